@@ -41,7 +41,7 @@ configure_and_build() {
     cmake -S "$ROOT" -B "$BUILD_DIR" "${gen[@]}" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
       -DQUVREL_FONT_DIR="$BUILD_DIR/fonts/node_modules"
   fi
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+  cmake --build "$BUILD_DIR" --parallel "${BUILD_JOBS:-$(nproc)}"
 }
 
 install_missing_packages
