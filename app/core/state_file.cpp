@@ -1,0 +1,42 @@
+#include "core/state_file.h"
+
+#include <QFile>
+
+#include "core/async.h"
+#include "core/atomic_file.h"
+#include "core/errors.h"
+
+namespace quvrel {
+
+QCoro::Task<StateFileContent> readStateFile(QString path) {
+  co_return co_await onWorker([path] {
+    StateFileContent content;
+    QFile file(path);
+    if (!file.exists()) return content;
+    content.exists = true;
+    if (!file.open(QIODevice::ReadOnly))
+      throw FileSystemError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    content.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+      throw FileSystemError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    return content;
+  });
+}
+
+OrderedJson parseJsonStrict(const QByteArray& bytes) {
+  try {
+    return OrderedJson::parse(bytes.constBegin(), bytes.constEnd());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw FormatException(QString::fromUtf8(e.what()), qint64(e.byte));
+  }
+}
+
+QFuture<void> queueStateWrite(const QString& path, const QByteArray& bytes,
+                              std::function<void(const std::exception_ptr&)> onFailure) {
+  return queueAtomicWrite(path, bytes).onFailed([onFailure = std::move(onFailure)] {
+    // An untyped failure handler runs inside the catch block of the stored exception.
+    if (onFailure) onFailure(std::current_exception());
+  });
+}
+
+}  // namespace quvrel
