@@ -78,7 +78,8 @@ QCoro::Task<> AppPreferences::load() {
   readOk_ = true;
   QPointer<AppPreferences> self(this);
   try {
-    const StateFileContent content = co_await readStateFile(filePath());
+    QCoro::Task<StateFileContent> read = readStateFile(filePath());
+    const StateFileContent content = co_await read;
     if (!self || !content.exists) co_return;
     const OrderedJson parsed = parseJsonStrict(content.bytes);
     if (!parsed.is_object()) co_return;

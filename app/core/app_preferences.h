@@ -24,8 +24,8 @@ struct Preferences {
   bool leftHanded = false;
   bool penOnly = false;
   bool showTooltips = true;
-  std::optional<QString> projectFolder;
-  std::optional<QString> exportFolder;
+  std::optional<QString> projectFolder{};
+  std::optional<QString> exportFolder{};
   int autosaveMinutes = 0;
   QString bugReports = QStringLiteral("ask");
   bool greeted = false;
@@ -43,29 +43,29 @@ struct Preferences {
 
 // A change of the preferences: every value given is set, the others are kept.
 struct PreferencesUpdate {
-  std::optional<QString> language;
-  std::optional<bool> reopenLast;
-  std::optional<bool> confirmQuit;
-  std::optional<bool> leftHanded;
-  std::optional<bool> penOnly;
-  std::optional<bool> showTooltips;
-  std::optional<QString> projectFolder;
-  std::optional<QString> exportFolder;
+  std::optional<QString> language{};
+  std::optional<bool> reopenLast{};
+  std::optional<bool> confirmQuit{};
+  std::optional<bool> leftHanded{};
+  std::optional<bool> penOnly{};
+  std::optional<bool> showTooltips{};
+  std::optional<QString> projectFolder{};
+  std::optional<QString> exportFolder{};
   bool clearProjectFolder = false;  // applied before projectFolder
   bool clearExportFolder = false;
-  std::optional<int> autosaveMinutes;
-  std::optional<QString> bugReports;
-  std::optional<bool> greeted;
-  std::optional<QString> updates;
-  std::optional<QString> updateSkipped;
-  std::optional<bool> demoOffered;
-  std::optional<double> handFloor;
-  std::optional<double> handCeiling;
-  std::optional<double> handFirmness;
-  std::optional<double> handSteady;
-  std::optional<double> handTidy;
+  std::optional<int> autosaveMinutes{};
+  std::optional<QString> bugReports{};
+  std::optional<bool> greeted{};
+  std::optional<QString> updates{};
+  std::optional<QString> updateSkipped{};
+  std::optional<bool> demoOffered{};
+  std::optional<double> handFloor{};
+  std::optional<double> handCeiling{};
+  std::optional<double> handFirmness{};
+  std::optional<double> handSteady{};
+  std::optional<double> handTidy{};
   // A studio window and whether it is to be shown (true) or hidden (false).
-  std::optional<std::pair<StudioWindow, bool>> window;
+  std::optional<std::pair<StudioWindow, bool>> window{};
 };
 
 // The stored word of a studio window in "hidden".

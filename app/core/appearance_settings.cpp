@@ -58,7 +58,8 @@ void AppearanceSettings::rebuildPalette() {
 QCoro::Task<> AppearanceSettings::load() {
   QPointer<AppearanceSettings> self(this);
   try {
-    const StateFileContent content = co_await readStateFile(filePath());
+    QCoro::Task<StateFileContent> read = readStateFile(filePath());
+    const StateFileContent content = co_await read;
     if (self && content.exists) {
       const OrderedJson parsed = parseJsonStrict(content.bytes);
       if (parsed.is_object()) applyFileContent(parsed);

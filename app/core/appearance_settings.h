@@ -26,10 +26,10 @@ struct Appearance {
 
 // A change of the appearance: the values given replace the current ones.
 struct AppearanceChange {
-  std::optional<WindowStyle> style;
-  std::optional<QString> accent;
-  std::optional<HoverEffect> hover;
-  std::optional<bool> dark;
+  std::optional<WindowStyle> style{};
+  std::optional<QString> accent{};
+  std::optional<HoverEffect> hover{};
+  std::optional<bool> dark{};
 };
 
 // Stored identifiers: "board", "ink", "tone", "balloon", "ink-board", "ink-balloon".

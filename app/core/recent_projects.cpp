@@ -97,40 +97,50 @@ OrderedJson RecentProject::toJson() const {
 QString recentProjectsFile(const QString& folder) { return joinPath(folder, QStringLiteral("recent_projects.json")); }
 QString recentProjectsFile() { return recentProjectsFile(appSupportDir()); }
 
+// Futures and tasks are held in locals before they are awaited: this compiler destroys
+// temporaries inside a co_await expression twice, and lambdas that own strings must not be among
+// them.
 QCoro::Task<QList<RecentProject>> loadRecentProjects(QString file) {
-  co_return co_await recentQueue().run([file] { return loadNow(file); });
+  QFuture<QList<RecentProject>> job = recentQueue().run([file] { return loadNow(file); });
+  QList<RecentProject> list = co_await job;
+  co_return list;
 }
 
 QCoro::Task<> saveRecentProjects(QString file, QList<RecentProject> list) {
-  co_await recentQueue().run([file, list] { saveNow(file, list); });
+  QFuture<void> job = recentQueue().run([file, list] { saveNow(file, list); });
+  co_await job;
 }
 
 QCoro::Task<QList<RecentProject>> updateRecentProjects(QString file, RecentProject entry) {
   entry.opened = appClock().nowLocal();
   // Load, change and save run as one job of the file's queue: no other update slips between.
-  co_return co_await recentQueue().run([file, entry] {
+  QFuture<QList<RecentProject>> job = recentQueue().run([file, entry] {
     QList<RecentProject> list = withoutPath(loadNow(file), entry.path);
     list.prepend(entry);
     if (list.size() > recentProjectLimit) list.resize(recentProjectLimit);
     saveNow(file, list);
     return list;
   });
+  QList<RecentProject> list = co_await job;
+  co_return list;
 }
 
 QCoro::Task<QList<RecentProject>> removeRecentProject(QString file, QString projectPath) {
-  co_return co_await recentQueue().run([file, projectPath] {
+  QFuture<QList<RecentProject>> job = recentQueue().run([file, projectPath] {
     QList<RecentProject> list = withoutPath(loadNow(file), projectPath);
     saveNow(file, list);
     return list;
   });
+  QList<RecentProject> list = co_await job;
+  co_return list;
 }
 
-QCoro::Task<QList<RecentProject>> loadRecentProjects() { co_return co_await loadRecentProjects(recentProjectsFile()); }
+QCoro::Task<QList<RecentProject>> loadRecentProjects() { return loadRecentProjects(recentProjectsFile()); }
 QCoro::Task<QList<RecentProject>> updateRecentProjects(RecentProject entry) {
-  co_return co_await updateRecentProjects(recentProjectsFile(), std::move(entry));
+  return updateRecentProjects(recentProjectsFile(), std::move(entry));
 }
 QCoro::Task<QList<RecentProject>> removeRecentProject(QString projectPath) {
-  co_return co_await removeRecentProject(recentProjectsFile(), std::move(projectPath));
+  return removeRecentProject(recentProjectsFile(), std::move(projectPath));
 }
 
 }  // namespace quvrel

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include "core/async.h"
 #include "core/atomic_file.h"
 #include "core/errors.h"
@@ -9,7 +11,9 @@
 namespace quvrel {
 
 QCoro::Task<StateFileContent> readStateFile(QString path) {
-  co_return co_await onWorker([path] {
+  // Held in a local before it is awaited: temporaries inside a co_await expression are destroyed
+  // twice by this compiler.
+  QFuture<StateFileContent> job = QtConcurrent::run([path] {
     StateFileContent content;
     QFile file(path);
     if (!file.exists()) return content;
@@ -21,6 +25,8 @@ QCoro::Task<StateFileContent> readStateFile(QString path) {
       throw FileSystemError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
     return content;
   });
+  StateFileContent content = co_await job;
+  co_return content;
 }
 
 OrderedJson parseJsonStrict(const QByteArray& bytes) {

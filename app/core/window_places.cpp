@@ -53,7 +53,8 @@ QString windowPlacesFile() { return windowPlacesFile(appSupportDir()); }
 
 QCoro::Task<OrderedJson> readWindowPlaces(QString path) {
   try {
-    const StateFileContent content = co_await readStateFile(path);
+    QCoro::Task<StateFileContent> read = readStateFile(path);
+    const StateFileContent content = co_await read;
     if (!content.exists) co_return OrderedJson::object();
     OrderedJson parsed = parseJsonStrict(content.bytes);
     co_return parsed.is_object() ? parsed : OrderedJson::object();
@@ -63,7 +64,7 @@ QCoro::Task<OrderedJson> readWindowPlaces(QString path) {
   co_return OrderedJson::object();
 }
 
-QCoro::Task<OrderedJson> readWindowPlaces() { co_return co_await readWindowPlaces(windowPlacesFile()); }
+QCoro::Task<OrderedJson> readWindowPlaces() { return readWindowPlaces(windowPlacesFile()); }
 
 QFuture<void> writeWindowPlaces(const QString& path, const OrderedJson& places) {
   return queueStateWrite(path, compactJson(places), [](const std::exception_ptr& error) {
