@@ -2,14 +2,40 @@
 
 #include <QPointer>
 
+#include "core/app_preferences.h"
+#include "core/appearance_settings.h"
 #include "core/async.h"
+#include "core/atomic_file.h"
 #include "core/error_capture.h"
+#include "core/error_report.h"
 #include "core/fonts.h"
 #include "core/journal.h"
 #include "core/main_window.h"
+#include "core/stack_trace.h"
+#include "core/ui_text.h"
 #include "core/window_manager.h"
 
 namespace quvrel {
+
+namespace {
+
+// Reads the settings, picks the text tables and writes the journal's first line of the run.
+QCoro::Task<> startSession() {
+  try {
+    QCoro::Task<> preferences = loadPreferences();
+    co_await preferences;
+    QCoro::Task<UiText> tables = UiText::loadAsync(appLocale());
+    const UiText texts = co_await tables;
+    setCurrentLanguage(texts.language());
+    Journal::instance().info(QStringLiteral("app"), startupJournalMessage(texts.language()));
+    QCoro::Task<> appearance = loadAppearance();
+    co_await appearance;
+  } catch (...) {
+    reportError(QStringLiteral("startup"), std::current_exception(), captureStackTrace());
+  }
+}
+
+}  // namespace
 
 int runApplication(int argc, char** argv) {
   QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
@@ -29,17 +55,21 @@ int runApplication(int argc, char** argv) {
 
   // Shown maximised once the first frame is drawn, so the user never sees an empty frame grow;
   // then the window is prepared and the root screen mounted.
-  QObject::connect(&window, &MainWindow::firstFrameDrawn, &window, [w = QPointer<MainWindow>(&window), &windowManager] {
-    if (!w) return;
-    w->showMaximized();
-    startDetached(prepareAndMount(windowManager, [w] {
-      if (w) w->setRootScreen(new QWidget);
-    }));
-  });
+  QObject::connect(&window, &MainWindow::firstFrameDrawn, &window,
+                   [w = QPointer<MainWindow>(&window), &windowManager] {
+                     if (!w) return;
+                     w->showMaximized();
+                     startDetached(prepareAndMount(windowManager, [w] {
+                       if (!w) return;
+                       w->setRootScreen(new QWidget);
+                       startDetached(startSession());
+                     }));
+                   });
   window.show();
   const int code = app.exec();
   setCurrentWindowManager(nullptr);
   Journal::instance().waitForPendingWrites();
+  waitForQueuedWrites();
   return code;
 }
 

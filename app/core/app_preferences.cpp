@@ -208,4 +208,10 @@ OrderedJson AppPreferences::toJson(const Preferences& p) {
   return o;
 }
 
+QCoro::Task<> loadPreferences() { return AppPreferences::instance().load(); }
+QFuture<void> updatePreferences(const PreferencesUpdate& change) { return AppPreferences::instance().update(change); }
+QFuture<void> resetPreferences() { return AppPreferences::instance().reset(); }
+QFuture<void> savePreferences() { return AppPreferences::instance().save(); }
+OrderedJson preferencesToJson() { return AppPreferences::instance().toJson(); }
+
 }  // namespace quvrel

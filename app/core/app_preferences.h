@@ -112,4 +112,11 @@ class AppPreferences : public QObject {
   int revision_ = 0;
 };
 
+// The process's preferences, by the names the screens use.
+QCoro::Task<> loadPreferences();
+QFuture<void> updatePreferences(const PreferencesUpdate& change);
+QFuture<void> resetPreferences();
+QFuture<void> savePreferences();
+OrderedJson preferencesToJson();
+
 }  // namespace quvrel

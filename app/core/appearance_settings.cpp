@@ -100,4 +100,6 @@ OrderedJson AppearanceSettings::toJson() const {
   return o;
 }
 
+QCoro::Task<> loadAppearance() { return AppearanceSettings::instance().load(); }
+
 }  // namespace quvrel

@@ -84,4 +84,7 @@ class AppearanceSettings : public QObject {
   PaletteBuilder paletteBuilder_;
 };
 
+// Reads the process's appearance file, then rebuilds the palette.
+QCoro::Task<> loadAppearance();
+
 }  // namespace quvrel

@@ -86,6 +86,16 @@ QLocale appLocale(const QString& languagePreference) {
 
 QLocale appLocale() { return appLocale(AppPreferences::instance().values().language); }
 
+std::optional<UiText> textsForLanguageChange(QString& lastApplied, const QString& preference,
+                                             const QString& currentCode) {
+  if (preference == lastApplied) return std::nullopt;
+  lastApplied = preference;
+  UiText texts = UiText::load(appLocale(preference));
+  if (texts.language() == currentCode) return std::nullopt;
+  setCurrentLanguage(texts.language());
+  return texts;
+}
+
 QString currentLanguage() {
   QMutexLocker lock(&gLanguageMutex);
   return languageSlot();

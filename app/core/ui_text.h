@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -49,6 +50,13 @@ class UiText {
 // The locale the preference "language" asks for: the system's first preferred one for "system".
 QLocale appLocale(const QString& languagePreference);
 QLocale appLocale();
+
+// A change of the preference "language" while running. When the preference differs from the
+// value last applied, remembers it and loads the tables of its locale; answers them (and makes
+// their code the current language) only when their language differs from currentCode, so that
+// "system" on a French system followed by "fr" changes nothing. Throws what UiText::load throws.
+std::optional<UiText> textsForLanguageChange(QString& lastApplied, const QString& preference,
+                                             const QString& currentCode);
 
 // The language code of the tables in use, for the bug report's header.
 QString currentLanguage();

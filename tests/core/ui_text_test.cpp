@@ -104,3 +104,21 @@ TEST(UiText, TheTenTablesAgree) {
     EXPECT_NE(fr.text(key), key) << key;
   EXPECT_EQ(fr.textOr("cancel", "?"), "Annuler");
 }
+
+TEST(UiText, LanguageChangesReplaceTheTablesOnlyWhenTheirLanguageChanges) {
+  QString last = "system";
+  EXPECT_FALSE(textsForLanguageChange(last, "system", "fr").has_value());
+
+  const auto german = textsForLanguageChange(last, "de", "fr");
+  ASSERT_TRUE(german.has_value());
+  EXPECT_EQ(german->language(), "de");
+  EXPECT_EQ(german->text("window_close"), "Schließen");
+  EXPECT_EQ(currentLanguage(), "de");
+  EXPECT_EQ(last, "de");
+
+  // A preference that resolves to the tables in use changes nothing but the value last applied.
+  EXPECT_FALSE(textsForLanguageChange(last, "pt", "en").has_value());
+  EXPECT_EQ(last, "pt");
+  EXPECT_EQ(currentLanguage(), "de");
+  setCurrentLanguage("fr");
+}
