@@ -59,33 +59,42 @@ void printToolkitErrorReport(const ToolkitErrorReport& report) {
   std::fflush(stderr);
 }
 
+bool reportEscapedEventException(QObject* receiver, QEvent* event) {
+  // Timers and queued calls are asynchronous code, not the toolkit's own handlers.
+  if (event && (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall)) {
+    reportUncaught(std::current_exception(), QStringLiteral("zone"));
+    return false;
+  }
+  ToolkitErrorReport report;
+  report.exception = Journal::errorTextOf(std::current_exception());
+  report.context = QStringLiteral("while delivering ") + (event ? eventTypeName(event) : QStringLiteral("an event")) +
+                   QStringLiteral(" to ") + describeReceiver(receiver);
+  report.stack = captureStackTrace(1);
+  if (ToolkitErrorHook hook = toolkitErrorHook()) {
+    try {
+      hook(report);
+    } catch (...) {
+      std::fprintf(stderr, "toolkit error hook failed\n");
+    }
+  }
+  return false;
+}
+
 bool deliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver) {
   try {
     return deliver();
   } catch (...) {
-    // Timers and queued calls are asynchronous code, not the toolkit's own handlers.
-    if (event && (event->type() == QEvent::Timer || event->type() == QEvent::MetaCall)) {
-      reportUncaught(std::current_exception(), QStringLiteral("zone"));
-      return false;
-    }
-    ToolkitErrorReport report;
-    report.exception = Journal::errorTextOf(std::current_exception());
-    report.context = QStringLiteral("while delivering ") + (event ? eventTypeName(event) : QStringLiteral("an event")) +
-                     QStringLiteral(" to ") + describeReceiver(receiver);
-    report.stack = captureStackTrace(1);
-    if (ToolkitErrorHook hook = toolkitErrorHook()) {
-      try {
-        hook(report);
-      } catch (...) {
-        std::fprintf(stderr, "toolkit error hook failed\n");
-      }
-    }
-    return false;
+    return reportEscapedEventException(receiver, event);
   }
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
-  return deliverGuarded(receiver, event, [&] { return QApplication::notify(receiver, event); });
+  // Every event passes here: no allocation on the way through.
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    return reportEscapedEventException(receiver, event);
+  }
 }
 
 void onZoneError(const std::exception_ptr& error, const QString& stack) {

@@ -29,8 +29,10 @@ void printToolkitErrorReport(const ToolkitErrorReport& report);
 // toolkit hook instead of unwinding through the event loop, and the event counts as not handled.
 // Timer events and queued calls are asynchronous work: what escapes them is reported as "zone".
 bool deliverGuarded(QObject* receiver, QEvent* event, const std::function<bool()>& deliver);
+// Called inside a catch block: reports the exception in flight that escaped the event's receiver.
+bool reportEscapedEventException(QObject* receiver, QEvent* event);
 
-// The application object: every event passes through deliverGuarded.
+// The application object: an exception escaping any event's receiver is reported, not fatal.
 class GuardedApplication : public QApplication {
   Q_OBJECT
  public:

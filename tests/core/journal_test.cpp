@@ -76,6 +76,12 @@ TEST(Journal, MasksTheHomeFolderInAnyCaseAndWithEitherSlash) {
     EXPECT_EQ(Journal::maskHome(c.text), c.expected) << c.home << " / " << c.text;
   }
 
+  {  // without USERPROFILE, the system's home folder
+    test::ScopedEnv none("USERPROFILE", "");
+    const QString home = QDir::homePath();
+    EXPECT_EQ(Journal::maskHome("at " + home.toUpper() + "/a.txt"), "at ~/a.txt") << home.toStdString();
+  }
+
   test::ScopedEnv env("USERPROFILE", "C:\\Users\\u1");
   Journal journal(test::freshDir("journal-mask"));
   journal.log("failed", "t", JournalOptions().withStack("c:/users/U1/projets/a.txt"));
