@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/error_capture.h"
 #include "core/error_report.h"
+#include "core/errors.h"
 #include "core/fonts.h"
 #include "core/journal.h"
 #include "core/main_window.h"
@@ -31,7 +32,9 @@ QCoro::Task<> startSession() {
     QCoro::Task<> appearance = loadAppearance();
     co_await appearance;
   } catch (...) {
-    reportError(QStringLiteral("startup"), std::current_exception(), captureStackTrace());
+    const std::exception_ptr error = std::current_exception();
+    const QString stack = errorStackTrace(error);
+    reportError(QStringLiteral("startup"), error, stack.isEmpty() ? captureStackTrace() : stack);
   }
 }
 

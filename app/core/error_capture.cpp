@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/async.h"
+#include "core/errors.h"
 #include "core/journal.h"
 #include "core/stack_trace.h"
 
@@ -39,6 +40,12 @@ QString describeReceiver(const QObject* receiver) {
   return text;
 }
 
+// The stack where the error was made when it carries one, else the stack of the report.
+QString stackFor(const std::exception_ptr& error) {
+  QString stack = errorStackTrace(error);
+  return stack.isEmpty() ? captureStackTrace(2) : stack;
+}
+
 }  // namespace
 
 ToolkitErrorHook toolkitErrorHook() {
@@ -69,7 +76,7 @@ bool reportEscapedEventException(QObject* receiver, QEvent* event) {
   report.exception = Journal::errorTextOf(std::current_exception());
   report.context = QStringLiteral("while delivering ") + (event ? eventTypeName(event) : QStringLiteral("an event")) +
                    QStringLiteral(" to ") + describeReceiver(receiver);
-  report.stack = captureStackTrace(1);
+  report.stack = stackFor(std::current_exception());
   if (ToolkitErrorHook hook = toolkitErrorHook()) {
     try {
       hook(report);
@@ -118,7 +125,7 @@ std::function<bool(const std::exception_ptr&, const QString&)>& platformSlot() {
 }  // namespace
 
 bool reportPlatformError(const std::exception_ptr& error) {
-  const QString stack = captureStackTrace(1);
+  const QString stack = stackFor(error);
   std::function<bool(const std::exception_ptr&, const QString&)> hook;
   {
     QMutexLocker lock(&gHookMutex);
@@ -141,7 +148,7 @@ void installErrorHandlers() {
     platformSlot() = onPlatformError;
   }
   setUncaughtHandler([](std::exception_ptr error, const QString& source) {
-    const QString stack = captureStackTrace(1);
+    const QString stack = stackFor(error);
     if (source == QLatin1String("platform"))
       onPlatformError(error, stack);
     else

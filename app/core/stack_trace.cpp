@@ -6,6 +6,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #endif
 
@@ -31,21 +32,33 @@ QString demangledFrame(const char* raw) {
 }  // namespace
 #endif
 
-QString captureStackTrace(int skip) {
+std::vector<void*> captureStackFrames(int skip) {
 #if defined(__GLIBC__)
   void* frames[64];
   const int count = backtrace(frames, 64);
-  char** symbols = backtrace_symbols(frames, count);
-  if (!symbols) return {};
-  QStringList lines;
-  for (int i = 1 + skip; i < count; ++i)
-    lines << QStringLiteral("#%1 ").arg(i - 1 - skip) + demangledFrame(symbols[i]);
-  std::free(symbols);
-  return lines.join(QLatin1Char('\n'));
+  const int first = std::min(count, 1 + skip);
+  return std::vector<void*>(frames + first, frames + count);
 #else
   Q_UNUSED(skip);
   return {};
 #endif
 }
+
+QString describeStackFrames(const std::vector<void*>& frames) {
+#if defined(__GLIBC__)
+  if (frames.empty()) return {};
+  char** symbols = backtrace_symbols(frames.data(), int(frames.size()));
+  if (!symbols) return {};
+  QStringList lines;
+  for (size_t i = 0; i < frames.size(); ++i) lines << QStringLiteral("#%1 ").arg(i) + demangledFrame(symbols[i]);
+  std::free(symbols);
+  return lines.join(QLatin1Char('\n'));
+#else
+  Q_UNUSED(frames);
+  return {};
+#endif
+}
+
+QString captureStackTrace(int skip) { return describeStackFrames(captureStackFrames(skip + 1)); }
 
 }  // namespace quvrel

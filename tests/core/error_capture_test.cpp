@@ -1,9 +1,11 @@
+#include <QDir>
 #include <QTimerEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "core/async.h"
+#include "core/atomic_file.h"
 #include "core/error_capture.h"
 #include "core/errors.h"
 #include "core/journal.h"
@@ -103,4 +105,21 @@ TEST_F(ErrorCaptureTest, TimersAreZoneAndPlatformCallbacksArePlatform) {
   EXPECT_TRUE(list[1].body.startsWith("FileSystemException: drop of a vanished file"));
   EXPECT_TRUE(previousHookReports.isEmpty());
   EXPECT_NE(err.find("Uncaught: FileSystemException: drop of a vanished file"), std::string::npos) << err;
+}
+
+TEST(ErrorStacks, AnErrorCarriesTheStackWhereItWasMade) {
+  const QString dir = test::freshDir("stacks");
+  QDir().mkpath(dir + "/state.json.saving");  // the temporary file cannot be written
+  try {
+    writeFileAtomically(dir + "/state.json", "x");
+    FAIL() << "the write should fail";
+  } catch (const FileSystemError& e) {
+    const QString stack = errorStackTrace(std::current_exception());
+    EXPECT_EQ(stack, e.stackTrace());
+#ifdef __GLIBC__
+    // Made inside the library's file writer, not where it was caught in this program.
+    EXPECT_TRUE(stack.section('\n', 0, 0).contains("libapp")) << stack.toStdString();
+#endif
+  }
+  EXPECT_TRUE(errorStackTrace(std::make_exception_ptr(std::runtime_error("plain"))).isEmpty());
 }
