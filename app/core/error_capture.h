@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QFuture>
 #include <QString>
 
 #include <exception>
 #include <functional>
+#include <type_traits>
+
+#include "core/async.h"
 
 class QEvent;
 class QObject;
@@ -51,6 +55,15 @@ bool onPlatformError(const std::exception_ptr& error, const QString& stack);
 
 // Where platform callbacks (window management, drops, file dialogs) hand their failures.
 bool reportPlatformError(const std::exception_ptr& error);
+
+// Lets a future run on with nobody waiting for it: a failure is reported as "zone".
+template <typename T>
+void detachFuture(QFuture<T> future) {
+  future.onFailed([]() -> T {
+    reportUncaught(std::current_exception(), QStringLiteral("zone"));
+    if constexpr (!std::is_void_v<T>) return T{};
+  });
+}
 
 // Runs a platform callback; an exception escaping it is reported as "platform".
 template <typename Fn>

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QPromise>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -68,6 +69,20 @@ TEST_F(ErrorCaptureTest, AnUnawaitedTaskFailureIsOneZoneEntry) {
   EXPECT_EQ(list[0].level, "ERROR");
   EXPECT_TRUE(list[0].body.startsWith("EngineError(lost stroke)\n")) << list[0].body.toStdString();
   EXPECT_NE(err.find("Uncaught: EngineError(lost stroke)\n"), std::string::npos) << err;
+}
+
+TEST_F(ErrorCaptureTest, AFailedFutureNobodyWaitsForIsAZoneEntry) {
+  testing::internal::CaptureStderr();
+  QPromise<int> promise;
+  detachFuture(promise.future());
+  promise.start();
+  promise.setException(std::make_exception_ptr(EngineError("export lost")));
+  promise.finish();
+  testing::internal::GetCapturedStderr();
+  const auto list = entries();
+  ASSERT_EQ(list.size(), 1);
+  EXPECT_EQ(list[0].tag, "zone");
+  EXPECT_TRUE(list[0].body.startsWith("EngineError(export lost)"));
 }
 
 TEST_F(ErrorCaptureTest, AnEventHandlerExceptionIsOneToolkitEntryAfterThePreviousHook) {
