@@ -3,18 +3,16 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "core/error_report.h"
 #include "core/paths.h"
+#include "core/process_instance.h"
 #include "core/state_file.h"
 
 namespace quvrel {
 
 namespace {
-
-std::atomic<AppPreferences*> gInstance{nullptr};
 
 const QStringList& policies() {
   static const QStringList values{"ask", "always", "never"};
@@ -65,12 +63,10 @@ QString studioWindowKey(StudioWindow window) { return valueName(window); }
 AppPreferences::AppPreferences(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 AppPreferences& AppPreferences::instance() {
-  if (AppPreferences* p = gInstance.load()) return *p;
-  static AppPreferences* fallback = new AppPreferences(appSupportDir());
-  return *fallback;
+  return ProcessInstance<AppPreferences>::get([] { return new AppPreferences(appSupportDir()); });
 }
 
-void AppPreferences::setInstance(AppPreferences* preferences) { gInstance.store(preferences); }
+void AppPreferences::setInstance(AppPreferences* preferences) { ProcessInstance<AppPreferences>::set(preferences); }
 
 QString AppPreferences::filePath() const { return joinPath(folder_, QStringLiteral("preferences.json")); }
 
@@ -126,27 +122,30 @@ void AppPreferences::applyFileContent(const OrderedJson& o) {
 
 QFuture<void> AppPreferences::update(const PreferencesUpdate& c) {
   Preferences& p = values_;
-  if (c.language) p.language = *c.language;
-  if (c.reopenLast) p.reopenLast = *c.reopenLast;
-  if (c.confirmQuit) p.confirmQuit = *c.confirmQuit;
-  if (c.leftHanded) p.leftHanded = *c.leftHanded;
-  if (c.penOnly) p.penOnly = *c.penOnly;
-  if (c.showTooltips) p.showTooltips = *c.showTooltips;
+  const auto set = [](auto& field, const auto& value) {
+    if (value) field = *value;
+  };
+  set(p.language, c.language);
+  set(p.reopenLast, c.reopenLast);
+  set(p.confirmQuit, c.confirmQuit);
+  set(p.leftHanded, c.leftHanded);
+  set(p.penOnly, c.penOnly);
+  set(p.showTooltips, c.showTooltips);
   if (c.clearProjectFolder) p.projectFolder.reset();
   if (c.projectFolder) p.projectFolder = *c.projectFolder;
   if (c.clearExportFolder) p.exportFolder.reset();
   if (c.exportFolder) p.exportFolder = *c.exportFolder;
-  if (c.autosaveMinutes) p.autosaveMinutes = *c.autosaveMinutes;
-  if (c.bugReports) p.bugReports = *c.bugReports;
-  if (c.greeted) p.greeted = *c.greeted;
-  if (c.updates) p.updates = *c.updates;
-  if (c.updateSkipped) p.updateSkipped = *c.updateSkipped;
-  if (c.demoOffered) p.demoOffered = *c.demoOffered;
-  if (c.handFloor) p.handFloor = *c.handFloor;
-  if (c.handCeiling) p.handCeiling = *c.handCeiling;
-  if (c.handFirmness) p.handFirmness = *c.handFirmness;
-  if (c.handSteady) p.handSteady = *c.handSteady;
-  if (c.handTidy) p.handTidy = *c.handTidy;
+  set(p.autosaveMinutes, c.autosaveMinutes);
+  set(p.bugReports, c.bugReports);
+  set(p.greeted, c.greeted);
+  set(p.updates, c.updates);
+  set(p.updateSkipped, c.updateSkipped);
+  set(p.demoOffered, c.demoOffered);
+  set(p.handFloor, c.handFloor);
+  set(p.handCeiling, c.handCeiling);
+  set(p.handFirmness, c.handFirmness);
+  set(p.handSteady, c.handSteady);
+  set(p.handTidy, c.handTidy);
   if (c.window) {
     const auto [window, show] = *c.window;
     p.hidden.removeAll(window);

@@ -2,17 +2,13 @@
 
 #include <QPointer>
 
-#include <atomic>
 
 #include "core/error_report.h"
 #include "core/paths.h"
+#include "core/process_instance.h"
 #include "core/state_file.h"
 
 namespace quvrel {
-
-namespace {
-std::atomic<AppearanceSettings*> gInstance{nullptr};
-}  // namespace
 
 QString windowStyleId(WindowStyle style) {
   switch (style) {
@@ -40,12 +36,10 @@ const QStringList& accentIds() {
 AppearanceSettings::AppearanceSettings(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {}
 
 AppearanceSettings& AppearanceSettings::instance() {
-  if (AppearanceSettings* a = gInstance.load()) return *a;
-  static AppearanceSettings* fallback = new AppearanceSettings(appSupportDir());
-  return *fallback;
+  return ProcessInstance<AppearanceSettings>::get([] { return new AppearanceSettings(appSupportDir()); });
 }
 
-void AppearanceSettings::setInstance(AppearanceSettings* settings) { gInstance.store(settings); }
+void AppearanceSettings::setInstance(AppearanceSettings* settings) { ProcessInstance<AppearanceSettings>::set(settings); }
 
 QString AppearanceSettings::filePath() const { return joinPath(folder_, QStringLiteral("appearance.json")); }
 

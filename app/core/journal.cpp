@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/json_io.h"
 #include "core/paths.h"
+#include "core/process_instance.h"
 #include "core/ui_text.h"
 
 #ifdef Q_OS_UNIX
@@ -25,7 +26,7 @@ namespace quvrel {
 
 namespace {
 
-std::atomic<Journal*> gInstance{nullptr};
+using JournalInstance = ProcessInstance<Journal>;
 
 QString trimmedEnd(const QString& text) {
   qsizetype end = text.size();
@@ -69,17 +70,14 @@ Journal::Journal(QString logsFolder, QObject* parent) : QObject(parent), folder_
 
 Journal::~Journal() {
   queue_.waitForIdle();
-  Journal* self = this;
-  gInstance.compare_exchange_strong(self, nullptr);
+  JournalInstance::forget(this);
 }
 
 Journal& Journal::instance() {
-  if (Journal* j = gInstance.load()) return *j;
-  static Journal* fallback = new Journal(joinPath(appSupportDir(), QStringLiteral("logs")));
-  return *fallback;
+  return JournalInstance::get([] { return new Journal(joinPath(appSupportDir(), QStringLiteral("logs"))); });
 }
 
-void Journal::setInstance(Journal* journal) { gInstance.store(journal); }
+void Journal::setInstance(Journal* journal) { JournalInstance::set(journal); }
 
 QString Journal::journalFile(const QString& name) const { return joinPath(folder_, name); }
 QString Journal::filePath() const { return journalFile(QStringLiteral("quvrel.log")); }
@@ -320,7 +318,9 @@ QFuture<void> Journal::markJournalHandled(const QString& timestamp) {
   });
 }
 
-ScopedJournal::ScopedJournal(Journal& journal) : previous_(gInstance.load()) { Journal::setInstance(&journal); }
+ScopedJournal::ScopedJournal(Journal& journal) : previous_(JournalInstance::current()) {
+  Journal::setInstance(&journal);
+}
 ScopedJournal::~ScopedJournal() { Journal::setInstance(previous_); }
 
 QString platformName() {
