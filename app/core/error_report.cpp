@@ -34,11 +34,12 @@ void reportError(const QString& tag, const QString& errorText, const QString& st
 }
 
 void reportError(const QString& tag, const std::exception& error, const QString& stack) {
-  reportError(tag, Journal::errorTextOf(error), stack);
+  auto* app = dynamic_cast<const AppError*>(&error);
+  reportError(tag, Journal::errorTextOf(error), stack.isEmpty() && app ? app->stackTrace() : stack);
 }
 
 void reportError(const QString& tag, const std::exception_ptr& error, const QString& stack) {
-  reportError(tag, Journal::errorTextOf(error), stack);
+  reportError(tag, Journal::errorTextOf(error), stack.isEmpty() ? errorStackTrace(error) : stack);
 }
 
 QString engineMessageOf(const QString& errorText) {

@@ -9,7 +9,8 @@ namespace quvrel {
 class UiText;
 
 // The one way a caught failure is reported: known user errors go to the journal as warnings
-// without a stack, everything else as errors with the stack. Never throws.
+// without a stack, everything else as errors with the stack (by default the one the error
+// carries from where it was made). Never throws.
 void reportError(const QString& tag, const std::exception_ptr& error, const QString& stack = {});
 void reportError(const QString& tag, const std::exception& error, const QString& stack = {});
 void reportError(const QString& tag, const QString& errorText, const QString& stack = {});

@@ -76,3 +76,20 @@ TEST(ErrorReport, OpenErrorsMapToTheirTexts) {
   for (const Case& c : cases) EXPECT_EQ(mapOpenError(texts, c.error, c.creating), c.expected) << c.name;
   EXPECT_EQ(engineMessageOf("EngineError(a\nb)"), "a\nb");
 }
+
+TEST(ErrorReport, ACaughtErrorIsJournalledWithTheStackItCarries) {
+  ManualClock clock(test::kMarch4);
+  ScopedClock scoped(clock);
+  Journal journal(test::freshDir("report-stack"));
+  ScopedJournal useIt(journal);
+  reportError("export.run", std::make_exception_ptr(EnginePanic("renderer died")));
+  clock.advance(1s);
+  reportError("engine.setHand", std::make_exception_ptr(EngineError("layer is locked")));
+  journal.waitForPendingWrites();
+  const auto entries = journal.readEntries().result();
+  ASSERT_EQ(entries.size(), 2);
+#ifdef __GLIBC__
+  EXPECT_TRUE(entries[0].body.startsWith("EnginePanic(renderer died)\n#0 ")) << entries[0].body.toStdString();
+#endif
+  EXPECT_EQ(entries[1].body, "EngineError(layer is locked)");
+}
