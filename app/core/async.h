@@ -28,7 +28,9 @@ QCoro::Task<> nextFrame();
 // Runs fn on the worker pool; the awaiting coroutine resumes on its own (UI) thread.
 template <typename Fn>
 auto onWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>> {
-  co_return co_await QtConcurrent::run(std::move(fn));
+  // Held in a local: temporaries inside a co_await expression are destroyed twice by GCC 12.
+  auto future = QtConcurrent::run(std::move(fn));
+  co_return co_await future;
 }
 
 // Starts a task that nobody awaits; an error escaping it is reported as "zone".

@@ -1,6 +1,24 @@
 #include "core/errors.h"
 
+#include "core/stack_trace.h"
+
 namespace quvrel {
+
+// Only the return addresses are taken here; naming them waits until someone asks.
+AppError::AppError(QString message) : message_(std::move(message)), frames_(captureStackFrames(1)) {}
+
+QString AppError::stackTrace() const { return describeStackFrames(frames_); }
+
+QString errorStackTrace(const std::exception_ptr& error) {
+  if (!error) return QString();
+  try {
+    std::rethrow_exception(error);
+  } catch (const AppError& e) {
+    return e.stackTrace();
+  } catch (...) {
+    return QString();
+  }
+}
 
 const char* AppError::what() const noexcept {
   what_ = textForm().toUtf8();

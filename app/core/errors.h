@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <optional>
+#include <vector>
 
 namespace quvrel {
 
@@ -12,14 +13,17 @@ namespace quvrel {
 // read; what() gives the same text in UTF-8.
 class AppError : public std::exception {
  public:
-  explicit AppError(QString message) : message_(std::move(message)) {}
+  explicit AppError(QString message);
   const QString& message() const { return message_; }
   virtual QString textForm() const { return message_; }
   const char* what() const noexcept override;
+  // Where the error was made, innermost frame first; empty where the platform cannot tell.
+  QString stackTrace() const;
 
  private:
   QString message_;
   mutable QByteArray what_;
+  std::vector<void*> frames_;
 };
 
 // Wraps the message in its type word: "Word(message)".
@@ -75,6 +79,9 @@ class FileSystemError : public AppError {
   using AppError::AppError;
   QString textForm() const override { return QStringLiteral("FileSystemException: ") + message(); }
 };
+
+// The stack where the error was made, when it carries one; else "".
+QString errorStackTrace(const std::exception_ptr& error);
 
 // The ordinary text form of any caught error.
 QString errorText(const std::exception_ptr& error);

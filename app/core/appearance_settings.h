@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+#include "core/enums.h"
+#include "core/json_io.h"
+
+namespace quvrel {
+
+struct Appearance {
+  WindowStyle style = WindowStyle::board;
+  QString accent = QStringLiteral("brown");
+  HoverEffect hover = HoverEffect::auto_;
+  bool dark = false;
+
+  bool operator==(const Appearance&) const = default;
+};
+
+// A change of the appearance: the values given replace the current ones.
+struct AppearanceChange {
+  std::optional<WindowStyle> style{};
+  std::optional<QString> accent{};
+  std::optional<HoverEffect> hover{};
+  std::optional<bool> dark{};
+};
+
+// Stored identifiers: "board", "ink", "tone", "balloon", "ink-board", "ink-balloon".
+QString windowStyleId(WindowStyle style);
+WindowStyle windowStyleFromId(const QString& id);  // board when none matches
+QString hoverEffectId(HoverEffect effect);
+HoverEffect hoverEffectFromId(const QString& id);  // auto when none matches
+
+// The ids of the accent colours, in the order the appearance settings show them.
+const QStringList& accentIds();
+
+// The appearance settings of the process and their file, "appearance.json". Changes are
+// announced through revisionChanged after the palette has been rebuilt, and written in the
+// background through "appearance.json.saving", one write after another.
+class AppearanceSettings : public QObject {
+  Q_OBJECT
+ public:
+  using PaletteBuilder = std::function<void(const Appearance&)>;
+
+  explicit AppearanceSettings(QString folder, QObject* parent = nullptr);
+
+  static AppearanceSettings& instance();
+  static void setInstance(AppearanceSettings* settings);
+
+  QString filePath() const;
+  const Appearance& values() const { return values_; }
+  int revision() const { return revision_; }
+
+  // The palette owner rebuilds the palette from the appearance; called after loading and
+  // before every change is announced.
+  void setPaletteBuilder(PaletteBuilder builder);
+
+  // Reads the file tolerantly, then rebuilds the palette; never fails. Errors are reported
+  // under "appearance".
+  QCoro::Task<> load();
+  void applyFileContent(const OrderedJson& object);
+
+  // Stores the values given, rebuilds the palette, raises the revision and queues a write.
+  QFuture<void> apply(const AppearanceChange& change);
+
+  OrderedJson toJson() const;
+
+ Q_SIGNALS:
+  void revisionChanged(int revision);
+
+ private:
+  void rebuildPalette();
+
+  QString folder_;
+  Appearance values_;
+  int revision_ = 0;
+  PaletteBuilder paletteBuilder_;
+};
+
+// Reads the process's appearance file, then rebuilds the palette.
+QCoro::Task<> loadAppearance();
+
+}  // namespace quvrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// The phrases by which the application recognises the engine's and the platform's failures in
+// their text. The engine writes the same phrases into its messages; keep the two in step.
+namespace quvrel::error_phrases {
+
+inline constexpr std::string_view layerLocked = "layer is locked";
+inline constexpr std::string_view lastLayer = "cannot delete the last layer";
+inline constexpr std::string_view noLayerBelow = "no layer below";
+inline constexpr std::string_view notAProject = "not a Quvrel project";
+inline constexpr std::string_view newerProject = "made by a newer Quvrel";
+inline constexpr std::string_view emptyPanel = "empty panel";
+inline constexpr std::string_view invalidSplit = "invalid split";
+inline constexpr std::string_view invalidPanelCount = "invalid panel count";
+inline constexpr std::string_view lastPage = "last page";
+inline constexpr std::string_view damagedProject = "damaged project";
+inline constexpr std::string_view newerQuvrel = "newer Quvrel";
+
+// File errors carry the system codes 2 (file not found) and 3 (path not found) in these forms.
+inline constexpr std::string_view osError2 = "(os error 2)";
+inline constexpr std::string_view osError3 = "(os error 3)";
+inline constexpr std::string_view errno2 = "errno = 2,";
+inline constexpr std::string_view errno3 = "errno = 3,";
+
+// Failures the user caused or expects: journalled as warnings without a stack.
+inline constexpr std::array<std::string_view, 13> userErrors = {
+    layerLocked, lastLayer, noLayerBelow, notAProject, newerProject, emptyPanel, invalidSplit,
+    invalidPanelCount, lastPage, osError2, osError3, errno2, errno3};
+
+}  // namespace quvrel::error_phrases

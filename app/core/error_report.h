@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace quvrel {
+
+class UiText;
+
+// The one way a caught failure is reported: known user errors go to the journal as warnings
+// without a stack, everything else as errors with the stack (by default the one the error
+// carries from where it was made). Never throws.
+void reportError(const QString& tag, const std::exception_ptr& error, const QString& stack = {});
+void reportError(const QString& tag, const std::exception& error, const QString& stack = {});
+void reportError(const QString& tag, const QString& errorText, const QString& stack = {});
+
+// Whether the failure's text holds one of the known user-error phrases (case-sensitive).
+bool isUserError(const QString& errorText);
+bool isUserError(const std::exception& error);
+
+// The message inside an "EngineError(…)" text form, or the whole text when it is not one.
+QString engineMessageOf(const QString& errorText);
+
+// The text shown when opening (or, with creating, making) a project failed.
+QString mapOpenError(const UiText& texts, const QString& errorText, bool creating = false);
+QString mapOpenError(const UiText& texts, const std::exception& error, bool creating = false);
+
+}  // namespace quvrel

@@ -1,0 +1,266 @@
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "core/app_preferences.h"
+#include "core/appearance_settings.h"
+#include "core/atomic_file.h"
+#include "core/journal.h"
+#include "core/window_places.h"
+#include "core_test_util.h"
+#include "test_env.h"
+
+using namespace quvrel;
+
+namespace {
+
+const QByteArray kDefaultPreferences =
+    R"({"language":"system","reopenLast":false,"confirmQuit":true,"hidden":[],"leftHanded":false,"penOnly":false,)"
+    R"("showTooltips":true,"projectFolder":null,"exportFolder":null,"autosaveMinutes":0,"bugReports":"ask",)"
+    R"("greeted":false,"updates":"ask","updateSkipped":"","demoOffered":false,"handFloor":0.0,"handCeiling":1.0,)"
+    R"("handFirmness":1.0,"handSteady":0.0,"handTidy":0.0})";
+
+Preferences readPreferences(const QByteArray& file, bool* readOk = nullptr) {
+  const QString dir = test::freshDir("prefs");
+  test::writeFile(dir + "/preferences.json", file);
+  AppPreferences prefs(dir);
+  QCoro::waitFor(prefs.load());
+  if (readOk) *readOk = prefs.readOk();
+  return prefs.values();
+}
+
+}  // namespace
+
+TEST(Preferences, ReadingClampsAndDefaults) {
+  Preferences defaults;
+  struct Case {
+    const char* name;
+    QByteArray file;
+    std::function<void(Preferences&)> expect;  // changes from the defaults
+  } cases[] = {
+      {"autosave not offered", R"({"autosaveMinutes":7})", [](Preferences&) {}},
+      {"autosave real", R"({"autosaveMinutes":5.0})", [](Preferences&) {}},
+      {"autosave offered", R"({"autosaveMinutes":10})", [](Preferences& p) { p.autosaveMinutes = 10; }},
+      {"firmness too high", R"({"handFirmness":9})", [](Preferences& p) { p.handFirmness = 5.0; }},
+      {"floor negative", R"({"handFloor":-1})", [](Preferences&) {}},
+      {"ceiling string", R"({"handCeiling":"0.5"})", [](Preferences&) {}},
+      {"tidy and steady", R"({"handTidy":25.5,"handSteady":0.25})",
+       [](Preferences& p) {
+         p.handTidy = 20.0;
+         p.handSteady = 0.25;
+       }},
+      {"confirmQuit string", R"({"confirmQuit":"no"})", [](Preferences&) {}},
+      {"confirmQuit false", R"({"confirmQuit":false})", [](Preferences& p) { p.confirmQuit = false; }},
+      {"reopenLast number", R"({"reopenLast":1})", [](Preferences&) {}},
+      {"bug reports unknown", R"({"bugReports":"sometimes","updates":"never"})",
+       [](Preferences& p) { p.updates = "never"; }},
+      {"folders", R"({"projectFolder":"D:/Art","exportFolder":3})", [](Preferences& p) { p.projectFolder = "D:/Art"; }},
+      {"language number keeps current", R"({"language":4})", [](Preferences&) {}},
+      {"language", R"({"language":"pt"})", [](Preferences& p) { p.language = "pt"; }},
+      {"hidden in member order", R"({"hidden":["map","nope",3,"brushes","map"]})",
+       [](Preferences& p) { p.hidden = {StudioWindow::brushes, StudioWindow::map}; }},
+      {"hidden not a list", R"({"hidden":"map"})", [](Preferences&) {}},
+      {"a JSON array", "[1,2]", [](Preferences&) {}},
+  };
+  for (const Case& c : cases) {
+    bool ok = false;
+    Preferences expected = defaults;
+    c.expect(expected);
+    EXPECT_EQ(readPreferences(c.file, &ok), expected) << c.name;
+    EXPECT_TRUE(ok) << c.name;
+  }
+}
+
+TEST(Preferences, ABrokenFileIsReportedAndClearsReadOk) {
+  Journal journal(test::freshDir("prefs-journal"));
+  ScopedJournal scoped(journal);
+  bool ok = true;
+  EXPECT_EQ(readPreferences(R"({"greeted":true,)", &ok), Preferences());
+  EXPECT_FALSE(ok);
+  journal.waitForPendingWrites();
+  const auto entries = journal.readEntries().result();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].tag, "preferences");
+  EXPECT_EQ(entries[0].level, "ERROR");
+  EXPECT_TRUE(entries[0].body.startsWith("FormatException: ")) << entries[0].body.toStdString();
+
+  // A missing file is no error.
+  AppPreferences fresh(test::freshDir("prefs-missing"));
+  QCoro::waitFor(fresh.load());
+  EXPECT_TRUE(fresh.readOk());
+}
+
+TEST(Preferences, WritesCompactJsonInKeyOrderAndClampsUpdates) {
+  const QString dir = test::freshDir("prefs-write");
+  AppPreferences prefs(dir);
+  QSignalSpy spy(&prefs, &AppPreferences::revisionChanged);
+  prefs.save().waitForFinished();
+  EXPECT_EQ(test::readFile(prefs.filePath()), kDefaultPreferences);
+
+  PreferencesUpdate change;
+  change.handFirmness = 9;
+  change.handFloor = -0.5;
+  change.autosaveMinutes = 7;
+  change.bugReports = "loud";
+  change.projectFolder = "/art";
+  change.window = std::pair{StudioWindow::map, false};
+  prefs.update(change);
+  prefs.update({.window = std::pair{StudioWindow::colors, false}});
+  prefs.update({.window = std::pair{StudioWindow::map, false}});  // hidden twice: once in the list
+  prefs.update({.exportFolder = QString("/out"), .clearProjectFolder = true}).waitForFinished();
+  waitForQueuedWrites();
+  EXPECT_EQ(spy.size(), 4);
+  EXPECT_EQ(prefs.revision(), 4);
+
+  const Preferences& p = prefs.values();
+  EXPECT_EQ(p.handFirmness, 5.0);
+  EXPECT_EQ(p.handFloor, 0.0);
+  EXPECT_EQ(p.autosaveMinutes, 0);
+  EXPECT_EQ(p.bugReports, "ask");
+  EXPECT_FALSE(p.projectFolder.has_value());
+  EXPECT_EQ(p.hidden, QList<StudioWindow>({StudioWindow::colors, StudioWindow::map}));
+  const QByteArray written = test::readFile(prefs.filePath());
+  EXPECT_TRUE(written.contains(R"("hidden":["colors","map"])")) << written.toStdString();
+  EXPECT_TRUE(written.contains(R"("projectFolder":null,"exportFolder":"/out","autosaveMinutes":0)"));
+  EXPECT_TRUE(written.contains(R"("handFloor":0.0,"handCeiling":1.0,"handFirmness":5.0)"));
+  EXPECT_FALSE(QFile::exists(prefs.filePath() + ".saving"));
+
+  // What a restart reads back is what took effect.
+  AppPreferences again(dir);
+  QCoro::waitFor(again.load());
+  EXPECT_EQ(again.values(), p);
+}
+
+TEST(Preferences, ResetKeepsFirstRunAndUpdateChoices) {
+  AppPreferences prefs(test::freshDir("prefs-reset"));
+  prefs.update({.language = QString("de"),
+                .reopenLast = true,
+                .greeted = true,
+                .updates = QString("never"),
+                .updateSkipped = QString("0.3.0"),
+                .demoOffered = true,
+                .handTidy = 4.0,
+                .window = std::pair{StudioWindow::puck, false}});
+  prefs.reset().waitForFinished();
+  Preferences expected;
+  expected.greeted = true;
+  expected.updates = "never";
+  expected.updateSkipped = "0.3.0";
+  expected.demoOffered = true;
+  EXPECT_EQ(prefs.values(), expected);
+  EXPECT_EQ(prefs.revision(), 2);
+}
+
+TEST(Appearance, ReadsTolerantlyAndWritesInKeyOrder) {
+  struct Case {
+    const char* name;
+    QByteArray file;
+    Appearance expected;
+  } cases[] = {
+      {"all set", R"({"style":"ink-board","accent":"plum","hover":"press","dark":true})",
+       {WindowStyle::inkBoard, "plum", HoverEffect::press, true}},
+      {"unknown accent keeps brown", R"({"accent":"teal"})", {}},
+      {"unknown style gives board", R"({"style":"inkBoard","hover":"glow","dark":"true"})", {}},
+      {"missing file", {}, {}},
+      {"broken file", "{", {}},
+  };
+  for (const Case& c : cases) {
+    const QString dir = test::freshDir("appearance");
+    if (!c.file.isNull()) test::writeFile(dir + "/appearance.json", c.file);
+    AppearanceSettings settings(dir);
+    int builds = 0;
+    settings.setPaletteBuilder([&](const Appearance&) { ++builds; });
+    QCoro::waitFor(settings.load());
+    EXPECT_EQ(settings.values(), c.expected) << c.name;
+    EXPECT_EQ(builds, 1) << c.name;  // the palette is rebuilt in every case
+  }
+
+  const QString dir = test::freshDir("appearance-write");
+  AppearanceSettings settings(dir);
+  QList<Appearance> paletteSeen;
+  settings.setPaletteBuilder([&](const Appearance& a) { paletteSeen.append(a); });
+  QList<int> revisionsAfterPalette;
+  QObject::connect(&settings, &AppearanceSettings::revisionChanged,
+                   [&](int r) { revisionsAfterPalette.append(r * 100 + int(paletteSeen.size())); });
+  settings.apply({.style = WindowStyle::inkBalloon, .accent = QString("blue")});
+  settings.apply({.dark = true}).waitForFinished();
+  waitForQueuedWrites();
+  EXPECT_EQ(revisionsAfterPalette, QList<int>({101, 202}));  // palette first, then the notice
+  EXPECT_EQ(settings.values(), (Appearance{WindowStyle::inkBalloon, "blue", HoverEffect::auto_, true}));
+  EXPECT_EQ(test::readFile(settings.filePath()), R"({"style":"ink-balloon","accent":"blue","hover":"auto","dark":true})");
+}
+
+TEST(WindowPlaces, ApplyingTheFile) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(WindowLayout&)> expect;
+  } cases[] = {
+      {"pages clamped", R"({"planches":{"x":10,"y":20,"l":2000,"h":100}})",
+       [](WindowLayout& w) {
+         w.pagesPlace = {10, 20};
+         w.pagesSize = {1600, 200};
+       }},
+      {"pages view only", R"({"planches":{"vue":"full"}})", [](WindowLayout& w) { w.pagesView = PagesView::full; }},
+      {"pages unknown view", R"({"planches":{"vue":"huge"}})", [](WindowLayout&) {}},
+      {"board and reference clamped", R"({"planche":{"l":10,"h":5000},"reference":{"x":1,"y":2,"l":1000,"h":50}})",
+       [](WindowLayout& w) {
+         w.boardSize = {180, 1200};
+         w.referencePlace = {1, 2};
+         w.referenceSize = {900, 120};
+       }},
+      {"board without y keeps its place", R"({"planche":{"x":5,"l":300,"h":300}})",
+       [](WindowLayout& w) { w.boardSize = {300, 300}; }},
+      {"floating entries", R"({"fenetres":{"zoom":{"x":120,"y":4.5},"palet":{"x":1},"carte":[],"lettrage":{"x":1,"y":2,"l":30,"h":40}}})",
+       [](WindowLayout& w) {
+         w.floatingPlaces = {{"zoom", {120.0, 4.5}}, {"lettrage", {1, 2}}};
+         w.floatingSizes = {{"zoom", {0, 0}}, {"lettrage", {30, 40}}};
+       }},
+      {"keys that are not objects", R"({"fenetres":3,"planche":[1],"planches":"x"})", [](WindowLayout&) {}},
+  };
+  for (const Case& c : cases) {
+    WindowLayout layout, expected;
+    c.expect(expected);
+    applyWindowPlaces(OrderedJson::parse(c.file), layout);
+    EXPECT_EQ(layout, expected) << c.name;
+  }
+
+  // A place set in memory before the file was read wins.
+  WindowLayout layout;
+  layout.floatingPlaces.insert("zoom", {7, 7});
+  applyWindowPlaces(OrderedJson::parse(R"({"fenetres":{"zoom":{"x":1,"y":1,"l":9,"h":9}}})"), layout);
+  EXPECT_EQ(layout.floatingPlaces.value("zoom"), QPointF(7, 7));
+  EXPECT_FALSE(layout.floatingSizes.contains("zoom"));
+}
+
+TEST(WindowPlaces, WritesAtomicallyAndReadsBack) {
+  const QString dir = test::freshDir("places");
+  const QString file = windowPlacesFile(dir);
+  WindowLayout layout;
+  layout.floatingPlaces.insert("zoom", {120, 40});
+  writeWindowPlaces(file, windowPlacesToJson(layout)).waitForFinished();
+  EXPECT_EQ(test::readFile(file),
+            R"({"fenetres":{"zoom":{"x":120.0,"y":40.0,"l":0.0,"h":0.0}},"planche":{"x":80.0,"y":84.0,"l":240.0,"h":340.0},)"
+            R"("planches":{"x":110.0,"y":150.0,"l":640.0,"h":420.0,"vue":"window"},"reference":{"x":96.0,"y":140.0,"l":300.0,"h":340.0}})");
+  EXPECT_FALSE(QFile::exists(file + ".saving"));
+
+  WindowLayout back;
+  applyWindowPlaces(QCoro::waitFor(readWindowPlaces(file)), back);
+  layout.floatingSizes.insert("zoom", {0, 0});  // written as 0 by 0 when no size is known
+  EXPECT_EQ(back, layout);
+
+  // Missing and broken files read as empty; only the broken one is a warning.
+  Journal journal(test::freshDir("places-journal"));
+  ScopedJournal scoped(journal);
+  EXPECT_TRUE(QCoro::waitFor(readWindowPlaces(dir + "/none.json")).empty());
+  test::writeFile(file, "{\"planche\":");
+  EXPECT_TRUE(QCoro::waitFor(readWindowPlaces(file)).empty());
+  test::writeFile(file, "[]");
+  EXPECT_TRUE(QCoro::waitFor(readWindowPlaces(file)).empty());
+  journal.waitForPendingWrites();
+  const auto entries = journal.readEntries().result();
+  ASSERT_EQ(entries.size(), 1);
+  EXPECT_EQ(entries[0].tag, "windowPlaces");
+  EXPECT_EQ(entries[0].level, "WARN");
+}
