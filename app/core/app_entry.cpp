@@ -8,17 +8,21 @@
 
 namespace quvrel {
 
-int runApplication(int argc, char** argv) {
-  QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-  QApplication app(argc, argv);
+void applicationMain(MainWindow& view) {
   QApplication::setOrganizationName(QStringLiteral("Quvrel"));
   QApplication::setApplicationName(QStringLiteral("Quvrel"));
   registerBundledFonts();
+  view.setRootScreen(new QWidget);
+}
+
+int runApplication(int argc, char** argv) {
+  QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  QApplication app(argc, argv);
 
   MainWindow window;
   window.move(10, 10);
   window.resize(1280, 720);
-  window.setRootScreen(new QWidget);
+  applicationMain(window);
   // Shown maximised once the first frame is drawn, so the user never sees an empty frame grow.
   QObject::connect(&window, &MainWindow::firstFrameDrawn, &window, [w = QPointer<MainWindow>(&window)] {
     if (w) w->showMaximized();
