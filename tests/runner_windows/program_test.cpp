@@ -69,7 +69,7 @@ ProgramRun runProgram(const std::wstring& arguments, const char* failure = "") {
     ADD_FAILURE() << "cannot start " << narrow(program) << ": error " << ::GetLastError();
     return run;
   }
-  if (::WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+  if (::WaitForSingleObject(process.hProcess, 15000) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.hProcess, 99);
     ADD_FAILURE() << "the program did not end";
   }
