@@ -85,7 +85,7 @@ QUVREL_EMBEDDING_EXPORT void quvrelScreenInfoPluginRegister(QuvrelPluginRegistra
 QUVREL_EMBEDDING_EXPORT void quvrelWindowManagerPluginRegister(QuvrelPluginRegistrar* registrar);
 
 // A top-level window made by the embedding, for runners on platforms whose windows the runner does
-// not make itself. Created hidden; closing it destroys it.
+// not make itself. Created hidden; closing it hides it, and quvrelHostWindowDestroy removes it.
 typedef struct QuvrelHostWindow QuvrelHostWindow;
 QUVREL_EMBEDDING_EXPORT QuvrelHostWindow* quvrelHostWindowCreate(const char* title, int x, int y, int width,
                                                                  int height);
