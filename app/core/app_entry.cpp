@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include "core/app_preferences.h"
 #include "core/appearance_settings.h"
 #include "core/async.h"
@@ -38,11 +40,19 @@ QCoro::Task<> startSession() {
   }
 }
 
+// The window manager of the top-level window that holds the view; it lives as long as the view.
+class ViewWindowManager : public QObject {
+ public:
+  ViewWindowManager(QWidget* topLevel, QObject* owner) : QObject(owner), manager(topLevel) {
+    setCurrentWindowManager(&manager);
+  }
+  ~ViewWindowManager() override { setCurrentWindowManager(nullptr); }
+  QtWindowManager manager;
+};
+
 }  // namespace
 
-int runApplication(int argc, char** argv) {
-  QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-  GuardedApplication app(argc, argv);
+void applicationMain(MainWindow& view) {
   QApplication::setOrganizationName(QStringLiteral("Quvrel"));
   QApplication::setApplicationName(QStringLiteral("Quvrel"));
   // The journal exists before anything can fail, so every escape has somewhere to go.
@@ -50,29 +60,38 @@ int runApplication(int argc, char** argv) {
   installErrorHandlers();
   registerBundledFonts();
 
+  // Once the first frame is drawn the view sits in its top-level window: prepare that window,
+  // then mount the root screen (mounted even when the preparation fails) and start the session.
+  QObject::connect(
+      &view, &MainWindow::firstFrameDrawn, &view,
+      [w = QPointer<MainWindow>(&view)] {
+        if (!w) return;
+        auto* holder = new ViewWindowManager(w->window(), w);
+        startDetached(prepareAndMount(holder->manager, [w] {
+          if (!w) return;
+          w->setRootScreen(new QWidget);
+          startDetached(startSession());
+        }));
+      },
+      Qt::SingleShotConnection);
+}
+
+void applicationShutdown() {
+  Journal::instance().waitForPendingWrites();
+  waitForQueuedWrites();
+}
+
+int runApplication(int argc, char** argv) {
+  QApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+  GuardedApplication app(argc, argv);
+
   MainWindow window;
   window.move(10, 10);
   window.resize(1280, 720);
-  QtWindowManager windowManager(&window);
-  setCurrentWindowManager(&windowManager);
-
-  // Shown maximised once the first frame is drawn, so the user never sees an empty frame grow;
-  // then the window is prepared and the root screen mounted.
-  QObject::connect(&window, &MainWindow::firstFrameDrawn, &window,
-                   [w = QPointer<MainWindow>(&window), &windowManager] {
-                     if (!w) return;
-                     w->showMaximized();
-                     startDetached(prepareAndMount(windowManager, [w] {
-                       if (!w) return;
-                       w->setRootScreen(new QWidget);
-                       startDetached(startSession());
-                     }));
-                   });
+  applicationMain(window);
   window.show();
   const int code = app.exec();
-  setCurrentWindowManager(nullptr);
-  Journal::instance().waitForPendingWrites();
-  waitForQueuedWrites();
+  applicationShutdown();
   return code;
 }
 

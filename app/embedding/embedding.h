@@ -1,0 +1,103 @@
+#pragma once
+// The embedding interface of the application library: what a runner needs to host the
+// application's view in its main window. Plain C, so that runners built with another compiler or
+// for another platform can use it. Every text is UTF-8; every call is made on the UI thread.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(QUVREL_EMBEDDING_IMPLEMENTATION)
+#define QUVREL_EMBEDDING_EXPORT __declspec(dllexport)
+#else
+#define QUVREL_EMBEDDING_EXPORT __declspec(dllimport)
+#endif
+#else
+#define QUVREL_EMBEDDING_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct QuvrelViewController QuvrelViewController;
+typedef struct QuvrelEngine QuvrelEngine;
+typedef struct QuvrelView QuvrelView;
+typedef struct QuvrelPluginRegistrar QuvrelPluginRegistrar;
+
+// A native window: an HWND on Windows, the window system's window id elsewhere.
+typedef void* QuvrelNativeWindow;
+
+// What the engine loads. Relative paths are resolved against the folder of the running program.
+typedef struct QuvrelProject {
+  const char* assetsPath;
+  const char* unicodeDataPath;
+  const char* applicationLibraryPath;
+  // Arguments handed to the application's entry point, in order (the program name excluded).
+  const char* const* entrypointArgv;
+  size_t entrypointArgc;
+} QuvrelProject;
+
+// Creates the view controller for a client area of width by height physical pixels and starts the
+// engine with the project's application library, which runs the application's entry point. The
+// project is copied. Returns null (and writes "Failed to create view controller." to standard
+// error) when the engine cannot be started.
+QUVREL_EMBEDDING_EXPORT QuvrelViewController* quvrelViewControllerCreate(int width, int height,
+                                                                          const QuvrelProject* project);
+// Releases the controller, its view and its engine (which shuts down). Null is ignored.
+QUVREL_EMBEDDING_EXPORT void quvrelViewControllerDestroy(QuvrelViewController* controller);
+QUVREL_EMBEDDING_EXPORT QuvrelEngine* quvrelViewControllerGetEngine(QuvrelViewController* controller);
+QUVREL_EMBEDDING_EXPORT QuvrelView* quvrelViewControllerGetView(QuvrelViewController* controller);
+// Asks the engine to draw a frame now, even if nothing has changed.
+QUVREL_EMBEDDING_EXPORT void quvrelViewControllerForceRedraw(QuvrelViewController* controller);
+// Offers a message of the top-level window to the engine and its plugins. Returns non-zero when
+// one of them consumed it; *result then holds the message's result.
+QUVREL_EMBEDDING_EXPORT int quvrelViewControllerHandleTopLevelMessage(QuvrelViewController* controller,
+                                                                       QuvrelNativeWindow window,
+                                                                       uint32_t message, uintptr_t wparam,
+                                                                       intptr_t lparam, intptr_t* result);
+
+// The view's own native window, to be embedded as the child content of the main window.
+QUVREL_EMBEDDING_EXPORT QuvrelNativeWindow quvrelViewGetNativeWindow(QuvrelView* view);
+
+typedef void (*QuvrelNextFrameCallback)(void* userData);
+// Runs the callback once, after the engine has drawn its next frame, then drops it. A second call
+// replaces a callback that has not run yet.
+QUVREL_EMBEDDING_EXPORT void quvrelEngineSetNextFrameCallback(QuvrelEngine* engine, QuvrelNextFrameCallback callback,
+                                                              void* userData);
+// Makes the engine read the system's installed fonts again.
+QUVREL_EMBEDDING_EXPORT void quvrelEngineReloadSystemFonts(QuvrelEngine* engine);
+// The registrar through which the plugin registered under pluginName reaches the engine. The
+// engine owns it; asking twice for one name gives the same registrar.
+QUVREL_EMBEDDING_EXPORT QuvrelPluginRegistrar* quvrelEngineGetPluginRegistrar(QuvrelEngine* engine,
+                                                                              const char* pluginName);
+
+// The DPI of a monitor (an HMONITOR on Windows; null means the primary screen). 96 is 100 %.
+QUVREL_EMBEDDING_EXPORT unsigned quvrelGetDpiForMonitor(void* monitor);
+// Resynchronises the engine's own output streams after the runner has reopened its standard
+// output and error.
+QUVREL_EMBEDDING_EXPORT void quvrelResyncOutputStreams(void);
+
+// The four platform plugins, each registered once with the registrar handed out for its name.
+QUVREL_EMBEDDING_EXPORT void quvrelFileDropPluginRegister(QuvrelPluginRegistrar* registrar);
+QUVREL_EMBEDDING_EXPORT void quvrelFileSelectorPluginRegister(QuvrelPluginRegistrar* registrar);
+QUVREL_EMBEDDING_EXPORT void quvrelScreenInfoPluginRegister(QuvrelPluginRegistrar* registrar);
+QUVREL_EMBEDDING_EXPORT void quvrelWindowManagerPluginRegister(QuvrelPluginRegistrar* registrar);
+
+// A top-level window made by the embedding, for runners on platforms whose windows the runner does
+// not make itself. Created hidden; closing it hides it, and quvrelHostWindowDestroy removes it.
+typedef struct QuvrelHostWindow QuvrelHostWindow;
+QUVREL_EMBEDDING_EXPORT QuvrelHostWindow* quvrelHostWindowCreate(const char* title, int x, int y, int width,
+                                                                 int height);
+// Embeds the view as the window's only content, filling it.
+QUVREL_EMBEDDING_EXPORT void quvrelHostWindowSetContent(QuvrelHostWindow* window, QuvrelView* view);
+QUVREL_EMBEDDING_EXPORT void quvrelHostWindowShowMaximized(QuvrelHostWindow* window);
+// With quit-on-close set, closing the window ends quvrelRunEventLoop with exit code 0.
+QUVREL_EMBEDDING_EXPORT void quvrelHostWindowSetQuitOnClose(QuvrelHostWindow* window, int quitOnClose);
+QUVREL_EMBEDDING_EXPORT void quvrelHostWindowDestroy(QuvrelHostWindow* window);
+// Runs the event loop until the application is told to quit; returns the exit code.
+QUVREL_EMBEDDING_EXPORT int quvrelRunEventLoop(void);
+
+#ifdef __cplusplus
+}
+#endif

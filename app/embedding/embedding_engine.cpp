@@ -1,0 +1,71 @@
+#include "embedding/embedding_engine.h"
+
+#include <QEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+
+#include "core/app_entry.h"
+#include "core/main_window.h"
+
+namespace quvrel {
+
+namespace {
+
+QPointer<EmbeddingEngine> gCurrent;
+
+}  // namespace
+
+EmbeddingEngine::EmbeddingEngine(Project project) : project_(std::move(project)) {}
+
+EmbeddingEngine::~EmbeddingEngine() { delete view_.data(); }
+
+EmbeddingEngine* EmbeddingEngine::current() { return gCurrent.data(); }
+
+void EmbeddingEngine::start(int width, int height) {
+  gCurrent = this;
+  view_ = new MainWindow;
+  view_->resize(width, height);
+  view_->installEventFilter(this);
+  applicationMain(*view_);
+}
+
+bool EmbeddingEngine::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::Paint) {
+    // The callback runs once the frame is complete, not inside the paint.
+    QTimer::singleShot(0, this, [this] {
+      ++framesDrawn_;
+      Q_EMIT frameDrawn();
+      if (auto callback = std::exchange(nextFrame_, nullptr)) callback();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void EmbeddingEngine::setNextFrameCallback(std::function<void()> callback) { nextFrame_ = std::move(callback); }
+
+void EmbeddingEngine::forceRedraw() {
+  if (!view_) return;
+  if (view_->isVisible()) view_->repaint();
+  else view_->grab();
+}
+
+void EmbeddingEngine::reloadSystemFonts() {
+  Q_EMIT systemFontsChanged();
+  if (view_) view_->update();
+}
+
+PluginRegistrar* EmbeddingEngine::registrar(const QString& pluginName) {
+  auto& registrar = registrars_[pluginName];
+  if (!registrar) registrar.reset(new PluginRegistrar{this, pluginName, false});
+  return registrar.get();
+}
+
+void EmbeddingEngine::markRegistered(PluginRegistrar* registrar) {
+  if (registrar == nullptr || registrar->registered) return;
+  registrar->registered = true;
+  registeredPlugins_.append(registrar->name);
+}
+
+}  // namespace quvrel

@@ -1,0 +1,181 @@
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/main_window.h"
+#include "embedding/embedding.h"
+#include "embedding/embedding_engine.h"
+#include "embedding/host_window.h"
+
+using namespace quvrel;
+
+namespace {
+
+// The project the Linux program describes: the application library in the "data" folder beside
+// the program (the test programs sit beside it too).
+struct ProjectFixture {
+  std::vector<std::string> storage;
+  std::vector<const char*> argv;
+  QuvrelProject project{};
+
+  explicit ProjectFixture(std::vector<std::string> arguments = {}, const char* library = "data/libapp.so")
+      : storage(std::move(arguments)) {
+    for (const std::string& a : storage) argv.push_back(a.c_str());
+    project.assetsPath = "data/assets";
+    project.unicodeDataPath = "data/icudtl.dat";
+    project.applicationLibraryPath = library;
+    project.entrypointArgv = argv.data();
+    project.entrypointArgc = argv.size();
+  }
+};
+
+EmbeddingEngine* engineOf(QuvrelViewController* controller) {
+  return reinterpret_cast<EmbeddingEngine*>(quvrelViewControllerGetEngine(controller));
+}
+
+MainWindow* viewOf(QuvrelViewController* controller) {
+  return reinterpret_cast<MainWindow*>(quvrelViewControllerGetView(controller));
+}
+
+HostWindow* hostOf(QuvrelHostWindow* window) { return reinterpret_cast<HostWindow*>(window); }
+
+void processEvents() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(Embedding, StartsTheApplicationInTheViewWithItsArgumentsUntouched) {
+  ProjectFixture fixture({"a", "\xc3\xa9", "", "-platform"});
+  QuvrelViewController* controller = quvrelViewControllerCreate(640, 480, &fixture.project);
+  ASSERT_NE(controller, nullptr);
+  EmbeddingEngine* engine = engineOf(controller);
+  MainWindow* view = viewOf(controller);
+  ASSERT_NE(engine, nullptr);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(engine->entrypointArguments(),
+            (QStringList{QStringLiteral("a"), QStringLiteral("\u00e9"), QString(), QStringLiteral("-platform")}));
+  EXPECT_TRUE(engine->project().applicationLibraryPath.endsWith(QStringLiteral("/data/libapp.so")));
+  EXPECT_NE(view->rootScreen(), nullptr) << "the application's entry point mounted its root screen";
+  EXPECT_EQ(view->size(), QSize(640, 480));
+  EXPECT_FALSE(view->isVisible());
+  EXPECT_EQ(EmbeddingEngine::current(), engine);
+  quvrelViewControllerDestroy(controller);
+  EXPECT_EQ(EmbeddingEngine::current(), nullptr);
+}
+
+TEST(Embedding, RefusesProjectsItCannotStart) {
+  ProjectFixture missing({}, "data/no-such-library.so");
+  ProjectFixture good;
+  struct Case {
+    const char* name;
+    const QuvrelProject* project;
+    int width;
+    int height;
+  } cases[] = {
+      {"missing application library", &missing.project, 640, 480},
+      {"no project", nullptr, 640, 480},
+      {"empty client area", &good.project, 0, 480},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(quvrelViewControllerCreate(c.width, c.height, c.project), nullptr) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n") << c.name;
+  }
+}
+
+TEST(Embedding, NextFrameCallbackRunsOnceAfterAFrameEvenWhileHidden) {
+  ProjectFixture fixture;
+  QuvrelViewController* controller = quvrelViewControllerCreate(320, 200, &fixture.project);
+  ASSERT_NE(controller, nullptr);
+  QuvrelEngine* engine = quvrelViewControllerGetEngine(controller);
+  int first = 0;
+  int second = 0;
+  auto count = [](void* counter) { ++*static_cast<int*>(counter); };
+  quvrelEngineSetNextFrameCallback(engine, count, &first);
+  quvrelEngineSetNextFrameCallback(engine, count, &second);
+  processEvents();
+  EXPECT_EQ(second, 0) << "nothing before a frame";
+
+  quvrelViewControllerForceRedraw(controller);
+  EXPECT_EQ(second, 0) << "not inside the frame itself";
+  processEvents();
+  EXPECT_EQ(first, 0) << "a replaced callback never runs";
+  EXPECT_EQ(second, 1);
+  EXPECT_EQ(engineOf(controller)->framesDrawn(), 1);
+
+  quvrelViewControllerForceRedraw(controller);
+  processEvents();
+  EXPECT_EQ(second, 1) << "dropped after running";
+  EXPECT_EQ(engineOf(controller)->framesDrawn(), 2);
+  quvrelViewControllerDestroy(controller);
+}
+
+TEST(Embedding, PluginsRegisterOnceEachInTheirOrder) {
+  ProjectFixture fixture;
+  QuvrelViewController* controller = quvrelViewControllerCreate(320, 200, &fixture.project);
+  ASSERT_NE(controller, nullptr);
+  QuvrelEngine* engine = quvrelViewControllerGetEngine(controller);
+  QuvrelPluginRegistrar* drop = quvrelEngineGetPluginRegistrar(engine, "FileDropPlugin");
+  EXPECT_EQ(quvrelEngineGetPluginRegistrar(engine, "FileDropPlugin"), drop);
+  EXPECT_NE(quvrelEngineGetPluginRegistrar(engine, "WindowManagerPlugin"), drop);
+
+  quvrelWindowManagerPluginRegister(quvrelEngineGetPluginRegistrar(engine, "WindowManagerPlugin"));
+  quvrelFileDropPluginRegister(drop);
+  quvrelFileDropPluginRegister(drop);
+  quvrelFileDropPluginRegister(nullptr);
+  EXPECT_EQ(engineOf(controller)->registeredPlugins(),
+            (QStringList{QStringLiteral("WindowManagerPlugin"), QStringLiteral("FileDropPlugin")}));
+  quvrelViewControllerDestroy(controller);
+}
+
+TEST(Embedding, HostWindowHoldsTheViewAndShowsMaximised) {
+  QuvrelHostWindow* window = quvrelHostWindowCreate("quvrel", 10, 10, 1280, 720);
+  HostWindow* host = hostOf(window);
+  EXPECT_EQ(host->windowTitle(), QStringLiteral("quvrel"));
+  EXPECT_EQ(host->geometry(), QRect(10, 10, 1280, 720));
+  EXPECT_FALSE(host->isVisible());
+
+  ProjectFixture fixture;
+  QuvrelViewController* controller = quvrelViewControllerCreate(1280, 720, &fixture.project);
+  ASSERT_NE(controller, nullptr);
+  quvrelHostWindowSetContent(window, quvrelViewControllerGetView(controller));
+  MainWindow* view = viewOf(controller);
+  EXPECT_EQ(view->parentWidget(), host);
+
+  quvrelHostWindowShowMaximized(window);
+  processEvents();
+  EXPECT_TRUE(host->isVisible());
+  EXPECT_TRUE(host->isMaximized());
+  EXPECT_EQ(view->geometry(), host->rect()) << "the view fills the window";
+  host->resize(900, 600);
+  processEvents();
+  EXPECT_EQ(view->geometry(), host->rect());
+
+  // Either may go first without the other going twice.
+  quvrelViewControllerDestroy(controller);
+  EXPECT_EQ(host->content(), nullptr);
+  quvrelHostWindowDestroy(window);
+}
+
+TEST(Embedding, ClosingEndsTheLoopWithZeroOnlyWithQuitOnClose) {
+  for (const bool quitOnClose : {true, false}) {
+    QuvrelHostWindow* window = quvrelHostWindowCreate("quvrel", 10, 10, 400, 300);
+    quvrelHostWindowSetQuitOnClose(window, quitOnClose);
+    quvrelHostWindowShowMaximized(window);
+    QTimer::singleShot(0, [window] { hostOf(window)->close(); });
+    // Without quit-on-close the loop runs on until something else ends it.
+    QTimer stop;
+    stop.setSingleShot(true);
+    QObject::connect(&stop, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    stop.start(200);
+    EXPECT_EQ(quvrelRunEventLoop(), quitOnClose ? 0 : 7) << "quit on close " << quitOnClose;
+    EXPECT_FALSE(hostOf(window)->isVisible());
+    quvrelHostWindowDestroy(window);
+  }
+}
