@@ -40,14 +40,29 @@ QCoro::Task<> startSession() {
   }
 }
 
-// The window manager of the top-level window that holds the view; it lives as long as the view.
-class ViewWindowManager : public QObject {
+// Prepares the top-level window that holds the view the first time it is shown (the runner
+// shows it once the first frame is drawn); its window manager lives as long as the view.
+class WindowPreparer : public QObject {
  public:
-  ViewWindowManager(QWidget* topLevel, QObject* owner) : QObject(owner), manager(topLevel) {
-    setCurrentWindowManager(&manager);
+  explicit WindowPreparer(MainWindow* view) : QObject(view), view_(view) { view->installEventFilter(this); }
+  ~WindowPreparer() override {
+    if (manager_ && currentWindowManager() == manager_.get()) setCurrentWindowManager(nullptr);
   }
-  ~ViewWindowManager() override { setCurrentWindowManager(nullptr); }
-  QtWindowManager manager;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Show && !manager_) {
+      manager_ = std::make_unique<QtWindowManager>(view_->window());
+      setCurrentWindowManager(manager_.get());
+      // The root screen is already mounted, so a failed preparation leaves a usable window.
+      startDetached(prepareAndMount(*manager_, [] {}));
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<MainWindow> view_;
+  std::unique_ptr<QtWindowManager> manager_;
 };
 
 }  // namespace
@@ -60,20 +75,11 @@ void applicationMain(MainWindow& view) {
   installErrorHandlers();
   registerBundledFonts();
 
-  // Once the first frame is drawn the view sits in its top-level window: prepare that window,
-  // then mount the root screen (mounted even when the preparation fails) and start the session.
-  QObject::connect(
-      &view, &MainWindow::firstFrameDrawn, &view,
-      [w = QPointer<MainWindow>(&view)] {
-        if (!w) return;
-        auto* holder = new ViewWindowManager(w->window(), w);
-        startDetached(prepareAndMount(holder->manager, [w] {
-          if (!w) return;
-          w->setRootScreen(new QWidget);
-          startDetached(startSession());
-        }));
-      },
-      Qt::SingleShotConnection);
+  // The root screen is mounted at once and starts the session; its top-level window is prepared
+  // when it is first shown.
+  view.setRootScreen(new QWidget);
+  new WindowPreparer(&view);
+  startDetached(startSession());
 }
 
 void applicationShutdown() {
