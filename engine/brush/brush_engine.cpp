@@ -1,0 +1,374 @@
+#include "brush/brush_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace quvrel::engine {
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kMaxBrushSize = 1000.0f;
+
+float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+
+std::vector<TileIndex> mergeTiles(std::vector<TileIndex> a, const std::vector<TileIndex>& b) {
+  for (const TileIndex& t : b) {
+    if (std::find(a.begin(), a.end(), t) == a.end()) a.push_back(t);
+  }
+  return a;
+}
+
+}  // namespace
+
+BrushEngine::BrushEngine() {
+  settings_ = *brushDefaults("pinceau");
+  resolveBrush();
+}
+
+bool BrushEngine::setBrush(const BrushSettings& s) {
+  settings_ = s;
+  settings_.size = std::clamp(finiteOr(s.size, 10.0f), 1.0f, kMaxBrushSize);
+  settings_.opacity = std::clamp(finiteOr(s.opacity, 1.0f), 0.0f, 1.0f);
+  settings_.stabilizer = std::clamp(finiteOr(s.stabilizer, 0.0f), 0.0f, 100.0f);
+  settings_.fit = std::clamp(finiteOr(s.fit, 0.0f), 0.0f, 10.0f);
+  settings_.toneAngle = finiteOr(s.toneAngle, 0.0f);
+  resolveBrush();
+  return findBrushStyle(settings_.brush) || (external_ && external_(settings_.brush));
+}
+
+void BrushEngine::setExternalBrushes(ExternalBrushSource source) {
+  external_ = std::move(source);
+  resolveBrush();
+}
+
+void BrushEngine::resolveBrush() {
+  brush_ = {};
+  if (const BrushStyle* b = findBrushStyle(settings_.brush)) {
+    brush_.style = *b;
+    return;
+  }
+  if (external_) {
+    if (std::optional<ExternalBrush> e = external_(settings_.brush)) {
+      brush_.style = e->style;
+      brush_.tip = (e->tip && e->tip->valid()) ? e->tip : nullptr;
+      brush_.stamp = e->stamp;
+      return;
+    }
+  }
+  brush_.style = *findBrushStyle("pinceau");
+}
+
+void BrushEngine::setHand(const HandSettings& h) {
+  hand_.handFloor = std::clamp(finiteOr(h.handFloor, 0.0f), 0.0f, 0.9f);
+  hand_.handCeiling = std::clamp(finiteOr(h.handCeiling, 1.0f), hand_.handFloor + 0.05f, 1.0f);
+  hand_.handFirmness = std::clamp(finiteOr(h.handFirmness, 1.0f), 0.2f, 5.0f);
+  hand_.handSteady = std::clamp(finiteOr(h.handSteady, 0.0f), 0.0f, 1.0f);
+  hand_.handTidy = std::clamp(finiteOr(h.handTidy, 0.0f), 0.0f, 20.0f);
+}
+
+void BrushEngine::setPenTilt(float tilt, float orientation) {
+  tilt_ = std::clamp(finiteOr(tilt, 0.0f), 0.0f, 1.0f);
+  orientation_ = finiteOr(orientation, 0.0f);
+}
+
+void BrushEngine::setSymmetry(int count) { symmetry_ = (count == 1 || (count >= 2 && count <= 12)) ? count : 0; }
+
+float BrushEngine::brushCursorSize() const { return settings_.size; }
+
+bool BrushEngine::isStampBrush() const { return brush_.stamp || brush_.style.stamp != StampKind::none; }
+
+float BrushEngine::mapPressure(float x) const {
+  const float f = hand_.handFloor, c = hand_.handCeiling, k = hand_.handFirmness;
+  const float t = std::clamp((std::clamp(finiteOr(x, 0.5f), 0.0f, 1.0f) - f) / (c - f), 0.0f, 1.0f);
+  return k == 1.0f ? t : std::pow(t, k);
+}
+
+const TipImage* BrushEngine::tip() const {
+  if (brush_.tip) return brush_.tip.get();
+  return brush_.style.tip == TipKind::round ? nullptr : &builtInTip(brush_.style.tip);
+}
+
+DabShape BrushEngine::dabShape() const {
+  const BrushStyle& s = brush_.style;
+  return {s.hardness, s.grain, s.grainScale, s.grainFill, s.wash, tip()};
+}
+
+bool BrushEngine::beginMark(PaintSurface& layer, bool locked, Gesture g) {
+  if (gesture_ != Gesture::none) finishMark(true);
+  if (locked) return false;
+  buffer_.begin(layer);
+  const auto argb = std::uint32_t(settings_.colour);
+  const BrushStyle& s = brush_.style;
+  coverage_ = {};
+  coverage_.red = std::uint8_t(argb >> 16);
+  coverage_.green = std::uint8_t(argb >> 8);
+  coverage_.blue = std::uint8_t(argb);
+  coverage_.opacity = settings_.opacity * float(argb >> 24) / 255.0f;
+  coverage_.blend = s.blend;
+  coverage_.wetEdge = s.wetEdge;
+  tone_.reset();
+  if (s.tone && *s.tone) {
+    tone_ = std::make_unique<Screentone>(s.tone, s.toneScale, s.toneWeight, settings_.toneAngle);
+    coverage_.tone = tone_.get();
+    coverage_.halftone = s.halftone;
+  }
+  for (auto& c : carried_) c = {0, 0, 0, -1};
+  random_ = Random(0x5EED);
+  gesture_ = g;
+  return true;
+}
+
+std::vector<TileIndex> BrushEngine::flush() {
+  const DabBlend b = brush_.style.blend;
+  return (b == DabBlend::smudge || b == DabBlend::blur) ? buffer_.flushDirect() : buffer_.composite(coverage_);
+}
+
+std::vector<TileIndex> BrushEngine::finishMark(bool keep) {
+  std::vector<TileIndex> dirty = keep ? flush() : buffer_.restore();
+  buffer_.end();
+  gesture_ = Gesture::none;
+  return dirty;
+}
+
+void BrushEngine::startPath(const StrokePoint& p) {
+  last_ = p;
+  travelled_ = 0;
+  haveDirection_ = false;
+  placeDab(p, 0.0f);
+  const float diameter = settings_.size * (brush_.style.minSize + (1 - brush_.style.minSize) * p.pressure);
+  untilNextDab_ = std::max(0.25f, brush_.style.spacing * diameter);
+}
+
+void BrushEngine::pathTo(const StrokePoint& p) {
+  const float dx = p.x - last_.x, dy = p.y - last_.y;
+  const float len = std::hypot(dx, dy);
+  if (len < 1e-4f) {
+    last_.pressure = p.pressure;
+    return;
+  }
+  const float heading = std::atan2(dy, dx);
+  if (!haveDirection_) {
+    direction_ = heading;
+    haveDirection_ = true;
+  } else {
+    // Turn the nib smoothly: tiny pointer steps would otherwise make it flicker.
+    float turn = std::remainder(heading - direction_, 2 * kPi);
+    direction_ += turn * std::min(1.0f, len / std::max(2.0f, settings_.size * 0.25f));
+  }
+  const float startTravel = travelled_;
+  float done = 0;
+  const BrushStyle& s = brush_.style;
+  while (untilNextDab_ <= len - done) {
+    done += untilNextDab_;
+    const float t = done / len;
+    const StrokePoint q{last_.x + dx * t, last_.y + dy * t, last_.pressure + (p.pressure - last_.pressure) * t};
+    travelled_ = startTravel + done;
+    placeDab(q, direction_);
+    const float diameter = settings_.size * (s.minSize + (1 - s.minSize) * q.pressure);
+    untilNextDab_ = std::max(0.25f, s.spacing * diameter);
+  }
+  untilNextDab_ -= len - done;
+  travelled_ = startTravel + len;
+  last_ = p;
+}
+
+void BrushEngine::placeDab(const StrokePoint& q, float direction) {
+  const BrushStyle& s = brush_.style;
+  const float p = std::clamp(q.pressure, 0.0f, 1.0f);
+  float sizeFactor = s.minSize + (1 - s.minSize) * p;
+  if (s.taper > 0 && gesture_ == Gesture::stroke) {
+    const float t = std::min(1.0f, travelled_ / (s.taper * settings_.size));
+    sizeFactor *= 0.15f + 0.85f * t * t * (3 - 2 * t);
+  }
+  Dab d;
+  d.x = q.x;
+  d.y = q.y;
+  d.pressure = p;
+  d.radius = settings_.size * sizeFactor * 0.5f;
+  d.alpha = s.flow * (s.minOpacity + (1 - s.minOpacity) * p);
+  d.roundness = s.roundness;
+  d.angle = s.angle * kPi / 180.0f;
+  if (s.followDirection && haveDirection_) d.angle = direction + kPi / 2;
+  if (s.tilt > 0 && tilt_ > 0) {
+    // A tilted pencil lays its side down: a broader, flatter mark along the pen's lean.
+    const float k = tilt_ * s.tilt;
+    d.radius *= 1 + 0.8f * k;
+    d.roundness *= 1 - 0.6f * k;
+    if (!s.followDirection) d.angle = orientation_;
+  }
+  if (s.sizeJitter > 0) d.radius *= 1 - s.sizeJitter * random_.uniform();
+  if (s.opacityJitter > 0) d.alpha *= 1 - s.opacityJitter * random_.uniform();
+  if (s.scatter > 0 && !s.sprayOnly) {
+    const float a = random_.uniform() * 2 * kPi, r = std::sqrt(random_.uniform()) * s.scatter * settings_.size;
+    d.x += r * std::cos(a);
+    d.y += r * std::sin(a);
+  }
+  const DabShape shape = dabShape();
+  if (!s.sprayOnly) emit(d, shape);
+  if (s.halo > 0) {
+    Dab h = d;
+    h.radius *= s.halo;
+    h.alpha *= 0.22f;
+    h.roundness = 1;
+    emit(h, {0.0f, 0.0f, 1.0f, 0.6f, false, nullptr});
+  }
+  for (int i = 0; i < s.spray; ++i) {
+    Dab drop = d;
+    const float a = random_.uniform() * 2 * kPi;
+    const float r = std::sqrt(random_.uniform()) * d.radius * (1 + s.scatter);
+    drop.x = q.x + r * std::cos(a);
+    drop.y = q.y + r * std::sin(a);
+    drop.radius = std::max(0.4f, settings_.size * s.sprayDot * (1 - s.sizeJitter * random_.uniform()));
+    drop.alpha = d.alpha * (1 - s.opacityJitter * random_.uniform());
+    drop.roundness = 1;
+    drop.angle = random_.uniform() * 2 * kPi;
+    emit(drop, shape);
+  }
+}
+
+void BrushEngine::emit(const Dab& dab, const DabShape& shape) {
+  const PaintSurface& surface = *buffer_.surface();
+  const float cx = surface.width() * 0.5f, cy = surface.height() * 0.5f;
+  const int copies = symmetry_ == 0 ? 1 : (symmetry_ == 1 ? 2 : symmetry_);
+  for (int k = 0; k < copies; ++k) {
+    Dab d = dab;
+    if (symmetry_ == 1 && k == 1) {
+      d.x = 2 * cx - dab.x;
+      d.angle = kPi - dab.angle;
+    } else if (k > 0) {
+      const float a = 2 * kPi * k / copies, c = std::cos(a), s = std::sin(a);
+      d.x = cx + (dab.x - cx) * c - (dab.y - cy) * s;
+      d.y = cy + (dab.x - cx) * s + (dab.y - cy) * c;
+      d.angle = dab.angle + a;
+    }
+    switch (brush_.style.blend) {
+      case DabBlend::smudge: renderer_.smudge(buffer_, shape, d, settings_.opacity, carried_[std::size_t(k)].data()); break;
+      case DabBlend::blur: renderer_.blur(buffer_, shape, d, settings_.opacity); break;
+      default: renderer_.render(buffer_, shape, d); break;
+    }
+  }
+}
+
+bool BrushEngine::beginStroke(PaintSurface& layer, bool locked, float x, float y, float pressure) {
+  // A stroke that starts outside the selection cannot draw; the caller may drop the selection.
+  const int ix = int(std::floor(x)), iy = int(std::floor(y));
+  if (!locked && ix >= 0 && iy >= 0 && ix < layer.width() && iy < layer.height()) {
+    const std::uint8_t* sel = layer.selectionTile(ix / kTileSize, iy / kTileSize);
+    if (sel && sel[(iy % kTileSize) * kTileSize + ix % kTileSize] == 0) {
+      if (gesture_ != Gesture::none) finishMark(true);
+      return false;
+    }
+  }
+  if (!beginMark(layer, locked, Gesture::stroke)) return false;
+  const StrokePoint p{finiteOr(x, 0), finiteOr(y, 0), mapPressure(pressure)};
+  smoother_.begin(hand_, settings_.stabilizer, settings_.fit, p);
+  startPath(p);
+  flush();
+  return true;
+}
+
+std::vector<TileIndex> BrushEngine::strokeTo(float x, float y, float pressure) {
+  if (gesture_ != Gesture::stroke || !std::isfinite(x) || !std::isfinite(y)) return {};
+  for (const StrokePoint& p : smoother_.add({x, y, mapPressure(pressure)})) pathTo(p);
+  return flush();
+}
+
+std::vector<TileIndex> BrushEngine::endStroke() {
+  if (gesture_ != Gesture::stroke) return {};
+  for (const StrokePoint& p : smoother_.finish()) pathTo(p);
+  return finishMark(true);
+}
+
+std::vector<TileIndex> BrushEngine::stopStroke() {
+  if (gesture_ != Gesture::stroke) return {};
+  return finishMark(false);
+}
+
+void BrushEngine::polyline(const Polyline& line) {
+  if (line.empty()) return;
+  startPath(line.front());
+  for (std::size_t i = 1; i < line.size(); ++i) pathTo(line[i]);
+}
+
+std::vector<TileIndex> BrushEngine::redraw(const std::function<void()>& paint) {
+  std::vector<TileIndex> restored;
+  const DabBlend b = brush_.style.blend;
+  if (b == DabBlend::smudge || b == DabBlend::blur) {
+    // Paint moved on the layer itself cannot be taken back from coverage: start from the saved pixels.
+    restored = buffer_.restore();
+    for (auto& c : carried_) c = {0, 0, 0, -1};
+  } else {
+    buffer_.clearCoverage();
+  }
+  random_ = Random(0x5EED);  // the same figure redraws the same while it is dragged
+  paint();
+  return mergeTiles(std::move(restored), flush());
+}
+
+bool BrushEngine::beginStamp(PaintSurface& layer, bool locked) { return beginMark(layer, locked, Gesture::stamp); }
+
+std::vector<TileIndex> BrushEngine::stampDrag(float x0, float y0, float x1, float y1) {
+  if (gesture_ != Gesture::stamp || !std::isfinite(x0 + y0 + x1 + y1)) return {};
+  if (brush_.style.stamp != StampKind::none) {
+    const std::vector<Polyline> figure = stampFigure(brush_.style.stamp, settings_.size, x0, y0, x1, y1);
+    return redraw([&] {
+      for (const Polyline& line : figure) polyline(line);
+    });
+  }
+  // A stamp brush of its own tip: the tip picture fills the rectangle.
+  return redraw([&] {
+    float w = std::abs(x1 - x0), h = std::abs(y1 - y0);
+    if (w < 2 && h < 2) w = h = settings_.size;
+    Dab d;
+    d.x = (x0 + x1) / 2;
+    d.y = (y0 + y1) / 2;
+    d.radius = std::max(w, h) / 2;
+    d.roundness = std::max(0.05f, std::min(w, h) / std::max(w, h));
+    d.angle = w >= h ? 0.0f : kPi / 2;
+    d.alpha = 1;
+    emit(d, dabShape());
+  });
+}
+
+std::vector<TileIndex> BrushEngine::endStamp() {
+  if (gesture_ != Gesture::stamp) return {};
+  return finishMark(true);
+}
+
+std::vector<TileIndex> BrushEngine::stopStamp() {
+  if (gesture_ != Gesture::stamp) return {};
+  return finishMark(false);
+}
+
+bool BrushEngine::beginShape(PaintSurface& layer, bool locked, std::string_view kind, const ShapeSettings& settings) {
+  if (gesture_ == Gesture::shape && buffer_.surface() == &layer) {
+    shapeKind_ = std::string(kind);
+    shapeSettings_ = settings;
+    return true;
+  }
+  if (!beginMark(layer, locked, Gesture::shape)) return false;
+  shapeKind_ = std::string(kind);
+  shapeSettings_ = settings;
+  return true;
+}
+
+std::vector<TileIndex> BrushEngine::shapeDrag(float x0, float y0, float x1, float y1) {
+  if (gesture_ != Gesture::shape || !std::isfinite(x0 + y0 + x1 + y1)) return {};
+  const std::vector<Polyline> figure = shapeFigure(shapeKind_, shapeSettings_, x0, y0, x1, y1);
+  return redraw([&] {
+    for (const Polyline& line : figure) polyline(line);
+  });
+}
+
+std::vector<TileIndex> BrushEngine::endShape() {
+  if (gesture_ != Gesture::shape) return {};
+  return finishMark(true);
+}
+
+std::vector<TileIndex> BrushEngine::stopShape() {
+  if (gesture_ != Gesture::shape) return {};
+  return finishMark(false);
+}
+
+}  // namespace quvrel::engine

@@ -1,0 +1,253 @@
+#include "brush/dab_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "brush/paper_grain.h"
+
+namespace quvrel::engine {
+namespace {
+
+// The shape of one dab, ready to be evaluated per pixel.
+class DabCoverage {
+ public:
+  DabCoverage(const DabShape& shape, const Dab& dab) : shape_(shape), dab_(dab) {
+    r_ = dab.radius;
+    alpha_ = std::clamp(dab.alpha, 0.0f, 1.0f);
+    if (r_ < 0.75f) {
+      // Below a pixel and a half the dab keeps its ink by area instead of shrinking away.
+      alpha_ *= (r_ * r_) / (0.75f * 0.75f);
+      r_ = 0.75f;
+    }
+    roundness_ = std::clamp(dab.roundness, 0.05f, 1.0f);
+    c_ = std::cos(dab.angle);
+    s_ = std::sin(dab.angle);
+    hr_ = r_ * std::clamp(shape.hardness, 0.0f, 1.0f);
+    outer_ = r_ + 0.5f;
+    depth_ = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+    rotated_ = roundness_ < 0.999f || (shape.tip && dab.angle != 0.0f);
+  }
+
+  float alpha() const { return alpha_; }
+  float reach() const { return outer_ + 1.0f; }
+
+  // Coverage 0–1 at the centre of sheet pixel (sx, sy).
+  float at(int sx, int sy) const {
+    const float dx = sx + 0.5f - dab_.x, dy = sy + 0.5f - dab_.y;
+    float u = dx, v = dy;
+    if (rotated_) {
+      u = dx * c_ + dy * s_;
+      v = (-dx * s_ + dy * c_) / roundness_;
+    }
+    const float d2 = u * u + v * v;
+    if (d2 >= outer_ * outer_) return 0.0f;
+    float cov;
+    if (shape_.tip) {
+      cov = sampleTip(u / r_, v / r_);
+    } else {
+      const float d = std::sqrt(d2);
+      cov = std::min(1.0f, outer_ - d);
+      if (d > hr_) {
+        const float t = std::min(1.0f, (d - hr_) / std::max(1e-3f, r_ - hr_));
+        const float k = 1.0f - t * t;
+        cov *= k * k;
+      }
+    }
+    if (shape_.grain > 0.0f && cov > 0.0f) {
+      // Light pressure reaches only the peaks of the paper's tooth; more pressure fills it.
+      const float g = PaperGrain::instance().at(sx, sy, shape_.grainScale) * (1.0f / 255.0f);
+      const float tooth = std::clamp((g - 1.0f + depth_) * 5.0f + 0.5f, 0.0f, 1.0f);
+      cov *= 1.0f - shape_.grain * (1.0f - tooth);
+    }
+    return cov;
+  }
+
+ private:
+  float sampleTip(float nu, float nv) const {
+    const TipImage& t = *shape_.tip;
+    if (nu <= -1.0f || nu >= 1.0f || nv <= -1.0f || nv >= 1.0f) return 0.0f;
+    const float fx = (nu + 1.0f) * 0.5f * t.width - 0.5f, fy = (nv + 1.0f) * 0.5f * t.height - 0.5f;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float ax = fx - x0, ay = fy - y0;
+    auto px = [&](int x, int y) -> float {
+      if (x < 0 || y < 0 || x >= t.width || y >= t.height) return 0.0f;
+      return t.coverage[std::size_t(y) * t.width + x];
+    };
+    const float top = px(x0, y0) * (1 - ax) + px(x0 + 1, y0) * ax;
+    const float bottom = px(x0, y0 + 1) * (1 - ax) + px(x0 + 1, y0 + 1) * ax;
+    return (top * (1 - ay) + bottom * ay) * (1.0f / 255.0f);
+  }
+
+  const DabShape& shape_;
+  const Dab& dab_;
+  float r_, alpha_, roundness_, c_, s_, hr_, outer_, depth_;
+  bool rotated_;
+};
+
+// Calls f(tile x, tile y, x0, y0, x1, y1) for each tile part the box [bx0, bx1) × [by0, by1) covers.
+template <typename F>
+void forEachTilePart(const StrokeBuffer& buffer, int bx0, int by0, int bx1, int by1, F f) {
+  const PaintSurface& s = *buffer.surface();
+  bx0 = std::max(bx0, 0);
+  by0 = std::max(by0, 0);
+  bx1 = std::min(bx1, s.width());
+  by1 = std::min(by1, s.height());
+  if (bx0 >= bx1 || by0 >= by1) return;
+  for (int ty = by0 / kTileSize; ty <= (by1 - 1) / kTileSize; ++ty) {
+    for (int tx = bx0 / kTileSize; tx <= (bx1 - 1) / kTileSize; ++tx) {
+      const int ox = tx * kTileSize, oy = ty * kTileSize;
+      f(tx, ty, std::max(bx0, ox) - ox, std::max(by0, oy) - oy, std::min(bx1, ox + kTileSize) - ox,
+        std::min(by1, oy + kTileSize) - oy);
+    }
+  }
+}
+
+struct Box {
+  int x0, y0, x1, y1;
+};
+
+Box dabBox(const Dab& dab, float reach) {
+  return {int(std::floor(dab.x - reach)), int(std::floor(dab.y - reach)), int(std::ceil(dab.x + reach)) + 1,
+          int(std::ceil(dab.y + reach)) + 1};
+}
+
+// Reads premultiplied pixels of the box from the layer into a packed buffer (transparent outside).
+std::vector<std::uint8_t> readBox(const PaintSurface& s, const Box& b) {
+  const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+  std::vector<std::uint8_t> out(std::size_t(w) * h * 4, 0);
+  for (int y = std::max(0, b.y0); y < std::min(b.y1, s.height()); ++y) {
+    for (int x = std::max(0, b.x0); x < std::min(b.x1, s.width()); ++x) {
+      if (const std::uint8_t* t = s.tileForReading(x / kTileSize, y / kTileSize)) {
+        const std::uint8_t* p = t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4;
+        std::copy(p, p + 4, &out[(std::size_t(y - b.y0) * w + (x - b.x0)) * 4]);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
+  const DabCoverage cov(shape, dab);
+  if (cov.alpha() <= 0.0f) return;
+  const Box b = dabBox(dab, cov.reach());
+  const float scale = cov.alpha() * 65535.0f;
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint16_t* m = buffer.coverage(tx, ty);
+    if (!m) return;
+    const int ox = tx * kTileSize, oy = ty * kTileSize;
+    int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
+    for (int y = y0; y < y1; ++y) {
+      std::uint16_t* row = m + y * kTileSize;
+      for (int x = x0; x < x1; ++x) {
+        const float c = cov.at(ox + x, oy + y);
+        if (c <= 0.0f) continue;
+        const std::uint32_t a = std::uint32_t(c * scale + 0.5f);
+        const std::uint32_t old = row[x];
+        const std::uint32_t next = shape.wash ? std::max(old, a) : old + ((a * (65535u - old) + 32767u) / 65535u);
+        if (next != old) {
+          row[x] = std::uint16_t(std::min<std::uint32_t>(next, 65535u));
+          ux0 = std::min(ux0, x);
+          uy0 = std::min(uy0, y);
+          ux1 = std::max(ux1, x + 1);
+          uy1 = std::max(uy1, y + 1);
+        }
+      }
+    }
+    buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
+  });
+}
+
+void DabRenderer::smudge(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength,
+                         float carried[4]) const {
+  const DabCoverage cov(shape, dab);
+  const Box b = dabBox(dab, cov.reach());
+  const std::vector<std::uint8_t> under = readBox(*buffer.surface(), b);
+  const int w = b.x1 - b.x0;
+  // What the tip picks up here: the coverage-weighted average under it.
+  float sum[4] = {0, 0, 0, 0}, weight = 0;
+  for (int y = b.y0; y < b.y1; ++y) {
+    for (int x = b.x0; x < b.x1; ++x) {
+      const float c = cov.at(x, y);
+      if (c <= 0) continue;
+      const std::uint8_t* p = &under[(std::size_t(y - b.y0) * w + (x - b.x0)) * 4];
+      for (int k = 0; k < 4; ++k) sum[k] += c * p[k] * (1.0f / 255.0f);
+      weight += c;
+    }
+  }
+  if (weight <= 0) return;
+  if (carried[3] < 0) {
+    for (int k = 0; k < 4; ++k) carried[k] = sum[k] / weight;  // first dab: the tip is loaded here
+    return;
+  }
+  const float a = std::clamp(strength, 0.0f, 1.0f) * cov.alpha();
+  const bool alphaLocked = buffer.surface()->alphaLocked();
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint8_t* px = buffer.directPixels(tx, ty);
+    if (!px) return;
+    const std::uint8_t* sel = buffer.surface()->selectionTile(tx, ty);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        float c = cov.at(tx * kTileSize + x, ty * kTileSize + y) * a;
+        if (sel) c *= sel[y * kTileSize + x] * (1.0f / 255.0f);
+        if (c <= 0) continue;
+        std::uint8_t* p = px + (y * kTileSize + x) * 4;
+        const float keepAlpha = p[3];
+        for (int k = 0; k < 4; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + carried[k] * 255.0f * c));
+        if (alphaLocked && keepAlpha > 0) {
+          const float f = keepAlpha / std::max(1.0f, float(p[3]));
+          for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(keepAlpha, p[k] * f));
+          p[3] = std::uint8_t(keepAlpha);
+        } else if (alphaLocked) {
+          p[0] = p[1] = p[2] = p[3] = 0;
+        }
+      }
+    }
+    buffer.touch(tx, ty, x0, y0, x1, y1);
+  });
+  // The tip gives up some of its paint and takes up some of what lies here.
+  for (int k = 0; k < 4; ++k) carried[k] = carried[k] * (1 - 0.35f) + sum[k] / weight * 0.35f;
+}
+
+void DabRenderer::blur(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength) const {
+  const DabCoverage cov(shape, dab);
+  const int radius = std::clamp(int(dab.radius * 0.12f), 1, 6);
+  Box b = dabBox(dab, cov.reach());
+  const Box read{b.x0 - radius, b.y0 - radius, b.x1 + radius, b.y1 + radius};
+  const std::vector<std::uint8_t> under = readBox(*buffer.surface(), read);
+  const int w = read.x1 - read.x0;
+  const float a = std::clamp(strength, 0.0f, 1.0f) * cov.alpha();
+  const float norm = 1.0f / float((2 * radius + 1) * (2 * radius + 1));
+  const bool alphaLocked = buffer.surface()->alphaLocked();
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint8_t* px = buffer.directPixels(tx, ty);
+    if (!px) return;
+    const std::uint8_t* sel = buffer.surface()->selectionTile(tx, ty);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const int sx = tx * kTileSize + x, sy = ty * kTileSize + y;
+        float c = cov.at(sx, sy) * a;
+        if (sel) c *= sel[y * kTileSize + x] * (1.0f / 255.0f);
+        if (c <= 0) continue;
+        float avg[4] = {0, 0, 0, 0};
+        for (int j = -radius; j <= radius; ++j) {
+          const std::uint8_t* row = &under[(std::size_t(sy + j - read.y0) * w + (sx - radius - read.x0)) * 4];
+          for (int i = 0; i <= 2 * radius; ++i) {
+            for (int k = 0; k < 4; ++k) avg[k] += row[i * 4 + k];
+          }
+        }
+        std::uint8_t* p = px + (y * kTileSize + x) * 4;
+        const int channels = alphaLocked ? 3 : 4;
+        for (int k = 0; k < channels; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + avg[k] * norm * c));
+        if (alphaLocked) {
+          for (int k = 0; k < 3; ++k) p[k] = std::min(p[k], p[3]);
+        }
+      }
+    }
+    buffer.touch(tx, ty, x0, y0, x1, y1);
+  });
+}
+
+}  // namespace quvrel::engine
