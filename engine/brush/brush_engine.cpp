@@ -135,6 +135,12 @@ void BrushEngine::startPath(const StrokePoint& p) {
   last_ = p;
   travelled_ = 0;
   haveDirection_ = false;
+  if (brush_.style.followDirection) {
+    // A flat nib waits for the first move to know which way it faces.
+    firstDabPending_ = true;
+    untilNextDab_ = 0;
+    return;
+  }
   placeDab(p, 0.0f);
   const float diameter = settings_.size * (brush_.style.minSize + (1 - brush_.style.minSize) * p.pressure);
   untilNextDab_ = std::max(0.25f, brush_.style.spacing * diameter);
@@ -159,6 +165,7 @@ void BrushEngine::pathTo(const StrokePoint& p) {
   const float startTravel = travelled_;
   float done = 0;
   const BrushStyle& s = brush_.style;
+  firstDabPending_ = false;
   while (untilNextDab_ <= len - done) {
     done += untilNextDab_;
     const float t = done / len;
@@ -209,9 +216,10 @@ void BrushEngine::placeDab(const StrokePoint& q, float direction) {
   if (s.halo > 0) {
     Dab h = d;
     h.radius *= s.halo;
-    h.alpha *= 0.22f;
+    h.alpha *= 0.35f;
     h.roundness = 1;
-    emit(h, {0.0f, 0.0f, 1.0f, 0.6f, false, nullptr});
+    // The halo keeps its strength where dabs overlap, so it glows instead of filling in.
+    emit(h, {0.0f, 0.0f, 1.0f, 0.6f, true, nullptr});
   }
   for (int i = 0; i < s.spray; ++i) {
     Dab drop = d;
@@ -277,6 +285,8 @@ std::vector<TileIndex> BrushEngine::strokeTo(float x, float y, float pressure) {
 std::vector<TileIndex> BrushEngine::endStroke() {
   if (gesture_ != Gesture::stroke) return {};
   for (const StrokePoint& p : smoother_.finish()) pathTo(p);
+  if (firstDabPending_) placeDab(last_, 0.0f);  // a touch without a move still leaves its mark
+  firstDabPending_ = false;
   return finishMark(true);
 }
 
@@ -289,6 +299,8 @@ void BrushEngine::polyline(const Polyline& line) {
   if (line.empty()) return;
   startPath(line.front());
   for (std::size_t i = 1; i < line.size(); ++i) pathTo(line[i]);
+  if (firstDabPending_) placeDab(last_, 0.0f);
+  firstDabPending_ = false;
 }
 
 std::vector<TileIndex> BrushEngine::redraw(const std::function<void()>& paint) {

@@ -114,6 +114,7 @@ class BrushEngine {
   float travelled_ = 0;
   float direction_ = 0;
   bool haveDirection_ = false;
+  bool firstDabPending_ = false;
   std::array<std::array<float, 4>, 12> carried_{};
 
   std::string shapeKind_;

@@ -38,6 +38,22 @@ std::optional<RgbaImage> renderBrushSample(std::string_view brushId, int width, 
   engine.setExternalBrushes(external);
   engine.setBrush(*settings);
   const float margin = settings->size * 0.6f + 4, mid = height * 0.5f, amp = std::max(0.0f, mid - margin);
+  const BrushStyle* style = findBrushStyle(brushId);
+  if (style && style->blend != DabBlend::normal && style->blend != DabBlend::screen) {
+    // Erasers and blenders need paint to work on: a band fading from the colour to clear.
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        std::uint8_t* t = surface.tileForWriting(x / kTileSize, y / kTileSize);
+        std::uint8_t* p = t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4;
+        const bool stripe = (x / 12) % 2 == 0;
+        const std::uint32_t a = std::uint32_t(std::abs(y - height / 2) < height / 3 ? (stripe ? 230 : 120) : 0);
+        p[0] = std::uint8_t(((argb >> 16) & 255) * a / 255);
+        p[1] = std::uint8_t(((argb >> 8) & 255) * a / 255);
+        p[2] = std::uint8_t((argb & 255) * a / 255);
+        p[3] = std::uint8_t(a);
+      }
+    }
+  }
   if (engine.isStampBrush()) {
     engine.beginStamp(surface, false);
     engine.stampDrag(margin, margin * 0.5f, width - margin, height - margin * 0.5f);

@@ -40,12 +40,13 @@ class DabCoverage {
       u = dx * c_ + dy * s_;
       v = (-dx * s_ + dy * c_) / roundness_;
     }
-    const float d2 = u * u + v * v;
-    if (d2 >= outer_ * outer_) return 0.0f;
     float cov;
+    const float d2 = u * u + v * v;
     if (shape_.tip) {
+      // A tip picture fills its whole square, corners included.
       cov = sampleTip(u / r_, v / r_);
     } else {
+      if (d2 >= outer_ * outer_) return 0.0f;
       const float d = std::sqrt(d2);
       cov = std::min(1.0f, outer_ - d);
       if (d > hr_) {

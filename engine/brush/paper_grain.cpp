@@ -13,11 +13,21 @@ const PaperGrain& PaperGrain::instance() {
   return grain;
 }
 
+std::uint8_t PaperGrain::smooth(float fx, float fy) const {
+  const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+  const int ax = int((fx - x0) * 256), ay = int((fy - y0) * 256);
+  auto h = [&](int x, int y) { return int(heights_[(y & (kSide - 1)) * kSide + (x & (kSide - 1))]); };
+  const int top = h(x0, y0) * (256 - ax) + h(x0 + 1, y0) * ax;
+  const int bottom = h(x0, y0 + 1) * (256 - ax) + h(x0 + 1, y0 + 1) * ax;
+  return std::uint8_t((top * (256 - ay) + bottom * ay) >> 16);
+}
+
 // Three octaves of smooth value noise on wrapping lattices, stretched to the full range.
 PaperGrain::PaperGrain() {
   std::vector<float> acc(kSide * kSide, 0.0f);
   Random rnd(1234);
-  float amplitude = 1.0f;
+  // The finest octave weighs most: paper tooth is fine, with only a faint coarser drift.
+  float amplitude = 0.45f;
   for (int cells : {64, 128, 256}) {
     std::vector<float> lattice(cells * cells);
     for (float& v : lattice) v = rnd.uniform();
@@ -35,7 +45,7 @@ PaperGrain::PaperGrain() {
         acc[y * kSide + x] += amplitude * (top * (1 - fy) + bottom * fy);
       }
     }
-    amplitude *= 0.6f;
+    amplitude *= 1.5f;
   }
   const auto [lo, hi] = std::minmax_element(acc.begin(), acc.end());
   const float range = std::max(1e-6f, *hi - *lo);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace quvrel::engine {
@@ -14,12 +15,13 @@ class PaperGrain {
   // Height under sheet pixel (x, y) at a given grain scale (larger scale, coarser tooth).
   std::uint8_t at(int x, int y, float scale) const {
     if (scale <= 1.01f) return heights_[(y & (kSide - 1)) * kSide + (x & (kSide - 1))];
-    const int sx = int(x / scale), sy = int(y / scale);
-    return heights_[(sy & (kSide - 1)) * kSide + (sx & (kSide - 1))];
+    return smooth(x / scale, y / scale);
   }
 
  private:
   PaperGrain();
+  // Bilinear between the heights, so a coarse tooth has no square steps.
+  std::uint8_t smooth(float fx, float fy) const;
   std::uint8_t heights_[kSide * kSide];
 };
 
