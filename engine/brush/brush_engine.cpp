@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "brush/paper_grain.h"
+
 namespace quvrel::engine {
 namespace {
 
@@ -22,6 +24,9 @@ std::vector<TileIndex> mergeTiles(std::vector<TileIndex> a, const std::vector<Ti
 }  // namespace
 
 BrushEngine::BrushEngine() {
+  // The paper's tooth and the tip pictures are made up front, never under the pen.
+  PaperGrain::instance();
+  for (TipKind k : {TipKind::bristle, TipKind::star}) builtInTip(k);
   settings_ = *brushDefaults("pinceau");
   resolveBrush();
 }
@@ -239,6 +244,7 @@ void BrushEngine::emit(const Dab& dab, const DabShape& shape) {
   const PaintSurface& surface = *buffer_.surface();
   const float cx = surface.width() * 0.5f, cy = surface.height() * 0.5f;
   const int copies = symmetry_ == 0 ? 1 : (symmetry_ == 1 ? 2 : symmetry_);
+  dabs_ += std::uint64_t(copies);
   for (int k = 0; k < copies; ++k) {
     Dab d = dab;
     if (symmetry_ == 1 && k == 1) {

@@ -73,6 +73,8 @@ class BrushEngine {
 
   enum class Gesture { none, stroke, stamp, shape };
   Gesture gesture() const { return gesture_; }
+  // Dabs rendered since the engine was made, symmetry copies included (for measurements).
+  std::uint64_t dabsRendered() const { return dabs_; }
 
  private:
   struct Resolved {
@@ -117,6 +119,7 @@ class BrushEngine {
   bool firstDabPending_ = false;
   std::array<std::array<float, 4>, 12> carried_{};
 
+  std::uint64_t dabs_ = 0;
   std::string shapeKind_;
   ShapeSettings shapeSettings_;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "brush/paper_grain.h"
@@ -104,10 +107,6 @@ void forEachTilePart(const StrokeBuffer& buffer, int bx0, int by0, int bx1, int 
   }
 }
 
-struct Box {
-  int x0, y0, x1, y1;
-};
-
 Box dabBox(const Dab& dab, float reach) {
   return {int(std::floor(dab.x - reach)), int(std::floor(dab.y - reach)), int(std::ceil(dab.x + reach)) + 1,
           int(std::ceil(dab.y + reach)) + 1};
@@ -130,11 +129,54 @@ std::vector<std::uint8_t> readBox(const PaintSurface& s, const Box& b) {
 
 }  // namespace
 
+namespace {
+
+// Falloff of a soft dab against the squared distance from its centre (as a share of the radius
+// squared), one table per hardness, so the common round dab needs no square root inside its rim.
+class FalloffTable {
+ public:
+  static constexpr int kSteps = 1024;
+  static const FalloffTable& forHardness(float hardness) {
+    thread_local std::vector<std::unique_ptr<FalloffTable>> tables(257);
+    const int key = std::clamp(int(std::lround(hardness * 256)), 0, 256);
+    auto& t = tables[std::size_t(key)];
+    if (!t) t = std::make_unique<FalloffTable>(key / 256.0f);
+    return *t;
+  }
+  explicit FalloffTable(float hardness) {
+    for (int i = 0; i <= kSteps + 1; ++i) {
+      const float d = std::sqrt(std::min(1.0f, float(i) / kSteps));
+      float v = 1.0f;
+      if (d > hardness) {
+        const float t = std::min(1.0f, (d - hardness) / std::max(1e-3f, 1.0f - hardness));
+        const float k = 1.0f - t * t;
+        v = k * k;
+      }
+      values_[std::size_t(i)] = v;
+    }
+  }
+  float at(float u) const { return values_[std::size_t(std::min(u, 1.0f) * kSteps)]; }
+
+ private:
+  std::array<float, kSteps + 2> values_{};
+};
+
+inline std::uint16_t gather(std::uint32_t old, std::uint32_t a, bool wash) {
+  if (wash) return std::uint16_t(std::max(old, a));
+  return std::uint16_t(old + ((a * (65535u - old)) >> 16));
+}
+
+}  // namespace
+
 void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
   const DabCoverage cov(shape, dab);
   if (cov.alpha() <= 0.0f) return;
   const Box b = dabBox(dab, cov.reach());
   const float scale = cov.alpha() * 65535.0f;
+  if (!shape.tip && dab.roundness >= 0.999f) {
+    renderRound(buffer, shape, dab, b, scale);
+    return;
+  }
   forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
     std::uint16_t* m = buffer.coverage(tx, ty);
     if (!m) return;
@@ -146,16 +188,115 @@ void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab&
         const float c = cov.at(ox + x, oy + y);
         if (c <= 0.0f) continue;
         const std::uint32_t a = std::uint32_t(c * scale + 0.5f);
-        const std::uint32_t old = row[x];
-        const std::uint32_t next = shape.wash ? std::max(old, a) : old + ((a * (65535u - old) + 32767u) / 65535u);
-        if (next != old) {
-          row[x] = std::uint16_t(std::min<std::uint32_t>(next, 65535u));
+        const std::uint16_t next = gather(row[x], a, shape.wash);
+        if (next != row[x]) {
+          row[x] = next;
           ux0 = std::min(ux0, x);
           uy0 = std::min(uy0, y);
           ux1 = std::max(ux1, x + 1);
           uy1 = std::max(uy1, y + 1);
         }
       }
+    }
+    buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
+  });
+}
+
+namespace {
+
+// One row of a round dab: `weight` maps the squared distance (scaled to the table) to coverage.
+// Small dabs are cheaper to evaluate directly than to tabulate.
+template <bool Wash, bool Grainy, bool Rim>
+void roundSpan(std::uint16_t* row, int x0, int x1, float dx0, float dy2, float toIndex, const std::uint32_t* weight,
+               int last, float outer, float rim2, float scale, const FalloffTable* direct, float invR2,
+               float grainScale, float grainAmount, float depth, int sheetX0, int sheetY, const PaperGrain& grain) {
+  for (int x = x0; x < x1; ++x) {
+    const float dx = dx0 + float(x - x0);
+    const float d2 = dx * dx + dy2;
+    std::uint32_t a;
+    if (direct) {
+      if (d2 >= outer * outer) continue;
+      a = std::uint32_t(direct->at(d2 * invR2) * scale + 0.5f);
+    } else {
+      a = weight[std::min(last, int(d2 * toIndex))];
+    }
+    if constexpr (Rim) {
+      if (d2 > rim2) a = std::uint32_t(float(a) * std::clamp(outer - std::sqrt(d2), 0.0f, 1.0f));
+    }
+    if constexpr (Grainy) {
+      const float g = grain.at(sheetX0 + x, sheetY, grainScale) * (1.0f / 255.0f);
+      const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
+      a = std::uint32_t(float(a) * (1.0f - grainAmount * (1.0f - tooth)));
+    }
+    row[x] = gather(row[x], a, Wash);
+  }
+}
+
+}  // namespace
+
+// The round dab, row by row over the span its disc covers, its falloff scaled once per dab.
+void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& b,
+                              float scale) const {
+  float r = dab.radius;
+  if (r < 0.75f) {
+    scale *= (r * r) / (0.75f * 0.75f);
+    r = 0.75f;
+  }
+  const float outer = r + 0.5f, outer2 = outer * outer;
+  const float rim = std::max(0.0f, r - 0.5f), rim2 = rim * rim;
+  const float hardness = std::clamp(shape.hardness, 0.0f, 1.0f);
+  const FalloffTable& falloff = FalloffTable::forHardness(hardness);
+  // Coverage by squared distance out to the antialiased rim, in this dab's strength.
+  thread_local std::array<std::uint32_t, FalloffTable::kSteps + 2> weight;
+  const float toIndex = float(FalloffTable::kSteps) / outer2;
+  const float r2 = r * r;
+  const bool tabulated = r > 24.0f;
+  if (tabulated) {
+    for (int i = 0; i <= FalloffTable::kSteps; ++i) {
+      const float d2 = float(i) / toIndex;
+      weight[std::size_t(i)] = d2 >= outer2 ? 0u : std::uint32_t(falloff.at(d2 / r2) * scale + 0.5f);
+    }
+    weight[FalloffTable::kSteps + 1] = 0;
+  }
+  const FalloffTable* direct = tabulated ? nullptr : &falloff;
+  // Soft dabs have faded out before the rim; only firm ones need its antialiasing.
+  const bool rimmed = hardness > 0.5f || !tabulated;
+  const bool grainy = shape.grain > 0.0f;
+  const PaperGrain& grain = PaperGrain::instance();  // made with the first brush engine
+  const float depth = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint16_t* m = buffer.coverage(tx, ty);
+    if (!m) return;
+    const int ox = tx * kTileSize, oy = ty * kTileSize;
+    int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
+    for (int y = y0; y < y1; ++y) {
+      const float dy = oy + y + 0.5f - dab.y, dy2 = dy * dy;
+      if (dy2 >= outer2) continue;
+      const float half = std::sqrt(outer2 - dy2);
+      const int sx0 = std::max(x0, int(std::ceil(dab.x - half - 0.5f)) - ox);
+      const int sx1 = std::min(x1, int(std::floor(dab.x + half - 0.5f)) + 1 - ox);
+      if (sx0 >= sx1) continue;
+      std::uint16_t* row = m + y * kTileSize;
+      const float dx0 = ox + sx0 + 0.5f - dab.x;
+      const int last = FalloffTable::kSteps + 1;
+      auto span = [&](auto wash, auto grained, auto rimmedT) {
+        roundSpan<decltype(wash)::value, decltype(grained)::value, decltype(rimmedT)::value>(
+            row, sx0, sx1, dx0, dy2, toIndex, weight.data(), last, outer, rim2, scale, direct, 1.0f / r2,
+            shape.grainScale, shape.grain, depth, ox, oy + y, grain);
+      };
+      using T = std::true_type;
+      using F = std::false_type;
+      if (shape.wash) {
+        if (grainy) rimmed ? span(T{}, T{}, T{}) : span(T{}, T{}, F{});
+        else rimmed ? span(T{}, F{}, T{}) : span(T{}, F{}, F{});
+      } else {
+        if (grainy) rimmed ? span(F{}, T{}, T{}) : span(F{}, T{}, F{});
+        else rimmed ? span(F{}, F{}, T{}) : span(F{}, F{}, F{});
+      }
+      ux0 = std::min(ux0, sx0);
+      ux1 = std::max(ux1, sx1);
+      uy0 = std::min(uy0, y);
+      uy1 = std::max(uy1, y + 1);
     }
     buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
   });

@@ -27,6 +27,11 @@ struct DabShape {
   const TipImage* tip = nullptr;      // a tip picture; nullptr for the analytic round tip
 };
 
+// A box of sheet pixels, [x0, x1) × [y0, y1).
+struct Box {
+  int x0, y0, x1, y1;
+};
+
 // Renders dabs into a stroke's coverage. Round tips are computed exactly (antialiased over one
 // pixel, soft falloff inside); tip pictures are sampled bilinearly, rotated and stretched.
 class DabRenderer {
@@ -38,6 +43,9 @@ class DabRenderer {
   void smudge(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength, float carried[4]) const;
   // Blur: softens the layer under the dab.
   void blur(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength) const;
+
+ private:
+  void renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& box, float scale) const;
 };
 
 }  // namespace quvrel::engine

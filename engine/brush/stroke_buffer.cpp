@@ -83,9 +83,60 @@ inline std::uint8_t mix16(std::uint32_t src, std::uint32_t dst, std::uint32_t a)
 
 }  // namespace
 
+namespace {
+
+// One row of plain paint over the pixels from before: branch-free so it vectorises.
+template <bool HadPixels, bool Selected>
+void plainRow(const std::uint16_t* cov, const std::uint8_t* d, std::uint8_t* o, const std::uint8_t* sel, int x0,
+              int x1, std::uint32_t opacity, std::uint32_t cr, std::uint32_t cg, std::uint32_t cb) {
+  for (int x = x0; x < x1; ++x) {
+    std::uint32_t a = (std::uint32_t(cov[x]) * opacity) >> 16;
+    if constexpr (Selected) a = (a * (sel[x] + (sel[x] >> 7))) >> 8;
+    a += a >> 15;
+    const int i = x * 4;
+    if constexpr (HadPixels) {
+      o[i] = mix16(cr, d[i], a);
+      o[i + 1] = mix16(cg, d[i + 1], a);
+      o[i + 2] = mix16(cb, d[i + 2], a);
+      o[i + 3] = mix16(255, d[i + 3], a);
+    } else {
+      o[i] = std::uint8_t((cr * a + 32768u) >> 16);
+      o[i + 1] = std::uint8_t((cg * a + 32768u) >> 16);
+      o[i + 2] = std::uint8_t((cb * a + 32768u) >> 16);
+      o[i + 3] = std::uint8_t((255u * a + 32768u) >> 16);
+    }
+  }
+}
+
+}  // namespace
+
+// The common case: plain paint, no lock, tone or wet edge.
+void StrokeBuffer::compositePlain(Tile& t, const CoverageStyle& style, std::uint8_t* out,
+                                  const std::uint8_t* selection) {
+  const std::uint32_t opacity = std::uint32_t(std::clamp(style.opacity, 0.0f, 1.0f) * 65536.0f);
+  const std::uint32_t cr = style.red, cg = style.green, cb = style.blue;
+  for (int y = t.y0; y < t.y1; ++y) {
+    const std::uint16_t* cov = t.coverage.data() + y * kTileSize;
+    const std::uint8_t* d = t.before.data() + y * kTileSize * 4;
+    std::uint8_t* o = out + y * kTileSize * 4;
+    const std::uint8_t* sel = selection ? selection + y * kTileSize : nullptr;
+    if (t.hadPixels) {
+      sel ? plainRow<true, true>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb)
+          : plainRow<true, false>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb);
+    } else {
+      sel ? plainRow<false, true>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb)
+          : plainRow<false, false>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb);
+    }
+  }
+}
+
 void StrokeBuffer::compositeTile(Tile& t, const CoverageStyle& style, std::uint8_t* out) {
   const std::uint8_t* selection = surface_->selectionTile(t.tx, t.ty);
   const bool alphaLocked = surface_->alphaLocked();
+  if (style.blend == DabBlend::normal && !alphaLocked && !style.tone && !style.wetEdge) {
+    compositePlain(t, style, out, selection);
+    return;
+  }
   const std::uint32_t opacity = std::uint32_t(std::clamp(style.opacity, 0.0f, 1.0f) * 65536.0f);
   const std::uint32_t cr = style.red, cg = style.green, cb = style.blue;
   const std::uint8_t* before = t.before.data();

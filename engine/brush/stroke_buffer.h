@@ -73,6 +73,7 @@ class StrokeBuffer {
   };
   Tile* tile(int tx, int ty);
   void compositeTile(Tile& t, const CoverageStyle& style, std::uint8_t* out);
+  void compositePlain(Tile& t, const CoverageStyle& style, std::uint8_t* out, const std::uint8_t* selection);
 
   PaintSurface* surface_ = nullptr;
   int tilesX_ = 0, tilesY_ = 0;
