@@ -193,17 +193,22 @@ int main() {
     std::printf("\n");
   }
 
-  // The other marks on the same sheet, for scale.
+  // The other marks on the same sheet, for scale: a bucket fill of a panel that frames nearly
+  // the whole sheet (the worst case of a fill), and one step of a gradient over all of it.
   {
     SheetLayer layer;
-    for (int ty = 0; ty < 10; ++ty) {
-      for (int tx = 0; tx < 10; ++tx) layer.tileForWriting(tx, ty);
-    }
+    BrushEngine pen;
+    BrushSettings frame = *brushDefaults("stylo");
+    frame.size = 6;
+    pen.setBrush(frame);
+    pen.beginShape(layer, false, "rectangle", {});
+    pen.shapeDrag(100, 100, kSheetWidth - 100, kSheetHeight - 100);
+    pen.endShape();
     FillSettings fill;
     fill.gap = 4;
     auto start = Clock::now();
     floodFill(layer, false, nullptr, 1200, 1700, fill);
-    std::printf("Fill of the whole empty sheet with gap closing 4: %.1f ms\n", msSince(start));
+    std::printf("Fill of a panel framing the sheet, gap closing 4: %.1f ms\n", msSince(start));
     GradientTool gradient;
     gradient.begin(layer, false);
     GradientSettings g;

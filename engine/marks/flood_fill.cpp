@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "brush/screentone.h"
 #include "marks/mark_error.h"
@@ -13,51 +12,50 @@ namespace {
 
 enum : std::uint8_t { kOutside = 0, kArea = 1, kRim = 2 };
 
-// Squared Euclidean distance of every pixel to the nearest pixel where `feature` is set, capped
-// at `cap` (exact below it): two passes of the lower envelope of parabolas.
-std::vector<float> squaredDistance(const std::vector<std::uint8_t>& feature, int w, int h, float cap) {
-  std::vector<float> d(feature.size());
-  for (std::size_t i = 0; i < feature.size(); ++i) d[i] = feature[i] ? 0.0f : cap;
-  const int n = std::max(w, h);
-  std::vector<float> f(n), z(n + 1), out(n);
-  std::vector<int> v(n);
-  auto pass = [&](int len) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    int k = 0;
-    v[0] = 0;
-    z[0] = -inf;
-    z[1] = inf;
-    for (int q = 1; q < len; ++q) {
-      auto meet = [&](int p) { return ((f[q] + float(q) * q) - (f[p] + float(p) * p)) / (2.0f * float(q - p)); };
-      float s = meet(v[k]);
-      while (s <= z[k]) s = meet(v[--k]);
-      ++k;
-      v[k] = q;
-      z[k] = s;
-      z[k + 1] = inf;
-    }
-    k = 0;
-    for (int q = 0; q < len; ++q) {
-      while (z[k + 1] < float(q)) ++k;
-      out[q] = std::min(cap, float(q - v[k]) * float(q - v[k]) + f[v[k]]);
-    }
+// Distance of every pixel to the nearest pixel where `feature` is set, in fifths of a pixel
+// (5 straight, 7 diagonal), capped at `cap`: two sweeps over the rows, cheap and cache-friendly.
+std::vector<std::uint16_t> chamferDistance(const std::vector<std::uint8_t>& feature, int w, int h, std::uint16_t cap) {
+  std::vector<std::uint16_t> d(feature.size());
+  for (std::size_t i = 0; i < feature.size(); ++i) d[i] = feature[i] ? 0 : cap;
+  auto relax = [&](std::size_t i, std::size_t j, int cost) {
+    const int v = d[j] + cost;
+    if (v < d[i]) d[i] = std::uint16_t(v);
   };
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) f[y] = d[std::size_t(y) * w + x];
-    pass(h);
-    for (int y = 0; y < h; ++y) d[std::size_t(y) * w + x] = out[y];
-  }
   for (int y = 0; y < h; ++y) {
-    std::copy_n(&d[std::size_t(y) * w], w, f.begin());
-    pass(w);
-    std::copy_n(out.begin(), w, &d[std::size_t(y) * w]);
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = std::size_t(y) * w + x;
+      if (!d[i]) continue;
+      if (x > 0) relax(i, i - 1, 5);
+      if (y > 0) {
+        relax(i, i - w, 5);
+        if (x > 0) relax(i, i - w - 1, 7);
+        if (x < w - 1) relax(i, i - w + 1, 7);
+      }
+    }
+  }
+  for (int y = h - 1; y >= 0; --y) {
+    for (int x = w - 1; x >= 0; --x) {
+      const std::size_t i = std::size_t(y) * w + x;
+      if (!d[i]) continue;
+      if (x < w - 1) relax(i, i + 1, 5);
+      if (y < h - 1) {
+        relax(i, i + w, 5);
+        if (x < w - 1) relax(i, i + w + 1, 7);
+        if (x > 0) relax(i, i + w - 1, 7);
+      }
+    }
   }
   return d;
 }
 
-// Marks with kArea the 4-connected pixels of `allowed` reachable from (sx, sy).
-void scanlineFill(const std::vector<std::uint8_t>& allowed, std::vector<std::uint8_t>& region, int w, int h, int sx,
-                  int sy) {
+struct Bounds {
+  int x0, y0, x1, y1;  // inclusive; x1 < x0 when empty
+};
+
+// Marks with kArea the 4-connected pixels of `allowed` reachable from (sx, sy); returns their bounds.
+Bounds scanlineFill(const std::vector<std::uint8_t>& allowed, std::vector<std::uint8_t>& region, int w, int h, int sx,
+                    int sy) {
+  Bounds b{w, h, -1, -1};
   std::vector<std::pair<int, int>> stack{{sx, sy}};
   while (!stack.empty()) {
     auto [x, y] = stack.back();
@@ -68,6 +66,7 @@ void scanlineFill(const std::vector<std::uint8_t>& allowed, std::vector<std::uin
     while (l > 0 && allowed[row + l - 1] && !region[row + l - 1]) --l;
     while (r < w - 1 && allowed[row + r + 1] && !region[row + r + 1]) ++r;
     for (int i = l; i <= r; ++i) region[row + i] = kArea;
+    b = {std::min(b.x0, l), std::min(b.y0, y), std::max(b.x1, r), std::max(b.y1, y)};
     for (int ny : {y - 1, y + 1}) {
       if (ny < 0 || ny >= h) continue;
       const std::size_t nrow = std::size_t(ny) * w;
@@ -79,6 +78,7 @@ void scanlineFill(const std::vector<std::uint8_t>& allowed, std::vector<std::uin
       }
     }
   }
+  return b;
 }
 
 }  // namespace
@@ -117,63 +117,78 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
   std::vector<std::uint8_t> match(std::size_t(w) * h);
   const std::array<std::uint8_t, 4> clear{};
   const bool clearMatches = matches(clear.data());
+  const bool ownLayer = &source == &layerOnly;
   for (int ty = 0; ty < tilesY; ++ty) {
     for (int tx = 0; tx < tilesX; ++tx) {
-      const bool painted = source.compositeTile(tx, ty, tile.data());
+      // The layer's own pixels are read in place; a composite is made tile by tile.
+      const std::uint8_t* px0 = ownLayer ? layer.tileForReading(tx, ty)
+                                         : (source.compositeTile(tx, ty, tile.data()) ? tile.data() : nullptr);
       for (int py = 0; py < kTileSize; ++py) {
         const int yy = ty * kTileSize + py;
         if (yy >= h) break;
-        for (int px = 0; px < kTileSize; ++px) {
-          const int xx = tx * kTileSize + px;
-          if (xx >= w) break;
-          match[std::size_t(yy) * w + xx] =
-              painted ? matches(&tile[std::size_t(py * kTileSize + px) * 4]) : clearMatches;
+        std::uint8_t* row = &match[std::size_t(yy) * w];
+        const int xEnd = std::min(kTileSize, w - tx * kTileSize);
+        if (!px0) {
+          std::fill_n(row + tx * kTileSize, xEnd, std::uint8_t(clearMatches));
+          continue;
+        }
+        const std::uint8_t* p = px0 + std::size_t(py) * kTileSize * 4;
+        for (int px = 0; px < xEnd; ++px, p += 4) {
+          row[tx * kTileSize + px] = tolerance == 0 ? (p[0] == seed[0] && p[1] == seed[1] && p[2] == seed[2] &&
+                                                       p[3] == seed[3])
+                                                    : matches(p);
         }
       }
     }
   }
 
-  // Gap closing: pixels nearer than the reach to the outline count as outline while flooding, so
-  // the flood cannot slip through narrow openings; the area then grows back up to the outline.
-  const int reach = (std::clamp(int(settings.gap), 0, 24) + 1) / 2;
   std::vector<std::uint8_t> region(match.size(), kOutside);
-  bool closed = false;
-  if (reach > 0) {
-    std::vector<std::uint8_t> outline(match.size());
-    for (std::size_t i = 0; i < match.size(); ++i) outline[i] = !match[i];
-    const float cap = float((reach + 2) * (reach + 2));
-    const std::vector<float> toOutline = squaredDistance(outline, w, h, cap);
-    std::vector<std::uint8_t> open(match.size());
-    const float r2 = float(reach * reach);
-    for (std::size_t i = 0; i < match.size(); ++i) open[i] = match[i] && toOutline[i] > r2;
-    if (open[std::size_t(sy) * w + sx]) {
-      scanlineFill(open, region, w, h, sx, sy);
-      const std::vector<float> toArea = squaredDistance(region, w, h, cap);
-      for (std::size_t i = 0; i < match.size(); ++i) {
-        if (match[i] && toArea[i] <= r2 + reach) region[i] = kArea;
-      }
-      closed = true;
-    }
-  }
-  if (!closed) scanlineFill(match, region, w, h, sx, sy);
+  Bounds area = scanlineFill(match, region, w, h, sx, sy);
 
-  // Work only around the area from here on.
-  int bx0 = w, by0 = h, bx1 = -1, by1 = -1;
-  for (int yy = 0; yy < h; ++yy) {
-    const std::uint8_t* row = &region[std::size_t(yy) * w];
-    for (int xx = 0; xx < w; ++xx) {
-      if (row[xx] != kArea) continue;
-      bx0 = std::min(bx0, xx);
-      bx1 = std::max(bx1, xx);
-      by0 = std::min(by0, yy);
-      by1 = std::max(by1, yy);
+  // Gap closing: pixels nearer than the reach to the outline count as outline while flooding, so
+  // the flood cannot slip through narrow openings; the area then grows back up to the outline
+  // (never across it). The flood that ignores gaps bounds the one that closes them: work in its box.
+  const int reach = (std::clamp(int(settings.gap), 0, 24) + 1) / 2;
+  if (reach > 0) {
+    const int margin = reach + 3;
+    const int x0 = std::max(0, area.x0 - margin), y0 = std::max(0, area.y0 - margin);
+    const int bw = std::min(w - 1, area.x1 + margin) - x0 + 1, bh = std::min(h - 1, area.y1 + margin) - y0 + 1;
+    std::vector<std::uint8_t> outline(std::size_t(bw) * bh), plain(outline.size());
+    bool anyOutline = false;
+    for (int y = 0; y < bh; ++y) {
+      for (int x = 0; x < bw; ++x) {
+        const std::size_t i = std::size_t(y + y0) * w + (x + x0), j = std::size_t(y) * bw + x;
+        outline[j] = !match[i];
+        plain[j] = region[i] == kArea;
+        anyOutline |= outline[j] != 0;
+      }
+    }
+    const auto cap = std::uint16_t(5 * (reach + 2) + 7);
+    const int limit = 5 * reach;
+    const std::size_t seed = std::size_t(sy - y0) * bw + (sx - x0);
+    std::vector<std::uint16_t> toOutline;
+    if (anyOutline) toOutline = chamferDistance(outline, bw, bh, cap);
+    std::vector<std::uint8_t> open(plain.size());
+    for (std::size_t j = 0; j < plain.size(); ++j) open[j] = plain[j] && (!anyOutline || toOutline[j] > limit);
+    if (anyOutline && open[seed]) {
+      std::vector<std::uint8_t> closedArea(plain.size(), kOutside);
+      scanlineFill(open, closedArea, bw, bh, sx - x0, sy - y0);
+      const std::vector<std::uint16_t> toArea = chamferDistance(closedArea, bw, bh, cap);
+      area = {w, h, -1, -1};
+      for (int y = 0; y < bh; ++y) {
+        for (int x = 0; x < bw; ++x) {
+          const std::size_t j = std::size_t(y) * bw + x;
+          const bool in = closedArea[j] || (plain[j] && toArea[j] <= limit + 2);
+          region[std::size_t(y + y0) * w + (x + x0)] = in ? kArea : kOutside;
+          if (in) area = {std::min(area.x0, x + x0), std::min(area.y0, y + y0), std::max(area.x1, x + x0),
+                          std::max(area.y1, y + y0)};
+        }
+      }
     }
   }
-  if (bx1 < 0) return result;
-  bx0 = std::max(0, bx0 - 1);
-  by0 = std::max(0, by0 - 1);
-  bx1 = std::min(w - 1, bx1 + 1);
-  by1 = std::min(h - 1, by1 + 1);
+  if (area.x1 < 0) return result;
+  const int bx0 = std::max(0, area.x0 - 1), by0 = std::max(0, area.y0 - 1);
+  const int bx1 = std::min(w - 1, area.x1 + 1), by1 = std::min(h - 1, area.y1 + 1);
 
   // The rim: one pixel around the area, painted behind what is there.
   for (int yy = by0; yy <= by1; ++yy) {
@@ -208,6 +223,7 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
       if (!any) continue;
       const std::uint8_t* sel = layer.selectionTile(tx, ty);
       const std::uint8_t* before = layer.tileForReading(tx, ty);
+      const bool opaqueSolid = tone.solid() && !alphaLocked && !sel && alpha >= 1.0f;
       std::uint8_t* out = nullptr;
       bool changed = false;
       for (int py = 0; py < kTileSize; ++py) {
@@ -218,8 +234,24 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
           if (xx >= w) break;
           const std::uint8_t kind = region[std::size_t(yy) * w + xx];
           if (kind == kOutside) continue;
-          float a = alpha * tone.coverage(xx, yy);
           const int i = (py * kTileSize + px) * 4;
+          if (kind == kArea && opaqueSolid) {
+            // The usual bucket: solid, opaque, unselected, unlocked; the pixel simply takes the colour.
+            const std::uint8_t* now = out ? out + i : (before ? before + i : nullptr);
+            if (now && now[0] == cr && now[1] == cg && now[2] == cb && now[3] == 255) continue;
+            if (!out) {
+              out = layer.tileForWriting(tx, ty);
+              if (!out) break;
+              before = out;
+            }
+            out[i] = std::uint8_t(cr);
+            out[i + 1] = std::uint8_t(cg);
+            out[i + 2] = std::uint8_t(cb);
+            out[i + 3] = 255;
+            changed = true;
+            continue;
+          }
+          float a = alpha * tone.coverage(xx, yy);
           if (sel) a *= sel[i / 4] / 255.0f;
           if (a <= 0.0f) continue;
           const std::uint32_t d[4] = {before ? before[i] : 0u, before ? before[i + 1] : 0u, before ? before[i + 2] : 0u,
@@ -247,7 +279,6 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
           for (int k = 0; k < 4; ++k) out[i + k] = std::uint8_t(o[k]);
           changed = true;
         }
-        if (out == nullptr && changed) break;
       }
       if (changed) {
         layer.markDirty(tx, ty);

@@ -1,8 +1,11 @@
 #include "marks/gradient_tool.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "marks/mark_error.h"
 
@@ -29,6 +32,20 @@ void GradientTool::begin(PaintSurface& layer, bool locked) {
   drawn_ = false;
 }
 
+namespace {
+
+inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+// One tile of the gradient: `t` of a pixel centre picks a colour from the ramp.
+struct GradientJob {
+  int tx, ty;
+  std::uint8_t* out;
+  const std::uint8_t* before;
+  const std::uint8_t* selection;
+};
+
+}  // namespace
+
 std::vector<TileIndex> GradientTool::drag(float x0, float y0, float x1, float y1, const GradientSettings& s) {
   if (!buffer_.active() || !std::isfinite(x0 + y0 + x1 + y1)) return {};
   PaintSurface& layer = *buffer_.surface();
@@ -42,9 +59,22 @@ std::vector<TileIndex> GradientTool::drag(float x0, float y0, float x1, float y1
   const Premultiplied from = premultiplied(std::uint32_t(s.startColour), opacity);
   const Premultiplied to =
       s.toTransparent ? Premultiplied{0, 0, 0, 0} : premultiplied(std::uint32_t(s.endColour), opacity);
+  // The ramp, premultiplied, in steps fine enough that the dither hides them.
+  constexpr int kSteps = 1024;
+  std::vector<std::array<std::uint8_t, 4>> ramp(kSteps + 1);
+  for (int i = 0; i <= kSteps; ++i) {
+    const float t = float(i) / kSteps;
+    ramp[std::size_t(i)] = {std::uint8_t(std::lround(from.r + (to.r - from.r) * t)),
+                            std::uint8_t(std::lround(from.g + (to.g - from.g) * t)),
+                            std::uint8_t(std::lround(from.b + (to.b - from.b) * t)),
+                            std::uint8_t(std::lround(from.a + (to.a - from.a) * t))};
+  }
   const float invLen = 1.0f / std::sqrt(len2);
   const bool alphaLocked = layer.alphaLocked();
   const int w = layer.width(), h = layer.height();
+
+  // Tiles are fetched here, on the calling thread; their pixels are then computed in parallel.
+  std::vector<GradientJob> jobs;
   for (int ty = 0; ty < buffer_.tilesDown(); ++ty) {
     for (int tx = 0; tx < buffer_.tilesAcross(); ++tx) {
       const std::uint8_t* sel = layer.selectionTile(tx, ty);
@@ -52,42 +82,61 @@ std::vector<TileIndex> GradientTool::drag(float x0, float y0, float x1, float y1
       if (alphaLocked && !layer.tileForReading(tx, ty)) continue;  // nothing drawn here to colour
       std::uint8_t* out = buffer_.directPixels(tx, ty);
       if (!out) continue;
-      const std::uint8_t* before = buffer_.before(tx, ty);
-      for (int py = 0; py < kTileSize; ++py) {
-        const int yy = ty * kTileSize + py;
-        for (int px = 0; px < kTileSize; ++px) {
-          const int xx = tx * kTileSize + px;
-          const int i = (py * kTileSize + px) * 4;
-          const float d[4] = {before ? float(before[i]) : 0.f, before ? float(before[i + 1]) : 0.f,
-                              before ? float(before[i + 2]) : 0.f, before ? float(before[i + 3]) : 0.f};
-          if (xx >= w || yy >= h) continue;
-          const float qx = xx + 0.5f - x0, qy = yy + 0.5f - y0;
-          float t = s.radial ? std::sqrt(qx * qx + qy * qy) * invLen : (qx * dx + qy * dy) / len2;
-          t = std::clamp(t, 0.0f, 1.0f);
-          const float dither = (kBayer[(py & 3) * 4 + (px & 3)] / 16.0f - 0.47f) / 255.0f;
-          const float ct = std::clamp(t + dither, 0.0f, 1.0f);
-          float c[4] = {from.r + (to.r - from.r) * ct, from.g + (to.g - from.g) * ct, from.b + (to.b - from.b) * ct,
-                        from.a + (to.a - from.a) * ct};
-          float k = sel ? sel[i / 4] / 255.0f : 1.0f;
-          float o[4];
-          if (alphaLocked) {
-            // Colour only where there is drawing, its coverage kept.
-            const float ca = c[3] / 255.0f * k;
-            const float cov = d[3] / 255.0f;
-            const float straight[3] = {c[3] > 0 ? c[0] / (c[3] / 255.0f) : 0, c[3] > 0 ? c[1] / (c[3] / 255.0f) : 0,
-                                       c[3] > 0 ? c[2] / (c[3] / 255.0f) : 0};
-            for (int j = 0; j < 3; ++j) o[j] = d[j] + (straight[j] * cov - d[j]) * ca;
-            o[3] = d[3];
-          } else {
-            for (float& v : c) v *= k;
-            const float keep = 1.0f - c[3] / 255.0f;
-            for (int j = 0; j < 4; ++j) o[j] = c[j] + d[j] * keep;
-          }
-          for (int j = 0; j < 4; ++j) out[i + j] = std::uint8_t(std::clamp(std::lround(o[j]), 0l, 255l));
-        }
-      }
+      jobs.push_back({tx, ty, out, buffer_.before(tx, ty), sel});
       buffer_.touch(tx, ty, 0, 0, kTileSize, kTileSize);
     }
+  }
+  auto paint = [&](const GradientJob& job) {
+    for (int py = 0; py < kTileSize; ++py) {
+      const int yy = job.ty * kTileSize + py;
+      if (yy >= h) break;
+      for (int px = 0; px < kTileSize; ++px) {
+        const int xx = job.tx * kTileSize + px;
+        if (xx >= w) break;
+        const int i = (py * kTileSize + px) * 4;
+        const float qx = xx + 0.5f - x0, qy = yy + 0.5f - y0;
+        const float t = s.radial ? std::sqrt(qx * qx + qy * qy) * invLen : (qx * dx + qy * dy) / len2;
+        const float dither = kBayer[(py & 3) * 4 + (px & 3)] / 16.0f - 0.47f;
+        const int step = std::clamp(int(t * kSteps + dither + 0.5f), 0, kSteps);
+        std::array<std::uint32_t, 4> c = {ramp[std::size_t(step)][0], ramp[std::size_t(step)][1],
+                                          ramp[std::size_t(step)][2], ramp[std::size_t(step)][3]};
+        const std::uint32_t k = job.selection ? job.selection[i / 4] : 255u;
+        if (k != 255u) {
+          for (std::uint32_t& v : c) v = div255(v * k);
+        }
+        const std::uint8_t* d = job.before ? job.before + i : nullptr;
+        std::uint8_t* o = job.out + i;
+        if (alphaLocked) {
+          // Colour only where there is drawing, its coverage kept.
+          const std::uint32_t da = d ? d[3] : 0;
+          for (int j = 0; j < 3; ++j) {
+            const std::uint32_t straight = c[3] ? std::min(255u, c[std::size_t(j)] * 255u / c[3]) : 0u;
+            const std::uint32_t target = div255(straight * da);
+            const std::uint32_t dj = d ? d[j] : 0;
+            o[j] = std::uint8_t(div255(target * c[3] + dj * (255u - c[3])));
+          }
+          o[3] = std::uint8_t(da);
+        } else if (!d) {
+          for (int j = 0; j < 4; ++j) o[j] = std::uint8_t(c[std::size_t(j)]);
+        } else {
+          const std::uint32_t keep = 255u - c[3];
+          for (int j = 0; j < 4; ++j) o[j] = std::uint8_t(std::min(255u, c[std::size_t(j)] + div255(d[j] * keep)));
+        }
+      }
+    }
+  };
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  if (workers == 1 || jobs.size() < 16) {
+    for (const GradientJob& job : jobs) paint(job);
+  } else {
+    std::vector<std::thread> threads;
+    std::atomic<std::size_t> next{0};
+    for (unsigned n = 0; n < workers; ++n) {
+      threads.emplace_back([&] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++) paint(jobs[j]);
+      });
+    }
+    for (std::thread& t : threads) t.join();
   }
   drawn_ = true;
   return buffer_.flushDirect();

@@ -65,6 +65,15 @@ TEST(FloodFill, RingsFillInsideOnlyWhenClosedOrWhenGapClosingCoversTheOpening) {
   }
 }
 
+TEST(FloodFill, GapClosingNeverReachesAcrossAThinLine) {
+  TestSurface layer(128, 64);
+  layer.fillRect(64, 0, 65, 64, kInk);  // one pixel of ink between two empty halves
+  floodFill(layer, false, nullptr, 10, 10, solid(0xFFFF0000, 0, 12));
+  EXPECT_EQ(layer.pixel(63, 30), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(layer.pixel(64, 30), kInk);
+  for (int x = 65; x < 128; ++x) ASSERT_EQ(layer.pixel(x, 30)[3], 0) << x;
+}
+
 TEST(FloodFill, ToleranceDecidesWhichNeighbouringColoursJoin) {
   struct Case {
     float tolerance;
