@@ -32,6 +32,11 @@ BrushEngine::BrushEngine() {
 }
 
 bool BrushEngine::setBrush(const BrushSettings& s) {
+  if (gesture_ != Gesture::none) {
+    // A mark keeps the brush it began with; the new one takes over when it ends.
+    pending_ = s;
+    return findBrushStyle(s.brush) || (external_ && external_(s.brush));
+  }
   settings_ = s;
   settings_.size = std::clamp(finiteOr(s.size, 10.0f), 1.0f, kMaxBrushSize);
   settings_.opacity = std::clamp(finiteOr(s.opacity, 1.0f), 0.0f, 1.0f);
@@ -79,7 +84,9 @@ void BrushEngine::setPenTilt(float tilt, float orientation) {
 
 void BrushEngine::setSymmetry(int count) { symmetry_ = (count == 1 || (count >= 2 && count <= 12)) ? count : 0; }
 
-float BrushEngine::brushCursorSize() const { return settings_.size; }
+float BrushEngine::brushCursorSize() const {
+  return pending_ ? std::clamp(finiteOr(pending_->size, 10.0f), 1.0f, kMaxBrushSize) : settings_.size;
+}
 
 bool BrushEngine::isStampBrush() const { return brush_.stamp || brush_.style.stamp != StampKind::none; }
 
@@ -133,6 +140,11 @@ std::vector<TileIndex> BrushEngine::finishMark(bool keep) {
   std::vector<TileIndex> dirty = keep ? flush() : buffer_.restore();
   buffer_.end();
   gesture_ = Gesture::none;
+  if (pending_) {
+    const BrushSettings next = *pending_;
+    pending_.reset();
+    setBrush(next);
+  }
   return dirty;
 }
 
@@ -156,6 +168,37 @@ void BrushEngine::pathTo(const StrokePoint& p) {
   const float len = std::hypot(dx, dy);
   if (len < 1e-4f) {
     last_.pressure = p.pressure;
+    return;
+  }
+  // Only the part of the way that can leave a mark on the sheet gets dabs: a pen dragged far off
+  // the sheet costs nothing.
+  const PaintSurface& sheet = *buffer_.surface();
+  const float m = settings_.size * 2 + 4;
+  float t0 = 0, t1 = 1;
+  auto clip = [&](float q, float r) {  // keeps t where q * t <= r
+    if (q == 0) return r >= 0;
+    const float t = r / q;
+    if (q < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    return true;
+  };
+  const bool inside = clip(-dx, last_.x + m) && clip(dx, sheet.width() + m - last_.x) && clip(-dy, last_.y + m) &&
+                      clip(dy, sheet.height() + m - last_.y) && t0 <= t1;
+  if (!inside || t0 > 0 || t1 < 1) {
+    if (inside) {
+      const auto at = [&](float t) {
+        return StrokePoint{last_.x + dx * t, last_.y + dy * t, last_.pressure + (p.pressure - last_.pressure) * t};
+      };
+      const StrokePoint entry = at(t0), exit = at(t1);
+      if (t0 > 0) {
+        last_ = entry;
+        untilNextDab_ = 0;
+      }
+      pathTo(exit);
+    }
+    travelled_ += len * (1 - (inside ? t1 - t0 : 0.0f));
+    last_ = p;
+    if (!inside || t1 < 1) untilNextDab_ = 0;
     return;
   }
   const float heading = std::atan2(dy, dx);

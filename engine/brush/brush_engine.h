@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,7 @@ class BrushEngine {
   const TipImage* tip() const;
 
   BrushSettings settings_;
+  std::optional<BrushSettings> pending_;
   Resolved brush_;
   ExternalBrushSource external_;
   HandSettings hand_;

@@ -21,7 +21,7 @@ void addRun(Polyline& line, StrokePoint a, StrokePoint b) {
 
 Polyline ellipse(float cx, float cy, float rx, float ry) {
   Polyline p;
-  const int n = std::max(24, int(2 * kPi * std::max(rx, ry) / 2.0f));
+  const int n = std::clamp(int(2 * kPi * std::max(rx, ry) / 2.0f), 24, 20000);
   for (int i = 0; i <= n; ++i) {
     const float a = 2 * kPi * i / n;
     p.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a), 1});
@@ -133,6 +133,12 @@ std::vector<Polyline> shapeFigure(std::string_view kind, const ShapeSettings& s,
 }
 
 std::vector<Polyline> stampFigure(StampKind kind, float size, float x0, float y0, float x1, float y1) {
+  // A motif's detail grows with its box; a box dragged absurdly far is held to a sane size.
+  constexpr float kReach = 20000.0f;
+  x0 = std::clamp(x0, -kReach, kReach);
+  y0 = std::clamp(y0, -kReach, kReach);
+  x1 = std::clamp(x1, -kReach, kReach);
+  y1 = std::clamp(y1, -kReach, kReach);
   if (std::abs(x1 - x0) < 2 && std::abs(y1 - y0) < 2) {
     const float half = std::max(20.0f, size * 6);
     x0 -= half;

@@ -332,6 +332,68 @@ TEST(BrushEngine, ExternalBrushTipShapesTheDab) {
   EXPECT_FALSE(engine.setBrush(s));
 }
 
+TEST(BrushEngine, FarOffSheetPointsCostNothingAndPaintOnlyTheSheet) {
+  TestSurface layer(128, 128);
+  BrushEngine engine;
+  engine.setBrush(settingsOf("stylo", 4));
+  ASSERT_TRUE(engine.beginStroke(layer, false, 10, 10, 1));
+  engine.strokeTo(1e9f, 10, 1);
+  engine.strokeTo(-1e9f, 100, 1);
+  engine.strokeTo(64, 100, 1);
+  engine.endStroke();
+  EXPECT_EQ(layer.pixel(100, 10)[3], 255);
+  EXPECT_EQ(layer.pixel(30, 100)[3], 255);
+  for (const char* kind : {"ellipse", "polygone", "focus", "vitesse"}) {
+    ASSERT_TRUE(engine.beginShape(layer, false, kind, {}));
+    engine.shapeDrag(64, 64, 1e8f, -1e8f);
+    engine.endShape();
+  }
+  engine.setBrush(settingsOf("tpHachures"));
+  ASSERT_TRUE(engine.beginStamp(layer, false));
+  engine.stampDrag(0, 0, 1e9f, 1e9f);
+  engine.endStamp();
+  EXPECT_GT(engine.dabsRendered(), 0u);
+}
+
+TEST(BrushEngine, TiltBroadensPencilsAndLeavesPensAlone) {
+  for (const char* id : {"crayon", "stylo"}) {
+    SCOPED_TRACE(id);
+    int painted[2] = {0, 0};
+    for (int tilted = 0; tilted < 2; ++tilted) {
+      TestSurface layer(256, 128);
+      BrushEngine engine;
+      engine.setBrush(settingsOf(id, 12));
+      engine.setPenTilt(tilted ? 0.9f : 0.0f, 1.5708f);
+      engine.beginStroke(layer, false, 20, 64, 1);
+      for (int x = 24; x <= 236; x += 4) engine.strokeTo(float(x), 64, 1);
+      engine.endStroke();
+      painted[tilted] = layer.paintedCount();
+    }
+    if (std::string(id) == "stylo") {
+      EXPECT_EQ(painted[0], painted[1]);
+    } else {
+      EXPECT_GT(painted[1], painted[0] * 1.3);
+    }
+  }
+}
+
+TEST(BrushEngine, ABrushChangedMidStrokeTakesOverAtTheNextStroke) {
+  TestSurface layer(256, 64);
+  BrushEngine engine;
+  engine.setBrush(settingsOf("stylo", 4, 0xFF000000));
+  engine.beginStroke(layer, false, 10, 20, 1);
+  engine.setBrush(settingsOf("stylo", 20, 0xFFFF0000));
+  EXPECT_EQ(engine.brushCursorSize(), 20.0f);
+  for (int x = 12; x < 240; x += 4) engine.strokeTo(float(x), 20, 1);
+  engine.endStroke();
+  EXPECT_EQ(layer.pixel(100, 20), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(layer.pixel(100, 26)[3], 0);
+  engine.beginStroke(layer, false, 10, 45, 1);
+  engine.strokeTo(240, 45, 1);
+  engine.endStroke();
+  EXPECT_EQ(layer.pixel(100, 52), (Rgba{255, 0, 0, 255}));
+}
+
 TEST(BrushCatalogue, EveryBrushHasDefaultsAndUnknownIdsHaveNone) {
   const std::vector<std::string> ids = brushIds();
   EXPECT_EQ(ids.size(), 81u);
