@@ -148,6 +148,11 @@ std::vector<TileIndex> BrushEngine::finishMark(bool keep) {
   return dirty;
 }
 
+std::vector<TileIndex> BrushEngine::finishGesture(Gesture g, bool keep) {
+  if (gesture_ != g) return {};
+  return finishMark(keep);
+}
+
 void BrushEngine::startPath(const StrokePoint& p) {
   last_ = p;
   travelled_ = 0;
@@ -339,10 +344,7 @@ std::vector<TileIndex> BrushEngine::endStroke() {
   return finishMark(true);
 }
 
-std::vector<TileIndex> BrushEngine::stopStroke() {
-  if (gesture_ != Gesture::stroke) return {};
-  return finishMark(false);
-}
+std::vector<TileIndex> BrushEngine::stopStroke() { return finishGesture(Gesture::stroke, false); }
 
 void BrushEngine::polyline(const Polyline& line) {
   if (line.empty()) return;
@@ -392,15 +394,9 @@ std::vector<TileIndex> BrushEngine::stampDrag(float x0, float y0, float x1, floa
   });
 }
 
-std::vector<TileIndex> BrushEngine::endStamp() {
-  if (gesture_ != Gesture::stamp) return {};
-  return finishMark(true);
-}
+std::vector<TileIndex> BrushEngine::endStamp() { return finishGesture(Gesture::stamp, true); }
 
-std::vector<TileIndex> BrushEngine::stopStamp() {
-  if (gesture_ != Gesture::stamp) return {};
-  return finishMark(false);
-}
+std::vector<TileIndex> BrushEngine::stopStamp() { return finishGesture(Gesture::stamp, false); }
 
 bool BrushEngine::beginShape(PaintSurface& layer, bool locked, std::string_view kind, const ShapeSettings& settings) {
   if (gesture_ == Gesture::shape && buffer_.surface() == &layer) {
@@ -422,14 +418,8 @@ std::vector<TileIndex> BrushEngine::shapeDrag(float x0, float y0, float x1, floa
   });
 }
 
-std::vector<TileIndex> BrushEngine::endShape() {
-  if (gesture_ != Gesture::shape) return {};
-  return finishMark(true);
-}
+std::vector<TileIndex> BrushEngine::endShape() { return finishGesture(Gesture::shape, true); }
 
-std::vector<TileIndex> BrushEngine::stopShape() {
-  if (gesture_ != Gesture::shape) return {};
-  return finishMark(false);
-}
+std::vector<TileIndex> BrushEngine::stopShape() { return finishGesture(Gesture::shape, false); }
 
 }  // namespace quvrel::engine

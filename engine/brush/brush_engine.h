@@ -86,6 +86,7 @@ class BrushEngine {
   void resolveBrush();
   bool beginMark(PaintSurface& layer, bool locked, Gesture g);
   std::vector<TileIndex> finishMark(bool keep);
+  std::vector<TileIndex> finishGesture(Gesture g, bool keep);
   std::vector<TileIndex> flush();
   void startPath(const StrokePoint& p);
   void pathTo(const StrokePoint& p);

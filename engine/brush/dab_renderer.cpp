@@ -166,6 +166,26 @@ inline std::uint16_t gather(std::uint32_t old, std::uint32_t a, bool wash) {
   return std::uint16_t(old + ((a * (65535u - old)) >> 16));
 }
 
+// Calls f(pixel, strength there, sheet x, sheet y) for every layer pixel the dab reaches, saving the
+// layer's pixels from before the mark first: the painting of blenders, which move paint in place.
+template <typename F>
+void forEachDirectPixel(StrokeBuffer& buffer, const DabCoverage& cov, const Box& b, float strength, F f) {
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint8_t* px = buffer.directPixels(tx, ty);
+    if (!px) return;
+    const std::uint8_t* sel = buffer.surface()->selectionTile(tx, ty);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const int sx = tx * kTileSize + x, sy = ty * kTileSize + y;
+        float c = cov.at(sx, sy) * strength;
+        if (sel) c *= sel[y * kTileSize + x] * (1.0f / 255.0f);
+        if (c > 0) f(px + (y * kTileSize + x) * 4, c, sx, sy);
+      }
+    }
+    buffer.touch(tx, ty, x0, y0, x1, y1);
+  });
+}
+
 }  // namespace
 
 void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
@@ -326,28 +346,16 @@ void DabRenderer::smudge(StrokeBuffer& buffer, const DabShape& shape, const Dab&
   }
   const float a = std::clamp(strength, 0.0f, 1.0f) * cov.alpha();
   const bool alphaLocked = buffer.surface()->alphaLocked();
-  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
-    std::uint8_t* px = buffer.directPixels(tx, ty);
-    if (!px) return;
-    const std::uint8_t* sel = buffer.surface()->selectionTile(tx, ty);
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        float c = cov.at(tx * kTileSize + x, ty * kTileSize + y) * a;
-        if (sel) c *= sel[y * kTileSize + x] * (1.0f / 255.0f);
-        if (c <= 0) continue;
-        std::uint8_t* p = px + (y * kTileSize + x) * 4;
-        const float keepAlpha = p[3];
-        for (int k = 0; k < 4; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + carried[k] * 255.0f * c));
-        if (alphaLocked && keepAlpha > 0) {
-          const float f = keepAlpha / std::max(1.0f, float(p[3]));
-          for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(keepAlpha, p[k] * f));
-          p[3] = std::uint8_t(keepAlpha);
-        } else if (alphaLocked) {
-          p[0] = p[1] = p[2] = p[3] = 0;
-        }
-      }
+  forEachDirectPixel(buffer, cov, b, a, [&](std::uint8_t* p, float c, int, int) {
+    const float keepAlpha = p[3];
+    for (int k = 0; k < 4; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + carried[k] * 255.0f * c));
+    if (alphaLocked && keepAlpha > 0) {
+      const float f = keepAlpha / std::max(1.0f, float(p[3]));
+      for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(keepAlpha, p[k] * f));
+      p[3] = std::uint8_t(keepAlpha);
+    } else if (alphaLocked) {
+      p[0] = p[1] = p[2] = p[3] = 0;
     }
-    buffer.touch(tx, ty, x0, y0, x1, y1);
   });
   // The tip gives up some of its paint and takes up some of what lies here.
   for (int k = 0; k < 4; ++k) carried[k] = carried[k] * (1 - 0.35f) + sum[k] / weight * 0.35f;
@@ -363,32 +371,19 @@ void DabRenderer::blur(StrokeBuffer& buffer, const DabShape& shape, const Dab& d
   const float a = std::clamp(strength, 0.0f, 1.0f) * cov.alpha();
   const float norm = 1.0f / float((2 * radius + 1) * (2 * radius + 1));
   const bool alphaLocked = buffer.surface()->alphaLocked();
-  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
-    std::uint8_t* px = buffer.directPixels(tx, ty);
-    if (!px) return;
-    const std::uint8_t* sel = buffer.surface()->selectionTile(tx, ty);
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const int sx = tx * kTileSize + x, sy = ty * kTileSize + y;
-        float c = cov.at(sx, sy) * a;
-        if (sel) c *= sel[y * kTileSize + x] * (1.0f / 255.0f);
-        if (c <= 0) continue;
-        float avg[4] = {0, 0, 0, 0};
-        for (int j = -radius; j <= radius; ++j) {
-          const std::uint8_t* row = &under[(std::size_t(sy + j - read.y0) * w + (sx - radius - read.x0)) * 4];
-          for (int i = 0; i <= 2 * radius; ++i) {
-            for (int k = 0; k < 4; ++k) avg[k] += row[i * 4 + k];
-          }
-        }
-        std::uint8_t* p = px + (y * kTileSize + x) * 4;
-        const int channels = alphaLocked ? 3 : 4;
-        for (int k = 0; k < channels; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + avg[k] * norm * c));
-        if (alphaLocked) {
-          for (int k = 0; k < 3; ++k) p[k] = std::min(p[k], p[3]);
-        }
+  forEachDirectPixel(buffer, cov, b, a, [&](std::uint8_t* p, float c, int sx, int sy) {
+    float avg[4] = {0, 0, 0, 0};
+    for (int j = -radius; j <= radius; ++j) {
+      const std::uint8_t* row = &under[(std::size_t(sy + j - read.y0) * w + (sx - radius - read.x0)) * 4];
+      for (int i = 0; i <= 2 * radius; ++i) {
+        for (int k = 0; k < 4; ++k) avg[k] += row[i * 4 + k];
       }
     }
-    buffer.touch(tx, ty, x0, y0, x1, y1);
+    const int channels = alphaLocked ? 3 : 4;
+    for (int k = 0; k < channels; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + avg[k] * norm * c));
+    if (alphaLocked) {
+      for (int k = 0; k < 3; ++k) p[k] = std::min(p[k], p[3]);
+    }
   });
 }
 

@@ -157,16 +157,22 @@ TEST(MarkTools, LockedLayerIsRefusedWithTheEnginePhrase) {
   EXPECT_TRUE(layer.written.empty());
 }
 
+// A gradient from one opaque colour to another.
+GradientSettings ramp(std::uint32_t from, std::uint32_t to) {
+  GradientSettings s;
+  s.startColour = std::int32_t(from);
+  s.toTransparent = false;
+  s.endColour = std::int32_t(to);
+  return s;
+}
+
 TEST(GradientTool, PreviewFollowsTheDragAndStopRestores) {
   TestSurface layer(128, 64);
   layer.fillRect(0, 0, 128, 64, {0, 0, 200, 200});
   const test::Tiles before = layer.snapshot();
   GradientTool g;
   g.begin(layer, false);
-  GradientSettings s;
-  s.startColour = std::int32_t(0xFFFF0000);
-  s.toTransparent = false;
-  s.endColour = std::int32_t(0xFF00FF00);
+  const GradientSettings s = ramp(0xFFFF0000, 0xFF00FF00);
   g.drag(0, 32, 128, 32, s);
   EXPECT_NEAR(layer.pixel(0, 10)[0], 255, 2);
   EXPECT_NEAR(layer.pixel(127, 10)[1], 255, 2);
@@ -196,11 +202,7 @@ TEST(GradientTool, WithAlphaLockedOnlyTheDrawingIsColoured) {
   layer.alphaLock = true;
   GradientTool g;
   g.begin(layer, false);
-  GradientSettings s;
-  s.startColour = std::int32_t(0xFFFFFFFF);
-  s.toTransparent = false;
-  s.endColour = std::int32_t(0xFFFFFFFF);
-  g.drag(0, 0, 128, 128, s);
+  g.drag(0, 0, 128, 128, ramp(0xFFFFFFFF, 0xFFFFFFFF));
   g.commit();
   EXPECT_EQ(layer.pixel(10, 10), (Rgba{128, 128, 128, 128}));
   EXPECT_EQ(layer.pixel(100, 100)[3], 0);
