@@ -204,17 +204,30 @@ int main() {
     pen.beginShape(layer, false, "rectangle", {});
     pen.shapeDrag(100, 100, kSheetWidth - 100, kSheetHeight - 100);
     pen.endShape();
+    pen.beginShape(layer, false, "ellipse", {});
+    pen.shapeDrag(800, 1200, 1200, 1500);
+    pen.endShape();
     FillSettings fill;
     fill.gap = 4;
     auto start = Clock::now();
-    floodFill(layer, false, nullptr, 1200, 1700, fill);
-    std::printf("Fill of a panel framing the sheet, gap closing 4: %.1f ms\n", msSince(start));
+    floodFill(layer, false, nullptr, 1000, 1350, fill);
+    std::printf("Fill of a 400 x 300 px ellipse, gap closing 4: %.1f ms\n", msSince(start));
+    fill.colour = std::int32_t(0xFF3060A0);
+    start = Clock::now();
+    floodFill(layer, false, nullptr, 300, 300, fill);
+    std::printf("Fill of a panel framing the whole sheet, gap closing 4: %.1f ms\n", msSince(start));
     GradientTool gradient;
     gradient.begin(layer, false);
     GradientSettings g;
-    start = Clock::now();
-    gradient.drag(100, 100, 2000, 3000, g);
-    std::printf("Gradient preview over the whole sheet: %.1f ms per drag step\n", msSince(start));
+    std::vector<double> steps;
+    for (int i = 0; i < 12; ++i) {
+      start = Clock::now();
+      gradient.drag(100, 100, 2000 + 10.0f * i, 3000, g);
+      steps.push_back(msSince(start));
+    }
+    const Figures drags = summarise(steps);
+    std::printf("Gradient preview over the whole sheet: median %.1f ms per drag step, first %.1f ms\n", drags.medianMs,
+                steps.front());
     gradient.commit();
   }
   if (slow) std::printf("\nWARNING: a median pointer step exceeded 2 ms\n");
