@@ -265,14 +265,14 @@ void BrushEngine::placeDab(const StrokePoint& q, float direction) {
     d.y += r * std::sin(a);
   }
   const DabShape shape = dabShape();
-  if (!s.sprayOnly) emit(d, shape);
+  if (!s.sprayOnly) paintDab(d, shape);
   if (s.halo > 0) {
     Dab h = d;
     h.radius *= s.halo;
     h.alpha *= 0.35f;
     h.roundness = 1;
     // The halo keeps its strength where dabs overlap, so it glows instead of filling in.
-    emit(h, {0.0f, 0.0f, 1.0f, 0.6f, true, nullptr});
+    paintDab(h, {0.0f, 0.0f, 1.0f, 0.6f, true, nullptr});
   }
   for (int i = 0; i < s.spray; ++i) {
     Dab drop = d;
@@ -284,11 +284,11 @@ void BrushEngine::placeDab(const StrokePoint& q, float direction) {
     drop.alpha = d.alpha * (1 - s.opacityJitter * random_.uniform());
     drop.roundness = 1;
     drop.angle = random_.uniform() * 2 * kPi;
-    emit(drop, shape);
+    paintDab(drop, shape);
   }
 }
 
-void BrushEngine::emit(const Dab& dab, const DabShape& shape) {
+void BrushEngine::paintDab(const Dab& dab, const DabShape& shape) {
   const PaintSurface& surface = *buffer_.surface();
   const float cx = surface.width() * 0.5f, cy = surface.height() * 0.5f;
   const int copies = symmetry_ == 0 ? 1 : (symmetry_ == 1 ? 2 : symmetry_);
@@ -390,7 +390,7 @@ std::vector<TileIndex> BrushEngine::stampDrag(float x0, float y0, float x1, floa
     d.roundness = std::max(0.05f, std::min(w, h) / std::max(w, h));
     d.angle = w >= h ? 0.0f : kPi / 2;
     d.alpha = 1;
-    emit(d, dabShape());
+    paintDab(d, dabShape());
   });
 }
 

@@ -92,7 +92,7 @@ class BrushEngine {
   void pathTo(const StrokePoint& p);
   void polyline(const Polyline& line);
   void placeDab(const StrokePoint& p, float direction);
-  void emit(const Dab& dab, const DabShape& shape);
+  void paintDab(const Dab& dab, const DabShape& shape);
   std::vector<TileIndex> redraw(const std::function<void()>& paint);
   DabShape dabShape() const;
   const TipImage* tip() const;

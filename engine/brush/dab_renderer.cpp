@@ -75,7 +75,9 @@ class DabCoverage {
     const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
     const float ax = fx - x0, ay = fy - y0;
     auto px = [&](int x, int y) -> float {
-      if (x < 0 || y < 0 || x >= t.width || y >= t.height) return 0.0f;
+      // The picture ends at its outer pixel edges; between the outer centres and the edge it holds.
+      x = std::clamp(x, 0, t.width - 1);
+      y = std::clamp(y, 0, t.height - 1);
       return t.coverage[std::size_t(y) * t.width + x];
     };
     const float top = px(x0, y0) * (1 - ax) + px(x0 + 1, y0) * ax;

@@ -330,6 +330,24 @@ TEST(BrushEngine, ExternalBrushTipShapesTheDab) {
   EXPECT_EQ(layer.pixel(64 + 17, 64 + 17)[3], 255);
   s.brush = "nobody";
   EXPECT_FALSE(engine.setBrush(s));
+
+  // The same tip as a stamp brush fills the dragged rectangle.
+  engine.setExternalBrushes([&](std::string_view id) -> std::optional<ExternalBrush> {
+    ExternalBrush b;
+    b.tip = square;
+    b.stamp = id == "imp:tampon";
+    return b;
+  });
+  s.brush = "imp:tampon";
+  engine.setBrush(s);
+  ASSERT_TRUE(engine.isStampBrush());
+  TestSurface sheet(256, 128);
+  ASSERT_TRUE(engine.beginStamp(sheet, false));
+  engine.stampDrag(20, 20, 220, 100);
+  engine.endStamp();
+  EXPECT_EQ(sheet.pixel(30, 30)[3], 255);
+  EXPECT_EQ(sheet.pixel(210, 90)[3], 255);
+  EXPECT_EQ(sheet.pixel(240, 110)[3], 0);
 }
 
 TEST(BrushEngine, FarOffSheetPointsCostNothingAndPaintOnlyTheSheet) {
