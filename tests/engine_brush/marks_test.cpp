@@ -3,11 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "brush/brush_catalogue.h"
 #include "marks/composite_source.h"
 #include "marks/eyedropper.h"
 #include "marks/flood_fill.h"
 #include "marks/gradient_tool.h"
 #include "marks/mark_error.h"
+#include "marks/mark_tools.h"
 #include "test_surface.h"
 
 namespace quvrel::engine {
@@ -206,6 +208,34 @@ TEST(GradientTool, WithAlphaLockedOnlyTheDrawingIsColoured) {
   g.commit();
   EXPECT_EQ(layer.pixel(10, 10), (Rgba{128, 128, 128, 128}));
   EXPECT_EQ(layer.pixel(100, 100)[3], 0);
+}
+
+TEST(MarkTools, OneGestureAtATimeAndStopAllPutsBackTheOneUnderWay) {
+  TestSurface layer(128, 128);
+  MarkTools tools;
+  BrushSettings pen = *brushDefaults("stylo");
+  pen.size = 6;
+  tools.setBrush(pen);
+  ASSERT_TRUE(tools.beginStroke(layer, false, 10, 10, 1));
+  tools.strokeTo(100, 10, 1);
+  // A gradient begun while the stroke runs keeps the stroke.
+  tools.beginGradient(layer, false);
+  EXPECT_EQ(tools.brushes().gesture(), BrushEngine::Gesture::none);
+  const test::Tiles withStroke = layer.snapshot();
+  tools.gradientDrag(0, 0, 128, 128, ramp(0xFF00FF00, 0xFF0000FF));
+  EXPECT_FALSE(layer.sameAs(withStroke));
+  tools.stopAll();
+  EXPECT_TRUE(layer.sameAs(withStroke));
+  EXPECT_EQ(layer.pixel(60, 10)[3], 255);
+  EXPECT_FALSE(tools.commitPreview());
+  // A shape begun again mid-gesture carries on; stopping it takes it away.
+  ASSERT_TRUE(tools.beginShape(layer, false, "ligne", {}));
+  tools.shapeDrag(10, 100, 120, 100);
+  ASSERT_TRUE(tools.beginShape(layer, false, "ligne", {}));
+  EXPECT_EQ(tools.brushes().gesture(), BrushEngine::Gesture::shape);
+  tools.stopAll();
+  EXPECT_TRUE(layer.sameAs(withStroke));
+  EXPECT_EQ(MarkTools::pickColour(LayerStackComposite(layer), 60, 10), 0xFF000000u);
 }
 
 TEST(Eyedropper, ReturnsTheCompositeAsSeenOnThePaper) {
