@@ -211,7 +211,12 @@ int main() {
     fill.gap = 4;
     auto start = Clock::now();
     floodFill(layer, false, nullptr, 1000, 1350, fill);
-    std::printf("Fill of a 400 x 300 px ellipse, gap closing 4: %.1f ms\n", msSince(start));
+    const double first = msSince(start);
+    fill.colour = std::int32_t(0xFF806040);
+    start = Clock::now();
+    floodFill(layer, false, nullptr, 1000, 1350, fill);
+    std::printf("Fill of a 400 x 300 px ellipse, gap closing 4: %.1f ms (the first fill on the sheet: %.1f ms)\n",
+                msSince(start), first);
     fill.colour = std::int32_t(0xFF3060A0);
     start = Clock::now();
     floodFill(layer, false, nullptr, 300, 300, fill);

@@ -12,6 +12,10 @@ namespace {
 
 enum : std::uint8_t { kOutside = 0, kArea = 1, kRim = 2 };
 
+struct Bounds {
+  int x0, y0, x1, y1;  // inclusive; x1 < x0 when empty
+};
+
 // Distance of every pixel to the nearest pixel where `feature` is set, in fifths of a pixel
 // (5 straight, 7 diagonal), capped at `cap`: two sweeps over the rows, cheap and cache-friendly.
 std::vector<std::uint16_t> chamferDistance(const std::vector<std::uint8_t>& feature, int w, int h, std::uint16_t cap) {
@@ -48,31 +52,53 @@ std::vector<std::uint16_t> chamferDistance(const std::vector<std::uint8_t>& feat
   return d;
 }
 
-struct Bounds {
-  int x0, y0, x1, y1;  // inclusive; x1 < x0 when empty
+// Sheet-sized working maps, kept from one fill to the next: a fill then costs what its area costs,
+// not the allocation of the whole sheet. `region` is all kOutside between fills.
+struct FillScratch {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> match, region;
+
+  static FillScratch& forSheet(int w, int h) {
+    thread_local FillScratch scratch;
+    if (scratch.w != w || scratch.h != h) {
+      scratch.w = w;
+      scratch.h = h;
+      scratch.match.assign(std::size_t(w) * h, 0);
+      scratch.region.assign(std::size_t(w) * h, kOutside);
+    }
+    return scratch;
+  }
+  void forget(const Bounds& b) {
+    if (b.x1 < b.x0) return;
+    for (int y = std::max(0, b.y0); y <= std::min(h - 1, b.y1); ++y) {
+      std::fill(&region[std::size_t(y) * w + std::max(0, b.x0)], &region[std::size_t(y) * w + std::min(w - 1, b.x1)] + 1,
+                std::uint8_t(kOutside));
+    }
+  }
 };
 
-// Marks with kArea the 4-connected pixels of `allowed` reachable from (sx, sy); returns their bounds.
-Bounds scanlineFill(const std::vector<std::uint8_t>& allowed, std::vector<std::uint8_t>& region, int w, int h, int sx,
-                    int sy) {
+// Marks with kArea the 4-connected pixels where allowed(x, y) holds that are reachable from
+// (sx, sy); returns their bounds.
+template <typename Allowed>
+Bounds scanlineFill(Allowed allowed, std::vector<std::uint8_t>& region, int w, int h, int sx, int sy) {
   Bounds b{w, h, -1, -1};
   std::vector<std::pair<int, int>> stack{{sx, sy}};
   while (!stack.empty()) {
     auto [x, y] = stack.back();
     stack.pop_back();
-    const std::size_t row = std::size_t(y) * w;
-    if (!allowed[row + x] || region[row + x]) continue;
+    std::uint8_t* row = &region[std::size_t(y) * w];
+    if (row[x] || !allowed(x, y)) continue;
     int l = x, r = x;
-    while (l > 0 && allowed[row + l - 1] && !region[row + l - 1]) --l;
-    while (r < w - 1 && allowed[row + r + 1] && !region[row + r + 1]) ++r;
-    for (int i = l; i <= r; ++i) region[row + i] = kArea;
+    while (l > 0 && !row[l - 1] && allowed(l - 1, y)) --l;
+    while (r < w - 1 && !row[r + 1] && allowed(r + 1, y)) ++r;
+    std::fill(row + l, row + r + 1, std::uint8_t(kArea));
     b = {std::min(b.x0, l), std::min(b.y0, y), std::max(b.x1, r), std::max(b.y1, y)};
     for (int ny : {y - 1, y + 1}) {
       if (ny < 0 || ny >= h) continue;
-      const std::size_t nrow = std::size_t(ny) * w;
+      const std::uint8_t* nrow = &region[std::size_t(ny) * w];
       bool inRun = false;
       for (int i = l; i <= r; ++i) {
-        const bool open = allowed[nrow + i] && !region[nrow + i];
+        const bool open = !nrow[i] && allowed(i, ny);
         if (open && !inRun) stack.push_back({i, ny});
         inRun = open;
       }
@@ -113,37 +139,49 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
     return true;
   };
 
-  // Which pixels belong with the seed's colour.
-  std::vector<std::uint8_t> match(std::size_t(w) * h);
+  // Which pixels belong with the seed's colour, worked out a tile at a time as the flood gets there.
+  FillScratch& scratch = FillScratch::forSheet(w, h);
+  std::vector<std::uint8_t>& match = scratch.match;
+  std::vector<std::uint8_t> known(std::size_t(tilesX) * tilesY, 0);
   const std::array<std::uint8_t, 4> clear{};
   const bool clearMatches = matches(clear.data());
   const bool ownLayer = &source == &layerOnly;
-  for (int ty = 0; ty < tilesY; ++ty) {
-    for (int tx = 0; tx < tilesX; ++tx) {
-      // The layer's own pixels are read in place; a composite is made tile by tile.
-      const std::uint8_t* px0 = ownLayer ? layer.tileForReading(tx, ty)
-                                         : (source.compositeTile(tx, ty, tile.data()) ? tile.data() : nullptr);
-      for (int py = 0; py < kTileSize; ++py) {
-        const int yy = ty * kTileSize + py;
-        if (yy >= h) break;
-        std::uint8_t* row = &match[std::size_t(yy) * w];
-        const int xEnd = std::min(kTileSize, w - tx * kTileSize);
-        if (!px0) {
-          std::fill_n(row + tx * kTileSize, xEnd, std::uint8_t(clearMatches));
-          continue;
-        }
-        const std::uint8_t* p = px0 + std::size_t(py) * kTileSize * 4;
-        for (int px = 0; px < xEnd; ++px, p += 4) {
-          row[tx * kTileSize + px] = tolerance == 0 ? (p[0] == seed[0] && p[1] == seed[1] && p[2] == seed[2] &&
-                                                       p[3] == seed[3])
-                                                    : matches(p);
-        }
+  auto learnTile = [&](int tx, int ty) {
+    known[std::size_t(ty) * tilesX + tx] = 1;
+    // The layer's own pixels are read in place; a composite is made tile by tile.
+    const std::uint8_t* px0 = ownLayer ? layer.tileForReading(tx, ty)
+                                       : (source.compositeTile(tx, ty, tile.data()) ? tile.data() : nullptr);
+    for (int py = 0; py < kTileSize; ++py) {
+      const int yy = ty * kTileSize + py;
+      if (yy >= h) break;
+      std::uint8_t* row = &match[std::size_t(yy) * w];
+      const int xEnd = std::min(kTileSize, w - tx * kTileSize);
+      if (!px0) {
+        std::fill_n(row + tx * kTileSize, xEnd, std::uint8_t(clearMatches));
+        continue;
+      }
+      const std::uint8_t* p = px0 + std::size_t(py) * kTileSize * 4;
+      for (int px = 0; px < xEnd; ++px, p += 4) {
+        row[tx * kTileSize + px] =
+            tolerance == 0 ? (p[0] == seed[0] && p[1] == seed[1] && p[2] == seed[2] && p[3] == seed[3]) : matches(p);
       }
     }
-  }
+  };
+  auto matchAt = [&](int x, int y) -> bool {
+    const int tx = x / kTileSize, ty = y / kTileSize;
+    if (!known[std::size_t(ty) * tilesX + tx]) learnTile(tx, ty);
+    return match[std::size_t(y) * w + x];
+  };
 
-  std::vector<std::uint8_t> region(match.size(), kOutside);
-  Bounds area = scanlineFill(match, region, w, h, sx, sy);
+  std::vector<std::uint8_t>& region = scratch.region;  // all kOutside on entry
+  struct Forget {
+    FillScratch& scratch;
+    Bounds* area;
+    ~Forget() { scratch.forget(*area); }
+  };
+  Bounds area = scanlineFill(matchAt, region, w, h, sx, sy);
+  Bounds touched = area;  // what the region map holds on the way out, to be cleared again
+  const Forget forget{scratch, &touched};
 
   // Gap closing: pixels nearer than the reach to the outline count as outline while flooding, so
   // the flood cannot slip through narrow openings; the area then grows back up to the outline
@@ -158,7 +196,7 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
     for (int y = 0; y < bh; ++y) {
       for (int x = 0; x < bw; ++x) {
         const std::size_t i = std::size_t(y + y0) * w + (x + x0), j = std::size_t(y) * bw + x;
-        outline[j] = !match[i];
+        outline[j] = !matchAt(x + x0, y + y0);
         plain[j] = region[i] == kArea;
         anyOutline |= outline[j] != 0;
       }
@@ -172,9 +210,11 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
     for (std::size_t j = 0; j < plain.size(); ++j) open[j] = plain[j] && (!anyOutline || toOutline[j] > limit);
     if (anyOutline && open[seed]) {
       std::vector<std::uint8_t> closedArea(plain.size(), kOutside);
-      scanlineFill(open, closedArea, bw, bh, sx - x0, sy - y0);
+      scanlineFill([&](int x, int y) { return open[std::size_t(y) * bw + x] != 0; }, closedArea, bw, bh, sx - x0,
+                   sy - y0);
       const std::vector<std::uint16_t> toArea = chamferDistance(closedArea, bw, bh, cap);
       area = {w, h, -1, -1};
+      touched = {x0, y0, x0 + bw - 1, y0 + bh - 1};
       for (int y = 0; y < bh; ++y) {
         for (int x = 0; x < bw; ++x) {
           const std::size_t j = std::size_t(y) * bw + x;
@@ -189,6 +229,8 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
   if (area.x1 < 0) return result;
   const int bx0 = std::max(0, area.x0 - 1), by0 = std::max(0, area.y0 - 1);
   const int bx1 = std::min(w - 1, area.x1 + 1), by1 = std::min(h - 1, area.y1 + 1);
+  touched = {std::min(touched.x0, bx0), std::min(touched.y0, by0), std::max(touched.x1, bx1),
+             std::max(touched.y1, by1)};
 
   // The rim: one pixel around the area, painted behind what is there.
   for (int yy = by0; yy <= by1; ++yy) {
