@@ -52,6 +52,45 @@ std::vector<std::uint16_t> chamferDistance(const std::vector<std::uint8_t>& feat
   return d;
 }
 
+// Marks the pixels within the square root of `r2` of a pixel of `feature` (those included). The
+// nearest feature pixel always lies on the feature's rim, so discs stamped around the rim do it when
+// the rim is short (inked lines); a rim of countless specks (screentones, grain) takes the sweeps.
+std::vector<std::uint8_t> within(const std::vector<std::uint8_t>& feature, int w, int h, int r2) {
+  std::vector<std::uint8_t> out(feature.size());
+  std::vector<std::size_t> rim;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::size_t j = std::size_t(y) * w + x;
+      if (!feature[j]) continue;
+      out[j] = 1;
+      const bool edge = (x > 0 && !feature[j - 1]) || (x < w - 1 && !feature[j + 1]) ||
+                        (y > 0 && !feature[j - w]) || (y < h - 1 && !feature[j + w]);
+      if (edge) rim.push_back(j);
+    }
+  }
+  const int r = int(std::sqrt(float(r2)));
+  std::vector<std::pair<int, int>> disc;
+  for (int dy = -r; dy <= r; ++dy) {
+    for (int dx = -r; dx <= r; ++dx) {
+      if (dx * dx + dy * dy <= r2 && (dx || dy)) disc.push_back({dx, dy});
+    }
+  }
+  if (rim.size() * disc.size() <= 2 * out.size()) {
+    for (std::size_t j : rim) {
+      const int x = int(j % std::size_t(w)), y = int(j / std::size_t(w));
+      for (auto [dx, dy] : disc) {
+        const int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < w && ny < h) out[std::size_t(ny) * w + nx] = 1;
+      }
+    }
+    return out;
+  }
+  const float reach = std::sqrt(float(r2));
+  const std::vector<std::uint16_t> d = chamferDistance(feature, w, h, std::uint16_t(5 * (r + 2) + 7));
+  for (std::size_t j = 0; j < out.size(); ++j) out[j] = d[j] <= 5.0f * reach + 0.5f;
+  return out;
+}
+
 // Sheet-sized working maps, kept from one fill to the next: a fill then costs what its area costs,
 // not the allocation of the whole sheet. `region` is all kOutside between fills.
 struct FillScratch {
@@ -201,24 +240,23 @@ FillResult floodFill(PaintSurface& layer, bool locked, const CompositeSource* sh
         anyOutline |= outline[j] != 0;
       }
     }
-    const auto cap = std::uint16_t(5 * (reach + 2) + 7);
-    const int limit = 5 * reach;
     const std::size_t seed = std::size_t(sy - y0) * bw + (sx - x0);
-    std::vector<std::uint16_t> toOutline;
-    if (anyOutline) toOutline = chamferDistance(outline, bw, bh, cap);
-    std::vector<std::uint8_t> open(plain.size());
-    for (std::size_t j = 0; j < plain.size(); ++j) open[j] = plain[j] && (!anyOutline || toOutline[j] > limit);
+    std::vector<std::uint8_t> open = plain;
+    if (anyOutline) {
+      const std::vector<std::uint8_t> shut = within(outline, bw, bh, reach * reach);
+      for (std::size_t j = 0; j < open.size(); ++j) open[j] = open[j] && !shut[j];
+    }
     if (anyOutline && open[seed]) {
       std::vector<std::uint8_t> closedArea(plain.size(), kOutside);
       scanlineFill([&](int x, int y) { return open[std::size_t(y) * bw + x] != 0; }, closedArea, bw, bh, sx - x0,
                    sy - y0);
-      const std::vector<std::uint16_t> toArea = chamferDistance(closedArea, bw, bh, cap);
+      const std::vector<std::uint8_t> toArea = within(closedArea, bw, bh, reach * reach + reach);
       area = {w, h, -1, -1};
       touched = {x0, y0, x0 + bw - 1, y0 + bh - 1};
       for (int y = 0; y < bh; ++y) {
         for (int x = 0; x < bw; ++x) {
           const std::size_t j = std::size_t(y) * bw + x;
-          const bool in = closedArea[j] || (plain[j] && toArea[j] <= limit + 2);
+          const bool in = closedArea[j] || (plain[j] && toArea[j]);
           region[std::size_t(y + y0) * w + (x + x0)] = in ? kArea : kOutside;
           if (in) area = {std::min(area.x0, x + x0), std::min(area.y0, y + y0), std::max(area.x1, x + x0),
                           std::max(area.y1, y + y0)};

@@ -67,6 +67,22 @@ TEST(FloodFill, RingsFillInsideOnlyWhenClosedOrWhenGapClosingCoversTheOpening) {
   }
 }
 
+TEST(FloodFill, GapClosingHoldsAmongCountlessSpecks) {
+  // Specks everywhere outside the ring: too many to stamp discs around, so the sweeps decide.
+  TestSurface layer(160, 160);
+  drawRing(layer, 80, 80, 40, 46, 3);
+  for (int y = 0; y < 160; y += 3) {
+    for (int x = 0; x < 160; x += 3) {
+      if (std::hypot(x - 80.0f, y - 80.0f) > 50) layer.setPixel(x, y, kInk);
+    }
+  }
+  floodFill(layer, false, nullptr, 80, 80, solid(0xFFFF0000, 0, 6));
+  EXPECT_EQ(layer.pixel(80, 80), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(layer.pixel(80, 41), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(layer.pixel(151, 151)[3], 0);  // between specks, outside the ring
+  EXPECT_EQ(layer.pixel(4, 4)[3], 0);
+}
+
 TEST(FloodFill, GapClosingNeverReachesAcrossAThinLine) {
   TestSurface layer(128, 64);
   layer.fillRect(64, 0, 65, 64, kInk);  // one pixel of ink between two empty halves
