@@ -126,7 +126,9 @@ bool BrushEngine::beginMark(PaintSurface& layer, bool locked, Gesture g) {
     coverage_.halftone = s.halftone;
   }
   for (auto& c : carried_) c = {0, 0, 0, -1};
-  random_ = Random(0x5EED);
+  // Each mark scatters differently; one mark redrawn while dragged scatters the same.
+  markSeed_ = 0x5EED + 7919u * ++marks_;
+  random_ = Random(markSeed_);
   gesture_ = g;
   return true;
 }
@@ -364,7 +366,7 @@ std::vector<TileIndex> BrushEngine::redraw(const std::function<void()>& paint) {
   } else {
     buffer_.clearCoverage();
   }
-  random_ = Random(0x5EED);  // the same figure redraws the same while it is dragged
+  random_ = Random(markSeed_);  // the same figure redraws the same while it is dragged
   paint();
   return mergeTiles(std::move(restored), flush());
 }

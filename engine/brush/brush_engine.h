@@ -112,6 +112,7 @@ class BrushEngine {
   CoverageStyle coverage_;
   std::unique_ptr<Screentone> tone_;
   Random random_;
+  std::uint32_t marks_ = 0, markSeed_ = 0;
 
   // Dab placement along the path.
   StrokePoint last_{};

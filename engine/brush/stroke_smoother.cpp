@@ -18,7 +18,7 @@ StrokePoint lerp(const StrokePoint& a, const StrokePoint& b, float t) {
   return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.pressure + (b.pressure - a.pressure) * t};
 }
 
-// A point of the centripetal-free (uniform) Catmull-Rom curve through p1 and p2.
+// A point of the uniform Catmull-Rom curve from p1 to p2.
 StrokePoint catmullRom(const StrokePoint& p0, const StrokePoint& p1, const StrokePoint& p2, const StrokePoint& p3,
                        float t) {
   const float t2 = t * t, t3 = t2 * t;
@@ -110,7 +110,7 @@ void StrokeSmoother::emitAnchor(const StrokePoint& p, std::vector<StrokePoint>& 
 
 void StrokeSmoother::flushCurve(std::vector<StrokePoint>& out) {
   // With corners c0 … cn, the curve from c(n-2) to c(n-1) is known once cn is.
-  while (corners_.size() >= 3) {
+  if (corners_.size() >= 3) {
     const std::size_t n = corners_.size();
     const StrokePoint& p1 = corners_[n - 3];
     const StrokePoint& p2 = corners_[n - 2];
@@ -120,7 +120,6 @@ void StrokeSmoother::flushCurve(std::vector<StrokePoint>& out) {
     for (int i = 1; i <= steps; ++i) out.push_back(catmullRom(p0, p1, p2, p3, float(i) / steps));
     // Keep only what the next piece needs.
     if (n > 4) corners_.erase(corners_.begin(), corners_.begin() + std::ptrdiff_t(n - 4));
-    break;
   }
 }
 
