@@ -91,7 +91,7 @@ void StrokeSmoother::fitPoint(const StrokePoint& p, std::vector<StrokePoint>& ou
   bool straight = run_.size() < kLongestRun;
   for (std::size_t i = 0; straight && i < run_.size(); ++i) straight = distanceToSegment(run_[i], anchor_, p) <= fit_;
   if (!straight && !run_.empty()) {
-    emitAnchor(run_.back(), out);
+    emitAnchor(settle(), out);
     run_.clear();
   }
   run_.push_back(p);
@@ -100,6 +100,24 @@ void StrokeSmoother::fitPoint(const StrokePoint& p, std::vector<StrokePoint>& ou
     corners_.push_back(p);  // the end point twice closes the curve on it
     flushCurve(out);
   }
+}
+
+StrokePoint StrokeSmoother::settle() const {
+  // The run's straight line through the last corner, by least squares; the new corner is the run's
+  // end laid onto it, so the pen's wobble within the run does not move the line.
+  float sxx = 0, sxy = 0, syy = 0;
+  for (const StrokePoint& q : run_) {
+    const float dx = q.x - anchor_.x, dy = q.y - anchor_.y;
+    sxx += dx * dx;
+    sxy += dx * dy;
+    syy += dy * dy;
+  }
+  const StrokePoint& end = run_.back();
+  if (sxx + syy <= 0) return end;
+  const float angle = 0.5f * std::atan2(2 * sxy, sxx - syy);
+  const float ux = std::cos(angle), uy = std::sin(angle);
+  const float along = (end.x - anchor_.x) * ux + (end.y - anchor_.y) * uy;
+  return {anchor_.x + ux * along, anchor_.y + uy * along, end.pressure};
 }
 
 void StrokeSmoother::emitAnchor(const StrokePoint& p, std::vector<StrokePoint>& out) {

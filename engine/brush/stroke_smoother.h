@@ -29,6 +29,7 @@ class StrokeSmoother {
  private:
   StrokePoint steady(const StrokePoint& p);
   void fitPoint(const StrokePoint& p, std::vector<StrokePoint>& out, bool last);
+  StrokePoint settle() const;
   void emitAnchor(const StrokePoint& p, std::vector<StrokePoint>& out);
   void flushCurve(std::vector<StrokePoint>& out);
 

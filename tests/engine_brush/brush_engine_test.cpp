@@ -7,6 +7,7 @@
 #include "brush/brush_catalogue.h"
 #include "brush/brush_engine.h"
 #include "brush/brush_preview.h"
+#include "brush/random.h"
 #include "test_surface.h"
 
 namespace quvrel::engine {
@@ -250,6 +251,48 @@ TEST(BrushEngine, SmoothedStrokeStillReachesThePensLastPoint) {
   EXPECT_EQ(layer.pixel(228, 32)[3], 0);  // the calmed line trails the pen
   engine.endStroke();
   EXPECT_EQ(layer.pixel(229, 32)[3], 255);
+}
+
+// How far the middle of a line strays from y = 64, on average over its columns.
+float wobble(const HandSettings& hand, float stabilizer, float fit) {
+  BrushEngine engine;
+  BrushSettings s = settingsOf("stylo", 3);
+  s.stabilizer = stabilizer;
+  s.fit = fit;
+  engine.setBrush(s);
+  engine.setHand(hand);
+  TestSurface layer(320, 128);
+  Random shaky(3);
+  engine.beginStroke(layer, false, 10, 64, 1);
+  for (int i = 1; i <= 150; ++i) engine.strokeTo(10 + i * 2.0f, 64 + 3.0f * shaky.signedUniform(), 1);
+  engine.endStroke();
+  float sum = 0;
+  int columns = 0;
+  for (int x = 40; x < 280; ++x) {
+    float weight = 0, centre = 0;
+    for (int y = 0; y < 128; ++y) {
+      weight += layer.pixel(x, y)[3];
+      centre += layer.pixel(x, y)[3] * (y + 0.5f);
+    }
+    if (weight == 0) continue;
+    sum += std::abs(centre / weight - 64.0f);
+    ++columns;
+  }
+  return sum / columns;
+}
+
+TEST(BrushEngine, SmoothingCalmsAShakyHand) {
+  const float raw = wobble({}, 0, 0);
+  EXPECT_GT(raw, 1.0f);
+  struct Case {
+    const char* name;
+    HandSettings hand;
+    float stabilizer, fit;
+  };
+  for (const Case& c : {Case{"steadiness", {0, 1, 1, 1, 0}, 0, 0}, Case{"tidiness", {0, 1, 1, 0, 8}, 0, 0},
+                        Case{"stabilizer", {}, 100, 0}, Case{"fit", {}, 0, 5}}) {
+    EXPECT_LT(wobble(c.hand, c.stabilizer, c.fit), raw * 0.6f) << c.name << " against " << raw;
+  }
 }
 
 TEST(BrushEngine, HandSettingsShapeThePressure) {
