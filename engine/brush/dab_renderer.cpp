@@ -26,8 +26,10 @@ class DabCoverage {
     roundness_ = std::clamp(dab.roundness, 0.05f, 1.0f);
     c_ = std::cos(dab.angle);
     s_ = std::sin(dab.angle);
-    hr_ = r_ * std::clamp(shape.hardness, 0.0f, 1.0f);
     outer_ = r_ + 0.5f;
+    // The soft profile fades to nothing at the outer edge of the antialiasing, not inside it, so
+    // a firm dab keeps its full width.
+    hr_ = outer_ * std::clamp(shape.hardness, 0.0f, 1.0f);
     depth_ = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
     rotated_ = roundness_ < 0.999f || (shape.tip && dab.angle != 0.0f);
   }
@@ -53,7 +55,7 @@ class DabCoverage {
       const float d = std::sqrt(d2);
       cov = std::min(1.0f, outer_ - d);
       if (d > hr_) {
-        const float t = std::min(1.0f, (d - hr_) / std::max(1e-3f, r_ - hr_));
+        const float t = std::min(1.0f, (d - hr_) / std::max(1e-3f, outer_ - hr_));
         const float k = 1.0f - t * t;
         cov *= k * k;
       }
@@ -133,8 +135,8 @@ std::vector<std::uint8_t> readBox(const PaintSurface& s, const Box& b) {
 
 namespace {
 
-// Falloff of a soft dab against the squared distance from its centre (as a share of the radius
-// squared), one table per hardness, so the common round dab needs no square root inside its rim.
+// Falloff of a soft dab against the squared distance from its centre (as a share of the squared
+// reach of its antialiased edge), one table per hardness, so the common round dab needs no square root inside its rim.
 class FalloffTable {
  public:
   static constexpr int kSteps = 1024;
@@ -259,11 +261,7 @@ void roundSpan(std::uint16_t* row, int x0, int x1, float dx0, float dy2, float t
 // The round dab, row by row over the span its disc covers, its falloff scaled once per dab.
 void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& b,
                               float scale) const {
-  float r = dab.radius;
-  if (r < 0.75f) {
-    scale *= (r * r) / (0.75f * 0.75f);
-    r = 0.75f;
-  }
+  const float r = std::max(dab.radius, 0.75f);  // `scale` already keeps a smaller dab's ink by area
   const float outer = r + 0.5f, outer2 = outer * outer;
   const float rim = std::max(0.0f, r - 0.5f), rim2 = rim * rim;
   const float hardness = std::clamp(shape.hardness, 0.0f, 1.0f);
@@ -271,12 +269,11 @@ void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const
   // Coverage by squared distance out to the antialiased rim, in this dab's strength.
   thread_local std::array<std::uint32_t, FalloffTable::kSteps + 2> weight;
   const float toIndex = float(FalloffTable::kSteps) / outer2;
-  const float r2 = r * r;
   const bool tabulated = r > 24.0f;
   if (tabulated) {
     for (int i = 0; i <= FalloffTable::kSteps; ++i) {
       const float d2 = float(i) / toIndex;
-      weight[std::size_t(i)] = d2 >= outer2 ? 0u : std::uint32_t(falloff.at(d2 / r2) * scale + 0.5f);
+      weight[std::size_t(i)] = d2 >= outer2 ? 0u : std::uint32_t(falloff.at(d2 / outer2) * scale + 0.5f);
     }
     weight[FalloffTable::kSteps + 1] = 0;
   }
@@ -303,7 +300,7 @@ void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const
       const int last = FalloffTable::kSteps + 1;
       auto span = [&](auto wash, auto grained, auto rimmedT) {
         roundSpan<decltype(wash)::value, decltype(grained)::value, decltype(rimmedT)::value>(
-            row, sx0, sx1, dx0, dy2, toIndex, weight.data(), last, outer, rim2, scale, direct, 1.0f / r2,
+            row, sx0, sx1, dx0, dy2, toIndex, weight.data(), last, outer, rim2, scale, direct, 1.0f / outer2,
             shape.grainScale, shape.grain, depth, ox, oy + y, grain);
       };
       using T = std::true_type;

@@ -200,6 +200,22 @@ TEST(BrushEngine, GradedPencilsGetDarkerAndBroaderDownTheScale) {
   }
 }
 
+TEST(BrushEngine, OneDabLaysInkInProportionToItsAreaDownToTheFinestPens) {
+  for (float size : {1.0f, 1.2f, 2.0f, 4.0f, 9.4f, 40.0f}) {
+    TestSurface layer(64, 64);
+    BrushEngine engine;
+    engine.setBrush(settingsOf("stylo", size));
+    engine.beginStroke(layer, false, 32.3f, 31.8f, 1);
+    engine.endStroke();
+    double ink = 0;
+    for (int y = 0; y < 64; ++y) {
+      for (int x = 0; x < 64; ++x) ink += layer.pixel(x, y)[3] / 255.0;
+    }
+    const double area = 3.14159265 * size * size / 4;
+    EXPECT_NEAR(ink, area, area * 0.15 + 0.05) << size;
+  }
+}
+
 TEST(BrushEngine, StrokeStartedOutsideTheSelectionIsRefusedAndPaintStaysInside) {
   TestSurface layer(200, 100);
   std::vector<std::uint8_t> sel(200 * 100, 0);
