@@ -1,0 +1,389 @@
+#include "brush/dab_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "brush/paper_grain.h"
+
+namespace quvrel::engine {
+namespace {
+
+// The shape of one dab, ready to be evaluated per pixel.
+class DabCoverage {
+ public:
+  DabCoverage(const DabShape& shape, const Dab& dab) : shape_(shape), dab_(dab) {
+    r_ = dab.radius;
+    alpha_ = std::clamp(dab.alpha, 0.0f, 1.0f);
+    if (r_ < 0.75f) {
+      // Below a pixel and a half the dab keeps its ink by area instead of shrinking away.
+      alpha_ *= (r_ * r_) / (0.75f * 0.75f);
+      r_ = 0.75f;
+    }
+    roundness_ = std::clamp(dab.roundness, 0.05f, 1.0f);
+    c_ = std::cos(dab.angle);
+    s_ = std::sin(dab.angle);
+    outer_ = r_ + 0.5f;
+    // The soft profile fades to nothing at the outer edge of the antialiasing, not inside it, so
+    // a firm dab keeps its full width.
+    hr_ = outer_ * std::clamp(shape.hardness, 0.0f, 1.0f);
+    depth_ = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+    rotated_ = roundness_ < 0.999f || (shape.tip && dab.angle != 0.0f);
+  }
+
+  float alpha() const { return alpha_; }
+  float reach() const { return outer_ + 1.0f; }
+
+  // Coverage 0–1 at the centre of sheet pixel (sx, sy).
+  float at(int sx, int sy) const {
+    const float dx = sx + 0.5f - dab_.x, dy = sy + 0.5f - dab_.y;
+    float u = dx, v = dy;
+    if (rotated_) {
+      u = dx * c_ + dy * s_;
+      v = (-dx * s_ + dy * c_) / roundness_;
+    }
+    float cov;
+    const float d2 = u * u + v * v;
+    if (shape_.tip) {
+      // A tip picture fills its whole square, corners included.
+      cov = sampleTip(u / r_, v / r_);
+    } else {
+      if (d2 >= outer_ * outer_) return 0.0f;
+      const float d = std::sqrt(d2);
+      cov = std::min(1.0f, outer_ - d);
+      if (d > hr_) {
+        const float t = std::min(1.0f, (d - hr_) / std::max(1e-3f, outer_ - hr_));
+        const float k = 1.0f - t * t;
+        cov *= k * k;
+      }
+    }
+    if (shape_.grain > 0.0f && cov > 0.0f) {
+      // Light pressure reaches only the peaks of the paper's tooth; more pressure fills it.
+      const float g = PaperGrain::instance().at(sx, sy, shape_.grainScale) * (1.0f / 255.0f);
+      const float tooth = std::clamp((g - 1.0f + depth_) * 5.0f + 0.5f, 0.0f, 1.0f);
+      cov *= 1.0f - shape_.grain * (1.0f - tooth);
+    }
+    return cov;
+  }
+
+ private:
+  float sampleTip(float nu, float nv) const {
+    const TipImage& t = *shape_.tip;
+    if (nu <= -1.0f || nu >= 1.0f || nv <= -1.0f || nv >= 1.0f) return 0.0f;
+    const float fx = (nu + 1.0f) * 0.5f * t.width - 0.5f, fy = (nv + 1.0f) * 0.5f * t.height - 0.5f;
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float ax = fx - x0, ay = fy - y0;
+    auto px = [&](int x, int y) -> float {
+      // The picture ends at its outer pixel edges; between the outer centres and the edge it holds.
+      x = std::clamp(x, 0, t.width - 1);
+      y = std::clamp(y, 0, t.height - 1);
+      return t.coverage[std::size_t(y) * t.width + x];
+    };
+    const float top = px(x0, y0) * (1 - ax) + px(x0 + 1, y0) * ax;
+    const float bottom = px(x0, y0 + 1) * (1 - ax) + px(x0 + 1, y0 + 1) * ax;
+    return (top * (1 - ay) + bottom * ay) * (1.0f / 255.0f);
+  }
+
+  const DabShape& shape_;
+  const Dab& dab_;
+  float r_, alpha_, roundness_, c_, s_, hr_, outer_, depth_;
+  bool rotated_;
+};
+
+// Calls f(tile x, tile y, x0, y0, x1, y1) for each tile part the box [bx0, bx1) × [by0, by1) covers.
+template <typename F>
+void forEachTilePart(const StrokeBuffer& buffer, int bx0, int by0, int bx1, int by1, F f) {
+  const PaintSurface& s = *buffer.surface();
+  bx0 = std::max(bx0, 0);
+  by0 = std::max(by0, 0);
+  bx1 = std::min(bx1, s.width());
+  by1 = std::min(by1, s.height());
+  if (bx0 >= bx1 || by0 >= by1) return;
+  for (int ty = by0 / kTileSize; ty <= (by1 - 1) / kTileSize; ++ty) {
+    for (int tx = bx0 / kTileSize; tx <= (bx1 - 1) / kTileSize; ++tx) {
+      const int ox = tx * kTileSize, oy = ty * kTileSize;
+      f(tx, ty, std::max(bx0, ox) - ox, std::max(by0, oy) - oy, std::min(bx1, ox + kTileSize) - ox,
+        std::min(by1, oy + kTileSize) - oy);
+    }
+  }
+}
+
+Box dabBox(const Dab& dab, float reach) {
+  return {int(std::floor(dab.x - reach)), int(std::floor(dab.y - reach)), int(std::ceil(dab.x + reach)) + 1,
+          int(std::ceil(dab.y + reach)) + 1};
+}
+
+// Reads premultiplied pixels of the box from the layer into a packed buffer (transparent outside).
+std::vector<std::uint8_t> readBox(const PaintSurface& s, const Box& b) {
+  const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+  std::vector<std::uint8_t> out(std::size_t(w) * h * 4, 0);
+  for (int y = std::max(0, b.y0); y < std::min(b.y1, s.height()); ++y) {
+    for (int x = std::max(0, b.x0); x < std::min(b.x1, s.width()); ++x) {
+      if (const std::uint8_t* t = s.tileForReading(x / kTileSize, y / kTileSize)) {
+        const std::uint8_t* p = t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4;
+        std::copy(p, p + 4, &out[(std::size_t(y - b.y0) * w + (x - b.x0)) * 4]);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Falloff of a soft dab against the squared distance from its centre (as a share of the squared
+// reach of its antialiased edge), one table per hardness, so the common round dab needs no square root inside its rim.
+class FalloffTable {
+ public:
+  static constexpr int kSteps = 1024;
+  static const FalloffTable& forHardness(float hardness) {
+    thread_local std::vector<std::unique_ptr<FalloffTable>> tables(257);
+    const int key = std::clamp(int(std::lround(hardness * 256)), 0, 256);
+    auto& t = tables[std::size_t(key)];
+    if (!t) t = std::make_unique<FalloffTable>(key / 256.0f);
+    return *t;
+  }
+  explicit FalloffTable(float hardness) {
+    for (int i = 0; i <= kSteps + 1; ++i) {
+      const float d = std::sqrt(std::min(1.0f, float(i) / kSteps));
+      float v = 1.0f;
+      if (d > hardness) {
+        const float t = std::min(1.0f, (d - hardness) / std::max(1e-3f, 1.0f - hardness));
+        const float k = 1.0f - t * t;
+        v = k * k;
+      }
+      values_[std::size_t(i)] = v;
+    }
+  }
+  float at(float u) const { return values_[std::size_t(std::min(u, 1.0f) * kSteps)]; }
+
+ private:
+  std::array<float, kSteps + 2> values_{};
+};
+
+inline std::uint16_t gather(std::uint32_t old, std::uint32_t a, bool wash) {
+  if (wash) return std::uint16_t(std::max(old, a));
+  return std::uint16_t(old + ((a * (65535u - old)) >> 16));
+}
+
+// Calls f(pixel, strength there, sheet x, sheet y) for every layer pixel the dab reaches, saving the
+// layer's pixels from before the mark first: the painting of blenders, which move paint in place.
+template <typename F>
+void forEachDirectPixel(StrokeBuffer& buffer, const DabCoverage& cov, const Box& b, float strength, F f) {
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint8_t* px = buffer.directPixels(tx, ty);
+    if (!px) return;
+    const std::uint8_t* sel = buffer.surface()->selectionTile(tx, ty);
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const int sx = tx * kTileSize + x, sy = ty * kTileSize + y;
+        float c = cov.at(sx, sy) * strength;
+        if (sel) c *= sel[y * kTileSize + x] * (1.0f / 255.0f);
+        if (c > 0) f(px + (y * kTileSize + x) * 4, c, sx, sy);
+      }
+    }
+    buffer.touch(tx, ty, x0, y0, x1, y1);
+  });
+}
+
+}  // namespace
+
+void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
+  const DabCoverage cov(shape, dab);
+  if (cov.alpha() <= 0.0f) return;
+  const Box b = dabBox(dab, cov.reach());
+  const float scale = cov.alpha() * 65535.0f;
+  if (!shape.tip && dab.roundness >= 0.999f) {
+    renderRound(buffer, shape, dab, b, scale);
+    return;
+  }
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint16_t* m = buffer.coverage(tx, ty);
+    if (!m) return;
+    const int ox = tx * kTileSize, oy = ty * kTileSize;
+    int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
+    for (int y = y0; y < y1; ++y) {
+      std::uint16_t* row = m + y * kTileSize;
+      for (int x = x0; x < x1; ++x) {
+        const float c = cov.at(ox + x, oy + y);
+        if (c <= 0.0f) continue;
+        const std::uint32_t a = std::uint32_t(c * scale + 0.5f);
+        const std::uint16_t next = gather(row[x], a, shape.wash);
+        if (next != row[x]) {
+          row[x] = next;
+          ux0 = std::min(ux0, x);
+          uy0 = std::min(uy0, y);
+          ux1 = std::max(ux1, x + 1);
+          uy1 = std::max(uy1, y + 1);
+        }
+      }
+    }
+    buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
+  });
+}
+
+namespace {
+
+// One row of a round dab: `weight` maps the squared distance (scaled to the table) to coverage.
+// Small dabs are cheaper to evaluate directly than to tabulate.
+template <bool Wash, bool Grainy, bool Rim>
+void roundSpan(std::uint16_t* row, int x0, int x1, float dx0, float dy2, float toIndex, const std::uint32_t* weight,
+               int last, float outer, float rim2, float scale, const FalloffTable* direct, float invR2,
+               float grainScale, float grainAmount, float depth, int sheetX0, int sheetY, const PaperGrain& grain) {
+  for (int x = x0; x < x1; ++x) {
+    const float dx = dx0 + float(x - x0);
+    const float d2 = dx * dx + dy2;
+    std::uint32_t a;
+    if (direct) {
+      if (d2 >= outer * outer) continue;
+      a = std::uint32_t(direct->at(d2 * invR2) * scale + 0.5f);
+    } else {
+      a = weight[std::min(last, int(d2 * toIndex))];
+    }
+    if constexpr (Rim) {
+      if (d2 > rim2) a = std::uint32_t(float(a) * std::clamp(outer - std::sqrt(d2), 0.0f, 1.0f));
+    }
+    if constexpr (Grainy) {
+      const float g = grain.at(sheetX0 + x, sheetY, grainScale) * (1.0f / 255.0f);
+      const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
+      a = std::uint32_t(float(a) * (1.0f - grainAmount * (1.0f - tooth)));
+    }
+    row[x] = gather(row[x], a, Wash);
+  }
+}
+
+}  // namespace
+
+// The round dab, row by row over the span its disc covers, its falloff scaled once per dab.
+void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& b,
+                              float scale) const {
+  const float r = std::max(dab.radius, 0.75f);  // `scale` already keeps a smaller dab's ink by area
+  const float outer = r + 0.5f, outer2 = outer * outer;
+  const float rim = std::max(0.0f, r - 0.5f), rim2 = rim * rim;
+  const float hardness = std::clamp(shape.hardness, 0.0f, 1.0f);
+  const FalloffTable& falloff = FalloffTable::forHardness(hardness);
+  // Coverage by squared distance out to the antialiased rim, in this dab's strength.
+  thread_local std::array<std::uint32_t, FalloffTable::kSteps + 2> weight;
+  const float toIndex = float(FalloffTable::kSteps) / outer2;
+  const bool tabulated = r > 24.0f;
+  if (tabulated) {
+    for (int i = 0; i <= FalloffTable::kSteps; ++i) {
+      const float d2 = float(i) / toIndex;
+      weight[std::size_t(i)] = d2 >= outer2 ? 0u : std::uint32_t(falloff.at(d2 / outer2) * scale + 0.5f);
+    }
+    weight[FalloffTable::kSteps + 1] = 0;
+  }
+  const FalloffTable* direct = tabulated ? nullptr : &falloff;
+  // Soft dabs have faded out before the rim; only firm ones need its antialiasing.
+  const bool rimmed = hardness > 0.5f || !tabulated;
+  const bool grainy = shape.grain > 0.0f;
+  const PaperGrain& grain = PaperGrain::instance();  // made with the first brush engine
+  const float depth = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+  forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
+    std::uint16_t* m = buffer.coverage(tx, ty);
+    if (!m) return;
+    const int ox = tx * kTileSize, oy = ty * kTileSize;
+    int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
+    for (int y = y0; y < y1; ++y) {
+      const float dy = oy + y + 0.5f - dab.y, dy2 = dy * dy;
+      if (dy2 >= outer2) continue;
+      const float half = std::sqrt(outer2 - dy2);
+      const int sx0 = std::max(x0, int(std::ceil(dab.x - half - 0.5f)) - ox);
+      const int sx1 = std::min(x1, int(std::floor(dab.x + half - 0.5f)) + 1 - ox);
+      if (sx0 >= sx1) continue;
+      std::uint16_t* row = m + y * kTileSize;
+      const float dx0 = ox + sx0 + 0.5f - dab.x;
+      const int last = FalloffTable::kSteps + 1;
+      auto span = [&](auto wash, auto grained, auto rimmedT) {
+        roundSpan<decltype(wash)::value, decltype(grained)::value, decltype(rimmedT)::value>(
+            row, sx0, sx1, dx0, dy2, toIndex, weight.data(), last, outer, rim2, scale, direct, 1.0f / outer2,
+            shape.grainScale, shape.grain, depth, ox, oy + y, grain);
+      };
+      using T = std::true_type;
+      using F = std::false_type;
+      if (shape.wash) {
+        if (grainy) rimmed ? span(T{}, T{}, T{}) : span(T{}, T{}, F{});
+        else rimmed ? span(T{}, F{}, T{}) : span(T{}, F{}, F{});
+      } else {
+        if (grainy) rimmed ? span(F{}, T{}, T{}) : span(F{}, T{}, F{});
+        else rimmed ? span(F{}, F{}, T{}) : span(F{}, F{}, F{});
+      }
+      ux0 = std::min(ux0, sx0);
+      ux1 = std::max(ux1, sx1);
+      uy0 = std::min(uy0, y);
+      uy1 = std::max(uy1, y + 1);
+    }
+    buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
+  });
+}
+
+void DabRenderer::smudge(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength,
+                         float carried[4]) const {
+  const DabCoverage cov(shape, dab);
+  const Box b = dabBox(dab, cov.reach());
+  const std::vector<std::uint8_t> under = readBox(*buffer.surface(), b);
+  const int w = b.x1 - b.x0;
+  // What the tip picks up here: the coverage-weighted average under it.
+  float sum[4] = {0, 0, 0, 0}, weight = 0;
+  for (int y = b.y0; y < b.y1; ++y) {
+    for (int x = b.x0; x < b.x1; ++x) {
+      const float c = cov.at(x, y);
+      if (c <= 0) continue;
+      const std::uint8_t* p = &under[(std::size_t(y - b.y0) * w + (x - b.x0)) * 4];
+      for (int k = 0; k < 4; ++k) sum[k] += c * p[k] * (1.0f / 255.0f);
+      weight += c;
+    }
+  }
+  if (weight <= 0) return;
+  if (carried[3] < 0) {
+    for (int k = 0; k < 4; ++k) carried[k] = sum[k] / weight;  // first dab: the tip is loaded here
+    return;
+  }
+  const float a = std::clamp(strength, 0.0f, 1.0f) * cov.alpha();
+  const bool alphaLocked = buffer.surface()->alphaLocked();
+  forEachDirectPixel(buffer, cov, b, a, [&](std::uint8_t* p, float c, int, int) {
+    const float keepAlpha = p[3];
+    for (int k = 0; k < 4; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + carried[k] * 255.0f * c));
+    if (alphaLocked && keepAlpha > 0) {
+      const float f = keepAlpha / std::max(1.0f, float(p[3]));
+      for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(keepAlpha, p[k] * f));
+      p[3] = std::uint8_t(keepAlpha);
+    } else if (alphaLocked) {
+      p[0] = p[1] = p[2] = p[3] = 0;
+    }
+  });
+  // The tip gives up some of its paint and takes up some of what lies here.
+  for (int k = 0; k < 4; ++k) carried[k] = carried[k] * (1 - 0.35f) + sum[k] / weight * 0.35f;
+}
+
+void DabRenderer::blur(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength) const {
+  const DabCoverage cov(shape, dab);
+  const int radius = std::clamp(int(dab.radius * 0.12f), 1, 6);
+  Box b = dabBox(dab, cov.reach());
+  const Box read{b.x0 - radius, b.y0 - radius, b.x1 + radius, b.y1 + radius};
+  const std::vector<std::uint8_t> under = readBox(*buffer.surface(), read);
+  const int w = read.x1 - read.x0;
+  const float a = std::clamp(strength, 0.0f, 1.0f) * cov.alpha();
+  const float norm = 1.0f / float((2 * radius + 1) * (2 * radius + 1));
+  const bool alphaLocked = buffer.surface()->alphaLocked();
+  forEachDirectPixel(buffer, cov, b, a, [&](std::uint8_t* p, float c, int sx, int sy) {
+    float avg[4] = {0, 0, 0, 0};
+    for (int j = -radius; j <= radius; ++j) {
+      const std::uint8_t* row = &under[(std::size_t(sy + j - read.y0) * w + (sx - radius - read.x0)) * 4];
+      for (int i = 0; i <= 2 * radius; ++i) {
+        for (int k = 0; k < 4; ++k) avg[k] += row[i * 4 + k];
+      }
+    }
+    const int channels = alphaLocked ? 3 : 4;
+    for (int k = 0; k < channels; ++k) p[k] = std::uint8_t(std::lround(p[k] * (1 - c) + avg[k] * norm * c));
+    if (alphaLocked) {
+      for (int k = 0; k < 3; ++k) p[k] = std::min(p[k], p[3]);
+    }
+  });
+}
+
+}  // namespace quvrel::engine

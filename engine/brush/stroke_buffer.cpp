@@ -1,0 +1,261 @@
+#include "brush/stroke_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "brush/screentone.h"
+
+namespace quvrel::engine {
+
+void StrokeBuffer::begin(PaintSurface& surface) {
+  end();
+  surface_ = &surface;
+  tilesX_ = (surface.width() + kTileSize - 1) / kTileSize;
+  tilesY_ = (surface.height() + kTileSize - 1) / kTileSize;
+  index_.assign(std::size_t(std::max(0, tilesX_ * tilesY_)), -1);
+}
+
+void StrokeBuffer::end() {
+  surface_ = nullptr;
+  tiles_.clear();
+  index_.clear();
+  pending_.clear();
+  tilesX_ = tilesY_ = 0;
+}
+
+StrokeBuffer::Tile* StrokeBuffer::tile(int tx, int ty) {
+  if (!surface_ || tx < 0 || ty < 0 || tx >= tilesX_ || ty >= tilesY_) return nullptr;
+  int& slot = index_[std::size_t(ty) * tilesX_ + tx];
+  if (slot < 0) {
+    auto t = std::make_unique<Tile>();
+    t->tx = tx;
+    t->ty = ty;
+    if (const std::uint8_t* px = surface_->tileForReading(tx, ty)) {
+      std::memcpy(t->before.data(), px, kTileBytes);
+      t->hadPixels = true;
+    }
+    slot = int(tiles_.size());
+    tiles_.push_back(std::move(t));
+  }
+  return tiles_[std::size_t(slot)].get();
+}
+
+std::uint16_t* StrokeBuffer::coverage(int tx, int ty) {
+  Tile* t = tile(tx, ty);
+  return t ? t->coverage.data() : nullptr;
+}
+
+void StrokeBuffer::touch(int tx, int ty, int x0, int y0, int x1, int y1) {
+  Tile* t = tile(tx, ty);
+  if (!t || x0 >= x1 || y0 >= y1) return;
+  t->x0 = std::min(t->x0, x0);
+  t->y0 = std::min(t->y0, y0);
+  t->x1 = std::max(t->x1, x1);
+  t->y1 = std::max(t->y1, y1);
+  if (!t->pending) {
+    t->pending = true;
+    pending_.push_back(index_[std::size_t(ty) * tilesX_ + tx]);
+  }
+}
+
+std::uint8_t* StrokeBuffer::directPixels(int tx, int ty) {
+  return tile(tx, ty) ? surface_->tileForWriting(tx, ty) : nullptr;
+}
+
+const std::uint8_t* StrokeBuffer::before(int tx, int ty) const {
+  if (!surface_ || tx < 0 || ty < 0 || tx >= tilesX_ || ty >= tilesY_) return nullptr;
+  const int slot = index_[std::size_t(ty) * tilesX_ + tx];
+  if (slot < 0 || !tiles_[std::size_t(slot)]->hadPixels) return nullptr;
+  return tiles_[std::size_t(slot)]->before.data();
+}
+
+namespace {
+
+// Coverage 0–65535 to a blend weight 0–65536, with the watercolour's pigment gathering at the rim.
+inline std::uint32_t wetEdgeWeight(std::uint32_t m) {
+  const float x = m * (1.0f / 65535.0f);
+  return std::uint32_t(std::clamp(3.0f * x - 2.25f * x * x, 0.0f, 1.0f) * 65535.0f);
+}
+
+inline std::uint8_t mix16(std::uint32_t src, std::uint32_t dst, std::uint32_t a) {
+  return std::uint8_t((src * a + dst * (65536u - a) + 32768u) >> 16);
+}
+
+}  // namespace
+
+namespace {
+
+// One row of plain paint over the pixels from before: branch-free so it vectorises.
+template <bool HadPixels, bool Selected>
+void plainRow(const std::uint16_t* cov, const std::uint8_t* d, std::uint8_t* o, const std::uint8_t* sel, int x0,
+              int x1, std::uint32_t opacity, std::uint32_t cr, std::uint32_t cg, std::uint32_t cb) {
+  for (int x = x0; x < x1; ++x) {
+    std::uint32_t a = (std::uint32_t(cov[x]) * opacity) >> 16;
+    if constexpr (Selected) a = (a * (sel[x] + (sel[x] >> 7))) >> 8;
+    a += a >> 15;
+    const int i = x * 4;
+    if constexpr (HadPixels) {
+      o[i] = mix16(cr, d[i], a);
+      o[i + 1] = mix16(cg, d[i + 1], a);
+      o[i + 2] = mix16(cb, d[i + 2], a);
+      o[i + 3] = mix16(255, d[i + 3], a);
+    } else {
+      o[i] = std::uint8_t((cr * a + 32768u) >> 16);
+      o[i + 1] = std::uint8_t((cg * a + 32768u) >> 16);
+      o[i + 2] = std::uint8_t((cb * a + 32768u) >> 16);
+      o[i + 3] = std::uint8_t((255u * a + 32768u) >> 16);
+    }
+  }
+}
+
+}  // namespace
+
+// The common case: plain paint, no lock, tone or wet edge.
+void StrokeBuffer::compositePlain(Tile& t, const CoverageStyle& style, std::uint8_t* out,
+                                  const std::uint8_t* selection) {
+  const std::uint32_t opacity = std::uint32_t(std::clamp(style.opacity, 0.0f, 1.0f) * 65536.0f);
+  const std::uint32_t cr = style.red, cg = style.green, cb = style.blue;
+  for (int y = t.y0; y < t.y1; ++y) {
+    const std::uint16_t* cov = t.coverage.data() + y * kTileSize;
+    const std::uint8_t* d = t.before.data() + y * kTileSize * 4;
+    std::uint8_t* o = out + y * kTileSize * 4;
+    const std::uint8_t* sel = selection ? selection + y * kTileSize : nullptr;
+    if (t.hadPixels) {
+      sel ? plainRow<true, true>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb)
+          : plainRow<true, false>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb);
+    } else {
+      sel ? plainRow<false, true>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb)
+          : plainRow<false, false>(cov, d, o, sel, t.x0, t.x1, opacity, cr, cg, cb);
+    }
+  }
+}
+
+void StrokeBuffer::compositeTile(Tile& t, const CoverageStyle& style, std::uint8_t* out) {
+  const std::uint8_t* selection = surface_->selectionTile(t.tx, t.ty);
+  const bool alphaLocked = surface_->alphaLocked();
+  if (style.blend == DabBlend::normal && !alphaLocked && !style.tone && !style.wetEdge) {
+    compositePlain(t, style, out, selection);
+    return;
+  }
+  const std::uint32_t opacity = std::uint32_t(std::clamp(style.opacity, 0.0f, 1.0f) * 65536.0f);
+  const std::uint32_t cr = style.red, cg = style.green, cb = style.blue;
+  const std::uint8_t* before = t.before.data();
+  const bool hadPixels = t.hadPixels;
+  for (int y = t.y0; y < t.y1; ++y) {
+    for (int x = t.x0; x < t.x1; ++x) {
+      const int i = y * kTileSize + x;
+      std::uint32_t m = t.coverage[i];
+      if (style.wetEdge) m = wetEdgeWeight(m);
+      if (style.tone) {
+        const int sx = t.tx * kTileSize + x, sy = t.ty * kTileSize + y;
+        m = style.halftone ? (m ? std::uint32_t(style.tone->coverage(sx, sy, m / 65535.0f) * 65535.0f) : 0u)
+                           : std::uint32_t(m * style.tone->coverage(sx, sy));
+      }
+      std::uint32_t a = (m * opacity) >> 16;  // 0–65535
+      if (selection) a = (a * (selection[i] + (selection[i] >> 7))) >> 8;
+      if (a) a += a >> 15;  // 65535 -> 65536: full coverage replaces exactly
+      const std::uint8_t* d = before + i * 4;
+      std::uint8_t* o = out + i * 4;
+      const std::uint32_t dr = hadPixels ? d[0] : 0, dg = hadPixels ? d[1] : 0, db = hadPixels ? d[2] : 0,
+                          da = hadPixels ? d[3] : 0;
+      switch (style.blend) {
+        case DabBlend::erase:
+          if (alphaLocked) a = 0;  // erasing only changes transparency, which is locked
+          o[0] = mix16(0, dr, a);
+          o[1] = mix16(0, dg, a);
+          o[2] = mix16(0, db, a);
+          o[3] = mix16(0, da, a);
+          break;
+        case DabBlend::screen: {
+          // Premultiplied screen: lightens colour, adds coverage like "over".
+          const std::uint32_t sa = (255u * a) >> 16, sr = (cr * a) >> 16, sg = (cg * a) >> 16, sb = (cb * a) >> 16;
+          o[0] = std::uint8_t(sr + dr - (sr * dr + 127) / 255);
+          o[1] = std::uint8_t(sg + dg - (sg * dg + 127) / 255);
+          o[2] = std::uint8_t(sb + db - (sb * db + 127) / 255);
+          o[3] = alphaLocked ? std::uint8_t(da) : std::uint8_t(sa + da - (sa * da + 127) / 255);
+          if (alphaLocked) {
+            o[0] = std::min(o[0], o[3]);
+            o[1] = std::min(o[1], o[3]);
+            o[2] = std::min(o[2], o[3]);
+          }
+          break;
+        }
+        default:
+          if (alphaLocked) {
+            // The colour changes, the coverage of every pixel stays.
+            o[0] = mix16((cr * da + 127) / 255, dr, a);
+            o[1] = mix16((cg * da + 127) / 255, dg, a);
+            o[2] = mix16((cb * da + 127) / 255, db, a);
+            o[3] = std::uint8_t(da);
+          } else {
+            o[0] = mix16(cr, dr, a);
+            o[1] = mix16(cg, dg, a);
+            o[2] = mix16(cb, db, a);
+            o[3] = mix16(255, da, a);
+          }
+          break;
+      }
+    }
+  }
+}
+
+std::vector<TileIndex> StrokeBuffer::composite(const CoverageStyle& style) {
+  std::vector<TileIndex> dirty;
+  dirty.reserve(pending_.size());
+  for (int slot : pending_) {
+    Tile& t = *tiles_[std::size_t(slot)];
+    t.pending = false;
+    if (std::uint8_t* out = surface_->tileForWriting(t.tx, t.ty)) {
+      compositeTile(t, style, out);
+      surface_->markDirty(t.tx, t.ty);
+      dirty.push_back({t.tx, t.ty});
+    }
+    t.x0 = t.y0 = kTileSize;
+    t.x1 = t.y1 = 0;
+  }
+  pending_.clear();
+  return dirty;
+}
+
+std::vector<TileIndex> StrokeBuffer::flushDirect() {
+  std::vector<TileIndex> dirty;
+  for (int slot : pending_) {
+    Tile& t = *tiles_[std::size_t(slot)];
+    t.pending = false;
+    t.x0 = t.y0 = kTileSize;
+    t.x1 = t.y1 = 0;
+    surface_->markDirty(t.tx, t.ty);
+    dirty.push_back({t.tx, t.ty});
+  }
+  pending_.clear();
+  return dirty;
+}
+
+void StrokeBuffer::clearCoverage() {
+  for (auto& t : tiles_) {
+    t->coverage.fill(0);
+    touch(t->tx, t->ty, 0, 0, kTileSize, kTileSize);
+  }
+}
+
+std::vector<TileIndex> StrokeBuffer::restore() {
+  std::vector<TileIndex> dirty;
+  if (!surface_) return dirty;
+  for (auto& t : tiles_) {
+    if (std::uint8_t* out = surface_->tileForWriting(t->tx, t->ty)) {
+      if (t->hadPixels) {
+        std::memcpy(out, t->before.data(), kTileBytes);
+      } else {
+        std::memset(out, 0, kTileBytes);
+      }
+      surface_->markDirty(t->tx, t->ty);
+      dirty.push_back({t->tx, t->ty});
+    }
+    t->coverage.fill(0);
+    t->pending = false;
+  }
+  pending_.clear();
+  return dirty;
+}
+
+}  // namespace quvrel::engine
