@@ -471,15 +471,19 @@ inline constexpr std::int32_t kInterfaceContentHash = %d;
            "  switch (id) {"]
     for fn in functions:
         dc.append("    case %d: {  // %s" % (fn["id"], fn["name"]))
+        # Arguments are decoded even for a function not implemented yet, so that the handle
+        # references that came with them are checked and given back.
+        for i, a in enumerate(fn["args"]):
+            dc.append("      auto a%d = %s;" % (i, eng_read(a["type"])))
+        dc.append("      scope.endOfArguments(r);")
         if not fn["impl"]:
+            for i in range(len(fn["args"])):
+                dc.append("      (void)a%d;" % i)
             dc.append('      throw EngineFailure("not implemented: %s");' % fn["name"])
             dc.append("    }")
             continue
         params = ", ".join("%s %s" % (eng_param(a["type"]), a["name"]) for a in fn["args"])
         fh.append("%s %s(%s);" % (eng_type(fn["result"]), fn["name"], params))
-        for i, a in enumerate(fn["args"]):
-            dc.append("      auto a%d = %s;" % (i, eng_read(a["type"])))
-        dc.append("      scope.endOfArguments(r);")
         call = "%s(%s)" % (fn["name"], ", ".join("a%d" % i for i in range(len(fn["args"]))))
         if fn["result"] == "unit":
             dc.append("      %s;" % call)
