@@ -53,11 +53,20 @@ def parse_table(path):
                     if len(parts) < 2:
                         raise TableError("a field needs a name and a type")
                     flags = set(parts[2:])
+                    clamp = None
+                    for flag in list(flags):
+                        m = re.fullmatch(r"clamp=(-?[0-9.]+):(-?[0-9.]+)", flag)
+                        if m:
+                            clamp = (m.group(1), m.group(2))
+                            flags.discard(flag)
                     unknown = flags - {"never"}
                     if unknown:
                         raise TableError("unknown field flag " + " ".join(sorted(unknown)))
-                    current["fields"].append({"name": parts[0], "type": parse_type(parts[1]),
-                                              "never": "never" in flags})
+                    ftype = parse_type(parts[1])
+                    if clamp and ftype != "float32":
+                        raise TableError("only float32 fields can be clamped")
+                    current["fields"].append({"name": parts[0], "type": ftype,
+                                              "never": "never" in flags, "clamp": clamp})
                     continue
                 m = re.fullmatch(r"record\s+(\w+)", line.strip())
                 if m:
@@ -250,7 +259,7 @@ inline constexpr int kInterfaceRecordCount = %d;
 
     h = ["#pragma once", "// Generated from the engine interface table; do not edit.",
          "#include <QByteArray>", "#include <QHash>", "#include <QList>", "#include <QString>", "",
-         "#include <cmath>", "#include <cstddef>", "#include <optional>", "",
+         "#include <algorithm>", "#include <cmath>", "#include <cstddef>", "#include <optional>", "",
          '#include "bridge/wire_reader.h"', '#include "bridge/wire_writer.h"', "",
          "namespace quvrel {", "", "namespace detail {",
          "template <typename T, typename Eq>",
@@ -259,11 +268,13 @@ inline constexpr int kInterfaceRecordCount = %d;
          "  return !a || eq(*a, *b);", "}",
          "inline std::size_t identityHash(const void* p) { return std::hash<const void*>()(p); }",
          "inline std::size_t integerHash(qint64 v) { return std::hash<qint64>()(v); }",
-         "inline std::size_t integerHash(quint64 v) { return std::hash<quint64>()(v); }",
          "// An integral real hashes like the equal integer; 0 and -0 alike.",
          "inline std::size_t realHash(double v) {",
          "  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9.2e18) return integerHash(qint64(v));",
-         "  return std::hash<double>()(v);", "}", "}  // namespace detail", ""]
+         "  return std::hash<double>()(v);", "}",
+         "// Values the engine accepts only within bounds go out clamped; NaN goes out as the low bound.",
+         "inline double clampReal(double v, double lo, double hi) { return std::isnan(v) ? lo : std::clamp(v, lo, hi); }",
+         "}  // namespace detail", ""]
     c = ['// Generated from the engine interface table; do not edit.', '#include "bridge/engine_records.h"', "",
          "namespace quvrel {", "", "using bridge::WireReader;", "using bridge::WireWriter;", ""]
     for name in order:
@@ -303,6 +314,8 @@ inline constexpr int kInterfaceRecordCount = %d;
         for fd in r["fields"]:
             if fd["never"]:
                 c.append("  w.putBool(false);  // %s" % fd["name"])
+            elif fd["clamp"]:
+                c.append("  w.putFloat32(detail::clampReal(%s, %s, %s));" % (fd["name"], fd["clamp"][0], fd["clamp"][1]))
             else:
                 c.append("  " + app_put(fd["type"], fd["name"]))
         c.append("}")
