@@ -3,7 +3,7 @@
 
 Usage: generate_interface.py TABLE OUT_DIR
 Writes OUT_DIR/app/bridge/{interface_hash.h, engine_records.h, engine_records.cpp,
-engine_calls.h, engine_calls.cpp, bridge_api_methods.inc} and
+engine_calls.h, engine_calls.cpp, bridge_api_methods.inc, engine_record_samples.h} and
 OUT_DIR/engine/api/{interface_hash.h, engine_records.h, engine_records.cpp,
 engine_functions.h, engine_dispatch.cpp}.
 """
@@ -333,8 +333,12 @@ inline constexpr int kInterfaceRecordCount = %d;
         c.append("}")
         c.append("")
     h.append("}  // namespace quvrel")
+    h.append("")
+    h.append("// Every record of the interface, for code that visits them all.")
+    h.append("#define QUVREL_FOR_EACH_ENGINE_RECORD(X) " + " ".join("X(%s)" % n for n in order))
     c.append("}  // namespace quvrel")
     write(os.path.join(d, "engine_records.h"), "\n".join(h) + "\n")
+    gen_samples(records, order, d)
     write(os.path.join(d, "engine_records.cpp"), "\n".join(c) + "\n")
 
     # BridgeApi methods (declared inside the class) and the call wrappers.
@@ -371,6 +375,60 @@ inline constexpr int kInterfaceRecordCount = %d;
     write(os.path.join(d, "bridge_api_methods.inc"), "\n".join(inc) + "\n")
     write(os.path.join(d, "engine_calls.h"), "\n".join(wh) + "\n")
     write(os.path.join(d, "engine_calls.cpp"), "\n".join(wc) + "\n")
+
+
+def sample_expr(t, seed, records):
+    """A C++ expression of the application's type holding a value made from seed."""
+    if isinstance(t, tuple):
+        inner = sample_expr(t[1], seed + 1, records)
+        if t[0] == "list":
+            return "%s{%s, %s}" % (app_type(t), inner, sample_expr(t[1], seed + 2, records))
+        return "std::nullopt" if seed % 3 == 0 else "%s(%s)" % (app_type(t), inner)
+    if t == "uint8":
+        return str(seed % 251)
+    if t == "bool":
+        return "true" if seed % 2 else "false"
+    if t == "int32":
+        return "qint32(%d)" % (-seed * 7919)
+    if t == "uint32":
+        return "quint32(%du)" % (4000000000 - seed)
+    if t == "float32":
+        return "%d.25" % seed
+    if t == "uint64":
+        return "quint64(%dull)" % (18000000000000000000 - seed)
+    if t == "text":
+        return 'QStringLiteral("f%d \u00e9")' % seed
+    if t == "bytes":
+        return 'QByteArray("\\x%02x\\x00", 2)' % (seed % 256)
+    if t == "float32_list":
+        return "QList<float>{%d.5f, -1.0f}" % seed
+    if t in ("uint32_list",):
+        return "QList<quint32>{%du, 7u}" % seed
+    if t == "uint64_list":
+        return "QList<quint64>{%dull}" % seed
+    return "sample%s(%d)" % (t, seed)
+
+
+def gen_samples(records, order, d):
+    # Sample values of every record, for the tests that carry each record through both codecs.
+    out = ["#pragma once", "// Generated from the engine interface table; do not edit. For tests only.",
+           '#include "bridge/engine_records.h"', "", "namespace quvrel::samples {", ""]
+    for name in order:
+        out.append("inline %s sample%s(int depth);" % (name, name))
+    out.append("")
+    for name in order:
+        out.append("inline %s sample%s(int depth) {" % (name, name))
+        out.append("  (void)depth;")
+        out.append("  %s value;" % name)
+        for i, fd in enumerate(records[name]["fields"]):
+            if fd["never"]:
+                continue
+            out.append("  value.%s = %s;" % (fd["name"], sample_expr(fd["type"], i + 1, records)))
+        out.append("  return value;")
+        out.append("}")
+        out.append("")
+    out.append("}  // namespace quvrel::samples")
+    write(os.path.join(d, "engine_record_samples.h"), "\n".join(out) + "\n")
 
 
 # ---- engine side ----

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "bridge/bridge_api.h"
+#include "bridge/engine_records.h"
 
 using namespace quvrel;
 using namespace quvrel::bridge;
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ++data;
   --size;
   const bool hasErrorType = pick & 0x80;
-  switch (pick % 8) {
+  switch (pick % 13) {
     case 0: decodeAs<QString>(data, size, [](WireReader& r) { return r.readText(); }, hasErrorType); break;
     case 1: decodeAs<QByteArray>(data, size, [](WireReader& r) { return r.readBytes(); }, hasErrorType); break;
     case 2: decodeAs<QList<float>>(data, size, [](WireReader& r) { return r.readFloat32List(); }, hasErrorType); break;
@@ -43,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        hasErrorType);
       break;
     case 6: decodeAs<double>(data, size, [](WireReader& r) { return r.readFloat32(); }, hasErrorType); break;
+    case 7: decodeAs<ProjectInfo>(data, size, &ProjectInfo::decode, hasErrorType); break;
+    case 8: decodeAs<std::optional<LetteringItem>>(data, size, [](WireReader& r) { return r.readOptional(&LetteringItem::decode); }, hasErrorType); break;
+    case 9: decodeAs<HandFontSpec>(data, size, &HandFontSpec::decode, hasErrorType); break;
+    case 10: decodeAs<BrushFileInspection>(data, size, &BrushFileInspection::decode, hasErrorType); break;
+    case 11: decodeAs<QList<QList<PagePoint>>>(data, size, [](WireReader& r) { return r.readList([](WireReader& r) { return r.readList(&PagePoint::decode); }); }, hasErrorType); break;
     default: decodeAs<bool>(data, size, [](WireReader& r) { return r.readBool(); }, hasErrorType); break;
   }
   return 0;
