@@ -46,8 +46,8 @@ std::shared_ptr<EngineLibraryLoader> EngineLibraryLoader::open(const QString& pa
   void* library = dlopen(QFile::encodeName(pathOrName).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* why = dlerror();
-    throw ArgumentError(QStringLiteral("Failed to load dynamic library '%1': %2")
-                            .arg(pathOrName, QString::fromLocal8Bit(why ? why : "unknown error")));
+    throw ArgumentError(QStringLiteral("Failed to load dynamic library '%1' %2: %3")
+                            .arg(pathOrName, description, QString::fromLocal8Bit(why ? why : "unknown error")));
   }
   return std::shared_ptr<EngineLibraryLoader>(new EngineLibraryLoader(library, description));
 }

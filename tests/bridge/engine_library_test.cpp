@@ -88,6 +88,13 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   } catch (const EngineError& error) {
     EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineNewSheet"));
   }
+  // Asynchronous calls are answered from the engine's worker threads.
+  try {
+    awaitTask(lib.api().engineOpenProject(QStringLiteral("/nowhere/x.qvx")));
+    ADD_FAILURE() << "the engine opened a project";
+  } catch (const EngineError& error) {
+    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineOpenProject"));
+  }
 }
 
 }  // namespace

@@ -23,18 +23,9 @@ namespace {
 using bridge::WireReader;
 using bridge::WireWriter;
 
-QByteArray encoded(bridge::EngineLibraryLoader& library, const std::function<void(WireWriter&)>& write) {
-  WireWriter writer(library);
-  write(writer);
-  const bridge::WireBuffer buffer = writer.finish();
-  QByteArray bytes(reinterpret_cast<const char*>(buffer.data), buffer.used);
-  library.bufferFree()(buffer.data, buffer.capacity);
-  return bytes;
-}
-
 template <typename Record>
 QByteArray encodedRecord(bridge::EngineLibraryLoader& library, const Record& record) {
-  return encoded(library, [&](WireWriter& w) { record.encode(w); });
+  return writtenBytes(library, [&](WireWriter& w) { record.encode(w); });
 }
 
 // Application encoder -> engine decoder -> engine encoder -> application decoder, byte for byte.
@@ -76,7 +67,7 @@ void expectLayouts(const LayoutCase* begin, const LayoutCase* end) {
   FakeEngine fake;
   for (const LayoutCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->name);
-    EXPECT_EQ(encoded(*fake.library(), c->write).toHex().toStdString(), QByteArray(c->hex).replace(' ', "").toStdString());
+    EXPECT_EQ(writtenBytes(*fake.library(), c->write).toHex().toStdString(), QByteArray(c->hex).replace(' ', "").toStdString());
   }
 }
 

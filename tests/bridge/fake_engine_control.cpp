@@ -49,6 +49,15 @@ int FakeEngine::lowers(quint64 address) const { return fn<int (*)(std::uint64_t)
 int FakeEngine::liveBuffers() const { return fn<int (*)()>("fake_live_buffers")(); }
 int FakeEngine::liveSyncReplies() const { return fn<int (*)()>("fake_live_sync_replies")(); }
 
+QByteArray writtenBytes(bridge::EngineLibraryLoader& library, const std::function<void(bridge::WireWriter&)>& write) {
+  bridge::WireWriter writer(library);
+  write(writer);
+  const bridge::WireBuffer buffer = writer.finish();
+  QByteArray bytes(reinterpret_cast<const char*>(buffer.data), buffer.used);
+  library.bufferFree()(buffer.data, buffer.capacity);
+  return bytes;
+}
+
 QByteArray hexBytes(const char* hex) { return QByteArray::fromHex(QByteArray(hex)); }
 
 }  // namespace quvrel::test

@@ -7,11 +7,13 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
 
 #include "bridge/engine_library_loader.h"
+#include "bridge/wire_writer.h"
 
 namespace quvrel::test {
 
@@ -77,6 +79,9 @@ T awaitTask(QCoro::Task<T> task) {
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
+
+// The bytes a writer produces, its buffer given back to the library afterwards.
+QByteArray writtenBytes(bridge::EngineLibraryLoader& library, const std::function<void(bridge::WireWriter&)>& write);
 
 // Bytes from a text of hex pairs ("03 00 00 00 61").
 QByteArray hexBytes(const char* hex);

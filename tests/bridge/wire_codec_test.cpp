@@ -15,15 +15,6 @@ namespace {
 using bridge::WireReader;
 using bridge::WireWriter;
 
-QByteArray written(bridge::EngineLibraryLoader& library, const std::function<void(WireWriter&)>& write) {
-  WireWriter writer(library);
-  write(writer);
-  const bridge::WireBuffer buffer = writer.finish();
-  QByteArray bytes(reinterpret_cast<const char*>(buffer.data), buffer.used);
-  library.bufferFree()(buffer.data, buffer.capacity);
-  return bytes;
-}
-
 TEST(WireWriter, WritesEachTypeLittleEndianWithoutTagsOrPadding) {
   FakeEngine fake;
   struct Case {
@@ -65,7 +56,7 @@ TEST(WireWriter, WritesEachTypeLittleEndianWithoutTagsOrPadding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(written(*fake.library(), c.write).toHex(), QByteArray(c.hex));
+    EXPECT_EQ(writtenBytes(*fake.library(), c.write).toHex(), QByteArray(c.hex));
   }
   EXPECT_EQ(fake.liveBuffers(), 0);
 }

@@ -61,6 +61,27 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   }
 }
 
+// The engine owns the reference that comes with each handle argument and gives it back when the
+// call ends, even when the function is not there yet.
+TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
+  bool freed = false;
+  // The registry never looks inside the object, so a stand-in allocation serves as a session.
+  std::shared_ptr<DrawingSessionObject> session(reinterpret_cast<DrawingSessionObject*>(new int(0)),
+                                                [&freed](DrawingSessionObject* p) {
+                                                  delete reinterpret_cast<int*>(p);
+                                                  freed = true;
+                                                });
+  const std::uint64_t address = sessionRegistry().adopt(std::move(session));
+  ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
+  const Reply reply = call(1, false, uint64Bytes(address));
+  EXPECT_EQ(reply.action, 1);
+  EXPECT_EQ(reply.text, "not implemented: engineSelectionInfo");
+  EXPECT_EQ(sessionRegistry().count(address), 1);
+  EXPECT_FALSE(freed);
+  sessionRegistry().lower(address);
+  EXPECT_TRUE(freed);
+}
+
 struct Thing {
   int value = 0;
 };

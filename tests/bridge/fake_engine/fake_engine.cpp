@@ -13,23 +13,8 @@
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
-extern "C" {
-struct QvxSyncReply {
-  std::uint8_t* data;
-  std::int32_t length;
-};
-struct QvxMessage {
-  std::int32_t kind;
-  std::int32_t action;
-  const std::uint8_t* data;
-  std::int32_t length;
-};
-using QvxPostFn = bool (*)(std::int64_t, const QvxMessage*);
-struct QvxRuntimeApi {
-  std::int32_t version;
-  QvxPostFn post;
-};
-}
+// The C layouts of the contract, as the application declares them.
+#include "bridge/engine_abi.h"
 
 namespace {
 
