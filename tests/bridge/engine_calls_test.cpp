@@ -40,10 +40,6 @@ TEST(EngineLibInit, CallsBeforeInitFailWithoutTouchingTheLibrary) {
   EngineLib lib;
   EXPECT_FALSE(lib.isInitialised());
   EXPECT_THROW(lib.api(), StateError);
-  // The generated wrappers use the process's bridge, which no test has initialised yet.
-  ASSERT_FALSE(EngineLib::instance().isInitialised());
-  EXPECT_THROW(engineProjectExtension(), StateError);
-  EXPECT_THROW(engineNewSheet(10, 10, QStringLiteral("Couleurs")), StateError);
   EXPECT_EQ(fake.touches(), 0);
 }
 
@@ -71,18 +67,29 @@ TEST(EngineLibInit, SecondInitFailsAndLeavesTheBridgeUsable) {
   EXPECT_EQ(b.api().runSyncTask(262, [](WireWriter&) {}, textWithoutError), QStringLiteral("ok"));
 }
 
-TEST(EngineLibInit, InitIfNeededOnTheProcessBridgeOnlyOnce) {
+// The generated wrappers go through the process's bridge: they fail at once before it is
+// initialised, then reach the engine with the function's id and arguments.
+TEST(EngineLibInit, ProcessBridgeWrappers) {
   FakeEngine fake;
-  // Points the process's bridge at the fake, then calls a generated wrapper through it.
-  if (!EngineLib::instance().isInitialised()) awaitTask(EngineLib::instance().init(fake.library()));
-  awaitTask(EngineLib::instance().initIfNeeded());
+  ASSERT_FALSE(EngineLib::instance().isInitialised());
+  EXPECT_THROW(engineProjectExtension(), StateError);
+  EXPECT_THROW(engineNewSheet(10, 10, QStringLiteral("Couleurs")), StateError);
+  EXPECT_THROW(engineOpenProject(QStringLiteral("x.qvx")), StateError);  // asynchronous: thrown at the call
+  EXPECT_EQ(fake.touches(), 0);
+
+  awaitTask(EngineLib::instance().init(fake.library()));
+  awaitTask(EngineLib::instance().initIfNeeded());  // already initialised: nothing happens
   fake.pushReply(hexBytes("0003000000717678"));
   EXPECT_EQ(engineProjectExtension(), QStringLiteral("qvx"));
+  fake.pushReply(hexBytes("00" "00000000" "0000" "00000000"));
+  EXPECT_EQ(enginePageGeometry(0x1FF, 2).cells.size(), 0);
   const QList<FakeCall> calls = fake.calls();
-  ASSERT_EQ(calls.size(), 1);
+  ASSERT_EQ(calls.size(), 2);
   EXPECT_EQ(calls[0].id, 262);
   EXPECT_FALSE(calls[0].async);
   EXPECT_TRUE(calls[0].bytes.isEmpty());  // no arguments: an empty buffer
+  EXPECT_EQ(calls[1].id, 224);
+  EXPECT_EQ(calls[1].bytes.toHex(), QByteArray("ff02"));  // uint8 arguments keep their low 8 bits
 }
 
 TEST(SyncCalls, SendIdAndArgumentBytesAndDecodeEveryReplyAction) {
