@@ -24,12 +24,20 @@ class HandleRegistry {
   explicit HandleRegistry(const char* typeName) : typeName_(typeName) {}
 
   // Takes an object into the registry with one strong reference (the one handed out with a result).
+  // Addresses are tokens that are never reused, so a stale handle cannot reach an object that
+  // was later made where a freed one used to be.
   std::uint64_t adopt(std::shared_ptr<T> object) {
     if (!object) throw EngineFailure(std::string("no ") + typeName_ + " to hand out");
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object.get()));
     std::lock_guard lock(mutex_);
-    auto [it, inserted] = entries_.try_emplace(address, Entry{std::move(object), 0});
-    ++it->second.count;
+    auto known = addresses_.find(object.get());
+    if (known != addresses_.end()) {
+      ++entries_.at(known->second).count;
+      return known->second;
+    }
+    const std::uint64_t address = nextAddress_;
+    nextAddress_ += 16;
+    addresses_.emplace(object.get(), address);
+    entries_.emplace(address, Entry{std::move(object), 1});
     return address;
   }
 
@@ -56,6 +64,7 @@ class HandleRegistry {
     if (it == entries_.end()) return false;
     if (--it->second.count == 0) {
       released = std::move(it->second.object);
+      addresses_.erase(released.get());
       entries_.erase(it);
     }
     return true;
@@ -80,6 +89,8 @@ class HandleRegistry {
   const char* typeName_;
   mutable std::mutex mutex_;
   std::unordered_map<std::uint64_t, Entry> entries_;
+  std::unordered_map<const T*, std::uint64_t> addresses_;
+  std::uint64_t nextAddress_ = 0x10000;
 };
 
 HandleRegistry<DrawingSessionObject>& sessionRegistry();

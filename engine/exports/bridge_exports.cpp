@@ -14,6 +14,7 @@ using namespace quvrel::engine;
 
 namespace {
 
+// The "address" the application holds is a registry token; it is compared, never dereferenced.
 std::uint64_t addressOf(const void* object) {
   return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
 }

@@ -103,6 +103,14 @@ TEST(HandleRegistry, CountsReferencesAndRefusesUnknownAddresses) {
   EXPECT_TRUE(watch.expired());  // the last reference frees the object
   EXPECT_THROW(registry.find(address), EngineAbort);
   EXPECT_FALSE(registry.lower(address));  // a lower too many is ignored, never a double free
+
+  // A new object never gets a freed object's address, even where memory is reused.
+  const std::uint64_t next = registry.adopt(std::make_shared<Thing>());
+  EXPECT_NE(next, address);
+  auto shared = std::make_shared<Thing>();
+  const std::uint64_t once = registry.adopt(shared);
+  EXPECT_EQ(registry.adopt(shared), once);  // the same object handed out again: one more reference
+  EXPECT_EQ(registry.count(once), 2);
 }
 
 TEST(HandleRegistry, CountsStayRightAcrossThreads) {
