@@ -37,7 +37,7 @@ def type_text(t):
 
 
 def parse_table(path):
-    functions, records, order = [], {}, []
+    functions, records, order, aliases = [], {}, [], []
     current = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -67,6 +67,10 @@ def parse_table(path):
                         raise TableError("only float32 fields can be clamped")
                     current["fields"].append({"name": parts[0], "type": ftype,
                                               "never": "never" in flags, "clamp": clamp})
+                    continue
+                m = re.fullmatch(r"alias\s+(\w+)\s+(\d+)", line.strip())
+                if m:
+                    aliases.append({"name": m.group(1), "id": int(m.group(2)), "line": number})
                     continue
                 m = re.fullmatch(r"record\s+(\w+)", line.strip())
                 if m:
@@ -103,6 +107,14 @@ def parse_table(path):
             raise TableError("function listed twice: %d %s" % (fn["id"], fn["name"]))
         ids.add(fn["id"])
         names.add(fn["name"])
+    by_id = {fn["id"]: fn for fn in functions}
+    for alias in aliases:
+        if alias["id"] not in by_id:
+            raise TableError("%s:%d: alias of an unknown id %d" % (path, alias["line"], alias["id"]))
+        if alias["name"] in names:
+            raise TableError("%s:%d: name already used: %s" % (path, alias["line"], alias["name"]))
+        names.add(alias["name"])
+        by_id[alias["id"]].setdefault("aliases", []).append(alias["name"])
 
     def check(t, where, allow_handle):
         if isinstance(t, tuple):
@@ -368,6 +380,11 @@ inline constexpr int kInterfaceRecordCount = %d;
         wc.append("  return %s<%s>(%d, [%s](WireWriter& w) { %s }, codec);" % (runner, res, fn["id"], capture, body))
         wc.append("}")
         wc.append("%s %s(%s) { return EngineLib::instance().api().%s(%s); }" % (ret, fn["name"], params, fn["name"], names))
+        for alias in fn.get("aliases", []):
+            inc.append("%s %s(%s);  // same call as %s" % (ret, alias, params, fn["name"]))
+            wh.append("%s %s(%s);  // same call as %s" % (ret, alias, params, fn["name"]))
+            wc.append("%s bridge::BridgeApi::%s(%s) { return %s(%s); }" % (ret, alias, params, fn["name"], names))
+            wc.append("%s %s(%s) { return EngineLib::instance().api().%s(%s); }" % (ret, alias, params, fn["name"], names))
         wc.append("")
     wh.append("")
     wh.append("}  // namespace quvrel")
