@@ -5,6 +5,7 @@
 #include <coroutine>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 
 #include "bridge/bridge_errors.h"
@@ -82,6 +83,8 @@ class BridgeApi {
       throw;
     } catch (const std::exception& error) {
       throwSyncAbort(error);
+    } catch (...) {
+      throwSyncAbort(std::runtime_error("unknown failure"));
     }
     if (reply.length < 0) {
       freeReply(reply);
