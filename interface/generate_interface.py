@@ -201,29 +201,49 @@ def app_param(t):
     return app_type(t) if t in BY_VALUE else "const %s&" % app_type(t)
 
 
+class Side:
+    """How one side of the interface writes and reads values: its writer and reader classes, its
+    C++ types and how handles go."""
+
+    def __init__(self, writer, reader, type_fn, read_names, put_handle, read_handle):
+        self.writer, self.reader, self.type_fn, self.read_names = writer, reader, type_fn, read_names
+        self.put_handle, self.read_handle = put_handle, read_handle
+
+    def put(self, t, expr, w="w"):
+        if isinstance(t, tuple):
+            method = "putList" if t[0] == "list" else "putOptional"
+            return "%s.%s(%s, [](%s& w, const %s& e) { %s });" % (
+                w, method, expr, self.writer, self.type_fn(t[1]), self.put(t[1], "e", "w"))
+        if t in HANDLES:
+            return self.put_handle(w, expr)
+        if t in APP_PUT:
+            return "%s.%s(%s);" % (w, APP_PUT[t], expr)
+        return "%s.encode(%s);" % (expr, w)
+
+    def read(self, t, r="r"):
+        if isinstance(t, tuple):
+            method = "readList" if t[0] == "list" else "readOptional"
+            return "%s.%s([](%s& r) { return %s; })" % (r, method, self.reader, self.read(t[1], "r"))
+        if t in HANDLES:
+            return self.read_handle(r, t)
+        if t in self.read_names:
+            return "%s.%s()" % (r, self.read_names[t])
+        if t == "uint64_list":
+            return "%s.readList([](%s& r) { return r.readUint64(); })" % (r, self.reader)
+        return "%s::decode(%s)" % (t, r)
+
+
+APP = Side("WireWriter", "WireReader", app_type, APP_READ,
+           lambda w, expr: "%s.putHandle(%s);" % (w, expr),
+           lambda r, t: "%s.readHandle<%s>()" % (r, t))
+
+
 def app_put(t, expr, w="w"):
-    if isinstance(t, tuple):
-        inner = app_put(t[1], "e", "w")
-        method = "putList" if t[0] == "list" else "putOptional"
-        return "%s.%s(%s, [](WireWriter& w, const %s& e) { %s });" % (w, method, expr, app_type(t[1]), inner)
-    if t in HANDLES:
-        return "%s.putHandle(%s);" % (w, expr)
-    if t in APP_PUT:
-        return "%s.%s(%s);" % (w, APP_PUT[t], expr)
-    return "%s.encode(%s);" % (expr, w)
+    return APP.put(t, expr, w)
 
 
 def app_read(t, r="r"):
-    if isinstance(t, tuple):
-        method = "readList" if t[0] == "list" else "readOptional"
-        return "%s.%s([](WireReader& r) { return %s; })" % (r, method, app_read(t[1], "r"))
-    if t in HANDLES:
-        return "%s.readHandle<%s>()" % (r, t)
-    if t == "uint64_list":
-        return "%s.readList([](WireReader& r) { return r.readUint64(); })" % r
-    if t in APP_READ:
-        return "%s.%s()" % (r, APP_READ[t])
-    return "%s::decode(%s)" % (t, r)
+    return APP.read(t, r)
 
 
 def app_equal(t, a, b):
@@ -472,27 +492,17 @@ def eng_param(t):
     return eng_type(t) if t in BY_VALUE else "const %s&" % eng_type(t)
 
 
+ENGINE = Side("WireOut", "WireIn", eng_type, ENG_READ,
+              lambda w, expr: "scope.putHandle(%s, %s);" % (w, expr),
+              lambda r, t: "scope.%s(%s.readUint64())" % (HANDLES[t], r))
+
+
 def eng_put(t, expr, w="w"):
-    if isinstance(t, tuple):
-        method = "putList" if t[0] == "list" else "putOptional"
-        return "%s.%s(%s, [](WireOut& w, const %s& e) { %s });" % (w, method, expr, eng_type(t[1]),
-                                                                   eng_put(t[1], "e", "w"))
-    if t in HANDLES:
-        return "scope.putHandle(%s, %s);" % (w, expr)
-    if t in APP_PUT:
-        return "%s.%s(%s);" % (w, APP_PUT[t], expr)
-    return "%s.encode(%s);" % (expr, w)
+    return ENGINE.put(t, expr, w)
 
 
 def eng_read(t, r="r"):
-    if isinstance(t, tuple):
-        method = "readList" if t[0] == "list" else "readOptional"
-        return "%s.%s([](WireIn& r) { return %s; })" % (r, method, eng_read(t[1], "r"))
-    if t in HANDLES:
-        return "scope.%s(%s.readUint64())" % (HANDLES[t], r)
-    if t in ENG_READ:
-        return "%s.%s()" % (r, ENG_READ[t])
-    return "%s::decode(%s)" % (t, r)
+    return ENGINE.read(t, r)
 
 
 def gen_engine(functions, records, order, hash_value, out):

@@ -2,11 +2,6 @@
 
 namespace quvrel::bridge {
 
-bool isBridgeFailure(const std::exception& error) {
-  return dynamic_cast<const EngineError*>(&error) || dynamic_cast<const EnginePanic*>(&error) ||
-         dynamic_cast<const HandleDisposedError*>(&error);
-}
-
 QString noErrorTypeMessage(const QByteArray& reply) {
   return QStringLiteral("an error reply arrived for a call that declares no error type: ") +
          QString::fromLatin1(reply.toHex(' '));

@@ -32,7 +32,4 @@ class ReplyError : public AppError {
   using AppError::AppError;
 };
 
-// True for the failures that a synchronous call passes on unchanged.
-bool isBridgeFailure(const std::exception& error);
-
 }  // namespace quvrel::bridge
