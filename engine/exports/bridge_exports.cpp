@@ -1,0 +1,86 @@
+// The C exports through which the application's bridge reaches the engine.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "api/engine_abi.h"
+#include "api/engine_dispatcher.h"
+#include "api/handle_registry.h"
+#include "api/interface_hash.h"
+
+#define QVX_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace quvrel::engine;
+
+namespace {
+
+// The "address" the application holds is a registry token; it is compared, never dereferenced.
+std::uint64_t addressOf(const void* object) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object));
+}
+
+void shutdownCallback(void*) { shutdownWorkers(); }
+
+}  // namespace
+
+QVX_EXPORT std::int32_t qvx_quvrel_content_hash() { return kInterfaceContentHash; }
+
+QVX_EXPORT void qvx_quvrel_store_post_function(QvxPostFn post) { storePostFunction(post); }
+
+QVX_EXPORT std::intptr_t qvx_quvrel_init_runtime_api(const QvxRuntimeApi* api) {
+  if (!api || api->version != 1 || !api->post) return 1;
+  storePostFunction(api->post);
+  return 0;
+}
+
+QVX_EXPORT void (*qvx_quvrel_create_shutdown_callback())(void*) { return &shutdownCallback; }
+
+QVX_EXPORT QvxSyncReply qvx_quvrel_dispatch_sync(std::int32_t id, std::uint8_t* data, std::int32_t capacity,
+                                                  std::int32_t used) {
+  (void)capacity;
+  std::vector<std::uint8_t> reply = runCall(id, false, data, used > 0 ? std::size_t(used) : 0);
+  freeBuffer(data);
+  auto* out = static_cast<std::uint8_t*>(std::malloc(reply.size()));
+  if (!out) return QvxSyncReply{nullptr, -1};
+  std::memcpy(out, reply.data(), reply.size());
+  return QvxSyncReply{out, static_cast<std::int32_t>(reply.size())};
+}
+
+QVX_EXPORT void qvx_quvrel_dispatch_async(std::int32_t id, std::int64_t port, std::uint8_t* data,
+                                          std::int32_t capacity, std::int32_t used) {
+  (void)capacity;
+  submitAsyncCall(id, port, data, used);
+}
+
+QVX_EXPORT void qvx_quvrel_free_sync_reply(QvxSyncReply reply) { std::free(reply.data); }
+
+QVX_EXPORT std::uint8_t* qvx_quvrel_byte_buffer_new(std::int32_t capacity) { return allocateBuffer(capacity); }
+
+QVX_EXPORT std::uint8_t* qvx_quvrel_byte_buffer_resize(std::uint8_t* data, std::int32_t oldCapacity,
+                                                       std::int32_t newCapacity) {
+  return resizeBuffer(data, oldCapacity, newCapacity);
+}
+
+QVX_EXPORT void qvx_quvrel_byte_buffer_free(std::uint8_t* data, std::int32_t capacity) {
+  (void)capacity;
+  freeBuffer(data);
+}
+
+QVX_EXPORT void qvx_quvrel_raise_strong_count_handle_DrawingSession(const void* object) {
+  sessionRegistry().raise(addressOf(object));
+}
+QVX_EXPORT void qvx_quvrel_lower_strong_count_handle_DrawingSession(const void* object) {
+  sessionRegistry().lower(addressOf(object));
+}
+QVX_EXPORT void qvx_quvrel_raise_strong_count_handle_ProjectHandle(const void* object) {
+  projectRegistry().raise(addressOf(object));
+}
+QVX_EXPORT void qvx_quvrel_lower_strong_count_handle_ProjectHandle(const void* object) {
+  projectRegistry().lower(addressOf(object));
+}
+QVX_EXPORT void qvx_quvrel_raise_strong_count_handle_ExportDocument(const void* object) {
+  exportDocumentRegistry().raise(addressOf(object));
+}
+QVX_EXPORT void qvx_quvrel_lower_strong_count_handle_ExportDocument(const void* object) {
+  exportDocumentRegistry().lower(addressOf(object));
+}

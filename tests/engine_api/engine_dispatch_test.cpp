@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/engine_dispatcher.h"
+#include "api/handle_registry.h"
+#include "api/wire_codec.h"
+
+namespace quvrel::engine {
+namespace {
+
+struct Reply {
+  int action;
+  std::string text;  // the result or message as text, when there is one
+};
+
+Reply call(std::int32_t id, bool async, const std::vector<std::uint8_t>& arguments) {
+  const std::vector<std::uint8_t> bytes = runCall(id, async, arguments.data(), arguments.size());
+  WireIn in(bytes.data(), bytes.size());
+  Reply reply{in.readUint8(), {}};
+  if (in.remaining() > 0) reply.text = in.readText();
+  return reply;
+}
+
+std::vector<std::uint8_t> uint64Bytes(std::uint64_t value) {
+  WireOut out;
+  out.putUint64(value);
+  return out.bytes();
+}
+
+TEST(EngineDispatch, AnswersEachKindOfCall) {
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    bool async;
+    std::vector<std::uint8_t> arguments;
+    int action;
+    std::string text;
+  };
+  WireOut sheetArguments;
+  sheetArguments.putInt32(64);
+  sheetArguments.putInt32(64);
+  sheetArguments.putText("Couleurs");
+  const Case cases[] = {
+      {"implemented function", 262, false, {}, 0, "qvx"},
+      {"function not implemented yet", 79, false, sheetArguments.bytes(), 1, "not implemented: engineNewSheet"},
+      {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
+      {"synchronous function called asynchronously", 262, true, {}, 3, "engineProjectExtension is synchronous"},
+      {"arguments longer than the function's", 262, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
+      {"arguments shorter than the function's", 79, false, {1, 0}, 3,
+       "the call's arguments end before the value at offset 0"},
+      {"stale session handle", 1, false, uint64Bytes(0xDEAD0000), 3, "stale or foreign DrawingSession handle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reply reply = call(c.id, c.async, c.arguments);
+    EXPECT_EQ(reply.action, c.action);
+    EXPECT_EQ(reply.text, c.text);
+  }
+}
+
+// The engine owns the reference that comes with each handle argument and gives it back when the
+// call ends, even when the function is not there yet.
+TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
+  bool freed = false;
+  // The registry never looks inside the object, so a stand-in allocation serves as a session.
+  std::shared_ptr<DrawingSessionObject> session(reinterpret_cast<DrawingSessionObject*>(new int(0)),
+                                                [&freed](DrawingSessionObject* p) {
+                                                  delete reinterpret_cast<int*>(p);
+                                                  freed = true;
+                                                });
+  const std::uint64_t address = sessionRegistry().adopt(std::move(session));
+  ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
+  const Reply reply = call(1, false, uint64Bytes(address));
+  EXPECT_EQ(reply.action, 1);
+  EXPECT_EQ(reply.text, "not implemented: engineSelectionInfo");
+  EXPECT_EQ(sessionRegistry().count(address), 1);
+  EXPECT_FALSE(freed);
+  sessionRegistry().lower(address);
+  EXPECT_TRUE(freed);
+}
+
+struct Thing {
+  int value = 0;
+};
+
+TEST(HandleRegistry, CountsReferencesAndRefusesUnknownAddresses) {
+  HandleRegistry<Thing> registry("Thing");
+  auto thing = std::make_shared<Thing>();
+  std::weak_ptr<Thing> watch = thing;
+  const std::uint64_t address = registry.adopt(std::move(thing));
+  EXPECT_EQ(registry.count(address), 1);
+  EXPECT_TRUE(registry.raise(address));
+  EXPECT_EQ(registry.find(address).get(), watch.lock().get());
+  EXPECT_THROW(registry.find(address + 8), EngineAbort);
+  EXPECT_FALSE(registry.raise(address + 8));
+  EXPECT_FALSE(registry.lower(address + 8));
+  EXPECT_TRUE(registry.lower(address));
+  EXPECT_FALSE(watch.expired());
+  EXPECT_TRUE(registry.lower(address));
+  EXPECT_TRUE(watch.expired());  // the last reference frees the object
+  EXPECT_THROW(registry.find(address), EngineAbort);
+  EXPECT_FALSE(registry.lower(address));  // a lower too many is ignored, never a double free
+
+  // A new object never gets a freed object's address, even where memory is reused.
+  const std::uint64_t next = registry.adopt(std::make_shared<Thing>());
+  EXPECT_NE(next, address);
+  auto shared = std::make_shared<Thing>();
+  const std::uint64_t once = registry.adopt(shared);
+  EXPECT_EQ(registry.adopt(shared), once);  // the same object handed out again: one more reference
+  EXPECT_EQ(registry.count(once), 2);
+}
+
+TEST(HandleRegistry, CountsStayRightAcrossThreads) {
+  HandleRegistry<Thing> registry("Thing");
+  const std::uint64_t address = registry.adopt(std::make_shared<Thing>());
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 1000; ++i) {
+        registry.raise(address);
+        registry.lower(address);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(registry.count(address), 1);
+}
+
+}  // namespace
+}  // namespace quvrel::engine
