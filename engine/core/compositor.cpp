@@ -2,33 +2,83 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quvrel::engine {
 
 namespace {
+
+// Pixels are read as words with alpha in the top byte.
+static_assert(std::endian::native == std::endian::little);
 
 inline std::uint32_t div255(std::uint32_t x) {
   x += 128;
   return (x + (x >> 8)) >> 8;
 }
 
+// Two channels at once: x holds two 8-bit values in 16-bit fields (0x00AA00BB); each is
+// multiplied by k (0–255) and divided by 255 with rounding, exactly as div255 does.
+inline std::uint32_t mulDiv255Pair(std::uint32_t x, std::uint32_t k) {
+  const std::uint32_t t = x * k + 0x00800080u;
+  return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+inline std::uint32_t scalePixel(std::uint32_t p, std::uint32_t k) {
+  return mulDiv255Pair(p & 0x00FF00FFu, k) | (mulDiv255Pair((p >> 8) & 0x00FF00FFu, k) << 8);
+}
+
+#if defined(__SSE2__)
+// Four pixels at once, in 16-bit lanes; the same rounding as div255, so results match the
+// one-pixel path bit for bit.
+inline __m128i mulDiv255x4(__m128i px, __m128i k) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i half = _mm_set1_epi16(128);
+  __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(k, zero)), half);
+  __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(k, zero)), half);
+  lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+  hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+  return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i alphaEverywhere(__m128i px) {
+  __m128i a = _mm_srli_epi32(px, 24);
+  a = _mm_or_si128(a, _mm_slli_epi32(a, 8));
+  return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+}
+#endif
+
 void normalOver(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, int n, std::uint32_t op) {
-  if (op >= 255) {
-    for (int i = 0; i < n; ++i, d += 4, s += 4) {
-      const std::uint32_t inv = 255u - s[3];
-      if (inv == 255u) continue;
-      for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(s[c] + div255(d[c] * inv));
-    }
-    return;
+  const bool full = op >= 255;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i opacity = _mm_set1_epi8(static_cast<char>(op));
+  const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; i + 4 <= n; i += 4, d += 16, s += 16) {
+    __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())) == 0xFFFF) continue;
+    if (!full) src = mulDiv255x4(src, opacity);
+    const __m128i inv = _mm_sub_epi8(ones, alphaEverywhere(src));
+    const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_add_epi8(src, mulDiv255x4(dst, inv)));
   }
-  for (int i = 0; i < n; ++i, d += 4, s += 4) {
-    if (s[3] == 0) continue;
-    std::uint32_t sc[4];
-    for (int c = 0; c < 4; ++c) sc[c] = div255(s[c] * op);
-    const std::uint32_t inv = 255u - sc[3];
-    for (int c = 0; c < 4; ++c) d[c] = static_cast<std::uint8_t>(sc[c] + div255(d[c] * inv));
+#endif
+  for (; i < n; ++i, d += 4, s += 4) {
+    std::uint32_t src;
+    std::memcpy(&src, s, 4);
+    if ((src >> 24) == 0) continue;
+    if (!full) src = scalePixel(src, op);
+    const std::uint32_t inv = 255u - (src >> 24);
+    std::uint32_t dst;
+    std::memcpy(&dst, d, 4);
+    // Premultiplied channels never exceed alpha, so the sum stays within each byte.
+    dst = inv == 0 ? src : src + scalePixel(dst, inv);
+    std::memcpy(d, &dst, 4);
   }
 }
 

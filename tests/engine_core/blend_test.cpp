@@ -76,6 +76,27 @@ TEST(Blend, OpacityAndAlphaOfTheNormalMode) {
   EXPECT_EQ(blendOne({0, 0, 0, 0}, {255, 0, 0, 255}, BlendMode::Normal, 1.0f, true), (Px{0, 0, 0, 0}));
 }
 
+TEST(Blend, RunsOfPixelsMatchOnePixelAtATime) {
+  // Long runs take the four-at-a-time path; single pixels the plain one: both must agree.
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  std::vector<std::uint8_t> src(4 * 67), dst(4 * 67);
+  for (std::size_t i = 0; i < src.size(); i += 4) {
+    const auto a = static_cast<std::uint8_t>(i % 24 == 0 ? 0 : next() >> 24);
+    src[i + 3] = a;
+    for (int c = 0; c < 3; ++c) src[i + c] = static_cast<std::uint8_t>(a ? (next() >> 24) % (a + 1) : 0);
+    dst[i + 3] = static_cast<std::uint8_t>(next() >> 24);
+    for (int c = 0; c < 3; ++c) dst[i + c] = static_cast<std::uint8_t>((next() >> 24) % (dst[i + 3] + 1));
+  }
+  for (float opacity : {1.0f, 0.37f}) {
+    auto run = dst;
+    blendPixels(run.data(), src.data(), 67, BlendMode::Normal, opacity, false);
+    auto single = dst;
+    for (int i = 0; i < 67; ++i) blendPixels(&single[i * 4], &src[i * 4], 1, BlendMode::Normal, opacity, false);
+    EXPECT_EQ(run, single) << "opacity " << opacity;
+  }
+}
+
 TEST(Blend, EveryNamedModeIsKnownBothWays) {
   const auto& names = engineIdList204();
   ASSERT_FALSE(names.empty());
