@@ -70,6 +70,23 @@ DrawingSession::DrawingSession(int width, int height, const std::string& firstLa
   stack_.layers.push_back(std::move(first));
 }
 
+std::unique_ptr<DrawingSession> DrawingSession::restore(int width, int height,
+                                                        std::vector<std::unique_ptr<Layer>> layers,
+                                                        std::uint32_t current) {
+  auto s = std::make_unique<DrawingSession>(width, height, "-");
+  if (layers.empty()) return s;
+  std::uint32_t top = 0;
+  for (const auto& l : layers) {
+    if (l->width() != width || l->height() != height) throw EngineError(errors::kInvalidSheetSize);
+    top = std::max(top, l->id());
+  }
+  s->stack_.layers = std::move(layers);
+  s->reattachSinks();
+  s->nextLayerId_ = top + 1;
+  s->stack_.current = s->stack_.find(current) ? current : s->stack_.layers.back()->id();
+  return s;
+}
+
 DrawingSession::~DrawingSession() {
   for (auto& l : stack_.layers) l->setEditSink(nullptr);
 }

@@ -30,6 +30,10 @@ class DrawingSession final : private LayerEditSink {
 
   // A sheet with one empty layer named `firstLayerName`. Fails with "invalid sheet size".
   DrawingSession(int width, int height, const std::string& firstLayerName);
+  // A sheet rebuilt from stored layers (bottom to top; at least one, each of this size), with an
+  // empty history. `current` falls back to the top layer when it names none of them.
+  static std::unique_ptr<DrawingSession> restore(int width, int height, std::vector<std::unique_ptr<Layer>> layers,
+                                                 std::uint32_t current);
   ~DrawingSession() override;
   DrawingSession(const DrawingSession&) = delete;
   DrawingSession& operator=(const DrawingSession&) = delete;
