@@ -315,6 +315,35 @@ void DrawingSession::moveLayer(std::uint32_t id, int newIndex) {
   pushStep(std::move(step));
 }
 
+namespace {
+
+// Shrinks a layer into `out` (premultiplied, w × h): each pixel averages a grid of samples over
+// the area it covers, cheap enough to answer within a frame for any sheet.
+void shrinkLayer(const Layer& l, int sheetW, int sheetH, std::uint32_t w, std::uint32_t h, std::uint8_t* out,
+                 int samples = 4) {
+  const double sx = static_cast<double>(sheetW) / w;
+  const double sy = static_cast<double>(sheetH) / h;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint32_t acc[4] = {0, 0, 0, 0};
+      for (int j = 0; j < samples; ++j) {
+        const int py = std::min(sheetH - 1, static_cast<int>((y + (j + 0.5) / samples) * sy));
+        for (int i = 0; i < samples; ++i) {
+          const int px = std::min(sheetW - 1, static_cast<int>((x + (i + 0.5) / samples) * sx));
+          const std::uint8_t* t = l.tileForReading(px / kTileSize, py / kTileSize);
+          if (!t) continue;
+          const std::uint8_t* p = t + ((py % kTileSize) * kTileSize + px % kTileSize) * 4;
+          for (int c = 0; c < 4; ++c) acc[c] += p[c];
+        }
+      }
+      std::uint8_t* o = out + (static_cast<std::size_t>(y) * w + x) * 4;
+      for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>((acc[c] + samples * samples / 2) / (samples * samples));
+    }
+  }
+}
+
+}  // namespace
+
 RawImage DrawingSession::layerThumbnail(std::uint32_t id, int longestSide) const {
   const Layer* l = stack_.find(id);
   if (!l) throw EngineError(errors::kNoSuchLayer);
@@ -324,29 +353,33 @@ RawImage DrawingSession::layerThumbnail(std::uint32_t id, int longestSide) const
   img.width = static_cast<std::uint32_t>(std::max(1L, std::lround(width_ * scale)));
   img.height = static_cast<std::uint32_t>(std::max(1L, std::lround(height_ * scale)));
   img.pixels.assign(static_cast<std::size_t>(img.width) * img.height * 4, 0);
-  // Each thumbnail pixel averages a 4 × 4 grid of samples over the area it covers: cheap enough
-  // to answer within a frame for any sheet, and smooth enough at 96 pixels.
-  constexpr int kSamples = 4;
-  const double sx = static_cast<double>(width_) / img.width;
-  const double sy = static_cast<double>(height_) / img.height;
-  for (std::uint32_t y = 0; y < img.height; ++y) {
-    for (std::uint32_t x = 0; x < img.width; ++x) {
-      std::uint32_t acc[4] = {0, 0, 0, 0};
-      for (int j = 0; j < kSamples; ++j) {
-        const int py = std::min(height_ - 1, static_cast<int>((y + (j + 0.5) / kSamples) * sy));
-        for (int i = 0; i < kSamples; ++i) {
-          const int px = std::min(width_ - 1, static_cast<int>((x + (i + 0.5) / kSamples) * sx));
-          const std::uint8_t* t = l->tileForReading(px / kTileSize, py / kTileSize);
-          if (!t) continue;
-          const std::uint8_t* p = t + ((py % kTileSize) * kTileSize + px % kTileSize) * 4;
-          for (int c = 0; c < 4; ++c) acc[c] += p[c];
-        }
-      }
-      std::uint8_t* out = &img.pixels[(static_cast<std::size_t>(y) * img.width + x) * 4];
-      for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>((acc[c] + kSamples * kSamples / 2) / (kSamples * kSamples));
-    }
-  }
+  shrinkLayer(*l, width_, height_, img.width, img.height, img.pixels.data());
   unpremultiply(img.pixels.data(), static_cast<std::size_t>(img.width) * img.height);
+  return img;
+}
+
+RawImage DrawingSession::compositeThumbnail(int longestSide, bool forExport) const {
+  if (longestSide < 1 || longestSide > kMaxThumbnailSide) throw EngineError(errors::kInvalidThumbnailSize);
+  const double scale = static_cast<double>(longestSide) / std::max(width_, height_);
+  RawImage img;
+  img.width = static_cast<std::uint32_t>(std::max(1L, std::lround(width_ * scale)));
+  img.height = static_cast<std::uint32_t>(std::max(1L, std::lround(height_ * scale)));
+  const std::size_t n = static_cast<std::size_t>(img.width) * img.height;
+  img.pixels.assign(n * 4, 0);
+  const auto layers = compositeLayers(forExport);
+  std::vector<std::vector<std::uint8_t>> small(layers.size());
+  parallelFor(static_cast<int>(layers.size()), [&](int i) {
+    const CompositeLayer& c = layers[static_cast<std::size_t>(i)];
+    if (!c.shown || c.layer->paintedTileCount() == 0) return;
+    small[static_cast<std::size_t>(i)].assign(n * 4, 0);
+    // Two by two samples per pixel: a project thumbnail is made at every panel save.
+    shrinkLayer(*c.layer, width_, height_, img.width, img.height, small[static_cast<std::size_t>(i)].data(), 2);
+  });
+  // Clipped layers are painted atop what lies below them: close to the full composite at this size.
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (!small[i].empty())
+      blendPixels(img.pixels.data(), small[i].data(), static_cast<int>(n), layers[i].blend, layers[i].opacity,
+                  layers[i].clipping);
   return img;
 }
 

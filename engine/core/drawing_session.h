@@ -65,6 +65,9 @@ class DrawingSession final : private LayerEditSink {
   void moveLayer(std::uint32_t id, int newIndex);
   // The layer alone, scaled to fit a square of `longestSide`.
   RawImage layerThumbnail(std::uint32_t id, int longestSide) const;
+  // The composite at a longest side of `longestSide`, premultiplied: layers are shrunk one by
+  // one and then blended, so it costs little however large the sheet.
+  RawImage compositeThumbnail(int longestSide, bool forExport) const;
   // The default layers are in place: they are the drawing's start, not steps to undo.
   void finishDefaultLayers();
 

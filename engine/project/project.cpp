@@ -126,7 +126,12 @@ sqlite3* openConnection(const std::string& path, int flags) {
   sqlite3_extended_result_codes(db, 1);
   // A rollback journal beside the file, removed at each commit: nothing lingers next to the
   // project for a sync client to pick up, and a crash is rolled back at the next open.
-  exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+  try {
+    exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
+  } catch (const EngineError& e) {
+    sqlite3_close(db);
+    damaged(e.what());
+  }
   return db;
 }
 
@@ -234,30 +239,16 @@ std::vector<std::uint8_t> toPng(const QImage& img) {
   return {bytes.begin(), bytes.end()};
 }
 
-// The sheet as exported, shrunk to fit the thumbnail square over white paper. Each thumbnail
-// pixel averages a 4 × 4 grid of samples; done by hand so that it needs no thread pool.
+// The sheet as exported, shrunk to fit the thumbnail square, over white paper.
 QImage sheetThumbnail(const DrawingSession& s) {
-  const auto px = s.compositeSheet(true);
-  const double scale = static_cast<double>(Project::kThumbnailSide) / std::max(s.width(), s.height());
-  const int w = std::max(1, static_cast<int>(std::lround(s.width() * scale)));
-  const int h = std::max(1, static_cast<int>(std::lround(s.height() * scale)));
-  QImage out(w, h, QImage::Format_RGBX8888);
-  constexpr int kSamples = 4;
-  for (int y = 0; y < h; ++y) {
+  const RawImage small = s.compositeThumbnail(Project::kThumbnailSide, true);
+  QImage out(static_cast<int>(small.width), static_cast<int>(small.height), QImage::Format_RGBX8888);
+  for (int y = 0; y < out.height(); ++y) {
     uchar* row = out.scanLine(y);
-    for (int x = 0; x < w; ++x) {
-      unsigned acc[4] = {0, 0, 0, 0};
-      for (int j = 0; j < kSamples; ++j) {
-        const int sy = std::min(s.height() - 1, static_cast<int>((y + (j + 0.5) / kSamples) / scale));
-        for (int i = 0; i < kSamples; ++i) {
-          const int sx = std::min(s.width() - 1, static_cast<int>((x + (i + 0.5) / kSamples) / scale));
-          const std::uint8_t* p = &px[(static_cast<std::size_t>(sy) * s.width() + sx) * 4];
-          for (int c = 0; c < 4; ++c) acc[c] += p[c];
-        }
-      }
-      constexpr unsigned n = kSamples * kSamples;
-      const unsigned white = 255u * n - acc[3];  // premultiplied over white paper
-      for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<uchar>((acc[c] + white + n / 2) / n);
+    const std::uint8_t* src = &small.pixels[static_cast<std::size_t>(y) * small.width * 4];
+    for (int x = 0; x < out.width(); ++x) {
+      const unsigned white = 255u - src[x * 4 + 3];  // premultiplied over white paper
+      for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<uchar>(src[x * 4 + c] + white);
       row[x * 4 + 3] = 255;
     }
   }
