@@ -242,29 +242,19 @@ TEST(Project, FilesThatAreNotGoodProjectsAnswerTheirPhrases) {
   const auto header = tempFile("head.qvx");
   writeAll(header, bytes.substr(0, 50));
 
-  const auto foreign = tempFile("other.qvx");
-  {
+  // A copy of `from` (or a new database) with one SQL change made in it.
+  auto alteredCopy = [](const char* name, const std::string& from, const char* sql) {
+    const auto path = tempFile(name);
+    if (!from.empty()) writeAll(path, from);
     sqlite3* db = nullptr;
-    sqlite3_open(foreign.c_str(), &db);
-    sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
-  }
-  const auto newer = tempFile("newer.qvx");
-  writeAll(newer, bytes);
-  {
-    sqlite3* db = nullptr;
-    sqlite3_open(newer.c_str(), &db);
-    sqlite3_exec(db, "UPDATE meta SET value = '2' WHERE key = 'format_version';", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
-  const auto badRecords = tempFile("records.qvx");
-  writeAll(badRecords, bytes);
-  {
-    sqlite3* db = nullptr;
-    sqlite3_open(badRecords.c_str(), &db);
-    sqlite3_exec(db, "UPDATE meta SET value = '{\"kind\": 3}' WHERE key = 'records';", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-  }
+    return path;
+  };
+  const auto foreign = alteredCopy("other.qvx", "", "CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+  const auto newer = alteredCopy("newer.qvx", bytes, "UPDATE meta SET value = '2' WHERE key = 'format_version';");
+  const auto badRecords = alteredCopy("records.qvx", bytes, "UPDATE meta SET value = '{\"kind\": 3}' WHERE key = 'records';");
 
   const struct {
     const char* name;
