@@ -10,6 +10,7 @@
 
 #include "core/compositor.h"
 #include "core/drawing_session.h"
+#include "core/parallel.h"
 #include "core/session_functions.h"
 
 using namespace quvrel::engine;
@@ -88,14 +89,25 @@ int main() {
     const double copySheetMs = medianMs(5, [&] {
       for (int l = 0; l < kLayers; ++l) std::memcpy(dst.data(), big.data() + sheetBytes * l, sheetBytes);
     });
-    std::printf("whole %dx%d sheet:     composite %.1f ms (all cores), memcpy of the same %.0f MB %.1f ms (one core), ratio %.2f\n",
-                s->width(), s->height(), sheetMs, sheetBytes * kLayers / 1048576.0, copySheetMs, sheetMs / copySheetMs);
+    std::vector<std::uint8_t> dsts(sheetBytes * kLayers);
+    const double copyAllCoresMs = medianMs(5, [&] {
+      parallelFor(kLayers * 16, [&](int k) {
+        const std::size_t part = sheetBytes / 16, off = static_cast<std::size_t>(k % 16) * part;
+        const std::size_t len = k % 16 == 15 ? sheetBytes - off : part;
+        std::memcpy(dsts.data() + sheetBytes * (k / 16) + off, big.data() + sheetBytes * (k / 16) + off, len);
+      });
+    });
+    std::printf("whole %dx%d sheet, %.0f MB of layers: memcpy %.1f ms on one core, %.1f ms on all cores\n", s->width(),
+                s->height(), sheetBytes * kLayers / 1048576.0, copySheetMs, copyAllCoresMs);
+    std::printf("  composite into one sheet image (all cores): %.1f ms, ratio to memcpy on all cores %.2f\n", sheetMs,
+                sheetMs / copyAllCoresMs);
+    std::printf("  composite as the canvas fetches it, every 256 px tile (all cores): %.1f ms, ratio %.2f\n", fetchMs,
+                fetchMs / copyAllCoresMs);
     const auto layers = s->compositeLayers(false);
     const double oneCoreMs = medianMs(3, [&] {
       compositeArea(layers, 0, 0, s->width(), s->height(), dst.data(), s->width() * 4);
     });
-    std::printf("whole sheet on one core: composite %.1f ms, ratio to memcpy %.2f\n", oneCoreMs, oneCoreMs / copySheetMs);
-    std::printf("whole sheet as canvas tiles (fetch every tile, straight RGBA): %.1f ms\n\n", fetchMs);
+    std::printf("  composite on one core: %.1f ms, ratio to memcpy on one core %.2f\n\n", oneCoreMs, oneCoreMs / copySheetMs);
   }
 
   {
