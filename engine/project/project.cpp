@@ -383,7 +383,7 @@ std::unique_ptr<Project> Project::createFile(const std::string& path, Records re
   p->rec_.created = p->rec_.modified = nowMicros();
   for (const auto& page : p->rec_.pages)
     for (const auto& panel : page.panels) p->panels_[panel.id].loaded = true;
-  for (const auto& [id, s] : sheets) p->keepSheet(id, *s);
+  for (const auto& [id, s] : sheets) p->keepSheet(id, snapshot(*s));
   // Built aside and renamed into place: the target path never holds half a project.
   const std::string temp = tempPathFor(path);
   sqlite3* db = nullptr;
@@ -897,35 +897,62 @@ std::unique_ptr<DrawingSession> Project::openPanelSession(std::uint64_t panelId,
   return DrawingSession::restore(w, h, std::move(layers), p.current);
 }
 
-void Project::keepSheet(std::uint64_t panelId, const DrawingSession& session) {
-  Panel& p = panels_[panelId];
-  p.layers.clear();
+Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
+  SheetSnapshot snap;
+  snap.width = session.width();
+  snap.height = session.height();
+  snap.current = session.currentLayerId();
   for (const auto& l : session.layers()) {
     StoredLayer s;
     s.id = l->id();
     s.props = l->props();
     s.tiles.reserve(static_cast<std::size_t>(l->tileCount()));
     for (int i = 0; i < l->tileCount(); ++i) s.tiles.push_back(l->tile(i));
-    p.layers.push_back(std::move(s));
+    snap.layers.push_back(std::move(s));
   }
-  p.current = session.currentLayerId();
-  p.hasLayers = !p.layers.empty();
-  p.pendingThumbnail = toPng(sheetThumbnail(session));
+  return snap;
 }
 
-void Project::storePanelSession(std::uint64_t panelId, const DrawingSession& session, bool thenSave) {
+void Project::keepSheet(std::uint64_t panelId, SheetSnapshot sheet) {
+  Panel& p = panels_[panelId];
+  p.pendingThumbnail.reset();
+  if (!sheet.layers.empty()) {
+    // The thumbnail is made from the snapshot, never from a session that may be drawn on meanwhile.
+    std::vector<std::unique_ptr<Layer>> layers;
+    for (const auto& stored : sheet.layers) {
+      auto l = std::make_unique<Layer>(stored.id, sheet.width, sheet.height);
+      l->props() = stored.props;
+      for (std::size_t i = 0; i < stored.tiles.size(); ++i) l->setTile(static_cast<int>(i), stored.tiles[i]);
+      layers.push_back(std::move(l));
+    }
+    const auto view = DrawingSession::restore(sheet.width, sheet.height, std::move(layers), sheet.current);
+    p.pendingThumbnail = toPng(sheetThumbnail(*view));
+  }
+  p.layers = std::move(sheet.layers);
+  p.current = sheet.current;
+  p.hasLayers = !p.layers.empty();
+}
+
+void Project::storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, bool thenSave) {
   std::lock_guard lock(mutex_);
   Panel& p = panelData(panelId);
   const PanelInfo* info = findPanel(panelId);
-  if (static_cast<std::uint32_t>(session.width()) != info->width ||
-      static_cast<std::uint32_t>(session.height()) != info->height)
+  if (static_cast<std::uint32_t>(sheet.width) != info->width || static_cast<std::uint32_t>(sheet.height) != info->height)
     throw EngineError(errors::kInvalidSheetSize);
+  const auto tiles = static_cast<std::size_t>((sheet.width + kTileSize - 1) / kTileSize) *
+                     static_cast<std::size_t>((sheet.height + kTileSize - 1) / kTileSize);
+  for (const auto& l : sheet.layers)
+    if (l.tiles.size() != tiles) throw EngineError(errors::kInvalidSheetSize);
   ensureLoaded(panelId, p);
-  keepSheet(panelId, session);
+  keepSheet(panelId, std::move(sheet));
   if (thenSave) {
     rec_.modified = nowMicros();
     saveTo(db_);
   }
+}
+
+void Project::storePanelSession(std::uint64_t panelId, const DrawingSession& session, bool thenSave) {
+  storePanelSnapshot(panelId, snapshot(session), thenSave);
 }
 
 std::optional<std::vector<std::uint8_t>> Project::panelThumbnail(std::uint64_t id) {

@@ -64,7 +64,23 @@ class Project {
   // A drawing session of the panel's layers (or with one layer named `coloursLayer` when it has
   // none yet), independent of the project until stored back.
   std::unique_ptr<DrawingSession> openPanelSession(std::uint64_t panelId, const std::string& coloursLayer);
-  // Keeps the session's layers as the panel's; with `thenSave`, writes the file too.
+  // The layers of a sheet at one moment, sharing its tiles: cheap to take (pointer copies), so
+  // it is taken where the session is used and the slow part (thumbnail, file) can run elsewhere
+  // while the artist draws on.
+  struct StoredLayer {
+    std::uint32_t id = 0;
+    LayerProps props;
+    std::vector<TilePtr> tiles;
+  };
+  struct SheetSnapshot {
+    int width = 0;
+    int height = 0;
+    std::uint32_t current = 0;
+    std::vector<StoredLayer> layers;
+  };
+  static SheetSnapshot snapshot(const DrawingSession& session);
+  // Keeps the snapshot's layers as the panel's; with `thenSave`, writes the file too.
+  void storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, bool thenSave = true);
   void storePanelSession(std::uint64_t panelId, const DrawingSession& session, bool thenSave = true);
   // PNG of a panel (its last stored drawing) or of a page (its panels in place); none when the id
   // is unknown or nothing was drawn yet.
@@ -78,11 +94,6 @@ class Project {
   SaveStats lastSave() const;
 
  private:
-  struct StoredLayer {
-    std::uint32_t id = 0;
-    LayerProps props;
-    std::vector<TilePtr> tiles;
-  };
   struct SavedLayer {
     std::string props;  // as written
     int position = 0;
@@ -121,7 +132,7 @@ class Project {
   Panel& panelData(std::uint64_t id);
   PageInfo makePage(const LayoutPreset& layout, bool cover);
   std::optional<std::vector<std::uint8_t>> panelThumbnail(std::uint64_t id);
-  void keepSheet(std::uint64_t panelId, const DrawingSession& session);
+  void keepSheet(std::uint64_t panelId, SheetSnapshot sheet);
 
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;

@@ -193,6 +193,22 @@ TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
   EXPECT_EQ(engineOpenPanelSession(*again, panel, "Couleurs")->compositePixel(5, 5), 0u);
 }
 
+TEST(Project, ASnapshotKeepsTheSheetAsItWasWhenTaken) {
+  const auto path = tempFile("Snap.qvx");
+  auto p = engineCreateDrawing(path, "S", "", 50, 50, 300, 1);
+  const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
+  auto s = engineOpenPanelSession(*p, panel, "Couleurs");
+  paint(*s, 0, 0, 20, 20, 0xFF0000FFu);
+  auto snap = Project::snapshot(*s);
+  paint(*s, 10, 10, 100, 100, 0xFFFF0000u);  // drawn on while the snapshot waits for the file
+  p->storePanelSnapshot(panel, std::move(snap));
+  EXPECT_EQ(s->compositePixel(50, 50), 0xFFFF0000u);
+  p.reset();
+  auto back = engineOpenPanelSession(*engineOpenProject(path), panel, "Couleurs");
+  EXPECT_EQ(back->compositePixel(15, 15), 0xFF0000FFu);
+  EXPECT_EQ(back->compositePixel(50, 50), 0u);
+}
+
 TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   const auto path = tempFile("Orig.qvx");
   auto p = engineCreateProject(path, "O", "", PageFormat{}, 2, grid(1, 1), false);
