@@ -291,6 +291,32 @@ TEST(Project, FilesThatAreNotGoodProjectsAnswerTheirPhrases) {
   }
 }
 
+TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
+  const auto path = tempFile("Lazy.qvx");
+  std::uint64_t first = 0, second = 0;
+  {
+    auto p = engineCreateDrawing(path, "L", "", 50, 50, 300, 2);
+    first = engineProjectInfo(*p).pages[0].panels[0].id;
+    second = engineProjectInfo(*p).pages[1].panels[0].id;
+    for (const auto id : {first, second}) {
+      auto s = engineOpenPanelSession(*p, id, "Couleurs");
+      paint(*s, 0, 0, 30, 30, 0xFF445566u);
+      engineStorePanelSession(*p, id, *s);
+    }
+  }
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string sql = "UPDATE tiles SET data = x'00004000deadbeef' WHERE panel = " + std::to_string(second);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  auto p = engineOpenProject(path);
+  EXPECT_TRUE(enginePanelHasLayers(*p, second));
+  EXPECT_EQ(engineOpenPanelSession(*p, first, "C")->compositePixel(5, 5), 0xFF445566u);
+  EXPECT_NE(errorOf([&] { engineOpenPanelSession(*p, second, "C"); }).find(errors::kDamagedProject), std::string::npos);
+}
+
 TEST(Project, CreatingFromASheetKeepsItsLayers) {
   auto sheet = engineNewSheet(600, 400, "Couleurs");
   engineAddLayer(*sheet, "Encrage");
