@@ -241,8 +241,9 @@ void compositeArea(const std::vector<CompositeLayer>& layers, int x, int y, int 
       const int tx = bx / kTileSize;
       const int ty = by / kTileSize;
       if (tx >= any.columns() || ty >= any.rows()) continue;
-      const int bw = std::min(kTileSize, x + w - bx);
-      const int bh = std::min(kTileSize, y + h - by);
+      // Edge tiles run past the sheet; whatever was painted there is not part of the picture.
+      const int bw = std::min({kTileSize, x + w - bx, any.width() - bx});
+      const int bh = std::min({kTileSize, y + h - by, any.height() - by});
       std::uint8_t* block = out + static_cast<std::ptrdiff_t>(by - y) * outStride + (bx - x) * 4;
       const int index = ty * any.columns() + tx;
 

@@ -40,14 +40,17 @@ TEST(History, DirtyTilesAreExactlyTheCanvasTilesTouched) {
 
 TEST(History, DirtyTilePixelsAreTheStraightComposite) {
   auto s = engineNewSheet(300, 300, "Couleurs");
-  fillRect(*s->currentSurface(), 256, 0, 300, 10, rgba(0, 64, 0, 128));
+  // The last layer tile reaches x = 319; what lies beyond x = 299 is off the sheet.
+  fillRect(*s->currentSurface(), 256, 0, 320, 10, rgba(0, 64, 0, 128));
   const auto tiles = engineCall128(*s);
   ASSERT_EQ(tiles.size(), 1u);
   EXPECT_EQ(tiles[0].x, 1);
   const std::uint8_t* p = &tiles[0].pixels[0];
   EXPECT_EQ(p[1], 128);
   EXPECT_EQ(p[3], 128);
-  EXPECT_EQ(tiles[0].pixels[(0 * 256 + 50) * 4 + 3], 0) << "beyond the sheet the tile is transparent";
+  EXPECT_EQ(tiles[0].pixels[(0 * 256 + 43) * 4 + 3], 128);
+  EXPECT_EQ(tiles[0].pixels[(0 * 256 + 44) * 4 + 3], 0) << "beyond the sheet the tile is transparent";
+  EXPECT_EQ(tiles[0].pixels[(0 * 256 + 100) * 4 + 3], 0);
 }
 
 TEST(History, UndoAndRedoRestoreEveryTileExactly) {
