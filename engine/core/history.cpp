@@ -64,8 +64,13 @@ std::size_t History::bytes() const {
   return total;
 }
 
-void History::push(HistoryStep step, LayerStack& stack) {
+void History::dropRedo() {
+  for (const auto& s : redo_) cost_ -= s.cost;
   redo_.clear();
+}
+
+void History::push(HistoryStep step, LayerStack& stack) {
+  dropRedo();
   if (mergeOpen_ && step.mergeKey != 0 && !undo_.empty() && undo_.back().mergeKey == step.mergeKey) {
     // The earlier step already keeps the value from before the drag began: the new one adds
     // nothing to undo, but the drawing did change, so the position moves on.
@@ -83,9 +88,12 @@ void History::push(HistoryStep step, LayerStack& stack) {
   if (step.changes.empty()) return;
   mergeOpen_ = step.mergeKey != 0;
   step.id = nextId();
+  step.cost = step.bytes();
+  cost_ += step.cost;
   undo_.push_back(std::move(step));
-  while (undo_.size() > kMaxSteps) {
+  while (undo_.size() > kMaxSteps || (cost_ > kMaxBytes && undo_.size() > 1)) {
     base_ = undo_.front().id;
+    cost_ -= undo_.front().cost;
     undo_.pop_front();
   }
 }
@@ -155,6 +163,7 @@ void History::clear() {
   mergeOpen_ = false;
   undo_.clear();
   redo_.clear();
+  cost_ = 0;
 }
 
 }  // namespace quvrel::engine

@@ -54,12 +54,16 @@ struct HistoryStep {
   std::vector<Change> changes;
   // Steps with the same non-zero key follow one another into one step (a slider drag).
   std::uint64_t mergeKey = 0;
+  // What the step held alone when it was kept, for the history's memory budget.
+  std::size_t cost = 0;
   std::size_t bytes() const;
 };
 
 class History {
  public:
   static constexpr std::size_t kMaxSteps = 200;
+  // Beyond this, the oldest steps are forgotten (the latest step is always kept).
+  static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
 
   // Called with each layer tile (tx, ty) a change touches, so the canvas refreshes it.
   using DirtyFn = std::function<void(int tx, int ty)>;
@@ -82,8 +86,10 @@ class History {
   static void apply(Change& c, LayerStack& stack, const DirtyFn& dirty);
 
  private:
+  void dropRedo();
   std::deque<HistoryStep> undo_;
   std::vector<HistoryStep> redo_;
+  std::size_t cost_ = 0;
   std::uint64_t base_ = 0;
   std::uint64_t counter_ = 0;
   // The top step may still take in the next step of the same key (no undo or other step since).
