@@ -1,0 +1,623 @@
+#include "core/drawing_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "core/engine_errors.h"
+#include "core/parallel.h"
+
+namespace quvrel::engine {
+
+namespace {
+
+LayerInfo infoOf(const Layer& l) {
+  const LayerProps& p = l.props();
+  LayerInfo i;
+  i.id = l.id();
+  i.name = p.name;
+  i.visible = p.visible;
+  i.opacity = p.opacity;
+  i.blend = std::string(blendModeName(p.blend));
+  i.alphaLocked = p.alphaLocked;
+  i.locked = p.locked;
+  i.clipping = p.clipping;
+  i.sketch = p.sketch;
+  i.lines = p.lines;
+  i.lineColour = p.lineColour;
+  i.lineWidth = p.lineWidth;
+  i.lineCount = p.lineCount;
+  i.group = p.group;
+  return i;
+}
+
+// Bits naming which properties a record changes, so that a run of the same change (a slider
+// drag) makes one step.
+std::uint32_t changedFields(const LayerProps& a, const LayerProps& b) {
+  std::uint32_t m = 0;
+  int bit = 0;
+  auto mark = [&](bool differs) {
+    if (differs) m |= 1u << bit;
+    ++bit;
+  };
+  mark(a.name != b.name);
+  mark(a.visible != b.visible);
+  mark(a.opacity != b.opacity);
+  mark(a.blend != b.blend);
+  mark(a.alphaLocked != b.alphaLocked);
+  mark(a.locked != b.locked);
+  mark(a.clipping != b.clipping);
+  mark(a.sketch != b.sketch);
+  mark(a.lines != b.lines);
+  mark(a.lineColour != b.lineColour);
+  mark(a.lineWidth != b.lineWidth);
+  return m;
+}
+
+constexpr std::uint32_t kLookFields = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 6) | (1u << 7);
+
+}  // namespace
+
+DrawingSession::DrawingSession(int width, int height, const std::string& firstLayerName)
+    : width_(width), height_(height), view_(width, height) {
+  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) throw EngineError(errors::kInvalidSheetSize);
+  canvasCols_ = (width + kCanvasTileSize - 1) / kCanvasTileSize;
+  canvasRows_ = (height + kCanvasTileSize - 1) / kCanvasTileSize;
+  dirty_.assign(static_cast<std::size_t>(canvasCols_) * static_cast<std::size_t>(canvasRows_), 0);
+  auto first = makeLayer(checkedName(firstLayerName));
+  stack_.current = first->id();
+  stack_.layers.push_back(std::move(first));
+}
+
+std::unique_ptr<DrawingSession> DrawingSession::restore(int width, int height,
+                                                        std::vector<std::unique_ptr<Layer>> layers,
+                                                        std::uint32_t current) {
+  auto s = std::make_unique<DrawingSession>(width, height, "-");
+  if (layers.empty()) return s;
+  std::uint32_t top = 0;
+  for (const auto& l : layers) {
+    if (l->width() != width || l->height() != height) throw EngineError(errors::kInvalidSheetSize);
+    top = std::max(top, l->id());
+  }
+  s->stack_.layers = std::move(layers);
+  s->reattachSinks();
+  s->nextLayerId_ = top + 1;
+  s->stack_.current = s->stack_.find(current) ? current : s->stack_.layers.back()->id();
+  return s;
+}
+
+DrawingSession::~DrawingSession() {
+  for (auto& l : stack_.layers) l->setEditSink(nullptr);
+}
+
+std::unique_ptr<Layer> DrawingSession::makeLayer(const std::string& name) {
+  auto l = std::make_unique<Layer>(nextLayerId_++, width_, height_);
+  l->props().name = name;
+  l->setEditSink(this);
+  return l;
+}
+
+std::string DrawingSession::checkedName(const std::string& name) const {
+  if (name.empty()) throw EngineError(errors::kEmptyLayerName);
+  if (name.size() <= static_cast<std::size_t>(kMaxNameLength)) return name;
+  // Cut on a character boundary: never leave half a UTF-8 sequence behind.
+  std::size_t end = static_cast<std::size_t>(kMaxNameLength);
+  while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+  return name.substr(0, end);
+}
+
+Layer& DrawingSession::layerOrThrow(std::uint32_t id) {
+  Layer* l = stack_.find(id);
+  if (!l) throw EngineError(errors::kNoSuchLayer);
+  return *l;
+}
+
+void DrawingSession::requireUnlocked(const Layer& l) const {
+  if (l.props().locked) throw EngineError(errors::kLayerLocked);
+}
+
+std::vector<LayerInfo> DrawingSession::layerList() const {
+  std::vector<LayerInfo> out;
+  out.reserve(stack_.layers.size());
+  for (const auto& l : stack_.layers) out.push_back(infoOf(*l));
+  return out;
+}
+
+std::vector<LayerGroup> DrawingSession::groupList() const { return groups_; }
+
+void DrawingSession::setCurrentLayer(std::uint32_t id) {
+  layerOrThrow(id);
+  stack_.current = id;
+}
+
+std::uint32_t DrawingSession::addLayer(const std::string& name) {
+  commitAnyEdit();
+  if (stack_.layers.size() >= static_cast<std::size_t>(kMaxLayers)) throw EngineError(errors::kTooManyLayers);
+  auto layer = makeLayer(checkedName(name));
+  const std::uint32_t id = layer->id();
+  const int below = stack_.indexOf(stack_.current);
+  const int index = below < 0 ? static_cast<int>(stack_.layers.size()) : below + 1;
+  stack_.layers.insert(stack_.layers.begin() + index, std::move(layer));
+  HistoryStep step;
+  step.changes.emplace_back(change::Presence{index, nullptr});
+  step.changes.emplace_back(change::CurrentSwap{stack_.current});
+  stack_.current = id;
+  pushStep(std::move(step));
+  return id;
+}
+
+std::uint32_t DrawingSession::duplicateLayer(std::uint32_t id, const std::string& name) {
+  commitAnyEdit();
+  const Layer& source = layerOrThrow(id);
+  if (stack_.layers.size() >= static_cast<std::size_t>(kMaxLayers)) throw EngineError(errors::kTooManyLayers);
+  auto copy = std::make_unique<Layer>(nextLayerId_++, source);
+  copy->props().name = checkedName(name);
+  copy->setEditSink(this);
+  const std::uint32_t copyId = copy->id();
+  const int index = stack_.indexOf(id) + 1;
+  markLayerDirty(*copy);
+  stack_.layers.insert(stack_.layers.begin() + index, std::move(copy));
+  HistoryStep step;
+  step.changes.emplace_back(change::Presence{index, nullptr});
+  step.changes.emplace_back(change::CurrentSwap{stack_.current});
+  stack_.current = copyId;
+  pushStep(std::move(step));
+  return copyId;
+}
+
+void DrawingSession::clearLayer(std::uint32_t id) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(id);
+  requireUnlocked(l);
+  HistoryStep step;
+  for (int i = 0; i < l.tileCount(); ++i) {
+    if (!l.tile(i)) continue;
+    layerTileDirty(i % l.columns(), i / l.columns());
+    step.changes.emplace_back(change::TileSwap{id, i, l.tile(i)});
+    l.setTile(i, nullptr);
+  }
+  pushStep(std::move(step));
+}
+
+void DrawingSession::removeLayer(std::uint32_t id) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(id);
+  if (stack_.layers.size() <= 1) throw EngineError(errors::kLastLayer);
+  requireUnlocked(l);
+  const int index = stack_.indexOf(id);
+  markLayerDirty(l);
+  HistoryStep step;
+  if (stack_.current == id) {
+    step.changes.emplace_back(change::CurrentSwap{id});
+    const int next = index > 0 ? index - 1 : 1;
+    stack_.current = stack_.layers[static_cast<std::size_t>(next)]->id();
+  }
+  change::Presence gone{index, std::move(stack_.layers[static_cast<std::size_t>(index)])};
+  stack_.layers.erase(stack_.layers.begin() + index);
+  gone.held->setEditSink(nullptr);
+  step.changes.emplace_back(std::move(gone));
+  pushStep(std::move(step));
+}
+
+void DrawingSession::applyLayerInfo(const LayerInfo& info) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(info.id);
+  const auto blend = blendModeFromName(info.blend);
+  if (!blend) throw EngineError(errors::kUnknownBlendMode);
+  LayerProps next = l.props();
+  next.name = checkedName(info.name);
+  next.visible = info.visible;
+  if (std::isfinite(info.opacity)) next.opacity = std::clamp(info.opacity, 0.0f, 1.0f);
+  next.blend = *blend;
+  next.alphaLocked = info.alphaLocked;
+  next.locked = info.locked;
+  next.clipping = info.clipping;
+  next.sketch = info.sketch;
+  next.lines = info.lines;
+  next.lineColour = info.lineColour;
+  if (std::isfinite(info.lineWidth) && info.lineWidth > 0.0f) next.lineWidth = std::min(info.lineWidth, 1000.0f);
+  const std::uint32_t fields = changedFields(l.props(), next);
+  if (fields == 0) return;
+  if (fields & kLookFields) markLayerDirty(l);
+  HistoryStep step;
+  step.mergeKey = (static_cast<std::uint64_t>(info.id) << 32) | fields;
+  step.changes.emplace_back(change::PropsSwap{info.id, l.props()});
+  l.props() = std::move(next);
+  pushStep(std::move(step));
+}
+
+void DrawingSession::mergeLayerDown(std::uint32_t id) {
+  commitAnyEdit();
+  Layer& upper = layerOrThrow(id);
+  const int index = stack_.indexOf(id);
+  if (index == 0) throw EngineError(errors::kNoLayerBelow);
+  Layer& lower = *stack_.layers[static_cast<std::size_t>(index - 1)];
+  requireUnlocked(upper);
+  requireUnlocked(lower);
+  HistoryStep step;
+  markLayerDirty(upper);
+  for (int i = 0; i < upper.tileCount(); ++i) {
+    const TilePtr& top = upper.tile(i);
+    if (!top) continue;
+    TilePtr merged = lower.tile(i) ? copyTile(*lower.tile(i)) : newEmptyTile();
+    blendPixels(merged->px, top->px, kTileSize * kTileSize, upper.props().blend, upper.props().opacity,
+                upper.props().clipping);
+    if (tileIsTransparent(*merged)) merged.reset();
+    step.changes.emplace_back(change::TileSwap{lower.id(), i, lower.tile(i)});
+    lower.setTile(i, std::move(merged));
+  }
+  change::Presence gone{index, std::move(stack_.layers[static_cast<std::size_t>(index)])};
+  stack_.layers.erase(stack_.layers.begin() + index);
+  gone.held->setEditSink(nullptr);
+  step.changes.emplace_back(std::move(gone));
+  step.changes.emplace_back(change::CurrentSwap{stack_.current});
+  stack_.current = lower.id();
+  pushStep(std::move(step));
+}
+
+void DrawingSession::mergeVisible() {
+  commitAnyEdit();
+  std::vector<CompositeLayer> shown;
+  for (const auto& c : compositeLayers(false))
+    if (c.shown) shown.push_back(c);
+  if (shown.size() < 2) throw EngineError(errors::kNothingToMerge);
+  for (const auto& c : shown) requireUnlocked(*c.layer);
+  Layer& target = layerOrThrow(shown.front().layer->id());
+  HistoryStep step;
+  for (int i = 0; i < target.tileCount(); ++i) {
+    bool any = false;
+    for (const auto& c : shown) any = any || c.layer->tile(i);
+    if (!any) continue;
+    layerTileDirty(i % target.columns(), i / target.columns());
+    TilePtr merged = newEmptyTile();
+    compositeArea(shown, (i % target.columns()) * kTileSize, (i / target.columns()) * kTileSize, kTileSize, kTileSize,
+                  merged->px, kTileSize * 4);
+    if (tileIsTransparent(*merged)) merged.reset();
+    step.changes.emplace_back(change::TileSwap{target.id(), i, target.tile(i)});
+    target.setTile(i, std::move(merged));
+  }
+  // The flattened layer shows what the stack showed: plain blending at full strength.
+  LayerProps flat = target.props();
+  flat.opacity = 1.0f;
+  flat.blend = BlendMode::Normal;
+  flat.clipping = false;
+  if (!(flat == target.props())) {
+    step.changes.emplace_back(change::PropsSwap{target.id(), target.props()});
+    target.props() = flat;
+  }
+  step.changes.emplace_back(change::CurrentSwap{stack_.current});
+  stack_.current = target.id();
+  // From the top down, so that each recorded index is the one its layer had when it left.
+  for (std::size_t k = shown.size(); k-- > 1;) {
+    const int index = stack_.indexOf(shown[k].layer->id());
+    markLayerDirty(*stack_.layers[static_cast<std::size_t>(index)]);
+    change::Presence gone{index, std::move(stack_.layers[static_cast<std::size_t>(index)])};
+    stack_.layers.erase(stack_.layers.begin() + index);
+    gone.held->setEditSink(nullptr);
+    step.changes.emplace_back(std::move(gone));
+  }
+  pushStep(std::move(step));
+}
+
+void DrawingSession::moveLayer(std::uint32_t id, int newIndex) {
+  commitAnyEdit();
+  const Layer& l = layerOrThrow(id);
+  const int from = stack_.indexOf(id);
+  const int to = std::clamp(newIndex, 0, static_cast<int>(stack_.layers.size()) - 1);
+  if (from == to) return;
+  markLayerDirty(l);
+  auto moving = std::move(stack_.layers[static_cast<std::size_t>(from)]);
+  stack_.layers.erase(stack_.layers.begin() + from);
+  stack_.layers.insert(stack_.layers.begin() + to, std::move(moving));
+  HistoryStep step;
+  step.changes.emplace_back(change::Move{to, from});
+  pushStep(std::move(step));
+}
+
+namespace {
+
+// Shrinks a layer into `out` (premultiplied, w × h): each pixel averages a grid of samples over
+// the area it covers, cheap enough to answer within a frame for any sheet.
+void shrinkLayer(const Layer& l, int sheetW, int sheetH, std::uint32_t w, std::uint32_t h, std::uint8_t* out,
+                 int samples = 4) {
+  const double sx = static_cast<double>(sheetW) / w;
+  const double sy = static_cast<double>(sheetH) / h;
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint32_t acc[4] = {0, 0, 0, 0};
+      for (int j = 0; j < samples; ++j) {
+        const int py = std::min(sheetH - 1, static_cast<int>((y + (j + 0.5) / samples) * sy));
+        for (int i = 0; i < samples; ++i) {
+          const int px = std::min(sheetW - 1, static_cast<int>((x + (i + 0.5) / samples) * sx));
+          const std::uint8_t* t = l.tileForReading(px / kTileSize, py / kTileSize);
+          if (!t) continue;
+          const std::uint8_t* p = t + ((py % kTileSize) * kTileSize + px % kTileSize) * 4;
+          for (int c = 0; c < 4; ++c) acc[c] += p[c];
+        }
+      }
+      std::uint8_t* o = out + (static_cast<std::size_t>(y) * w + x) * 4;
+      for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>((acc[c] + samples * samples / 2) / (samples * samples));
+    }
+  }
+}
+
+}  // namespace
+
+RawImage DrawingSession::layerThumbnail(std::uint32_t id, int longestSide) const {
+  const Layer* l = stack_.find(id);
+  if (!l) throw EngineError(errors::kNoSuchLayer);
+  if (longestSide < 1 || longestSide > kMaxThumbnailSide) throw EngineError(errors::kInvalidThumbnailSize);
+  const double scale = static_cast<double>(longestSide) / std::max(width_, height_);
+  RawImage img;
+  img.width = static_cast<std::uint32_t>(std::max(1L, std::lround(width_ * scale)));
+  img.height = static_cast<std::uint32_t>(std::max(1L, std::lround(height_ * scale)));
+  img.pixels.assign(static_cast<std::size_t>(img.width) * img.height * 4, 0);
+  shrinkLayer(*l, width_, height_, img.width, img.height, img.pixels.data());
+  unpremultiply(img.pixels.data(), static_cast<std::size_t>(img.width) * img.height);
+  return img;
+}
+
+RawImage DrawingSession::compositeThumbnail(int longestSide, bool forExport) const {
+  if (longestSide < 1 || longestSide > kMaxThumbnailSide) throw EngineError(errors::kInvalidThumbnailSize);
+  const double scale = static_cast<double>(longestSide) / std::max(width_, height_);
+  RawImage img;
+  img.width = static_cast<std::uint32_t>(std::max(1L, std::lround(width_ * scale)));
+  img.height = static_cast<std::uint32_t>(std::max(1L, std::lround(height_ * scale)));
+  const std::size_t n = static_cast<std::size_t>(img.width) * img.height;
+  img.pixels.assign(n * 4, 0);
+  const auto layers = compositeLayers(forExport);
+  std::vector<std::vector<std::uint8_t>> small(layers.size());
+  parallelFor(static_cast<int>(layers.size()), [&](int i) {
+    const CompositeLayer& c = layers[static_cast<std::size_t>(i)];
+    if (!c.shown || c.layer->paintedTileCount() == 0) return;
+    small[static_cast<std::size_t>(i)].assign(n * 4, 0);
+    // Two by two samples per pixel: a project thumbnail is made at every panel save.
+    shrinkLayer(*c.layer, width_, height_, img.width, img.height, small[static_cast<std::size_t>(i)].data(), 2);
+  });
+  // Clipped layers are painted atop what lies below them: close to the full composite at this size.
+  for (std::size_t i = 0; i < layers.size(); ++i)
+    if (!small[i].empty())
+      blendPixels(img.pixels.data(), small[i].data(), static_cast<int>(n), layers[i].blend, layers[i].opacity,
+                  layers[i].clipping);
+  return img;
+}
+
+void DrawingSession::finishDefaultLayers() {
+  commitAnyEdit();
+  history_.clear();
+  saved_ = history_.position();
+}
+
+void DrawingSession::beginEdit() {
+  commitAnyEdit();
+  openStep(false);
+}
+
+void DrawingSession::endEdit() {
+  if (open_) commitOpenStep();
+}
+
+PaintSurface* DrawingSession::currentSurface() { return surfaceOf(stack_.current); }
+
+PaintSurface* DrawingSession::surfaceOf(std::uint32_t layerId) {
+  Layer* l = stack_.find(layerId);
+  return l && l->editable() ? l : nullptr;
+}
+
+bool DrawingSession::undo() {
+  commitAnyEdit();
+  const bool changed = history_.undo(stack_, dirtyFn());
+  ++serial_;
+  reattachSinks();
+  return changed;
+}
+
+bool DrawingSession::redo() {
+  commitAnyEdit();
+  const bool changed = history_.redo(stack_, dirtyFn());
+  ++serial_;
+  reattachSinks();
+  return changed;
+}
+
+bool DrawingSession::canUndo() {
+  flushImplicitEdit();
+  return history_.canUndo() || (open_ && !open_->changes.empty());
+}
+
+bool DrawingSession::canRedo() {
+  flushImplicitEdit();
+  return history_.canRedo() && !(open_ && !open_->changes.empty());
+}
+
+std::uint64_t DrawingSession::historyState() {
+  flushImplicitEdit();
+  return history_.position();
+}
+
+bool DrawingSession::isDirty() {
+  flushImplicitEdit();
+  return history_.position() != saved_.value_or(0) || (open_ && !open_->changes.empty());
+}
+
+void DrawingSession::markSaved() {
+  commitAnyEdit();
+  saved_ = history_.position();
+}
+
+std::vector<Tile> DrawingSession::takeDirtyTiles() {
+  std::vector<int> indexes;
+  indexes.reserve(dirtyCount_);
+  for (std::size_t i = 0; i < dirty_.size(); ++i)
+    if (dirty_[i]) indexes.push_back(static_cast<int>(i));
+  std::vector<Tile> tiles(indexes.size());
+  const auto layers = compositeLayers(false);
+  constexpr std::size_t kPixels = static_cast<std::size_t>(kCanvasTileSize) * kCanvasTileSize;
+  parallelFor(static_cast<int>(indexes.size()), [&](int k) {
+    const int idx = indexes[static_cast<std::size_t>(k)];
+    Tile& t = tiles[static_cast<std::size_t>(k)];
+    t.x = idx % canvasCols_;
+    t.y = idx / canvasCols_;
+    t.pixels.resize(kPixels * 4);
+    compositeArea(layers, t.x * kCanvasTileSize, t.y * kCanvasTileSize, kCanvasTileSize, kCanvasTileSize,
+                  t.pixels.data(), kCanvasTileSize * 4);
+    unpremultiply(t.pixels.data(), kPixels);
+  });
+  std::fill(dirty_.begin(), dirty_.end(), 0);
+  dirtyCount_ = 0;
+  return tiles;
+}
+
+std::size_t DrawingSession::dirtyTileCount() const { return dirtyCount_; }
+
+void DrawingSession::markAllDirty() {
+  std::fill(dirty_.begin(), dirty_.end(), 1);
+  dirtyCount_ = dirty_.size();
+}
+
+std::vector<CompositeLayer> DrawingSession::compositeLayers(bool forExport) const {
+  std::vector<CompositeLayer> out;
+  out.reserve(stack_.layers.size());
+  bool baseShown = true;
+  for (const auto& l : stack_.layers) {
+    const LayerProps& p = l->props();
+    // A clipping layer at the bottom has no base: it paints as an ordinary layer.
+    const bool clipping = p.clipping && !out.empty();
+    bool shown = p.visible && !(forExport && p.sketch);
+    if (shown && p.group != 0)
+      for (const auto& g : groups_)
+        if (g.id == p.group && !g.visible) shown = false;
+    if (clipping)
+      shown = shown && baseShown;  // nothing to paint on when the base is not shown
+    else
+      baseShown = shown;
+    out.push_back({l.get(), p.blend, p.opacity, clipping, shown});
+  }
+  return out;
+}
+
+void DrawingSession::compositeCanvasTile(int cx, int cy, std::uint8_t* out, bool forExport) const {
+  compositeArea(compositeLayers(forExport), cx * kCanvasTileSize, cy * kCanvasTileSize, kCanvasTileSize,
+                kCanvasTileSize, out, kCanvasTileSize * 4);
+}
+
+std::vector<std::uint8_t> DrawingSession::compositeSheet(bool forExport) const {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
+  const auto layers = compositeLayers(forExport);
+  const int bands = (height_ + kTileSize - 1) / kTileSize;
+  parallelFor(bands, [&](int b) {
+    const int y = b * kTileSize;
+    compositeArea(layers, 0, y, width_, std::min(kTileSize, height_ - y),
+                  out.data() + static_cast<std::size_t>(y) * width_ * 4, width_ * 4);
+  });
+  return out;
+}
+
+std::uint32_t DrawingSession::compositePixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  alignas(64) std::uint8_t block[kTileBytes];
+  const int bx = x / kTileSize * kTileSize;
+  const int by = y / kTileSize * kTileSize;
+  compositeArea(compositeLayers(false), bx, by, kTileSize, kTileSize, block, kTileSize * 4);
+  const std::uint8_t* p = block + ((y - by) * kTileSize + (x - bx)) * 4;
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+ViewState DrawingSession::viewState() const {
+  ViewState v;
+  v.scale = static_cast<float>(view_.zoom());
+  v.rotation = static_cast<float>(view_.rotationDegrees());
+  v.mirrored = view_.mirrored();
+  for (double d : view_.transform()) v.transform.push_back(static_cast<float>(d));
+  return v;
+}
+
+std::size_t DrawingSession::memoryBytes() const {
+  std::unordered_set<const TileBuffer*> tiles;
+  std::size_t total = sizeof(*this) + dirty_.size();
+  for (const auto& l : stack_.layers) {
+    total += sizeof(Layer) + static_cast<std::size_t>(l->tileCount()) * (sizeof(TilePtr) + sizeof(std::uint32_t));
+    for (int i = 0; i < l->tileCount(); ++i)
+      if (l->tile(i)) tiles.insert(l->tile(i).get());
+  }
+  total += tiles.size() * sizeof(TileBuffer);
+  return total + history_.bytes();
+}
+
+std::uint32_t DrawingSession::editSerial() { return serial_; }
+
+void DrawingSession::tileReplaced(Layer& layer, int index, TilePtr old) {
+  if (!open_) openStep(true);
+  open_->changes.emplace_back(change::TileSwap{layer.id(), index, std::move(old)});
+}
+
+void DrawingSession::layerTileDirty(int tx, int ty) {
+  const int cx = tx * kTileSize / kCanvasTileSize;
+  const int cy = ty * kTileSize / kCanvasTileSize;
+  if (cx < 0 || cy < 0 || cx >= canvasCols_ || cy >= canvasRows_) return;
+  std::uint8_t& flag = dirty_[static_cast<std::size_t>(cy) * canvasCols_ + cx];
+  if (!flag) {
+    flag = 1;
+    ++dirtyCount_;
+  }
+}
+
+void DrawingSession::flushImplicitEdit() {
+  if (open_ && openImplicit_) commitOpenStep();
+}
+
+void DrawingSession::commitAnyEdit() {
+  if (open_) commitOpenStep();
+}
+
+void DrawingSession::openStep(bool implicit) {
+  if (open_) commitOpenStep();
+  ++serial_;
+  open_.emplace();
+  openImplicit_ = implicit;
+}
+
+void DrawingSession::commitOpenStep() {
+  HistoryStep step = std::move(*open_);
+  open_.reset();
+  // Tiles written back to what they were are no change at all; keep the old buffer so the
+  // layer and the earlier steps share it, and free tiles that were painted fully transparent.
+  std::vector<Change> kept;
+  kept.reserve(step.changes.size());
+  for (auto& c : step.changes) {
+    auto* t = std::get_if<change::TileSwap>(&c);
+    Layer* l = t ? stack_.find(t->layer) : nullptr;
+    if (!l) continue;
+    const TilePtr& now = l->tile(t->index);
+    if (sameTilePixels(now.get(), t->tile.get())) {
+      l->setTile(t->index, t->tile && !tileIsTransparent(*t->tile) ? t->tile : nullptr);
+      continue;
+    }
+    if (now && tileIsTransparent(*now)) l->setTile(t->index, nullptr);
+    kept.push_back(std::move(c));
+  }
+  step.changes = std::move(kept);
+  pushStep(std::move(step));
+}
+
+void DrawingSession::pushStep(HistoryStep step) {
+  history_.push(std::move(step), stack_);
+  ++serial_;
+}
+
+void DrawingSession::markLayerDirty(const Layer& l) {
+  for (int i = 0; i < l.tileCount(); ++i)
+    if (l.tile(i)) layerTileDirty(i % l.columns(), i / l.columns());
+}
+
+void DrawingSession::reattachSinks() {
+  for (auto& l : stack_.layers) l->setEditSink(this);
+}
+
+History::DirtyFn DrawingSession::dirtyFn() {
+  return [this](int tx, int ty) { layerTileDirty(tx, ty); };
+}
+
+}  // namespace quvrel::engine

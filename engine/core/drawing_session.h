@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/compositor.h"
+#include "core/history.h"
+#include "core/layer.h"
+#include "core/session_records.h"
+#include "core/sheet_view.h"
+
+namespace quvrel::engine {
+
+// One sheet being drawn: its layers, its history, what the canvas must fetch again, and how the
+// canvas shows it. Not thread-safe: one caller at a time, as the bridge calls it.
+class DrawingSession final : private LayerEditSink {
+ public:
+  // A4 at 300 dpi.
+  static constexpr int kDefaultWidth = 2480;
+  static constexpr int kDefaultHeight = 3508;
+  // The square in which the canvas receives the composite: four by four layer tiles.
+  static constexpr int kCanvasTileSize = 256;
+  static constexpr int kMaxSide = 30000;
+  static constexpr int kMaxLayers = 256;
+  static constexpr int kMaxNameLength = 256;
+  static constexpr int kMaxThumbnailSide = 1024;
+
+  // A sheet with one empty layer named `firstLayerName`. Fails with "invalid sheet size".
+  DrawingSession(int width, int height, const std::string& firstLayerName);
+  // A sheet rebuilt from stored layers (bottom to top; at least one, each of this size), with an
+  // empty history. `current` falls back to the top layer when it names none of them.
+  static std::unique_ptr<DrawingSession> restore(int width, int height, std::vector<std::unique_ptr<Layer>> layers,
+                                                 std::uint32_t current);
+  ~DrawingSession() override;
+  DrawingSession(const DrawingSession&) = delete;
+  DrawingSession& operator=(const DrawingSession&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int canvasTileSize() const { return kCanvasTileSize; }
+  int canvasColumns() const { return canvasCols_; }
+  int canvasRows() const { return canvasRows_; }
+
+  // Layers, bottom to top.
+  std::vector<LayerInfo> layerList() const;
+  std::vector<LayerGroup> groupList() const;
+  std::uint32_t currentLayerId() const { return stack_.current; }
+  void setCurrentLayer(std::uint32_t id);
+  // A new empty layer above the current one; it becomes current.
+  std::uint32_t addLayer(const std::string& name);
+  // A copy above the original, sharing its tiles until one of them is painted; it becomes current.
+  std::uint32_t duplicateLayer(std::uint32_t id, const std::string& name);
+  void clearLayer(std::uint32_t id);
+  void removeLayer(std::uint32_t id);
+  // Applies the name, flags, opacity, blend mode and line settings of a layer record; the id,
+  // line count, group and mask fields are the engine's and are left as they are.
+  void applyLayerInfo(const LayerInfo& info);
+  // Paints the layer into the one below (with its blend mode and opacity) and removes it.
+  void mergeLayerDown(std::uint32_t id);
+  // Flattens every shown layer into the lowest of them.
+  void mergeVisible();
+  void moveLayer(std::uint32_t id, int newIndex);
+  // The layer alone, scaled to fit a square of `longestSide`.
+  RawImage layerThumbnail(std::uint32_t id, int longestSide) const;
+  // The composite at a longest side of `longestSide`, premultiplied: layers are shrunk one by
+  // one and then blended, so it costs little however large the sheet.
+  RawImage compositeThumbnail(int longestSide, bool forExport) const;
+  // The default layers are in place: they are the drawing's start, not steps to undo.
+  void finishDefaultLayers();
+
+  const std::vector<std::unique_ptr<Layer>>& layers() const { return stack_.layers; }
+  const Layer* findLayer(std::uint32_t id) const { return stack_.find(id); }
+
+  // Painting. Marks go to the current layer's surface between beginEdit and endEdit, which make
+  // one history step of whatever tiles were written. Writes made outside a pair make a step of
+  // their own at the next session operation.
+  void beginEdit();
+  void endEdit();
+  bool editOpen() const { return open_.has_value(); }
+  // The current layer to paint on, or nullptr when it is hidden, locked or missing.
+  PaintSurface* currentSurface();
+  PaintSurface* surfaceOf(std::uint32_t layerId);
+
+  // History queries first turn writes made outside an edit pair into their step.
+  bool undo();
+  bool redo();
+  bool canUndo();
+  bool canRedo();
+  // A number that names the drawing's state: it changes with every edit and comes back when undo
+  // or redo return to a state.
+  std::uint64_t historyState();
+  bool isDirty();
+  void markSaved();
+  std::size_t historyBytes() const { return history_.bytes(); }
+  const History& history() const { return history_; }
+
+  // The canvas tiles changed since the last call, composited, then forgotten.
+  std::vector<Tile> takeDirtyTiles();
+  // Count of canvas tiles waiting to be fetched.
+  std::size_t dirtyTileCount() const;
+  // Every canvas tile must be fetched again (a canvas that just attached the session).
+  void markAllDirty();
+
+  // The layers that make the picture: sketch layers are left out of an exported picture.
+  std::vector<CompositeLayer> compositeLayers(bool forExport) const;
+  // Canvas tile (cx, cy), premultiplied, kCanvasTileSize square.
+  void compositeCanvasTile(int cx, int cy, std::uint8_t* out, bool forExport = false) const;
+  // The whole sheet, premultiplied RGBA8, rows of width() pixels; composited on all cores.
+  std::vector<std::uint8_t> compositeSheet(bool forExport) const;
+  // Premultiplied RGBA8 of the composite at a sheet pixel (0 outside the sheet).
+  std::uint32_t compositePixel(int x, int y) const;
+
+  SheetView& view() { return view_; }
+  const SheetView& view() const { return view_; }
+  ViewState viewState() const;
+
+  // Memory held by the layers and the history: tile buffers counted once however shared.
+  std::size_t memoryBytes() const;
+
+ private:
+  std::uint32_t editSerial() override;
+  void tileReplaced(Layer& layer, int index, TilePtr old) override;
+  void layerTileDirty(int tx, int ty) override;
+
+  Layer& layerOrThrow(std::uint32_t id);
+  void requireUnlocked(const Layer& l) const;
+  std::string checkedName(const std::string& name) const;
+  // Commits the open step if no beginEdit opened it.
+  void flushImplicitEdit();
+  // Commits the open step whoever opened it: layer changes must not slip into a stroke's step.
+  void commitAnyEdit();
+  void openStep(bool implicit);
+  void commitOpenStep();
+  // A finished step of layer-structure changes.
+  void pushStep(HistoryStep step);
+  void markLayerDirty(const Layer& l);
+  void reattachSinks();
+  std::unique_ptr<Layer> makeLayer(const std::string& name);
+  History::DirtyFn dirtyFn();
+
+  int width_;
+  int height_;
+  int canvasCols_;
+  int canvasRows_;
+  LayerStack stack_;
+  std::vector<LayerGroup> groups_;
+  std::uint32_t nextLayerId_ = 1;
+  History history_;
+  std::optional<HistoryStep> open_;
+  bool openImplicit_ = false;
+  std::uint32_t serial_ = 1;
+  std::optional<std::uint64_t> saved_;
+  std::vector<std::uint8_t> dirty_;  // one flag per canvas tile
+  std::size_t dirtyCount_ = 0;
+  SheetView view_;
+};
+
+}  // namespace quvrel::engine

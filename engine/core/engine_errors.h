@@ -1,0 +1,42 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace quvrel::engine {
+
+// Every message the engine fails with. The application classifies failures by these exact
+// phrases (user errors become warnings, open failures become their own messages), so they live
+// here and nowhere else.
+namespace errors {
+inline constexpr const char* kLayerLocked = "layer is locked";
+inline constexpr const char* kLastLayer = "cannot delete the last layer";
+inline constexpr const char* kNoLayerBelow = "no layer below";
+inline constexpr const char* kNoSuchLayer = "no such layer";
+inline constexpr const char* kNoSuchGroup = "no such group";
+inline constexpr const char* kNothingToMerge = "nothing to merge";
+inline constexpr const char* kTooManyLayers = "too many layers";
+inline constexpr const char* kEmptyLayerName = "layer name is empty";
+inline constexpr const char* kUnknownBlendMode = "unknown blend mode";
+inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
+inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
+
+// Project files.
+inline constexpr const char* kNotAProject = "not a Quvrel project";
+inline constexpr const char* kNewerProject = "made by a newer Quvrel";
+inline constexpr const char* kDamagedProject = "damaged project";
+inline constexpr const char* kNoSuchPage = "no such page";
+inline constexpr const char* kNoSuchPanel = "no such panel";
+inline constexpr const char* kLastPage = "last page";
+inline constexpr const char* kInvalidPageCount = "invalid page count";
+inline constexpr const char* kInvalidPageFormat = "invalid page format";
+inline constexpr const char* kProjectClosed = "project is closed";
+}  // namespace errors
+
+// A failure of an engine function; what() is the message the caller shows or classifies.
+class EngineError : public std::runtime_error {
+ public:
+  explicit EngineError(const std::string& message) : std::runtime_error(message) {}
+};
+
+}  // namespace quvrel::engine

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "core/layer.h"
+
+namespace quvrel::engine {
+
+// The layers of a session as history changes them.
+struct LayerStack {
+  std::vector<std::unique_ptr<Layer>> layers;  // bottom to top
+  std::uint32_t current = 0;
+
+  Layer* find(std::uint32_t id);
+  const Layer* find(std::uint32_t id) const;
+  int indexOf(std::uint32_t id) const;
+};
+
+// Every change a step keeps is a swap: applying it exchanges what the session holds with what the
+// change holds, so the same change undoes and redoes. A step undoes by applying its changes from
+// last to first, and redoes by applying them from first to last.
+namespace change {
+struct TileSwap {
+  std::uint32_t layer;
+  int index;
+  TilePtr tile;
+};
+struct PropsSwap {
+  std::uint32_t layer;
+  LayerProps props;
+};
+// A layer entering or leaving the stack at `index`: held while it is out of the stack.
+struct Presence {
+  int index;
+  std::unique_ptr<Layer> held;
+};
+struct Move {
+  int from;
+  int to;
+};
+struct CurrentSwap {
+  std::uint32_t layer;
+};
+}  // namespace change
+using Change = std::variant<change::TileSwap, change::PropsSwap, change::Presence, change::Move, change::CurrentSwap>;
+
+struct HistoryStep {
+  std::uint64_t id = 0;
+  std::vector<Change> changes;
+  // Steps with the same non-zero key follow one another into one step (a slider drag).
+  std::uint64_t mergeKey = 0;
+  // What the step held alone when it was kept, for the history's memory budget.
+  std::size_t cost = 0;
+  std::size_t bytes() const;
+};
+
+class History {
+ public:
+  static constexpr std::size_t kMaxSteps = 200;
+  // Beyond this, the oldest steps are forgotten (the latest step is always kept).
+  static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
+
+  // Called with each layer tile (tx, ty) a change touches, so the canvas refreshes it.
+  using DirtyFn = std::function<void(int tx, int ty)>;
+
+  std::uint64_t position() const { return undo_.empty() ? base_ : undo_.back().id; }
+  bool canUndo() const { return !undo_.empty(); }
+  bool canRedo() const { return !redo_.empty(); }
+  std::size_t undoCount() const { return undo_.size(); }
+  const HistoryStep* lastStep() const { return undo_.empty() ? nullptr : &undo_.back(); }
+  std::size_t bytes() const;
+
+  // Keeps a finished step (empty steps are dropped) and forgets what could be redone.
+  void push(HistoryStep step, LayerStack& stack);
+  bool undo(LayerStack& stack, const DirtyFn& dirty);
+  bool redo(LayerStack& stack, const DirtyFn& dirty);
+  // Forgets every step; the position stays.
+  void clear();
+  std::uint64_t nextId() { return ++counter_; }
+
+  static void apply(Change& c, LayerStack& stack, const DirtyFn& dirty);
+
+ private:
+  void dropRedo();
+  std::deque<HistoryStep> undo_;
+  std::vector<HistoryStep> redo_;
+  std::size_t cost_ = 0;
+  std::uint64_t base_ = 0;
+  std::uint64_t counter_ = 0;
+  // The top step may still take in the next step of the same key (no undo or other step since).
+  bool mergeOpen_ = false;
+};
+
+}  // namespace quvrel::engine

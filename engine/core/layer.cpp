@@ -1,0 +1,75 @@
+#include "core/layer.h"
+
+namespace quvrel::engine {
+
+bool sameTilePixels(const TileBuffer* a, const TileBuffer* b) {
+  if (a == b) return true;
+  if (!a) return tileIsTransparent(*b);
+  if (!b) return tileIsTransparent(*a);
+  return std::memcmp(a->px, b->px, kTileBytes) == 0;
+}
+
+bool tileIsTransparent(const TileBuffer& t) {
+  // Premultiplied: a transparent pixel is all zero, so OR-ing whole words is enough.
+  const auto* w = reinterpret_cast<const std::uint64_t*>(t.px);
+  std::uint64_t acc = 0;
+  for (int i = 0; i < kTileBytes / 8; ++i) acc |= w[i];
+  return acc == 0;
+}
+
+Layer::Layer(std::uint32_t id, int width, int height)
+    : id_(id),
+      width_(width),
+      height_(height),
+      columns_((width + kTileSize - 1) / kTileSize),
+      rows_((height + kTileSize - 1) / kTileSize),
+      tiles_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)),
+      recordedIn_(tiles_.size(), 0) {}
+
+Layer::Layer(std::uint32_t id, const Layer& other)
+    : id_(id),
+      width_(other.width_),
+      height_(other.height_),
+      columns_(other.columns_),
+      rows_(other.rows_),
+      props_(other.props_),
+      tiles_(other.tiles_),
+      recordedIn_(tiles_.size(), 0) {}
+
+int Layer::paintedTileCount() const {
+  int n = 0;
+  for (const auto& t : tiles_) n += t ? 1 : 0;
+  return n;
+}
+
+std::uint8_t* Layer::tileForWriting(int tx, int ty) {
+  if (tx < 0 || ty < 0 || tx >= columns_ || ty >= rows_) return nullptr;
+  const int index = ty * columns_ + tx;
+  TilePtr& slot = tiles_[static_cast<std::size_t>(index)];
+  if (sink_) {
+    const std::uint32_t serial = sink_->editSerial();
+    if (recordedIn_[static_cast<std::size_t>(index)] != serial) {
+      recordedIn_[static_cast<std::size_t>(index)] = serial;
+      sink_->tileReplaced(*this, index, slot);
+      sink_->layerTileDirty(tx, ty);
+    }
+  }
+  // The step (or a duplicate layer) may hold the same tile: write into a private copy.
+  if (!slot)
+    slot = newEmptyTile();
+  else if (slot.use_count() > 1)
+    slot = copyTile(*slot);
+  return slot->px;
+}
+
+const std::uint8_t* Layer::tileForReading(int tx, int ty) const {
+  if (tx < 0 || ty < 0 || tx >= columns_ || ty >= rows_) return nullptr;
+  const TilePtr& t = tiles_[static_cast<std::size_t>(ty * columns_ + tx)];
+  return t ? t->px : nullptr;
+}
+
+void Layer::markDirty(int tx, int ty) {
+  if (sink_ && tx >= 0 && ty >= 0 && tx < columns_ && ty < rows_) sink_->layerTileDirty(tx, ty);
+}
+
+}  // namespace quvrel::engine

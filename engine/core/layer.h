@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/blend_mode.h"
+#include "core/paint_surface.h"
+#include "core/tile_buffer.h"
+
+namespace quvrel::engine {
+
+class Layer;
+
+// What a layer tells its drawing session about writes, so that the open edit step keeps the
+// tiles it replaces and the canvas learns which tiles to fetch again.
+class LayerEditSink {
+ public:
+  virtual ~LayerEditSink() = default;
+  // Serial of the open edit step; a write in a new serial must first hand over the old tile.
+  virtual std::uint32_t editSerial() = 0;
+  // Tile `index` of `layer` is about to be replaced; `old` is what the step must keep.
+  virtual void tileReplaced(Layer& layer, int index, TilePtr old) = 0;
+  virtual void layerTileDirty(int tx, int ty) = 0;
+};
+
+// Everything about a layer but its pixels.
+struct LayerProps {
+  std::string name;
+  bool visible = true;
+  float opacity = 1.0f;
+  BlendMode blend = BlendMode::Normal;
+  bool alphaLocked = false;
+  bool locked = false;
+  bool clipping = false;
+  bool sketch = false;
+  bool lines = false;
+  std::uint32_t lineColour = 0xFF000000u;
+  float lineWidth = 6.0f;
+  std::uint32_t lineCount = 0;
+  std::uint32_t group = 0;
+
+  bool operator==(const LayerProps&) const = default;
+};
+
+// One layer: a sparse grid of kTileSize tiles, absent where nothing is painted.
+class Layer final : public PaintSurface {
+ public:
+  Layer(std::uint32_t id, int width, int height);
+  // A copy that shares every tile with `other` until one side writes.
+  Layer(std::uint32_t id, const Layer& other);
+
+  std::uint32_t id() const { return id_; }
+  LayerProps& props() { return props_; }
+  const LayerProps& props() const { return props_; }
+  bool editable() const { return props_.visible && !props_.locked; }
+
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+  int tileCount() const { return columns_ * rows_; }
+  const TilePtr& tile(int index) const { return tiles_[static_cast<std::size_t>(index)]; }
+  // Puts a tile in place without recording it (history and merges record on their own).
+  void setTile(int index, TilePtr t) { tiles_[static_cast<std::size_t>(index)] = std::move(t); }
+  // Count of painted (allocated) tiles.
+  int paintedTileCount() const;
+
+  void setEditSink(LayerEditSink* sink) { sink_ = sink; }
+
+  // PaintSurface
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  std::uint8_t* tileForWriting(int tx, int ty) override;
+  const std::uint8_t* tileForReading(int tx, int ty) const override;
+  void markDirty(int tx, int ty) override;
+  bool alphaLocked() const override { return props_.alphaLocked; }
+
+ private:
+  std::uint32_t id_;
+  int width_;
+  int height_;
+  int columns_;
+  int rows_;
+  LayerProps props_;
+  std::vector<TilePtr> tiles_;
+  // Edit serial in which each tile was last handed over to the sink.
+  std::vector<std::uint32_t> recordedIn_;
+  LayerEditSink* sink_ = nullptr;
+};
+
+}  // namespace quvrel::engine

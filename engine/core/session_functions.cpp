@@ -1,0 +1,72 @@
+#include "core/session_functions.h"
+
+#include "core/blend_mode.h"
+#include "core/engine_errors.h"
+
+namespace quvrel::engine {
+
+namespace {
+// Layer ids travel as signed integers; a negative one names no layer.
+std::uint32_t layerIdOf(std::int32_t id) {
+  if (id <= 0) throw EngineError(errors::kNoSuchLayer);
+  return static_cast<std::uint32_t>(id);
+}
+}  // namespace
+
+std::unique_ptr<DrawingSession> engineNewSheet(std::int32_t width, std::int32_t height, const std::string& coloursLayer) {
+  return std::make_unique<DrawingSession>(width, height, coloursLayer);
+}
+
+std::uint32_t engineCanvasWidth(const DrawingSession& s) { return static_cast<std::uint32_t>(s.width()); }
+std::uint32_t engineCanvasHeight(const DrawingSession& s) { return static_cast<std::uint32_t>(s.height()); }
+std::uint32_t engineTileSize(const DrawingSession& s) { return static_cast<std::uint32_t>(s.canvasTileSize()); }
+std::vector<Tile> engineCall128(DrawingSession& s) { return s.takeDirtyTiles(); }
+void engineCall90(DrawingSession& s) { s.markAllDirty(); }
+
+std::uint32_t engineCurrentLayerId(const DrawingSession& s) { return s.currentLayerId(); }
+void engineSetCurrentLayer(DrawingSession& s, std::int32_t layerId) { s.setCurrentLayer(layerIdOf(layerId)); }
+std::vector<LayerInfo> engineLayerList(const DrawingSession& s) { return s.layerList(); }
+std::vector<LayerGroup> engineLayerListB(const DrawingSession& s) { return s.groupList(); }
+std::vector<std::string> engineIdList204() { return blendModeNames(); }
+std::uint32_t engineAddLayer(DrawingSession& s, const std::string& name) { return s.addLayer(name); }
+std::uint32_t engineDuplicateLayer(DrawingSession& s, std::int32_t layerId, const std::string& name) {
+  return s.duplicateLayer(layerIdOf(layerId), name);
+}
+void engineClearLayer(DrawingSession& s, std::int32_t layerId) { s.clearLayer(layerIdOf(layerId)); }
+void engineRemoveLayer(DrawingSession& s, std::int32_t layerId) { s.removeLayer(layerIdOf(layerId)); }
+void engineSelectLayer(DrawingSession& s, const LayerInfo& layer) { s.applyLayerInfo(layer); }
+void engineMergeLayerDown(DrawingSession& s, std::int32_t layerId) { s.mergeLayerDown(layerIdOf(layerId)); }
+void engineMergeVisible(DrawingSession& s) { s.mergeVisible(); }
+void engineMoveLayer(DrawingSession& s, std::int32_t layerId, std::int32_t newIndex) {
+  s.moveLayer(layerIdOf(layerId), newIndex);
+}
+RawImage engineLayerThumbnail(const DrawingSession& s, std::int32_t layerId, std::int32_t longestSide) {
+  return s.layerThumbnail(layerIdOf(layerId), longestSide);
+}
+void engineFinishDefaultLayers(DrawingSession& s) { s.finishDefaultLayers(); }
+
+bool engineUndo(DrawingSession& s) { return s.undo(); }
+bool engineRedo(DrawingSession& s) { return s.redo(); }
+bool engineStateCall31(DrawingSession& s) { return s.canRedo(); }
+bool engineStateCall32(DrawingSession& s) { return s.canUndo(); }
+std::uint64_t engineHistoryState(DrawingSession& s) { return s.historyState(); }
+
+ViewState engineStateCall137(const DrawingSession& s) { return s.viewState(); }
+void engineSessionCall121(DrawingSession& s, float width, float height) { s.view().setViewportSize(width, height); }
+void engineSessionCall64(DrawingSession& s) { s.view().fit(); }
+void engineViewportCall(DrawingSession& s, float x, float y, float viewWidth, float viewHeight) {
+  s.view().showSheetPoint(x, y, viewWidth, viewHeight);
+}
+void engineLetteringCall80(DrawingSession& s, float dx, float dy) { s.view().panBy(dx, dy); }
+void engineLetteringCall84(DrawingSession& s, float a0x, float a0y, float b0x, float b0y, float a1x, float a1y,
+                           float b1x, float b1y) {
+  s.view().twoFinger({a0x, a0y}, {b0x, b0y}, {a1x, a1y}, {b1x, b1y});
+}
+void engineCall97(DrawingSession& s) { s.view().reset(); }
+void engineViewCall130(DrawingSession& s) { s.view().toggleMirror(); }
+std::vector<float> engineCanvasCall138(const DrawingSession& s, float viewWidth, float viewHeight) {
+  return s.view().outline(viewWidth, viewHeight);
+}
+void engineZoomAt(DrawingSession& s, float x, float y, float factor) { s.view().zoomAt(x, y, factor); }
+
+}  // namespace quvrel::engine

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/drawing_session.h"
+#include "core/session_records.h"
+
+// The engine functions of a drawing session, by the names and with the arguments and results
+// the bridge's dispatch uses. Each is a thin call into DrawingSession; failures throw EngineError.
+namespace quvrel::engine {
+
+std::unique_ptr<DrawingSession> engineNewSheet(std::int32_t width, std::int32_t height, const std::string& coloursLayer);
+
+std::uint32_t engineCanvasWidth(const DrawingSession& s);
+std::uint32_t engineCanvasHeight(const DrawingSession& s);
+std::uint32_t engineTileSize(const DrawingSession& s);
+// The canvas tiles changed since the last call.
+std::vector<Tile> engineCall128(DrawingSession& s);
+// Every canvas tile comes again at the next read: a canvas that attaches the session starts empty.
+void engineCall90(DrawingSession& s);
+
+std::uint32_t engineCurrentLayerId(const DrawingSession& s);
+void engineSetCurrentLayer(DrawingSession& s, std::int32_t layerId);
+std::vector<LayerInfo> engineLayerList(const DrawingSession& s);
+std::vector<LayerGroup> engineLayerListB(const DrawingSession& s);
+std::vector<std::string> engineIdList204();  // the blend modes offered for layers
+std::uint32_t engineAddLayer(DrawingSession& s, const std::string& name);
+std::uint32_t engineDuplicateLayer(DrawingSession& s, std::int32_t layerId, const std::string& name);
+void engineClearLayer(DrawingSession& s, std::int32_t layerId);
+void engineRemoveLayer(DrawingSession& s, std::int32_t layerId);
+void engineSelectLayer(DrawingSession& s, const LayerInfo& layer);
+void engineMergeLayerDown(DrawingSession& s, std::int32_t layerId);
+void engineMergeVisible(DrawingSession& s);
+void engineMoveLayer(DrawingSession& s, std::int32_t layerId, std::int32_t newIndex);
+RawImage engineLayerThumbnail(const DrawingSession& s, std::int32_t layerId, std::int32_t longestSide);
+void engineFinishDefaultLayers(DrawingSession& s);
+
+bool engineUndo(DrawingSession& s);
+bool engineRedo(DrawingSession& s);
+bool engineStateCall31(DrawingSession& s);  // redo is possible
+bool engineStateCall32(DrawingSession& s);  // undo is possible
+std::uint64_t engineHistoryState(DrawingSession& s);
+
+// The view.
+ViewState engineStateCall137(const DrawingSession& s);
+void engineSessionCall121(DrawingSession& s, float width, float height);  // viewport size
+void engineSessionCall64(DrawingSession& s);                              // fit the sheet in the view
+void engineViewportCall(DrawingSession& s, float x, float y, float viewWidth, float viewHeight);  // centre a sheet point
+void engineLetteringCall80(DrawingSession& s, float dx, float dy);  // pan by a canvas movement
+// Two contacts: (a0, b0) before, (a1, b1) now, in the order the canvas sends them.
+void engineLetteringCall84(DrawingSession& s, float a0x, float a0y, float b0x, float b0y, float a1x, float a1y,
+                           float b1x, float b1y);
+void engineCall97(DrawingSession& s);       // upright and unmirrored again
+void engineViewCall130(DrawingSession& s);  // mirror
+std::vector<float> engineCanvasCall138(const DrawingSession& s, float viewWidth, float viewHeight);  // view outline
+void engineZoomAt(DrawingSession& s, float x, float y, float factor);
+
+}  // namespace quvrel::engine

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/drawing_session.h"
+#include "project/project_records.h"
+
+struct sqlite3;
+
+namespace quvrel::engine {
+
+// An open project file: its pages and panels, and each panel's layers. The file is an SQLite
+// database; a save is one transaction that writes only what changed since the last one, so the
+// file on disk is always the previous or the next saved project. Panels' pixels are read only
+// when a panel is opened. All functions may be called from any thread, one at a time.
+class Project {
+ public:
+  static constexpr int kFormatVersion = 1;
+  static constexpr const char* kExtension = "qvx";
+  static constexpr int kMaxPages = 2000;
+  static constexpr int kMaxPanelsPerPage = 64;
+  static constexpr int kThumbnailSide = 256;
+
+  // An album: an optional cover, then `pageCount` pages cut by `layout`.
+  static std::unique_ptr<Project> createAlbum(const std::string& path, const std::string& title,
+                                              const std::string& author, const PageFormat& format, int pageCount,
+                                              const LayoutPreset& layout, bool cover);
+  // A drawing of `sheets` sheets, each one panel over the whole page.
+  static std::unique_ptr<Project> createDrawing(const std::string& path, const std::string& title,
+                                                const std::string& text, float widthMm, float heightMm, int dpi,
+                                                int sheets);
+  // A drawing of one sheet holding the layers of `sheet`, printed at `dpi`.
+  static std::unique_ptr<Project> createFromSheet(const std::string& path, const std::string& title,
+                                                  const std::string& text, int dpi, const DrawingSession& sheet);
+  // Fails with "not a Quvrel project", "made by a newer Quvrel" or "damaged project".
+  static std::unique_ptr<Project> open(const std::string& path);
+  ~Project();
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+
+  ProjectInfo info() const;
+  void save();
+  // Writes the project, with its unsaved changes, to `path` and goes on there; the former file
+  // is left as it was.
+  void saveAs(const std::string& path);
+  // Page edits since the last save or mark.
+  bool isDirty() const;
+  void markSaved();
+  void setUid(const std::string& uid);
+
+  std::uint64_t insertPage(int position, const LayoutPreset& layout);
+  std::uint64_t duplicatePage(std::uint64_t pageId);
+  void deletePage(std::uint64_t pageId);
+  void movePage(std::uint64_t pageId, int newPosition);
+
+  bool panelHasLayers(std::uint64_t panelId);
+  // A drawing session of the panel's layers (or with one layer named `coloursLayer` when it has
+  // none yet), independent of the project until stored back.
+  std::unique_ptr<DrawingSession> openPanelSession(std::uint64_t panelId, const std::string& coloursLayer);
+  // The layers of a sheet at one moment, sharing its tiles: cheap to take (pointer copies), so
+  // it is taken where the session is used and the slow part (thumbnail, file) can run elsewhere
+  // while the artist draws on.
+  struct StoredLayer {
+    std::uint32_t id = 0;
+    LayerProps props;
+    std::vector<TilePtr> tiles;
+  };
+  struct SheetSnapshot {
+    int width = 0;
+    int height = 0;
+    std::uint32_t current = 0;
+    std::vector<StoredLayer> layers;
+  };
+  static SheetSnapshot snapshot(const DrawingSession& session);
+  // Keeps the snapshot's layers as the panel's; with `thenSave`, writes the file too.
+  void storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, bool thenSave = true);
+  void storePanelSession(std::uint64_t panelId, const DrawingSession& session, bool thenSave = true);
+  // PNG of a panel (its last stored drawing) or of a page (its panels in place); none when the id
+  // is unknown or nothing was drawn yet.
+  std::optional<std::vector<std::uint8_t>> thumbnail(std::uint64_t id);
+
+  struct SaveStats {
+    std::size_t tilesWritten = 0;
+    std::size_t tilesDeleted = 0;
+    std::size_t bytesWritten = 0;
+  };
+  SaveStats lastSave() const;
+
+ private:
+  struct SavedLayer {
+    std::string props;  // as written
+    int position = 0;
+    std::vector<TilePtr> tiles;
+  };
+  struct Panel {
+    bool loaded = false;
+    bool hasLayers = false;
+    std::uint32_t current = 0;
+    std::vector<StoredLayer> layers;
+    std::map<std::uint32_t, SavedLayer> saved;
+    std::optional<std::vector<std::uint8_t>> pendingThumbnail;
+  };
+  struct Records {
+    std::string kind;
+    std::string title;
+    std::string author;
+    PageFormat format;
+    std::optional<std::string> layout;
+    std::vector<PageInfo> pages;
+    std::uint64_t created = 0;
+    std::uint64_t modified = 0;
+    std::string uid;
+    std::uint64_t nextId = 1;
+  };
+
+  Project() = default;
+  static std::unique_ptr<Project> createFile(const std::string& path, Records records,
+                                             const std::map<std::uint64_t, const DrawingSession*>& sheets);
+  void openDb(const std::string& path);
+  void readRecords();
+  void ensureLoaded(std::uint64_t panelId, Panel& p);
+  void saveTo(sqlite3* db);
+  PageInfo* findPage(std::uint64_t id, int* index = nullptr);
+  const PanelInfo* findPanel(std::uint64_t id) const;
+  Panel& panelData(std::uint64_t id);
+  PageInfo makePage(const LayoutPreset& layout, bool cover);
+  std::optional<std::vector<std::uint8_t>> panelThumbnail(std::uint64_t id);
+  void keepSheet(std::uint64_t panelId, SheetSnapshot sheet);
+
+  mutable std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  Records rec_;
+  std::map<std::uint64_t, Panel> panels_;
+  std::set<std::uint64_t> dropped_;
+  bool dirty_ = false;
+  SaveStats lastSave_;
+};
+
+}  // namespace quvrel::engine

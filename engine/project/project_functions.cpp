@@ -1,0 +1,47 @@
+#include "project/project_functions.h"
+
+namespace quvrel::engine {
+
+std::unique_ptr<Project> engineCreateProject(const std::string& path, const std::string& title,
+                                             const std::string& author, const PageFormat& format, std::int32_t pages,
+                                             const LayoutPreset& layout, bool cover) {
+  return Project::createAlbum(path, title, author, format, pages, layout, cover);
+}
+std::unique_ptr<Project> engineCreateDrawing(const std::string& path, const std::string& title,
+                                             const std::string& text, float width, float height, std::int32_t dpi,
+                                             std::int32_t sheets) {
+  return Project::createDrawing(path, title, text, width, height, dpi, sheets);
+}
+std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
+                                               const std::string& text, std::int32_t dpi, const DrawingSession& sheet) {
+  return Project::createFromSheet(path, title, text, dpi, sheet);
+}
+std::unique_ptr<Project> engineOpenProject(const std::string& path) { return Project::open(path); }
+void engineSaveProject(Project& p) { p.save(); }
+void engineCall193(Project& p, const std::string& path) { p.saveAs(path); }
+ProjectInfo engineProjectInfo(const Project& p) { return p.info(); }
+std::string engineProjectExtension() { return Project::kExtension; }
+void engineMarkSaved(Project& p) { p.markSaved(); }
+bool engineIsDirty(const Project& p) { return p.isDirty(); }
+void engineCall197(Project& p, const std::string& uid) { p.setUid(uid); }
+
+std::uint64_t engineCall150(Project& p, std::int32_t position, const LayoutPreset& layout) {
+  return p.insertPage(position, layout);
+}
+std::uint64_t engineCall168(Project& p, std::uint64_t pageId) { return p.duplicatePage(pageId); }
+void engineCall191(Project& p, std::uint64_t pageId) { p.deletePage(pageId); }
+void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition) { p.movePage(pageId, newPosition); }
+
+bool enginePanelHasLayers(Project& p, std::uint64_t panelId) { return p.panelHasLayers(panelId); }
+std::unique_ptr<DrawingSession> engineOpenPanelSession(Project& p, std::uint64_t panelId,
+                                                       const std::string& coloursLayer) {
+  return p.openPanelSession(panelId, coloursLayer);
+}
+void engineStorePanelSession(Project& p, std::uint64_t panelId, const DrawingSession& session) {
+  p.storePanelSession(panelId, session);
+}
+std::optional<std::vector<std::uint8_t>> engineProjectThumbnail(Project& p, std::uint64_t id) {
+  return p.thumbnail(id);
+}
+
+}  // namespace quvrel::engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project/project.h"
+
+// The engine functions of a project, by the names and with the arguments and results the
+// bridge's dispatch uses. Each is a thin call into Project; failures throw EngineError.
+namespace quvrel::engine {
+
+std::unique_ptr<Project> engineCreateProject(const std::string& path, const std::string& title,
+                                             const std::string& author, const PageFormat& format, std::int32_t pages,
+                                             const LayoutPreset& layout, bool cover);
+// width and height in millimetres, the resolution, the number of sheets.
+std::unique_ptr<Project> engineCreateDrawing(const std::string& path, const std::string& title,
+                                             const std::string& text, float width, float height, std::int32_t dpi,
+                                             std::int32_t sheets);
+std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
+                                               const std::string& text, std::int32_t dpi, const DrawingSession& sheet);
+std::unique_ptr<Project> engineOpenProject(const std::string& path);
+void engineSaveProject(Project& p);
+void engineCall193(Project& p, const std::string& path);  // save as
+ProjectInfo engineProjectInfo(const Project& p);
+std::string engineProjectExtension();
+void engineMarkSaved(Project& p);
+bool engineIsDirty(const Project& p);
+void engineCall197(Project& p, const std::string& uid);  // the project's synchronisation identity
+
+std::uint64_t engineCall150(Project& p, std::int32_t position, const LayoutPreset& layout);  // insert a page
+std::uint64_t engineCall168(Project& p, std::uint64_t pageId);                             // duplicate a page
+void engineCall191(Project& p, std::uint64_t pageId);                                      // delete a page
+void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition);
+
+bool enginePanelHasLayers(Project& p, std::uint64_t panelId);
+std::unique_ptr<DrawingSession> engineOpenPanelSession(Project& p, std::uint64_t panelId,
+                                                       const std::string& coloursLayer);
+void engineStorePanelSession(Project& p, std::uint64_t panelId, const DrawingSession& session);
+std::optional<std::vector<std::uint8_t>> engineProjectThumbnail(Project& p, std::uint64_t id);
+
+}  // namespace quvrel::engine

@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QImage>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "core/engine_errors.h"
+#include "core/session_functions.h"
+#include "project/project_functions.h"
+#include "test_env.h"
+
+namespace quvrel::engine {
+namespace {
+
+std::string tempFile(const char* name) { return (test::freshDir("qvx") + "/" + name).toStdString(); }
+
+std::string readAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void writeAll(const std::string& path, const std::string& bytes) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << bytes;
+}
+
+void paint(DrawingSession& s, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+  s.beginEdit();
+  PaintSurface* p = s.currentSurface();
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint8_t* t = p->tileForWriting(x / kTileSize, y / kTileSize);
+      std::memcpy(t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, &colour, 4);
+      p->markDirty(x / kTileSize, y / kTileSize);
+    }
+  s.endEdit();
+}
+
+std::string errorOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const EngineError& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, rows, {}}; }
+
+TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
+  const auto path = tempFile("Fox.qvx");
+  auto p = engineCreateDrawing(path, "Fox", "", 210.0f, 297.0f, 150, 2);
+  ProjectInfo info = engineProjectInfo(*p);
+  EXPECT_EQ(info.kind, "drawing");
+  ASSERT_EQ(info.pages.size(), 2u);
+  ASSERT_EQ(info.pages[0].panels.size(), 1u);
+  const PanelInfo panel = info.pages[0].panels[0];
+  EXPECT_EQ(panel.width, 1240u);  // 210 mm at 150 dpi
+  EXPECT_EQ(panel.height, 1754u);
+  EXPECT_FALSE(enginePanelHasLayers(*p, panel.id));
+
+  auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  engineAddLayer(*s, "Encrage");
+  paint(*s, 100, 100, 400, 300, 0xFF102030u);
+  LayerInfo l = s->layerList()[1];
+  l.opacity = 0.5f;
+  l.blend = "multiply";
+  engineSelectLayer(*s, l);
+  engineStorePanelSession(*p, panel.id, *s);
+  const auto expected = s->compositeSheet(false);
+  const auto expectedLayers = s->layerList();
+  info = engineProjectInfo(*p);
+  p.reset();
+
+  auto again = engineOpenProject(path);
+  ProjectInfo reopened = engineProjectInfo(*again);
+  EXPECT_EQ(reopened.pages, info.pages);
+  EXPECT_EQ(reopened.title, "Fox");
+  EXPECT_EQ(reopened.format, info.format);
+  EXPECT_TRUE(enginePanelHasLayers(*again, panel.id));
+  auto back = engineOpenPanelSession(*again, panel.id, "Couleurs");
+  EXPECT_EQ(back->layerList(), expectedLayers);
+  EXPECT_EQ(back->compositeSheet(false), expected);
+  EXPECT_EQ(engineCurrentLayerId(*back), expectedLayers[1].id);
+  EXPECT_FALSE(engineStateCall32(*back)) << "an opened panel starts with no history";
+}
+
+TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
+  PageFormat f;
+  f.margin = 10.0f;
+  f.gutter = 5.0f;
+  const auto p = engineCreateProject(tempFile("Album.qvx"), " Album ", "Moi", f, 3, grid(2, 3), true);
+  const ProjectInfo info = engineProjectInfo(*p);
+  EXPECT_EQ(info.kind, "album");
+  EXPECT_EQ(info.author, "Moi");
+  ASSERT_EQ(info.pages.size(), 4u);
+  EXPECT_TRUE(info.pages[0].cover);
+  EXPECT_EQ(info.pages[0].panels.size(), 1u);
+  EXPECT_FALSE(info.pages[0].number.has_value());
+  EXPECT_EQ(info.pages[1].number, 1u);
+  EXPECT_EQ(info.pages[3].number, 3u);
+  ASSERT_EQ(info.pages[1].panels.size(), 6u);
+  const auto& first = info.pages[1].panels[0].outline;
+  EXPECT_FLOAT_EQ(first[0].x, 10.0f);
+  EXPECT_FLOAT_EQ(first[0].y, 10.0f);
+  EXPECT_FLOAT_EQ(first[1].x, 10.0f + (190.0f - 5.0f) / 2.0f);
+  EXPECT_EQ(info.pages[1].layout, "grid");
+
+  PageFormat rtl = f;
+  rtl.rightToLeft = true;
+  const auto manga = engineCreateProject(tempFile("Manga.qvx"), "M", "", rtl, 1, grid(2, 1), false);
+  EXPECT_GT(engineProjectInfo(*manga).pages[0].panels[0].outline[0].x, 100.0f) << "the first panel is on the right";
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    const char* message;
+  } refusals[] = {
+      {"no pages", [&] { engineCreateProject(tempFile("a.qvx"), "A", "", f, 0, grid(1, 1), false); }, errors::kInvalidPageCount},
+      {"dpi 0", [&] { engineCreateDrawing(tempFile("b.qvx"), "B", "", 210, 297, 0, 1); }, errors::kInvalidPageFormat},
+      {"huge page", [&] { engineCreateDrawing(tempFile("c.qvx"), "C", "", 2000, 2000, 2400, 1); }, errors::kInvalidPageFormat},
+      {"no sheets", [&] { engineCreateDrawing(tempFile("d.qvx"), "D", "", 210, 297, 300, 0); }, errors::kInvalidPageCount},
+  };
+  for (const auto& r : refusals) EXPECT_EQ(errorOf(r.act), r.message) << r.name;
+}
+
+TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
+  const auto path = tempFile("Pages.qvx");
+  auto p = engineCreateProject(path, "P", "", PageFormat{}, 3, grid(1, 2), false);
+  auto ids = [&] {
+    std::vector<std::uint64_t> v;
+    for (const auto& page : engineProjectInfo(*p).pages) v.push_back(page.id);
+    return v;
+  };
+  const auto start = ids();
+  EXPECT_FALSE(engineIsDirty(*p));
+  const auto added = engineCall150(*p, 1, {"splash", 1, 1, {}});
+  EXPECT_TRUE(engineIsDirty(*p));
+  EXPECT_EQ(ids(), (std::vector<std::uint64_t>{start[0], added, start[1], start[2]}));
+  EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
+
+  auto s = engineOpenPanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, "Couleurs");
+  paint(*s, 0, 0, 50, 50, 0xFF0000FFu);
+  engineStorePanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, *s);
+  const auto copy = engineCall168(*p, start[2]);
+  EXPECT_EQ(ids().back(), copy);
+  engineMovePage(*p, copy, 0);
+  engineCall191(*p, start[0]);
+  const auto expected = ids();
+  EXPECT_EQ(expected, (std::vector<std::uint64_t>{copy, added, start[1], start[2]}));
+  engineSaveProject(*p);
+  engineMarkSaved(*p);
+  EXPECT_FALSE(engineIsDirty(*p));
+
+  EXPECT_EQ(errorOf([&] { engineCall191(*p, 9999); }), errors::kNoSuchPage);
+  EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, 9999, "C"); }), errors::kNoSuchPanel);
+  p.reset();
+  p = engineOpenProject(path);
+  EXPECT_EQ(ids(), expected);
+  // The duplicated page carries the painting of its original.
+  const auto dupPanel = engineProjectInfo(*p).pages[0].panels[0].id;
+  auto d = engineOpenPanelSession(*p, dupPanel, "Couleurs");
+  EXPECT_EQ(d->compositePixel(10, 10), 0xFF0000FFu);
+
+  for (int i = 0; i < 3; ++i) engineCall191(*p, ids().back());
+  EXPECT_EQ(errorOf([&] { engineCall191(*p, ids().back()); }), errors::kLastPage);
+}
+
+TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
+  const auto path = tempFile("Inc.qvx");
+  auto p = engineCreateDrawing(path, "Inc", "", 100, 100, 300, 1);
+  const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
+  auto s = engineOpenPanelSession(*p, panel, "Couleurs");
+  paint(*s, 0, 0, 1181, 1181, 0xFF808080u);
+  engineStorePanelSession(*p, panel, *s);
+  EXPECT_EQ(p->lastSave().tilesWritten, 19u * 19u);
+
+  paint(*s, 70, 70, 120, 110, 0xFF000000u);  // within one tile
+  engineStorePanelSession(*p, panel, *s);
+  EXPECT_EQ(p->lastSave().tilesWritten, 1u);
+
+  engineUndo(*s);  // the tile is the saved one again: nothing to write but that tile back
+  engineStorePanelSession(*p, panel, *s);
+  EXPECT_EQ(p->lastSave().tilesWritten, 1u);
+  engineClearLayer(*s, static_cast<std::int32_t>(engineCurrentLayerId(*s)));
+  engineStorePanelSession(*p, panel, *s);
+  EXPECT_EQ(p->lastSave().tilesWritten, 0u);
+  EXPECT_EQ(p->lastSave().tilesDeleted, 19u * 19u);
+  p.reset();
+  auto again = engineOpenProject(path);
+  EXPECT_EQ(engineOpenPanelSession(*again, panel, "Couleurs")->compositePixel(5, 5), 0u);
+}
+
+TEST(Project, ASnapshotKeepsTheSheetAsItWasWhenTaken) {
+  const auto path = tempFile("Snap.qvx");
+  auto p = engineCreateDrawing(path, "S", "", 50, 50, 300, 1);
+  const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
+  auto s = engineOpenPanelSession(*p, panel, "Couleurs");
+  paint(*s, 0, 0, 20, 20, 0xFF0000FFu);
+  auto snap = Project::snapshot(*s);
+  paint(*s, 10, 10, 100, 100, 0xFFFF0000u);  // drawn on while the snapshot waits for the file
+  p->storePanelSnapshot(panel, std::move(snap));
+  EXPECT_EQ(s->compositePixel(50, 50), 0xFFFF0000u);
+  p.reset();
+  auto back = engineOpenPanelSession(*engineOpenProject(path), panel, "Couleurs");
+  EXPECT_EQ(back->compositePixel(15, 15), 0xFF0000FFu);
+  EXPECT_EQ(back->compositePixel(50, 50), 0u);
+}
+
+TEST(Project, SaveAsLeavesTheOriginalUntouched) {
+  const auto path = tempFile("Orig.qvx");
+  auto p = engineCreateProject(path, "O", "", PageFormat{}, 2, grid(1, 1), false);
+  const auto original = readAll(path);
+  engineCall150(*p, 0, grid(2, 2));
+  const auto panel = engineProjectInfo(*p).pages[1].panels[0].id;
+  auto s = engineOpenPanelSession(*p, panel, "Couleurs");
+  paint(*s, 0, 0, 10, 10, 0xFF00FF00u);
+  p->storePanelSession(panel, *s, false);
+  const auto copyPath = tempFile("Copy.qvx");
+  engineCall193(*p, copyPath);
+  EXPECT_EQ(engineProjectInfo(*p).path, copyPath);
+  EXPECT_EQ(readAll(path), original);
+  EXPECT_EQ(engineProjectInfo(*engineOpenProject(path)).pages.size(), 2u);
+  auto copy = engineOpenProject(copyPath);
+  EXPECT_EQ(engineProjectInfo(*copy).pages.size(), 3u);
+  EXPECT_EQ(engineOpenPanelSession(*copy, panel, "C")->compositePixel(1, 1), 0xFF00FF00u);
+}
+
+TEST(Project, ThumbnailsOfPanelsAndPages) {
+  auto p = engineCreateDrawing(tempFile("Thumb.qvx"), "T", "", 100, 150, 100, 1);
+  const auto page = engineProjectInfo(*p).pages[0];
+  EXPECT_FALSE(engineProjectThumbnail(*p, page.panels[0].id).has_value()) << "nothing drawn yet";
+  auto s = engineOpenPanelSession(*p, page.panels[0].id, "Couleurs");
+  paint(*s, 0, 0, 394, 100, 0xFF0000FFu);
+  engineStorePanelSession(*p, page.panels[0].id, *s);
+  for (const auto id : {page.panels[0].id, page.id}) {
+    const auto png = engineProjectThumbnail(*p, id);
+    ASSERT_TRUE(png.has_value()) << id;
+    const QImage img = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
+    ASSERT_FALSE(img.isNull()) << id;
+    EXPECT_EQ(std::max(img.width(), img.height()), Project::kThumbnailSide) << id;
+    EXPECT_EQ(qRed(img.pixel(img.width() / 2, 3)), 255) << id;
+  }
+  EXPECT_FALSE(engineProjectThumbnail(*p, 424242).has_value());
+}
+
+TEST(Project, FilesThatAreNotGoodProjectsAnswerTheirPhrases) {
+  const auto good = tempFile("Good.qvx");
+  { engineCreateDrawing(good, "G", "", 100, 100, 300, 1); }
+  const auto bytes = readAll(good);
+
+  const auto text = tempFile("notes.qvx");
+  writeAll(text, "just some text, not a project\n");
+  const auto truncated = tempFile("cut.qvx");
+  writeAll(truncated, bytes.substr(0, bytes.size() / 2));
+  const auto header = tempFile("head.qvx");
+  writeAll(header, bytes.substr(0, 50));
+
+  // A copy of `from` (or a new database) with one SQL change made in it.
+  auto alteredCopy = [](const char* name, const std::string& from, const char* sql) {
+    const auto path = tempFile(name);
+    if (!from.empty()) writeAll(path, from);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return path;
+  };
+  const auto foreign = alteredCopy("other.qvx", "", "CREATE TABLE t(x); INSERT INTO t VALUES(1);");
+  const auto newer = alteredCopy("newer.qvx", bytes, "UPDATE meta SET value = '2' WHERE key = 'format_version';");
+  const auto badRecords = alteredCopy("records.qvx", bytes, "UPDATE meta SET value = '{\"kind\": 3}' WHERE key = 'records';");
+
+  const struct {
+    const char* name;
+    std::string path;
+    const char* phrase;
+  } cases[] = {
+      {"text file", text, errors::kNotAProject},
+      {"cut inside the header", header, errors::kNotAProject},
+      {"truncated", truncated, errors::kDamagedProject},
+      {"another database", foreign, errors::kNotAProject},
+      {"newer format", newer, errors::kNewerProject},
+      {"broken records", badRecords, errors::kDamagedProject},
+      {"missing file", tempFile("none.qvx"), "(os error 2)"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = errorOf([&] { engineOpenProject(c.path); });
+    EXPECT_NE(message.find(c.phrase), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
+  const auto path = tempFile("Lazy.qvx");
+  std::uint64_t first = 0, second = 0;
+  {
+    auto p = engineCreateDrawing(path, "L", "", 50, 50, 300, 2);
+    first = engineProjectInfo(*p).pages[0].panels[0].id;
+    second = engineProjectInfo(*p).pages[1].panels[0].id;
+    for (const auto id : {first, second}) {
+      auto s = engineOpenPanelSession(*p, id, "Couleurs");
+      paint(*s, 0, 0, 30, 30, 0xFF445566u);
+      engineStorePanelSession(*p, id, *s);
+    }
+  }
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    const std::string sql = "UPDATE tiles SET data = x'00004000deadbeef' WHERE panel = " + std::to_string(second);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  auto p = engineOpenProject(path);
+  EXPECT_TRUE(enginePanelHasLayers(*p, second));
+  EXPECT_EQ(engineOpenPanelSession(*p, first, "C")->compositePixel(5, 5), 0xFF445566u);
+  EXPECT_NE(errorOf([&] { engineOpenPanelSession(*p, second, "C"); }).find(errors::kDamagedProject), std::string::npos);
+}
+
+TEST(Project, CreatingFromASheetKeepsItsLayers) {
+  auto sheet = engineNewSheet(600, 400, "Couleurs");
+  engineAddLayer(*sheet, "Encrage");
+  paint(*sheet, 10, 10, 20, 20, 0xFF123456u);
+  auto p = engineCreateFromSheet(tempFile("Sheet.qvx"), "S", "", 300, *sheet);
+  const auto info = engineProjectInfo(*p);
+  ASSERT_EQ(info.pages.size(), 1u);
+  EXPECT_EQ(info.pages[0].panels[0].width, 600u);
+  EXPECT_NEAR(info.format.width, 600 * 25.4 / 300, 1e-3);
+  auto s = engineOpenPanelSession(*p, info.pages[0].panels[0].id, "Couleurs");
+  EXPECT_EQ(s->layerList(), sheet->layerList());
+  EXPECT_EQ(s->compositePixel(15, 15), 0xFF123456u);
+  EXPECT_EQ(engineProjectExtension(), "qvx");
+}
+
+}  // namespace
+}  // namespace quvrel::engine
