@@ -423,6 +423,19 @@ void Project::openDb(const std::string& path) {
   if (db_) sqlite3_close(db_);
   db_ = openConnection(path, SQLITE_OPEN_READWRITE);
   path_ = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    fileId_[0] = st.st_dev;
+    fileId_[1] = st.st_ino;
+  }
+}
+
+void Project::checkSameFile() const {
+  // Writing on would go into a file no longer at the path (deleted, or replaced by a sync
+  // client's download): the artist would believe saved what is lost.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || st.st_dev != fileId_[0] || st.st_ino != fileId_[1])
+    throw EngineError(errors::kFileReplaced);
 }
 
 void Project::readRecords() {
@@ -736,6 +749,7 @@ ProjectInfo Project::info() const {
 
 void Project::save() {
   std::lock_guard lock(mutex_);
+  checkSameFile();
   const auto before = rec_.modified;
   rec_.modified = nowMicros();
   try {
@@ -787,6 +801,7 @@ void Project::markSaved() {
 
 void Project::setUid(const std::string& uid) {
   std::lock_guard lock(mutex_);
+  checkSameFile();
   rec_.uid = uid;
   saveTo(db_);
 }
@@ -946,6 +961,7 @@ void Project::storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, boo
   ensureLoaded(panelId, p);
   keepSheet(panelId, std::move(sheet));
   if (thenSave) {
+    checkSameFile();
     rec_.modified = nowMicros();
     saveTo(db_);
   }

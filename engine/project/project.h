@@ -137,6 +137,9 @@ class Project {
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string path_;
+  // The file the connection writes to: a save refuses when another file took its place.
+  unsigned long long fileId_[2] = {0, 0};
+  void checkSameFile() const;
   Records rec_;
   std::map<std::uint64_t, Panel> panels_;
   std::set<std::uint64_t> dropped_;

@@ -228,6 +228,20 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   EXPECT_EQ(engineOpenPanelSession(*copy, panel, "C")->compositePixel(1, 1), 0xFF00FF00u);
 }
 
+TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
+  const auto path = tempFile("Moved.qvx");
+  auto p = engineCreateDrawing(path, "M", "", 50, 50, 100, 1);
+  const auto bytes = readAll(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "deleted";
+  writeAll(path, bytes);  // a copy put back in its place, as a sync client does
+  EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "replaced";
+  const auto elsewhere = tempFile("Elsewhere.qvx");
+  engineCall193(*p, elsewhere);  // save as still works, from what the project holds
+  engineSaveProject(*p);
+  EXPECT_EQ(engineProjectInfo(*engineOpenProject(elsewhere)).title, "M");
+}
+
 TEST(Project, ThumbnailsOfPanelsAndPages) {
   auto p = engineCreateDrawing(tempFile("Thumb.qvx"), "T", "", 100, 150, 100, 1);
   const auto page = engineProjectInfo(*p).pages[0];
