@@ -17,6 +17,7 @@ inline constexpr const char* kNoSuchGroup = "no such group";
 inline constexpr const char* kNothingToMerge = "nothing to merge";
 inline constexpr const char* kTooManyLayers = "too many layers";
 inline constexpr const char* kEmptyLayerName = "layer name is empty";
+inline constexpr const char* kEmptyGroupName = "group name is empty";
 inline constexpr const char* kUnknownBlendMode = "unknown blend mode";
 inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";

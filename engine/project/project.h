@@ -77,6 +77,7 @@ class Project {
     int height = 0;
     std::uint32_t current = 0;
     std::vector<StoredLayer> layers;
+    std::vector<LayerGroup> groups;
   };
   static SheetSnapshot snapshot(const DrawingSession& session);
   // Keeps the snapshot's layers as the panel's; with `thenSave`, writes the file too.
@@ -104,6 +105,7 @@ class Project {
     bool hasLayers = false;
     std::uint32_t current = 0;
     std::vector<StoredLayer> layers;
+    std::vector<LayerGroup> groups;
     std::map<std::uint32_t, SavedLayer> saved;
     std::optional<std::vector<std::uint8_t>> pendingThumbnail;
   };

@@ -253,3 +253,61 @@ TEST(LayerOps, ThumbnailKeepsTheSheetShapeAndShowsStraightColour) {
 
 }  // namespace
 }  // namespace quvrel::engine
+
+namespace quvrel::engine {
+namespace {
+
+TEST(LayerGroups, GroupsGatherHideAndDissolveUndoably) {
+  auto s = engineNewSheet(128, 128, "Fond");
+  const auto bottom = engineCurrentLayerId(*s);
+  test::fillRect(*s->currentSurface(), 0, 0, 10, 10, test::rgba(0, 0, 255, 255));
+  const auto top = engineAddLayer(*s, "Haut");
+  test::fillRect(*s->currentSurface(), 0, 0, 10, 10, test::rgba(255, 0, 0, 255));
+  s->finishDefaultLayers();
+
+  const auto g = engineCreateGroup(*s, static_cast<std::int32_t>(top), "Groupe 1");
+  ASSERT_EQ(engineLayerListB(*s), (std::vector<LayerGroup>{{g, "Groupe 1", true, true}}));
+  engineSetLayerGroup(*s, static_cast<std::int32_t>(bottom), static_cast<std::int32_t>(g));
+  EXPECT_EQ(s->layerList()[0].group, g);
+
+  engineUpdateGroup(*s, {g, "Groupe 1", true, false});  // folding is no step
+  EXPECT_FALSE(engineLayerListB(*s)[0].open);
+  const auto steps = s->history().undoCount();
+  EXPECT_EQ(steps, 2u);
+  engineCall128(*s);
+  engineUpdateGroup(*s, {g, "Groupe 1", false, false});
+  EXPECT_EQ(s->compositePixel(5, 5), 0u) << "a hidden group hides its layers";
+  EXPECT_EQ(engineCall128(*s).size(), 1u) << "its painted tiles come again";
+  engineUndo(*s);
+  EXPECT_EQ(s->compositePixel(5, 5), test::rgba(255, 0, 0, 255));
+
+  engineDissolveGroup(*s, static_cast<std::int32_t>(g));
+  EXPECT_TRUE(engineLayerListB(*s).empty());
+  EXPECT_EQ(s->layerList()[0].group, 0u);
+  EXPECT_EQ(s->layerList()[1].group, 0u);
+  engineUndo(*s);
+  EXPECT_EQ(engineLayerListB(*s).size(), 1u);
+  EXPECT_EQ(s->layerList()[1].group, g);
+
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    const char* message;
+  } refusals[] = {
+      {"join a missing group", [&] { engineSetLayerGroup(*s, static_cast<std::int32_t>(top), 77); }, errors::kNoSuchGroup},
+      {"dissolve a missing group", [&] { engineDissolveGroup(*s, 77); }, errors::kNoSuchGroup},
+      {"update a missing group", [&] { engineUpdateGroup(*s, {77, "X", true, true}); }, errors::kNoSuchGroup},
+      {"group without a name", [&] { engineCreateGroup(*s, static_cast<std::int32_t>(top), ""); }, errors::kEmptyGroupName},
+  };
+  for (const auto& r : refusals) {
+    try {
+      r.act();
+      ADD_FAILURE() << r.name;
+    } catch (const EngineError& e) {
+      EXPECT_STREQ(e.what(), r.message) << r.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quvrel::engine

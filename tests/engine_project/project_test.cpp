@@ -68,9 +68,13 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   l.opacity = 0.5f;
   l.blend = "multiply";
   engineSelectLayer(*s, l);
+  const auto group = engineCreateGroup(*s, static_cast<std::int32_t>(l.id), "Groupe 1");
+  engineUpdateGroup(*s, {group, "Groupe 1", true, false});
   engineStorePanelSession(*p, panel.id, *s);
+  const auto expectedGroups = engineLayerListB(*s);
   const auto expected = s->compositeSheet(false);
   const auto expectedLayers = s->layerList();
+  const auto expectedCurrent = engineCurrentLayerId(*s);
   info = engineProjectInfo(*p);
   p.reset();
 
@@ -82,9 +86,12 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   EXPECT_TRUE(enginePanelHasLayers(*again, panel.id));
   auto back = engineOpenPanelSession(*again, panel.id, "Couleurs");
   EXPECT_EQ(back->layerList(), expectedLayers);
+  EXPECT_EQ(engineLayerListB(*back), expectedGroups);
   EXPECT_EQ(back->compositeSheet(false), expected);
-  EXPECT_EQ(engineCurrentLayerId(*back), expectedLayers[1].id);
+  EXPECT_EQ(engineCurrentLayerId(*back), expectedCurrent);
   EXPECT_FALSE(engineStateCall32(*back)) << "an opened panel starts with no history";
+  EXPECT_GT(engineCreateGroup(*back, static_cast<std::int32_t>(expectedLayers[0].id), "Groupe 2"), group)
+      << "new groups get new ids";
 }
 
 TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
