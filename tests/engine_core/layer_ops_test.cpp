@@ -101,25 +101,13 @@ TEST(LayerOps, RefusalsCarryTheExactPhrases) {
   };
   for (const auto& c : cases) {
     auto s = defaultSheet();
-    const auto before = names(*s);
-    try {
-      c.act(*s);
-      ADD_FAILURE() << c.name << ": no failure";
-    } catch (const EngineError& e) {
-      EXPECT_STREQ(e.what(), c.message) << c.name;
-    }
+    EXPECT_EQ(test::failureOf([&] { c.act(*s); }), c.message) << c.name;
   }
 }
 
 TEST(LayerOps, InvalidSheetSizesAreRefused) {
-  for (auto [w, h] : {std::pair{0, 100}, {100, -1}, {DrawingSession::kMaxSide + 1, 10}}) {
-    try {
-      engineNewSheet(w, h, "Couleurs");
-      ADD_FAILURE() << w << "x" << h;
-    } catch (const EngineError& e) {
-      EXPECT_STREQ(e.what(), errors::kInvalidSheetSize);
-    }
-  }
+  for (auto [w, h] : {std::pair{0, 100}, {100, -1}, {DrawingSession::kMaxSide + 1, 10}})
+    EXPECT_EQ(test::failureOf([&] { engineNewSheet(w, h, "Couleurs"); }), errors::kInvalidSheetSize) << w << "x" << h;
 }
 
 TEST(LayerOps, AddAndDuplicateGoAboveAndBecomeCurrent) {
@@ -299,14 +287,7 @@ TEST(LayerGroups, GroupsGatherHideAndDissolveUndoably) {
       {"update a missing group", [&] { engineUpdateGroup(*s, {77, "X", true, true}); }, errors::kNoSuchGroup},
       {"group without a name", [&] { engineCreateGroup(*s, static_cast<std::int32_t>(top), ""); }, errors::kEmptyGroupName},
   };
-  for (const auto& r : refusals) {
-    try {
-      r.act();
-      ADD_FAILURE() << r.name;
-    } catch (const EngineError& e) {
-      EXPECT_STREQ(e.what(), r.message) << r.name;
-    }
-  }
+  for (const auto& r : refusals) EXPECT_EQ(test::failureOf(r.act), r.message) << r.name;
 }
 
 }  // namespace
