@@ -10,6 +10,7 @@
 #include "core/app_preferences.h"
 #include "core/async.h"
 #include "core/atomic_file.h"
+#include "core/demo_titles.h"
 #include "core/error_report.h"
 #include "core/errors.h"
 #include "core/json_io.h"
@@ -20,19 +21,9 @@ namespace quvrel {
 
 namespace {
 
-struct DemoTitle {
-  const char* code;
-  const char* title;
-};
-
-const DemoTitle kTitles[] = {
-    {"fr", "Le petit renard et la lune"},   {"en", "The Little Fox and the Moon"},
-    {"de", "Der kleine Fuchs und der Mond"}, {"es", "El pequeño zorro y la luna"},
-    {"it", "La piccola volpe e la luna"},
-};
 
 QString knownCode(const QString& code) {
-  for (const DemoTitle& t : kTitles)
+  for (const DemoTitleEntry& t : kDemoTitles)
     if (code == QLatin1String(t.code)) return code;
   return QStringLiteral("en");
 }
@@ -77,7 +68,7 @@ void forgetInstalledDemo(const QString& path) {
 
 QString demoTitle(const QString& languageCode) {
   const QString code = knownCode(languageCode);
-  for (const DemoTitle& t : kTitles)
+  for (const DemoTitleEntry& t : kDemoTitles)
     if (code == QLatin1String(t.code)) return QString::fromUtf8(t.title);
   return {};
 }
@@ -162,7 +153,7 @@ QCoro::Task<> installDemoIfNeeded(QString languageCode, QString recentFile) {
 
 bool isDemoProjectPath(const QString& path) {
   const QString name = fileNameOfPath(path);
-  for (const DemoTitle& t : kTitles)
+  for (const DemoTitleEntry& t : kDemoTitles)
     if (name == QString::fromUtf8(t.title) + QStringLiteral(".qvx")) return true;
   return false;
 }
