@@ -34,7 +34,7 @@ TEST(SanitiseFileName, MakesASafeNameOfAnyTitle) {
        QString(79, QLatin1Char('a')) + QStringLiteral(".qvx")},
       {"whole pair kept", QString(78, QLatin1Char('a')) + emoji + QStringLiteral("zz"),
        QString(78, QLatin1Char('a')) + emoji + QStringLiteral(".qvx")},
-      {"control characters", QStringLiteral("Fox \x01and\x1f\t   Moon\n"), QStringLiteral("Fox and Moon.qvx")},
+      {"control characters", QStringLiteral("Fox \x01" "and\x1f\t   Moon\n"), QStringLiteral("Fox and Moon.qvx")},
       {"slashes", QStringLiteral("a/b\\c|d<e>f"), QStringLiteral("abcdef.qvx")},
       {"device name", QStringLiteral("CON"), QStringLiteral("_CON.qvx")},
       {"device name in lower case with a suffix", QStringLiteral("com1.draft"), QStringLiteral("_com1.draft.qvx")},
