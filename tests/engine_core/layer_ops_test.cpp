@@ -16,7 +16,7 @@ using test::rgba;
 // The default sheet as the application lays it out: the colours layer, then three named layers,
 // the pencils layer made a sketch layer and current.
 std::unique_ptr<DrawingSession> defaultSheet() {
-  auto s = engineNewSheet(DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, "Couleurs");
   engineAddLayer(*s, "Trames");
   const auto pencils = engineAddLayer(*s, "Crayonné");
   engineAddLayer(*s, "Encrage");
@@ -114,7 +114,7 @@ TEST(LayerOps, RefusalsCarryTheExactPhrases) {
 TEST(LayerOps, InvalidSheetSizesAreRefused) {
   for (auto [w, h] : {std::pair{0, 100}, {100, -1}, {DrawingSession::kMaxSide + 1, 10}}) {
     try {
-      engineNewSheet(w, h, "Couleurs");
+      std::make_unique<DrawingSession>(w, h, "Couleurs");
       ADD_FAILURE() << w << "x" << h;
     } catch (const EngineError& e) {
       EXPECT_STREQ(e.what(), errors::kInvalidSheetSize);
@@ -166,7 +166,7 @@ TEST(LayerOps, LockedOrHiddenLayersOfferNoSurface) {
 }
 
 TEST(LayerOps, MergeDownPaintsWithTheUpperLayersOpacityAndRemovesIt) {
-  auto s = engineNewSheet(128, 128, "Fond");
+  auto s = std::make_unique<DrawingSession>(128, 128, "Fond");
   const auto bottom = engineCurrentLayerId(*s);
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(0, 0, 200, 200));
   const auto top = engineAddLayer(*s, "Haut");
@@ -185,7 +185,7 @@ TEST(LayerOps, MergeDownPaintsWithTheUpperLayersOpacityAndRemovesIt) {
 }
 
 TEST(LayerOps, MergeVisibleFlattensShownLayersAndKeepsHiddenOnes) {
-  auto s = engineNewSheet(128, 128, "Fond");
+  auto s = std::make_unique<DrawingSession>(128, 128, "Fond");
   fillRect(*s->currentSurface(), 0, 0, 128, 128, rgba(255, 255, 255, 255));
   engineAddLayer(*s, "Multiply");
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(128, 128, 0, 255));
@@ -238,7 +238,7 @@ TEST(LayerOps, ApplyingARecordKeepsTheEngineOwnedFields) {
 }
 
 TEST(LayerOps, ThumbnailKeepsTheSheetShapeAndShowsStraightColour) {
-  auto s = engineNewSheet(2480, 3508, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(2480, 3508, "Couleurs");
   fillRect(*s->currentSurface(), 0, 0, 2480, 1754, rgba(100, 0, 0, 200));  // top half
   const RawImage img = engineLayerThumbnail(*s, static_cast<std::int32_t>(engineCurrentLayerId(*s)), 96);
   EXPECT_EQ(img.height, 96u);
