@@ -1,0 +1,309 @@
+#include "kit/gallery/kit_gallery.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "kit/appearance.h"
+#include "kit/brush_tip_icon.h"
+#include "kit/control_painters.h"
+#include "kit/decorative_painters.h"
+#include "kit/icon_button.h"
+#include "kit/kit_text.h"
+#include "kit/paint_box.h"
+#include "kit/svg_icon.h"
+#include "kit/text_block.h"
+#include "kit/theme.h"
+#include "kit/themed_surface_painter.h"
+#include "kit/tip_bubble.h"
+
+namespace quvrel {
+
+namespace {
+
+const char* const kIcons[] = {"fermer", "plus", "moins", "valider", "alerte", "disquette", "retour",
+                              "suivant", "dossier", "menu", "poignee", "quitter", "formes", "reglages",
+                              "palette", "carre", "nuage", "nuageHaut", "nuageOff", "synchro"};
+const char* const kTips[] = {"stylo", "lettrage", "plume", "pinceau", "feutre", "crayon", "fusain"};
+
+// A small header line in the kit's label style.
+PaintBox* heading(const QString& text, QWidget* parent) {
+  return new PaintBox(QSize(360, 22), [text](QPainter& p, QSizeF) {
+    const ThemedLabel l = themedTextLabel(text, 12);
+    drawText(p, QPointF(0, 4), l.text, l.style);
+  }, parent);
+}
+
+PaintBox* caption(const QString& text, int width, QWidget* parent) {
+  return new PaintBox(QSize(width, 16), [text](QPainter& p, QSizeF) {
+    TextStyleOptions o;
+    o.size = 11;
+    o.colour = AppPalette::current().muted;
+    drawText(p, QPointF(0, 0), text, appTextStyle(o));
+  }, parent);
+}
+
+QWidget* labelled(QWidget* content, const QString& text, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* v = new QVBoxLayout(box);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(4);
+  content->setParent(box);
+  v->addWidget(content, 0, Qt::AlignLeft);
+  v->addWidget(caption(text, std::max(content->width(), 60), box));
+  return box;
+}
+
+// A pressable sample whose face is the themed surface, pushed by the hover effect.
+PressableArea* surfaceButton(const QString& text, bool selected, bool enabled, QWidget* parent) {
+  auto* area = new PressableArea(parent);
+  area->setFixedSize(132, 44);
+  area->setLabel(text);
+  area->setTip(text, QStringLiteral("Ctrl+Shift+S"));
+  if (enabled) area->setAction([] {});
+  area->setFacePainter([text, selected](QPainter& p, const QRectF& r, bool hovered, bool pressed) {
+    const QPointF shift = buttonPressOffset(hovered, pressed);
+    const QRectF face = r.adjusted(4, 4, -4, -4).translated(shift);
+    paintBoxDecoration(p, face, themedSurfaceDecoration(hovered, selected));
+    TextStyleOptions o;
+    o.size = 13;
+    o.weight = 500;
+    const TextStyle s = appTextStyle(o);
+    const QSizeF t = measureText(text, s);
+    drawText(p, face.center() - QPointF(t.width() / 2, t.height() / 2), text, s);
+  });
+  return area;
+}
+
+// The style bar: one chip per style, light and dark.
+QWidget* styleBar(QWidget* parent) {
+  auto* bar = new QWidget(parent);
+  auto* h = new QHBoxLayout(bar);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(6);
+  const auto chip = [bar](const QString& text, std::function<bool()> selected, std::function<void()> action) {
+    auto* area = new PressableArea(bar);
+    const QSizeF t = measureText(text, appTextStyle({.size = 12.5}));
+    area->setFixedSize(int(t.width()) + 28, 32);
+    area->setLabel(text);
+    area->setAction(std::move(action));
+    area->setFacePainter([text, selected](QPainter& p, const QRectF& r, bool hovered, bool pressed) {
+      const QRectF face = r.adjusted(2, 2, -2, -2).translated(buttonPressOffset(hovered, pressed));
+      paintBoxDecoration(p, face, themedSurfaceDecoration(hovered, selected()));
+      TextStyleOptions o;
+      o.size = 12.5;
+      o.weight = selected() ? 600 : 400;
+      const TextStyle s = appTextStyle(o);
+      const QSizeF m = measureText(text, s);
+      drawText(p, face.center() - QPointF(m.width() / 2, m.height() / 2), text, s);
+    });
+    return area;
+  };
+  for (WindowStyle s : enumValues<WindowStyle>())
+    h->addWidget(chip(kitText(windowStyleNameKey(s)), [s] { return currentWindowStyle() == s; },
+                      [s] { setAppearance({.style = s}); }));
+  h->addSpacing(16);
+  h->addWidget(chip(kitText(QStringLiteral("theme_light")), [] { return !currentAppearance().dark; },
+                    [] { setAppearance({.dark = false}); }));
+  h->addWidget(chip(kitText(QStringLiteral("theme_dark")), [] { return currentAppearance().dark; },
+                    [] { setAppearance({.dark = true}); }));
+  h->addSpacing(16);
+  for (const AccentEntry& a : accentEntries()) {
+    const QString id = a.id;
+    auto* swatch = new PressableArea(bar);
+    swatch->setFixedSize(28, 28);
+    swatch->setLabel(kitText(accentNameKey(id)));
+    swatch->setTip(kitText(accentNameKey(id)));
+    swatch->setAction([id] { setAppearance({.accent = id}); });
+    swatch->setFacePainter([id](QPainter& p, const QRectF& r, bool hovered, bool) {
+      const AccentEntry& e = accentEntry(id);
+      const AccentColours& c = currentAppearance().dark ? e.dark : e.light;
+      BoxDecoration d;
+      d.shape = BoxShape::circle;
+      d.fill = c.accent;
+      const bool chosen = currentAppearance().accent == id;
+      d.border = Border::all(chosen ? AppPalette::current().ink : hovered ? AppPalette::current().lineStrong : Qt::transparent, 2);
+      paintBoxDecoration(p, r.adjusted(2, 2, -2, -2), d);
+    });
+    h->addWidget(swatch);
+  }
+  h->addStretch();
+  return bar;
+}
+
+QWidget* row(QWidget* parent, std::initializer_list<QWidget*> items, int spacing = 14) {
+  auto* w = new QWidget(parent);
+  auto* h = new QHBoxLayout(w);
+  h->setContentsMargins(0, 0, 0, 0);
+  h->setSpacing(spacing);
+  for (QWidget* item : items) {
+    item->setParent(w);
+    h->addWidget(item, 0, Qt::AlignTop);
+  }
+  h->addStretch();
+  return w;
+}
+
+PaintBox* decorationSample(std::function<BoxDecoration()> make, QSize size = QSize(96, 56)) {
+  return new PaintBox(size, [make](QPainter& p, QSizeF s) {
+    paintBoxDecoration(p, QRectF(10, 8, s.width() - 20, s.height() - 18), make());
+  });
+}
+
+}  // namespace
+
+KitGallery::KitGallery(QWidget* parent) : QWidget(parent) {
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { update(); });
+  auto* v = new QVBoxLayout(this);
+  v->setContentsMargins(24, 18, 24, 18);
+  v->setSpacing(10);
+  v->addWidget(styleBar(this));
+
+  v->addWidget(heading(QStringLiteral("Palette"), this));
+  {
+    auto* w = new PaintBox(QSize(18 * 44, 40), [](QPainter& p, QSizeF) {
+      const AppPalette& c = AppPalette::current();
+      const QColor roles[] = {c.background, c.surface, c.sunken, c.hover, c.ink, c.inkSoft,
+                              c.muted, c.faint, c.line, c.lineStrong, c.accent, c.accentStrong,
+                              c.accentPale, c.onAccent, c.success, c.warning, c.danger, c.info};
+      for (int i = 0; i < 18; ++i) {
+        BoxDecoration d;
+        d.fill = roles[i];
+        d.radius = CornerRadii::all(themeCornerRadius());
+        d.border = Border::all(c.line, 1);
+        paintBoxDecoration(p, QRectF(i * 44, 0, 38, 38), d);
+      }
+    }, this);
+    v->addWidget(w);
+  }
+
+  v->addWidget(heading(QStringLiteral("Surfaces and cards"), this));
+  v->addWidget(row(this, {
+      labelled(decorationSample([] { return themedSurfaceDecoration(false, false); }), QStringLiteral("surface"), nullptr),
+      labelled(decorationSample([] { return themedSurfaceDecoration(true, false); }), QStringLiteral("hovered"), nullptr),
+      labelled(decorationSample([] { return themedSurfaceDecoration(false, true); }), QStringLiteral("selected"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(false); }, QSize(120, 80)), QStringLiteral("card"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(true); }, QSize(120, 80)), QStringLiteral("card hovered"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(true, true); }, QSize(120, 80)), QStringLiteral("highlighted"), nullptr),
+      labelled(decorationSample([] { return themedPanelDecoration(12); }, QSize(120, 80)), QStringLiteral("panel"), nullptr),
+      labelled(decorationSample([] { return fieldBoxDecoration(); }, QSize(140, 50)), QStringLiteral("field"), nullptr),
+  }));
+
+  v->addWidget(heading(QStringLiteral("Themed surfaces and hover tips"), this));
+  {
+    const auto surface = [](std::optional<CardTail> tail) {
+      return new PaintBox(QSize(200, 100), [tail](QPainter& p, QSizeF s) {
+        ThemedSurfacePainter{currentWindowStyle(), tail}.paint(p, s);
+      });
+    };
+    const auto bubble = [](TipBubbleContent content, TooltipSide side) {
+      return new PaintBox(QSize(330, 96), [content, side](QPainter& p, QSizeF) {
+        const WindowStyle k = currentWindowStyle();
+        const TipBubbleLayout l = layoutTipBubble(content, k, 0);
+        const QPointF anchor = side == TooltipSide::below ? QPointF(l.size.width() / 2, 2) : QPointF(2, l.size.height() / 2);
+        TipBubblePainter{content, k, side, anchor, 0}.paint(p, l.size);
+      });
+    };
+    v->addWidget(row(this, {
+        surface(std::nullopt),
+        surface(CardTail{TooltipSide::below, QPointF(60, 2)}),
+        bubble({QStringLiteral("Enregistrer"), QStringLiteral("Ctrl+S"), {}}, TooltipSide::below),
+        bubble({QStringLiteral("Zoom"), QStringLiteral("Ctrl++"), QStringLiteral("Agrandit la vue de la planche.")},
+               TooltipSide::right),
+    }));
+  }
+
+  v->addWidget(heading(QStringLiteral("Painters"), this));
+  {
+    const AppPalette& c = AppPalette::current();
+    Q_UNUSED(c);
+    const auto box = [](QSize s, PaintBox::Paint paint, const QString& name) {
+      return labelled(new PaintBox(s, std::move(paint)), name, nullptr);
+    };
+    const auto inset = [](auto painter) {
+      return [painter](QPainter& p, QSizeF s) {
+        p.translate(12, 12);
+        painter().paint(p, QSizeF(s.width() - 24, s.height() - 24));
+      };
+    };
+    v->addWidget(row(this, {
+        box(QSize(80, 8), [](QPainter& p, QSizeF s) { DashedRuleLinePainter{}.paint(p, s); }, QStringLiteral("rule")),
+        box(QSize(70, 50), [](QPainter& p, QSizeF s) { DashedFramePainter{AppPalette::current().muted, 6}.paint(p, s); }, QStringLiteral("frame")),
+        box(QSize(70, 50), [](QPainter& p, QSizeF s) { DashedTilePainter{AppPalette::current().accentStrong, AppPalette::current().accentPale, themeScaledSize(10)}.paint(p, s); }, QStringLiteral("tile")),
+        box(QSize(80, 56), inset([] { return CropMarksPainter{5, 11, AppPalette::current().muted}; }), QStringLiteral("crop marks")),
+        box(QSize(101, 14), [](QPainter& p, QSizeF s) { RulerStripPainter{withAlpha(currentAppearance().dark ? QColor(0x6F, 0xB0, 0xDA) : QColor(0x4F, 0x9A, 0xCB), 0.7)}.paint(p, s); }, QStringLiteral("ruler")),
+        box(QSize(90, 50), [](QPainter& p, QSizeF s) { HalftonePainter{withAlpha(AppPalette::current().accentStrong, 0.55), 4, 0.8, true}.paint(p, s); }, QStringLiteral("halftone")),
+        box(QSize(101, 51), [](QPainter& p, QSizeF s) { GridLinesPainter{withAlpha(AppPalette::current().ink, 0.2), 10}.paint(p, s); }, QStringLiteral("grid")),
+        box(QSize(88, 50), [](QPainter& p, QSizeF s) { DotGridPainter{}.paint(p, s); }, QStringLiteral("dots")),
+        box(QSize(80, 20), [](QPainter& p, QSizeF s) { DimensionLinePainter{AppPalette::current().inkSoft}.paint(p, s); }, QStringLiteral("dimension")),
+        box(QSize(26, 26), [](QPainter& p, QSizeF s) { CornerTrianglePainter{AppPalette::current().ink}.paint(p, s); }, QStringLiteral("corner")),
+        box(QSize(140, 24), [](QPainter& p, QSizeF s) { ValueTrackPainter{0.35, true}.paint(p, s); }, QStringLiteral("slider")),
+        box(QSize(40, 40), [](QPainter& p, QSizeF s) { CheckerboardPainter{QColor(Qt::white), AppPalette::current().hover}.paint(p, s); }, QStringLiteral("checker")),
+        box(QSize(120, 30), [](QPainter& p, QSizeF) {
+          int i = 0;
+          for (CaptionGlyph g : enumValues<CaptionGlyph>()) {
+            p.save();
+            p.translate(i++ * 30, 0);
+            CaptionGlyphPainter{g, AppPalette::current().ink}.paint(p, QSizeF(30, 30));
+            p.restore();
+          }
+        }, QStringLiteral("caption glyphs")),
+    }, 12));
+  }
+
+  v->addWidget(heading(QStringLiteral("Icons and brush tips"), this));
+  {
+    auto* icons = new PaintBox(QSize(20 * 34, 64), [](QPainter& p, QSizeF) {
+      int i = 0;
+      for (const char* name : kIcons) {
+        paintIcon(p, QRectF(i * 34, 0, 28, 28), QString::fromLatin1(name), 20);
+        paintIcon(p, QRectF(i * 34, 34, 28, 28), QString::fromLatin1(name), 16, AppPalette::current().accentStrong);
+        ++i;
+      }
+    }, this);
+    auto* tips = new PaintBox(QSize(7 * 60, 64), [](QPainter& p, QSizeF) {
+      const QColor colours[] = {QColor(0x1C, 0x19, 0x17), QColor(0xD9, 0x30, 0x25), QColor(0x02, 0x84, 0xC7)};
+      int i = 0;
+      for (const char* tip : kTips) {
+        for (int k = 0; k < 3; ++k) paintBrushTip(p, QRectF(i * 60 + k * 19, 2, 18, 30), QString::fromLatin1(tip), colours[k]);
+        ++i;
+      }
+    }, this);
+    v->addWidget(row(this, {icons, tips}, 24));
+  }
+
+  v->addWidget(heading(QStringLiteral("Pressable areas and icon buttons"), this));
+  {
+    const auto iconButton = [](const QString& icon, bool selected, bool enabled, const QString& label) {
+      IconButton::Options o;
+      o.label = label;
+      o.icon = icon;
+      o.selected = selected;
+      if (enabled) o.action = [] {};
+      o.width = 34;
+      o.iconSize = 20;
+      o.radius = 9;
+      o.tipShortcut = QStringLiteral("Ctrl+O");
+      return new IconButton(o);
+    };
+    v->addWidget(row(this, {
+        surfaceButton(kitText(hoverEffectKey(effectiveHoverEffect())), false, true, nullptr),
+        surfaceButton(QStringLiteral("Selected"), true, true, nullptr),
+        surfaceButton(QStringLiteral("Disabled"), false, false, nullptr),
+        iconButton(QStringLiteral("dossier"), false, true, QStringLiteral("Ouvrir")),
+        iconButton(QStringLiteral("disquette"), true, true, QStringLiteral("Enregistrer")),
+        iconButton(QStringLiteral("fermer"), false, false, QStringLiteral("Fermer")),
+        iconButton(QStringLiteral("reglages"), false, true, QStringLiteral("Réglages")),
+    }, 10));
+  }
+  v->addStretch();
+}
+
+void KitGallery::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), AppPalette::current().background);
+}
+
+}  // namespace quvrel

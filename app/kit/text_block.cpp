@@ -1,0 +1,51 @@
+#include "kit/text_block.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace quvrel {
+
+namespace {
+
+// Lays the text out; returns the size and, when painter is given, draws it.
+QSizeF layOut(const QString& text, const TextStyle& style, double maxWidth, QPainter* painter, QPointF at) {
+  const QFont font = style.font();
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(maxWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  const QFontMetricsF fm(font);
+  const double lineHeight = style.lineHeight ? *style.lineHeight * style.size : fm.height();
+  double y = 0, width = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(maxWidth > 0 ? maxWidth : 1e6);
+    // Centre the glyphs in the line box, as a line height does.
+    line.setPosition(QPointF(0, y + (lineHeight - fm.height()) / 2));
+    width = std::max(width, line.naturalTextWidth());
+    y += lineHeight;
+  }
+  layout.endLayout();
+  if (painter) {
+    painter->save();
+    painter->setPen(style.colour);
+    layout.draw(painter, at);
+    painter->restore();
+  }
+  return {std::ceil(width), y};
+}
+
+}  // namespace
+
+QSizeF measureText(const QString& text, const TextStyle& style, double maxWidth) {
+  return layOut(text, style, maxWidth, nullptr, {});
+}
+
+void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth) {
+  layOut(text, style, maxWidth, &painter, topLeft);
+}
+
+}  // namespace quvrel
