@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "kit/kit_log.h"
+
 namespace quvrel {
 
 namespace {
@@ -113,7 +115,7 @@ void setAppearance(const AppearanceChange& change) {
     try {
       saver(a);
     } catch (const std::exception& e) {
-      qWarning("appearance: %s", e.what());
+      kitWarn(QStringLiteral("appearance"), QString::fromUtf8(e.what()));
     }
   }
 }
