@@ -103,16 +103,18 @@ TEST_F(IconsTest, IconsTakeTheRequestedColourAndAreCachedPerColour) {
 }
 
 TEST_F(IconsTest, AMissingIconWarnsOnceAndLeavesABlankSquare) {
-  const QImage blank = iconImage(QStringLiteral("licorne"), 16, Qt::black, 1);
-  iconImage(QStringLiteral("licorne"), 24, Qt::red, 1);
+  static int run = 0;  // the warning is once per name and process
+  const QString name = QStringLiteral("licorne%1").arg(run++);
+  const QImage blank = iconImage(name, 16, Qt::black, 1);
+  iconImage(name, 24, Qt::red, 1);
   EXPECT_EQ(blank.size(), QSize(16, 16));
   bool empty = true;
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) empty = empty && blank.pixelColor(x, y).alpha() == 0;
   EXPECT_TRUE(empty);
   ASSERT_EQ(warnings.size(), 1);
-  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("icon: licorne: "))) << warnings[0].toStdString();
-  SvgIcon widget(QStringLiteral("licorne"), 16);
+  EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("icon: ") + name + QStringLiteral(": "))) << warnings[0].toStdString();
+  SvgIcon widget(name, 16);
   EXPECT_EQ(widget.size(), QSize(16, 16));
 }
 
