@@ -95,8 +95,13 @@ class HoverTipTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    clock_ = std::make_unique<ManualClock>(std::chrono::microseconds{1'000'000'000'000});
+    // Each test's clock starts an hour after the last one's, so a grace period left running by
+    // an earlier test is over.
+    static std::chrono::microseconds start{1'000'000'000'000};
+    start += std::chrono::hours(1);
+    clock_ = std::make_unique<ManualClock>(start);
     scoped_ = std::make_unique<ScopedClock>(*clock_);
+    ClockTimer::fireDue();
     window_ = std::make_unique<QWidget>();
     window_->resize(640, 480);
     a_ = new QWidget(window_.get());
