@@ -23,6 +23,11 @@ ClockTimer& graceTimer() {
   return *timer;
 }
 
+// The target's rectangle in the overlay's coordinates.
+QRectF rectInOverlay(QWidget* target, Overlay* overlay) {
+  return QRectF(target->mapTo(overlay->window(), QPoint(0, 0)) - overlay->pos(), QSizeF(target->size()));
+}
+
 bool fromTouch(QEvent* event) {
   if (event->type() != QEvent::Enter) return false;
   const auto* e = static_cast<QEnterEvent*>(event);
@@ -83,10 +88,7 @@ bool HoverTip::eventFilter(QObject* watched, QEvent* event) {
         cancelTimer();
         hide(false);
         break;
-      case QEvent::Wheel:
-        cancelTimer();
-        hide(false);
-        break;
+      case QEvent::Wheel:  // a scroll over the control hides its tip like a press, keeping the flag
       case QEvent::Hide:
         cancelTimer();
         hide(false);
@@ -122,7 +124,7 @@ void HoverTip::show(bool animate) {
   if (!target_->isVisible()) return;
   Overlay* overlay = Overlay::of(target_);
   if (!overlay || target_->size().isEmpty()) return;
-  const QRectF targetRect(target_->mapTo(overlay->window(), QPoint(0, 0)) - overlay->pos(), QSizeF(target_->size()));
+  const QRectF targetRect = rectInOverlay(target_, overlay);
 
   if (HoverTip* other = currentTip(); other && other != this) other->hide(false);
   graceTimer().stop();
@@ -149,8 +151,8 @@ void HoverTip::rebuildEntry() {
   if (!isOpen() || !target_) return;
   Overlay* overlay = Overlay::find(target_);
   if (!overlay) return;
-  const QRectF targetRect(target_->mapTo(overlay->window(), QPoint(0, 0)) - overlay->pos(), QSizeF(target_->size()));
-  auto* layer = new TipLayer({config_.message, config_.shortcut, config_.detail}, targetRect, config_.side, &fade_);
+  auto* layer = new TipLayer({config_.message, config_.shortcut, config_.detail}, rectInOverlay(target_, overlay),
+                             config_.side, &fade_);
   overlay->remove(entry_);
   overlay->insert(layer, false);
   entry_ = layer;

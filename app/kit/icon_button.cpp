@@ -84,7 +84,11 @@ void IconButton::paintEvent(QPaintEvent*) {
   d.fill = fill_.value().value<QColor>();
   d.radius = CornerRadii::all(themeScaledSize(options_.radius));
   paintBoxDecoration(p, box, d);
-  if (!options_.icon.isEmpty()) paintIcon(p, box, options_.icon, options_.iconSize, iconColour_.value().value<QColor>());
+  const QColor colour = iconColour_.value().value<QColor>();
+  if (options_.customIcon)
+    options_.customIcon(p, box, colour);
+  else if (!options_.icon.isEmpty())
+    paintIcon(p, box, options_.icon, options_.iconSize, colour);
 }
 
 }  // namespace quvrel

@@ -6,6 +6,7 @@
 #include "kit/pressable_area.h"
 #include "kit/tween.h"
 
+#include <functional>
 #include <optional>
 
 namespace quvrel {
@@ -23,6 +24,7 @@ class IconButton : public PressableArea {
     std::optional<TooltipSide> tipSide;
     Action action;
     QString icon;
+    std::function<void(QPainter&, const QRectF&, const QColor&)> customIcon;  // drawn instead of the named icon
     bool selected = false;
     double width = 34;
     std::optional<double> height;

@@ -1,8 +1,11 @@
 // Shows the interface kit's gallery, or writes a picture of it:
-//   kit_gallery [--window-style ID] [--dark] [--accent ID] [--shot FILE.png]
+//   kit_gallery [--window-style ID] [--dark] [--accent ID] [--shot FILE.png] [--point X,Y]
+// --point moves the mouse pointer there once the window is up (to show a hover tip for screenshots).
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QPixmap>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -20,7 +23,8 @@ int main(int argc, char** argv) {
                                   QStringLiteral("brown"));
   const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark palette."));
   const QCommandLineOption shot(QStringLiteral("shot"), QStringLiteral("Write a picture and quit."), QStringLiteral("file"));
-  parser.addOptions({style, accent, dark, shot});
+  const QCommandLineOption point(QStringLiteral("point"), QStringLiteral("Move the pointer to X,Y."), QStringLiteral("x,y"));
+  parser.addOptions({style, accent, dark, shot, point});
   parser.process(app);
 
   quvrel::registerBundledFonts();
@@ -42,5 +46,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   gallery.show();
+  if (parser.isSet(point)) {
+    const QStringList xy = parser.value(point).split(QLatin1Char(','));
+    const QPoint target(xy.value(0).toInt(), xy.value(1).toInt());
+    QTimer::singleShot(400, &gallery, [&gallery, target] { QCursor::setPos(gallery.mapToGlobal(target)); });
+  }
   return app.exec();
 }
