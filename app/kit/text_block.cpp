@@ -49,3 +49,39 @@ void drawText(QPainter& painter, QPointF topLeft, const QString& text, const Tex
 }
 
 }  // namespace quvrel
+
+namespace quvrel {
+
+TextView::TextView(const QString& text, const TextStyle& style, QWidget* parent)
+    : QWidget(parent), text_(text), style_(style) {
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TextView::setText(const QString& text) {
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+void TextView::setStyle(const TextStyle& style) {
+  style_ = style;
+  updateGeometry();
+  update();
+}
+
+int TextView::heightForWidth(int width) const { return int(std::ceil(measureText(text_, style_, width).height())); }
+
+QSize TextView::sizeHint() const {
+  const QSizeF s = measureText(text_, style_, 0);
+  return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
+}
+
+void TextView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  drawText(p, QPointF(0, 0), text_, style_, width());
+}
+
+}  // namespace quvrel

@@ -15,3 +15,29 @@ QSizeF measureText(const QString& text, const TextStyle& style, double maxWidth 
 void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth = 0);
 
 }  // namespace quvrel
+
+#include <QWidget>
+
+namespace quvrel {
+
+// A paragraph widget in a kit text style; it wraps to its width and reports its height for a width.
+class TextView : public QWidget {
+  Q_OBJECT
+ public:
+  TextView(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
+  void setText(const QString& text);
+  void setStyle(const TextStyle& style);
+  const QString& text() const { return text_; }
+  int heightForWidth(int width) const override;
+  bool hasHeightForWidth() const override { return true; }
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  TextStyle style_;
+};
+
+}  // namespace quvrel

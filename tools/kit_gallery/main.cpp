@@ -10,7 +10,9 @@
 #include <cstdio>
 
 #include "core/fonts.h"
+#include "core/async.h"
 #include "kit/appearance.h"
+#include "kit/dialog_frame.h"
 #include "kit/gallery/kit_gallery.h"
 
 int main(int argc, char** argv) {
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
   const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark palette."));
   const QCommandLineOption shot(QStringLiteral("shot"), QStringLiteral("Write a picture and quit."), QStringLiteral("file"));
   const QCommandLineOption point(QStringLiteral("point"), QStringLiteral("Move the pointer to X,Y."), QStringLiteral("x,y"));
-  parser.addOptions({style, accent, dark, shot, point});
+  const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Gallery page (0 or 1)."), QStringLiteral("n"), QStringLiteral("0"));
+  const QCommandLineOption confirm(QStringLiteral("confirm"), QStringLiteral("Open a confirmation dialog."));
+  parser.addOptions({style, accent, dark, shot, point, page, confirm});
   parser.process(app);
 
   quvrel::registerBundledFonts();
@@ -32,9 +36,18 @@ int main(int argc, char** argv) {
                          .accent = parser.value(accent),
                          .hover = std::nullopt,
                          .dark = parser.isSet(dark)});
-  quvrel::KitGallery gallery;
+  quvrel::KitGallery gallery(parser.value(page).toInt());
   gallery.setWindowTitle(QStringLiteral("Kit gallery"));
   gallery.resize(1500, 900);
+  if (parser.isSet(confirm))
+    QTimer::singleShot(300, &gallery, [&gallery] {
+      quvrel::startDetached([](QWidget* context) -> QCoro::Task<> {
+        const bool yes = co_await quvrel::showConfirmDialog(context, QStringLiteral("Annuler"), QStringLiteral("Supprimer"),
+                                                            QStringLiteral("Supprimer la page 4 ?"),
+                                                            QStringLiteral("La page et ses cases seront retirées de l\u2019album."), true);
+        std::printf("answer: %s\n", yes ? "yes" : "no");
+      }(&gallery));
+    });
   if (parser.isSet(shot)) {
     gallery.ensurePolished();
     gallery.show();

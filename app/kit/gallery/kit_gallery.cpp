@@ -5,9 +5,14 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "kit/appearance.h"
 #include "kit/brush_tip_icon.h"
+#include "kit/buttons.h"
+#include "kit/dialog_frame.h"
+#include "kit/number_stepper.h"
+#include "kit/working_dots.h"
 #include "kit/control_painters.h"
 #include "kit/decorative_painters.h"
 #include "kit/icon_button.h"
@@ -152,14 +157,64 @@ PaintBox* decorationSample(std::function<BoxDecoration()> make, QSize size = QSi
   });
 }
 
+void buildFormsPage(QWidget* page, QVBoxLayout* v) {
+  v->addWidget(heading(QStringLiteral("Buttons, steppers and working dots"), page));
+  auto* dotsAnimation = new QVariantAnimation(page);
+  dotsAnimation->setStartValue(0.0);
+  dotsAnimation->setEndValue(1.0);
+  dotsAnimation->setDuration(1200);
+  dotsAnimation->setLoopCount(-1);
+  auto* dots = new WorkingDots(AppPalette::current().inkSoft, dotsAnimation);
+  dots->setValue(0.15);
+  dotsAnimation->start();
+  auto* stepper = new NumberStepper({3, 1, 10, QStringLiteral("pages"), false, {}});
+  stepper->setOptions({3, 1, 10, QStringLiteral("pages"), false, [stepper](double value) { stepper->setValue(value); }});
+  auto* compact = new NumberStepper({1, 1, 99, {}, true, {}});
+  compact->setOptions({1, 1, 99, {}, true, [compact](double value) { compact->setValue(value); }});
+  v->addWidget(row(page, {
+      new PrimaryButton({QStringLiteral("Enregistrer"), QStringLiteral("disquette"), [] {}, false, false}),
+      new PrimaryButton({QStringLiteral("Quitter sans enregistrer"), {}, [] {}, false, true}),
+      new PrimaryButton({QStringLiteral("Création…"), QStringLiteral("valider"), [] {}, true, false}),
+      new SecondaryButton({QStringLiteral("Annuler"), {}, [] {}, false}),
+      new SecondaryButton({QStringLiteral("Effacer"), QStringLiteral("fermer"), [] {}, true}),
+      new SecondaryButton({QStringLiteral("Indisponible"), {}, {}, false}),
+      new PageArrowButton(QStringLiteral("Page précédente"), QStringLiteral("retour"), {}),
+      new PageArrowButton(QStringLiteral("Page suivante"), QStringLiteral("suivant"), [] {}),
+  }, 8));
+  v->addWidget(row(page, {stepper, compact, dots}, 18));
+
+  v->addWidget(heading(QStringLiteral("Dialog"), page));
+  {
+    TextStyleOptions o;
+    o.size = 14;
+    o.lineHeight = 1.5;
+    o.colour = AppPalette::current().inkSoft;
+    auto* body = new TextView(QStringLiteral("La planche « Chapitre 3 » a des modifications non enregistrées. "
+                                             "Voulez-vous les enregistrer avant de fermer ?"),
+                              appTextStyle(o));
+    auto* dialog = new AppDialog({QStringLiteral("Fermer la planche ?"), QStringLiteral("Quvrel"), [] {},
+                                  QStringLiteral("Fermer"), body,
+                                  {new SecondaryButton({QStringLiteral("Annuler"), {}, [] {}, false}),
+                                   new PrimaryButton({QStringLiteral("Enregistrer"), QStringLiteral("disquette"), [] {}, false, false})},
+                                  460, QMargins(22, 0, 22, 18), true});
+    dialog->fitTo(QSize(1400, 520));
+    v->addWidget(dialog, 0, Qt::AlignLeft);
+  }
+  v->addStretch();
+}
+
 }  // namespace
 
-KitGallery::KitGallery(QWidget* parent) : QWidget(parent) {
+KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { update(); });
   auto* v = new QVBoxLayout(this);
   v->setContentsMargins(24, 18, 24, 18);
   v->setSpacing(10);
   v->addWidget(styleBar(this));
+  if (page == 1) {
+    buildFormsPage(this, v);
+    return;
+  }
 
   v->addWidget(heading(QStringLiteral("Palette"), this));
   {

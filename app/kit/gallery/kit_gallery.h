@@ -9,7 +9,9 @@ namespace quvrel {
 class KitGallery : public QWidget {
   Q_OBJECT
  public:
-  explicit KitGallery(QWidget* parent = nullptr);
+  // Page 0: theme, painters, icons, tips and pressable areas; page 1: buttons, dialogs and forms.
+  explicit KitGallery(int page = 0, QWidget* parent = nullptr);
+  static constexpr int kPages = 2;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
