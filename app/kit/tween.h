@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QObject>
 #include <QVariant>
 #include <QVariantAnimation>
@@ -16,6 +17,7 @@ class Tween : public QObject {
   Tween(int durationMs, QVariant initial, std::function<void()> onStep, QObject* parent);
 
   void setTarget(const QVariant& target);
+  void setEasing(const QEasingCurve& curve) { animation_.setEasingCurve(curve); }
   void jumpTo(const QVariant& value);
   QVariant value() const { return value_; }
   QVariant target() const { return target_; }

@@ -17,16 +17,19 @@ TEST_F(GalleryTest, RendersInEveryStyleLightAndDark) {
     for (bool dark : {false, true}) {
       SCOPED_TRACE(windowStyleId(s).toStdString() + (dark ? " dark" : " light"));
       style(s, dark);
-      KitGallery gallery;
-      gallery.resize(1500, 900);
-      const QImage image = gallery.grab().toImage();
-      ASSERT_FALSE(image.isNull());
-      EXPECT_EQ(image.pixelColor(image.width() - 4, image.height() - 4).rgb(), AppPalette::current().background.rgb());
-      // Something beyond the background was drawn in the middle band.
-      int other = 0;
-      for (int x = 0; x < image.width(); x += 3)
-        if (image.pixelColor(x, 330).rgb() != AppPalette::current().background.rgb()) ++other;
-      EXPECT_GT(other, 20);
+      for (int page = 0; page < KitGallery::kPages; ++page) {
+        KitGallery gallery(page);
+        gallery.resize(1500, 960);
+        const QImage image = gallery.grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.pixelColor(image.width() - 4, image.height() - 4).rgb(), AppPalette::current().background.rgb());
+        // A good share of the page is drawn (a blank or half-built page would not be).
+        int drawn = 0, samples = 0;
+        for (int y = 0; y < image.height(); y += 4)
+          for (int x = 0; x < image.width(); x += 4, ++samples)
+            if (image.pixelColor(x, y).rgb() != AppPalette::current().background.rgb()) ++drawn;
+        EXPECT_GT(drawn, samples / 20) << "page " << page;
+      }
     }
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }

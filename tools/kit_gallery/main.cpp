@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCursor>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
@@ -13,6 +15,7 @@
 #include "core/async.h"
 #include "kit/appearance.h"
 #include "kit/dialog_frame.h"
+#include "kit/owl_mascot_painter.h"
 #include "kit/gallery/kit_gallery.h"
 
 int main(int argc, char** argv) {
@@ -27,18 +30,27 @@ int main(int argc, char** argv) {
   const QCommandLineOption shot(QStringLiteral("shot"), QStringLiteral("Write a picture and quit."), QStringLiteral("file"));
   const QCommandLineOption point(QStringLiteral("point"), QStringLiteral("Move the pointer to X,Y."), QStringLiteral("x,y"));
   const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Gallery page (0 or 1)."), QStringLiteral("n"), QStringLiteral("0"));
+  const QCommandLineOption owl(QStringLiteral("owl-picture"), QStringLiteral("Write the splash owl picture (560 × 560) and quit."), QStringLiteral("file"));
   const QCommandLineOption confirm(QStringLiteral("confirm"), QStringLiteral("Open a confirmation dialog."));
-  parser.addOptions({style, accent, dark, shot, point, page, confirm});
+  parser.addOptions({style, accent, dark, shot, point, page, confirm, owl});
   parser.process(app);
 
   quvrel::registerBundledFonts();
+  if (parser.isSet(owl)) {
+    QImage picture(560, 560, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    quvrel::OwlMascotPainter{0.0, 0.25, false, Qt::black}.paint(p, QSizeF(560, 560));
+    p.end();
+    return picture.save(parser.value(owl)) ? 0 : 1;
+  }
   quvrel::setAppearance({.style = quvrel::windowStyleFromId(parser.value(style)),
                          .accent = parser.value(accent),
                          .hover = std::nullopt,
                          .dark = parser.isSet(dark)});
   quvrel::KitGallery gallery(parser.value(page).toInt());
   gallery.setWindowTitle(QStringLiteral("Kit gallery"));
-  gallery.resize(1500, 900);
+  gallery.resize(1500, 960);
   if (parser.isSet(confirm))
     QTimer::singleShot(300, &gallery, [&gallery] {
       quvrel::startDetached([](QWidget* context) -> QCoro::Task<> {

@@ -9,7 +9,12 @@
 
 #include "kit/appearance.h"
 #include "kit/brush_tip_icon.h"
+#include "kit/backdrops.h"
 #include "kit/buttons.h"
+#include "kit/caption_button.h"
+#include "kit/splash_card.h"
+#include "kit/text_field.h"
+#include "kit/window_drag_area.h"
 #include "kit/dialog_frame.h"
 #include "kit/number_stepper.h"
 #include "kit/working_dots.h"
@@ -183,7 +188,45 @@ void buildFormsPage(QWidget* page, QVBoxLayout* v) {
   }, 8));
   v->addWidget(row(page, {stepper, compact, dots}, 18));
 
-  v->addWidget(heading(QStringLiteral("Dialog"), page));
+  v->addWidget(heading(QStringLiteral("Fields, notices, bars and window pieces"), page));
+  {
+    auto* title = new AppTextField({1, false, QStringLiteral("Titre de l’album"), true, false, 120, {}});
+    title->setFixedWidth(300);
+    auto* count = new AppTextField({1, true, QStringLiteral("0"), false, true, 4, {}});
+    count->setFixedWidth(120);
+    auto* titleBlock = new FieldBlock(QStringLiteral("Titre"), title, QStringLiteral("120 caractères au plus"));
+    titleBlock->setFixedWidth(320);
+    auto* countBlock = new FieldBlock(QStringLiteral("Pages"), count, {}, QStringLiteral("Un nombre, s’il vous plaît"));
+    countBlock->setFixedWidth(160);
+    auto* notice = new NoticeBox(QStringLiteral("La synchronisation reprendra dès que la connexion reviendra."),
+                                 AppPalette::current().warning, QStringLiteral("alerte"));
+    notice->setFixedSize(300, notice->heightForWidth(300));
+    auto* folder = new FolderRow({QStringLiteral("/home/ana/Documents/Quvrel/Albums/La forêt des hiboux"), true,
+                                  QStringLiteral("Parcourir"), QStringLiteral("Par défaut"), [] {}, [] {}});
+    folder->setFixedWidth(460);
+    v->addWidget(row(page, {titleBlock, countBlock, notice, folder}, 18));
+    auto* captions = new CaptionButtons({QStringLiteral("Réduire"), QStringLiteral("Agrandir"), QStringLiteral("Restaurer"),
+                                         QStringLiteral("Fermer")}, [] {});
+    captions->setFixedHeight(36);
+    auto* barContent = new QWidget;
+    auto* barRow = new QHBoxLayout(barContent);
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->addWidget(new TextView(QStringLiteral("Chapitre 3 — planche 12"), appTextStyle({.weight = 500, .size = 13})), 0,
+                      Qt::AlignVCenter);
+    barRow->addStretch();
+    barRow->addWidget(captions);
+    auto* bar = new RuledBar(new WindowDragArea(barContent), QMargins(14, 0, 0, 0));
+    bar->setFixedSize(620, 44);
+    auto* backdrop = new PaintBox(QSize(300, 90), [](QPainter& p, QSizeF s) {
+      PageBackdropPainter{currentWindowStyle(), std::nullopt}.paint(p, s);
+    });
+    auto* grip = new PaintBox(QSize(24, 24), [](QPainter& p, QSizeF s) {
+      paintIcon(p, QRectF(QPointF(0, 0), s), QStringLiteral("poignee"), 14, AppPalette::current().faint);
+    });
+    v->addWidget(row(page, {bar, backdrop, grip}, 18));
+  }
+
+  v->addWidget(heading(QStringLiteral("Dialog and splash"), page));
   {
     TextStyleOptions o;
     o.size = 14;
@@ -198,7 +241,11 @@ void buildFormsPage(QWidget* page, QVBoxLayout* v) {
                                    new PrimaryButton({QStringLiteral("Enregistrer"), QStringLiteral("disquette"), [] {}, false, false})},
                                   460, QMargins(22, 0, 22, 18), true});
     dialog->fitTo(QSize(1400, 520));
-    v->addWidget(dialog, 0, Qt::AlignLeft);
+    auto* splash = new SplashCard;
+    splash->setSubtitle(QStringLiteral("Dessin, lettrage et albums"));
+    splash->setProgress(0.3, QStringLiteral("Chargement des pinceaux…"));
+    splash->setFixedSize(560, 560);
+    v->addWidget(row(page, {dialog, splash}, 18));
   }
   v->addStretch();
 }
