@@ -34,8 +34,6 @@ TextStyle noticeStyle() {
 
 }  // namespace
 
-QColor bluePencilColour() { return currentAppearance().dark ? QColor(0x6F, 0xB0, 0xDA) : QColor(0x4F, 0x9A, 0xCB); }
-
 void RulerStripBackdrop::paint(QPainter& p, QSizeF size) const {
   RulerStripPainter{withAlpha(bluePencilColour(), 0.7)}.paint(p, size);
 }

@@ -6,15 +6,13 @@
 #include <QWidget>
 
 #include "core/enums.h"
+#include "kit/theme.h"
 
 #include <optional>
 
 class QPainter;
 
 namespace quvrel {
-
-// Blue pencil: the ruler and grid colour of the board kinds.
-QColor bluePencilColour();
 
 // Ticks every 5 px from the bottom edge in blue pencil (the board kinds' ruler strip).
 struct RulerStripBackdrop {

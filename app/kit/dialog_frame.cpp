@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/backdrops.h"
 #include "kit/buttons.h"
 #include "kit/decorative_painters.h"
 #include "kit/dialog_route.h"
@@ -22,8 +23,6 @@ namespace {
 
 // Room around a dialog's surface for its shadow and crop marks.
 constexpr int kShadowRoom = 56;
-
-QColor bluePencil() { return currentAppearance().dark ? QColor(0x6F, 0xB0, 0xDA) : QColor(0x4F, 0x9A, 0xCB); }
 
 // A widget whose height for a width comes from a function (the dialog's column).
 class ColumnHost : public QWidget {
@@ -276,7 +275,7 @@ void DialogHeader::paintEvent(QPaintEvent*) {
     const double ruleY = height() - 13;
     p.save();
     p.translate(0, ruleY - 8);
-    RulerStripPainter{withAlpha(bluePencil(), 0.7)}.paint(p, QSizeF(width(), 8));
+    RulerStripBackdrop{}.paint(p, QSizeF(width(), 8));
     p.restore();
     p.fillRect(QRectF(0, ruleY, width(), 1), pal.line);
   }

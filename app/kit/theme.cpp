@@ -50,6 +50,8 @@ double themeScaledSize(double x) {
 
 QColor themePaperColour() { return pal().sunken; }
 
+QColor bluePencilColour() { return currentAppearance().dark ? rgb(0x6FB0DA) : rgb(0x4F9ACB); }
+
 HoverEffect effectiveHoverEffect() {
   const HoverEffect chosen = currentAppearance().hover;
   if (chosen != HoverEffect::auto_) return chosen;
@@ -199,7 +201,7 @@ TextStyle monoTextStyle(std::optional<WindowStyle> kind) {
   o.weight = 500;
   if (isBoard(k)) {
     o.family = QStringLiteral("GeistMono");
-    o.colour = currentAppearance().dark ? rgb(0x6FB0DA) : rgb(0x4F9ACB);
+    o.colour = bluePencilColour();
     o.letterSpacing = 0.9;
   } else {
     o.colour = isTone(k) ? themeAccentColour() : pal().muted;

@@ -19,6 +19,8 @@ QColor themeHardShadowColour();
 QColor themeAccentColour();
 double themeScaledSize(double size);
 QColor themePaperColour();
+// Blue pencil: the ruler, grid and label colour of the board kinds.
+QColor bluePencilColour();
 HoverEffect effectiveHoverEffect();
 QPointF buttonPressOffset(bool hovered, bool pressed);
 CornerRadii stylePreviewRadius(std::optional<WindowStyle> kind = std::nullopt);

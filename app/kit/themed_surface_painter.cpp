@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/appearance.h"
+#include "kit/backdrops.h"
 #include "kit/box_decoration.h"
 #include "kit/decorative_painters.h"
 #include "kit/theme.h"
@@ -87,7 +88,7 @@ void ThemedSurfacePainter::paint(QPainter& p, QSizeF size) const {
     p.save();
     p.setClipPath(body);
     const double baseline = rect.bottom() - (kind == WindowStyle::inkBoard ? 2.5 : 1);
-    QPen pen(withAlpha(currentAppearance().dark ? QColor(0x6F, 0xB0, 0xDA) : QColor(0x4F, 0x9A, 0xCB), 0.75), 1);
+    QPen pen(withAlpha(bluePencilColour(), 0.75), 1);
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
     int j = 0;

@@ -335,7 +335,7 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
         box(QSize(70, 50), [](QPainter& p, QSizeF s) { DashedFramePainter{AppPalette::current().muted, 6}.paint(p, s); }, QStringLiteral("frame")),
         box(QSize(70, 50), [](QPainter& p, QSizeF s) { DashedTilePainter{AppPalette::current().accentStrong, AppPalette::current().accentPale, themeScaledSize(10)}.paint(p, s); }, QStringLiteral("tile")),
         box(QSize(80, 56), inset([] { return CropMarksPainter{5, 11, AppPalette::current().muted}; }), QStringLiteral("crop marks")),
-        box(QSize(101, 14), [](QPainter& p, QSizeF s) { RulerStripPainter{withAlpha(currentAppearance().dark ? QColor(0x6F, 0xB0, 0xDA) : QColor(0x4F, 0x9A, 0xCB), 0.7)}.paint(p, s); }, QStringLiteral("ruler")),
+        box(QSize(101, 14), [](QPainter& p, QSizeF s) { RulerStripBackdrop{}.paint(p, s); }, QStringLiteral("ruler")),
         box(QSize(90, 50), [](QPainter& p, QSizeF s) { HalftonePainter{withAlpha(AppPalette::current().accentStrong, 0.55), 4, 0.8, true}.paint(p, s); }, QStringLiteral("halftone")),
         box(QSize(101, 51), [](QPainter& p, QSizeF s) { GridLinesPainter{withAlpha(AppPalette::current().ink, 0.2), 10}.paint(p, s); }, QStringLiteral("grid")),
         box(QSize(88, 50), [](QPainter& p, QSizeF s) { DotGridPainter{}.paint(p, s); }, QStringLiteral("dots")),
