@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kit/hex_colour.h"
 #include "kit/kit_log.h"
 #include "kit/oklab.h"
 
@@ -16,20 +17,11 @@ namespace {
 
 QString tipPath(const QString& id) { return QStringLiteral(":/assets/quvrel/tips/") + id + QStringLiteral(".svg"); }
 
-QString hexUpper(const QColor& c) {
-  const auto channel = [](double v) { return std::clamp(int(std::lround(v * 255)), 0, 255); };
-  return QStringLiteral("#%1%2%3")
-      .arg(channel(c.redF()), 2, 16, QLatin1Char('0'))
-      .arg(channel(c.greenF()), 2, 16, QLatin1Char('0'))
-      .arg(channel(c.blueF()), 2, 16, QLatin1Char('0'))
-      .toUpper();
-}
-
 // Gives the root element the brush colour as its current colour, so every unmarked
 // "currentColor" takes it.
 QString withCurrentColour(QString svg, const QColor& colour) {
   const int at = svg.indexOf(QStringLiteral("<svg"));
-  if (at >= 0) svg.insert(at + 4, QStringLiteral(" color=\"%1\"").arg(hexUpper(colour)));
+  if (at >= 0) svg.insert(at + 4, QStringLiteral(" color=\"%1\"").arg(colorToHex(colour)));
   return svg;
 }
 
@@ -68,7 +60,7 @@ QString recolourTipSvg(const QString& svg, const QColor& colour) {
     out += QStringView(svg).mid(last, m.capturedStart() - last);
     const double t = m.captured(2).toDouble() / 100.0;
     const QColor mixed = oklabMix(colour, QColor(m.captured(3)), t);
-    out += m.captured(1) + QStringLiteral("=\"") + hexUpper(mixed) + QLatin1Char('"');
+    out += m.captured(1) + QStringLiteral("=\"") + colorToHex(mixed) + QLatin1Char('"');
     last = m.capturedEnd();
   }
   out += QStringView(svg).mid(last);

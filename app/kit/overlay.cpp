@@ -30,10 +30,12 @@ Overlay::Overlay(QWidget* window) : QWidget(window) {
   raise();
 }
 
-void Overlay::insert(QWidget* entry, bool takesInput) {
+QRect Overlay::areaOf(const Entry& e) const { return e.area ? e.area(size()) : rect(); }
+
+void Overlay::insert(QWidget* entry, bool takesInput, Area area) {
   entry->setParent(this);
-  entry->setGeometry(rect());
-  entries_.push_back({entry, takesInput});
+  entries_.push_back({entry, takesInput, std::move(area)});
+  entry->setGeometry(areaOf(entries_.back()));
   if (!takesInput) entry->setAttribute(Qt::WA_TransparentForMouseEvents);
   entry->show();
   entry->raise();
@@ -57,9 +59,20 @@ bool Overlay::contains(const QWidget* entry) const {
 }
 
 void Overlay::refreshInput() {
-  const bool input = std::any_of(entries_.begin(), entries_.end(),
-                                 [](const Entry& e) { return !e.widget.isNull() && e.takesInput; });
-  setAttribute(Qt::WA_TransparentForMouseEvents, !input);
+  QRegion input;
+  bool full = false;
+  for (const Entry& e : entries_) {
+    if (e.widget.isNull() || !e.takesInput) continue;
+    const QRect a = areaOf(e);
+    input += a;
+    full = full || a.contains(rect());
+  }
+  setAttribute(Qt::WA_TransparentForMouseEvents, input.isEmpty());
+  // A mask limits the overlay to the input areas, so the rest of the window stays live.
+  if (input.isEmpty() || full)
+    clearMask();
+  else
+    setMask(input);
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
@@ -76,7 +89,8 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
 
 void Overlay::resizeEvent(QResizeEvent* event) {
   for (const Entry& e : entries_)
-    if (e.widget) e.widget->setGeometry(QRect(QPoint(0, 0), event->size()));
+    if (e.widget) e.widget->setGeometry(areaOf(e));
+  refreshInput();
   QWidget::resizeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 namespace quvrel {
@@ -18,8 +19,11 @@ class Overlay : public QWidget {
   // The overlay of the window if it has one; never creates it.
   static Overlay* find(QWidget* widget);
 
-  // The entry becomes a child covering the whole overlay, above the earlier entries.
-  void insert(QWidget* entry, bool takesInput);
+  // The entry becomes a child above the earlier entries, covering the whole overlay or the part
+  // that `area` gives for the overlay's size. Outside the areas of the entries that take input,
+  // the pointer reaches the window below.
+  using Area = std::function<QRect(QSize)>;
+  void insert(QWidget* entry, bool takesInput, Area area = {});
   void remove(QWidget* entry);
   bool contains(const QWidget* entry) const;
   int entryCount() const { return int(entries_.size()); }
@@ -33,7 +37,9 @@ class Overlay : public QWidget {
   struct Entry {
     QPointer<QWidget> widget;
     bool takesInput;
+    Area area;
   };
+  QRect areaOf(const Entry& e) const;
   void refreshInput();
   std::vector<Entry> entries_;
 };

@@ -127,3 +127,24 @@ TEST_F(IconsTest, EveryIconTheKitNamesHasAnAsset) {
 
 }  // namespace
 }  // namespace quvrel::test
+
+#include "kit/hex_colour.h"
+
+namespace quvrel::test {
+namespace {
+
+TEST(HexColourTest, ParsesSixDigitsAndWritesUpperCase) {
+  struct Case {
+    const char* text;
+    std::optional<QColor> expected;
+  } cases[] = {{" 1a2B3c ", QColor(0x1A, 0x2B, 0x3C)}, {"#FFFFFF", QColor(Qt::white)}, {"000000", QColor(Qt::black)},
+               {"#12345", std::nullopt},             {"#1234567", std::nullopt},       {"##123456", std::nullopt},
+               {"12 3456", std::nullopt},            {"#GGGGGG", std::nullopt},        {"", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(parseHexColour(QString::fromLatin1(c.text)), c.expected) << c.text;
+  EXPECT_EQ(colorToHex(QColor(0x1a, 0x2b, 0x3c)), QStringLiteral("#1A2B3C"));
+  EXPECT_EQ(colorToHex(QColor::fromRgbF(1.0f, 0.5f, 0.0f)), QStringLiteral("#FF8000"));
+  EXPECT_EQ(parseHexColour(colorToHex(QColor(0xAB, 0xCD, 0xEF)))->rgb(), QColor(0xAB, 0xCD, 0xEF).rgb());
+}
+
+}  // namespace
+}  // namespace quvrel::test
