@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-#include "kit/owl_mascot_painter.h"
-#include "kit/paint_box.h"
+#include "kit/title_marks.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -56,9 +55,10 @@ MenuBar::MenuBar(std::vector<MenuBarEntry> entries, QString title, QWidget* trai
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 0, trailing ? 0 : 14, 0);
   row->setSpacing(0);
-  logo_ = new PaintBox(QSize(30, 22), [](QPainter& p, QSizeF) {
-    OwlMascotPainter{0, 0, false, Qt::transparent}.paint(p, QSizeF(22, 22));
-  });
+  // The logo at 22 with 8 after it.
+  logo_ = new QWidget;
+  logo_->setFixedSize(30, 22);
+  new AppLogo(22, logo_);
   auto* logoArea = new WindowDragArea(logo_, this);
   row->addWidget(logoArea, 0, Qt::AlignVCenter);
 
