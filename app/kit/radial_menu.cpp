@@ -70,13 +70,22 @@ void RadialItemFace::setItem(IconLabelItem item) {
   update();
 }
 
+void RadialItemFace::setSpring(double scale, double opacity) {
+  scale_ = scale;
+  opacity_ = opacity;
+  update();
+}
+
 void RadialItemFace::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
   const WindowStyle k = currentWindowStyle();
   const bool lit = isHovered() && item_.enabled;
-  if (!item_.enabled) p.setOpacity(0.38);
+  p.setOpacity(opacity_ * (item_.enabled ? 1.0 : 0.38));
+  p.translate(25, 25);
+  p.scale(scale_, scale_);
+  p.translate(-25, -25);
   BoxDecoration d;
   d.shape = BoxShape::circle;
   d.fill = lit ? pal.accentPale : withAlpha(pal.surface, 0.96);
@@ -195,6 +204,7 @@ void RadialMenu::layOut() {
     const double a = radialItemValue(i, t, opening);
     const QPointF c = radialItemCentre(i, n, a, *shown_);
     faces_[i]->move((c - QPointF(25, 25)).toPoint());
+    faces_[i]->setSpring(0.6 * a + 0.4, std::clamp(a, 0.0, 1.0));
     area += faces_[i]->geometry();
   }
   close_->move((*shown_ - QPointF(19, 19)).toPoint());

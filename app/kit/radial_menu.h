@@ -60,12 +60,15 @@ class RadialItemFace : public PressableArea {
   explicit RadialItemFace(IconLabelItem item, QWidget* parent = nullptr);
   void setItem(IconLabelItem item);
   const IconLabelItem& item() const { return item_; }
+  // The ring's spring: the face's scale about its centre and its opacity.
+  void setSpring(double scale, double opacity);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   IconLabelItem item_;
+  double scale_ = 1, opacity_ = 1;
 };
 
 // The ring of round action buttons that springs out around a point and folds back when dismissed.

@@ -11,6 +11,15 @@
 #include "kit/brush_tip_icon.h"
 #include "kit/backdrops.h"
 #include "kit/buttons.h"
+#include "kit/choice_cards.h"
+#include "kit/choice_rows.h"
+#include "kit/flow_layout.h"
+#include "kit/menu_bar.h"
+#include "kit/menu_panel.h"
+#include "kit/radial_menu.h"
+#include "kit/small_parts.h"
+#include "kit/title_marks.h"
+#include "kit/value_controls.h"
 #include "kit/caption_button.h"
 #include "kit/splash_card.h"
 #include "kit/text_field.h"
@@ -250,6 +259,127 @@ void buildFormsPage(QWidget* page, QVBoxLayout* v) {
   v->addStretch();
 }
 
+void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
+  const AppPalette& pal = AppPalette::current();
+  v->addWidget(heading(QStringLiteral("Style cards, swatches, tiles and notes"), page));
+  {
+    auto* cards = new QWidget(page);
+    auto* flow = new FlowLayout(cards, 14, 14);
+    for (WindowStyle s : enumValues<WindowStyle>())
+      flow->addWidget(new StyleCard(s, kitText(windowStyleNameKey(s)), QStringLiteral("Bords nets, ombres franches"),
+                                    s == currentWindowStyle(), [s] { setAppearance({.style = s}); }));
+    cards->setFixedHeight(flow->heightForWidth(1440));
+    v->addWidget(cards);
+    auto* swatches = new QWidget(page);
+    auto* sflow = new FlowLayout(swatches, 10, 10);
+    for (const AccentEntry& a : accentEntries())
+      sflow->addWidget(new AccentSwatch(a, kitText(accentNameKey(a.id)), a.id == currentAppearance().accent,
+                                        [id = a.id] { setAppearance({.accent = id}); }));
+    swatches->setFixedSize(7 * 50, 40);
+    auto* note = new CalloutNote(QStringLiteral("Les pinceaux importés gardent leur texture quand c’est possible."), pal.info);
+    note->setFixedSize(300, note->heightForWidth(300));
+    auto* tile = new ChoiceTile(true, QStringLiteral("A4"), QStringLiteral("210 × 297 mm"));
+    tile->setFixedWidth(150);
+    auto* chip1 = new IconChoiceChip(QStringLiteral("Formes"), QStringLiteral("formes"), true, [] {});
+    auto* chip2 = new IconChoiceChip(QStringLiteral("Réglages"), QStringLiteral("reglages"), false, [] {});
+    v->addWidget(row(page, {swatches, note, tile, chip1, chip2}, 14));
+    auto* abr = new BrushSourceTile(brushSources()[0], 150, QStringLiteral("Photoshop"), QStringLiteral("Bientôt"), [] {});
+    auto* krita = new BrushSourceTile(brushSources()[3], 150, QStringLiteral("Krita"), QStringLiteral("Bientôt"), {});
+    auto* candidate = new BrushCandidateRow({QStringLiteral("Aquarelle douce"), QStringLiteral("80 px"), QImage(), true,
+                                             QStringLiteral("Import partiel"), QStringLiteral("texture"), [] {}});
+    candidate->setFixedSize(460, candidate->minimumHeight());
+    v->addWidget(row(page, {abr, krita, candidate}, 10));
+  }
+  v->addWidget(heading(QStringLiteral("Selectors, sliders and switches"), page));
+  {
+    auto* bar = new ProgressBar(0.62);
+    bar->setFixedWidth(160);
+    auto* seg = new IconSegmentedControl({{QStringLiteral("palette"), QStringLiteral("Roue")}, {QStringLiteral("carre"), QStringLiteral("Nuancier")}}, 1, {});
+    seg->setFixedWidth(240);
+    auto* tabs = new TextTabSelector({QStringLiteral("TSL"), QStringLiteral("RVB")}, 0, {});
+    std::vector<QColor> colours;
+    for (int i = 0; i < 16; ++i) colours.push_back(QColor::fromHsvF(i / 16.0f, 0.6f, 0.85f));
+    auto* grid = new SwatchGrid(colours, colours[3], {});
+    grid->setFixedSize(195, grid->heightForWidth(195));
+    auto* swatchRow = new SwatchRow({QColor(0xE0, 0x7A, 0x5F), QColor(0xD2, 0xB4, 0x91), QColor(0x9A, 0xA6, 0x6B), QColor(0x5F, 0xA3, 0xA0)}, 18, 5, 3, {});
+    swatchRow->setFixedWidth(160);
+    auto* slider = new GradientSlider({QStringLiteral("H"), 0.3, QStringLiteral("108"),
+                                       {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta, Qt::red}, {}, {}});
+    slider->setFixedWidth(260);
+    auto* value = new ValueSlider({0.4, {}, {}, true, 140.0});
+    v->addWidget(row(page, {bar, seg, tabs, grid, swatchRow, slider, value, new ThemedSwitch(true), new ThemedSwitch(false),
+                            new CyclingDots}, 14));
+  }
+  v->addWidget(heading(QStringLiteral("Rows, chips, marks and menus"), page));
+  {
+    auto* nav = new QWidget;
+    auto* nv = new QVBoxLayout(nav);
+    nv->setContentsMargins(0, 0, 0, 0);
+    nv->setSpacing(0);
+    nv->addWidget(new SectionNavRow(QStringLiteral("reglages"), QStringLiteral("Général"), QStringLiteral("Langue, dossiers"), true, [] {}));
+    nv->addWidget(new SectionNavRow(QStringLiteral("palette"), QStringLiteral("Apparence"), QStringLiteral("Style, accent"), false, [] {}));
+    nav->setFixedWidth(240);
+    auto* check = new CheckRow(QStringLiteral("valider"), QStringLiteral("Bulles d’aide"), QStringLiteral("Au survol des boutons"), true, [] {});
+    check->setFixedWidth(300);
+    auto* chips = new QWidget;
+    auto* cflow = new FlowLayout(chips, 8, 8);
+    cflow->addWidget(new ToggleChip(QStringLiteral("Français"), QStringLiteral("système"), true, [] {}));
+    cflow->addWidget(new ToggleChip(QStringLiteral("English"), {}, false, [] {}));
+    cflow->addWidget(new ToggleChip(QStringLiteral("5 min"), {}, false, [] {}, 60.0));
+    chips->setFixedSize(320, 80);
+    auto* preset = new EffectPresetTile([](QPainter& p, QSizeF s) {
+      p.setPen(QPen(QColor(0x1C, 0x19, 0x17), 2));
+      p.drawLine(QPointF(10, s.height() - 14), QPointF(s.width() - 10, 14));
+    }, QStringLiteral("Encre"), true, [] {});
+    preset->setFixedSize(96, 90);
+    auto* ring = new PaintBox(QSize(42, 42), [](QPainter& p, QSizeF s) {
+      HueRingSwatchPainter{QColor(0xC0, 0x58, 0x3D), 42, 30, 3}.paint(p, s);
+    });
+    auto* mark = new ProjectTitleMark({}, QStringLiteral("La forêt des hiboux — tome 2"), 200);
+    v->addWidget(row(page, {nav, check, chips, preset, ring, mark}, 16));
+    std::vector<MenuItem> items;
+    MenuItem open;
+    open.label = QStringLiteral("Ouvrir…");
+    open.icon = QStringLiteral("dossier");
+    open.shortcut = QStringLiteral("Ctrl+O");
+    open.action = [] {};
+    MenuItem save = open;
+    save.label = QStringLiteral("Enregistrer");
+    save.icon = QStringLiteral("disquette");
+    save.shortcut = QStringLiteral("Ctrl+S");
+    MenuItem exports;
+    exports.label = QStringLiteral("Exporter");
+    exports.submenu = {save};
+    MenuItem quit = open;
+    quit.label = QStringLiteral("Quitter");
+    quit.icon = QStringLiteral("quitter");
+    quit.shortcut = QStringLiteral("Ctrl+Q");
+    quit.dangerOnHover = true;
+    MenuItem grey = open;
+    grey.label = QStringLiteral("Coller");
+    grey.action = {};
+    items = {open, save, grey, exports, MenuItem::separatorItem(), quit};
+    auto* panel = new MenuPanel(items, isBalloon(currentWindowStyle()) ? 22 : -100);
+    panel->setHighlighted(1);
+    auto* menuBar = new MenuBar({{QStringLiteral("Fichier"), [items] { return items; }},
+                                 {QStringLiteral("Édition"), [items] { return items; }},
+                                 {QStringLiteral("Affichage"), [items] { return items; }}},
+                                QStringLiteral("Chapitre 3"));
+    menuBar->setFixedWidth(620);
+    auto* ringHost = new QWidget;
+    ringHost->setFixedSize(240, 240);
+    auto* radialState = new RadialMenuState(ringHost);
+    new RadialMenu(radialState, ringHost);
+    radialState->open(QPointF(120, 110), {{QStringLiteral("Annuler"), QStringLiteral("retour"), {}, [] {}, true},
+                                          {QStringLiteral("Refaire"), QStringLiteral("suivant"), {}, [] {}, false},
+                                          {QStringLiteral("Pipette"), QStringLiteral("palette"), {}, [] {}, true},
+                                          {QStringLiteral("Gomme"), QStringLiteral("moins"), {}, [] {}, true}});
+    radialState->setRadialHover(0);
+    v->addWidget(row(page, {panel, menuBar, ringHost}, 20));
+  }
+  v->addStretch();
+}
+
 }  // namespace
 
 KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
@@ -260,6 +390,10 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   v->addWidget(styleBar(this));
   if (page == 1) {
     buildFormsPage(this, v);
+    return;
+  }
+  if (page == 2) {
+    buildChoicesPage(this, v);
     return;
   }
 

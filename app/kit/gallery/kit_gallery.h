@@ -9,9 +9,10 @@ namespace quvrel {
 class KitGallery : public QWidget {
   Q_OBJECT
  public:
-  // Page 0: theme, painters, icons, tips and pressable areas; page 1: buttons, dialogs and forms.
+  // Page 0: theme, painters, icons, tips and pressable areas; page 1: buttons, dialogs and forms;
+  // page 2: cards, selectors, sliders, rows, chips, marks and menus.
   explicit KitGallery(int page = 0, QWidget* parent = nullptr);
-  static constexpr int kPages = 2;
+  static constexpr int kPages = 3;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
