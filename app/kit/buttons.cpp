@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "kit/decorative_painters.h"
+#include "kit/outset_shadow.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
@@ -127,9 +128,16 @@ ButtonLook pageArrowButtonLook(bool hovered, bool pressed, bool enabled) {
 
 PrimaryButton::PrimaryButton(Options options, QWidget* parent)
     : PressableArea(parent),
-      offset_(90, QPointF(), [this] { update(); }, this),
-      opacity_(120, 1.0, [this] { update(); }, this) {
+      offset_(90, QPointF(), [this] { repaintWithShadow(); }, this),
+      opacity_(120, 1.0, [this] { repaintWithShadow(); }, this) {
   connect(this, &PressableArea::faceChanged, this, [this] { offset_.setTarget(look().offset); });
+  // The raised shadow of a lifted face reaches far beyond the button; its parent paints it.
+  shadow_ = new OutsetShadow(this, QMargins(48, 40, 48, 64), [this](QPainter& p) {
+    const ButtonLook l = look();
+    p.setOpacity(shownOpacity());
+    const QRectF face = faceRect(this).translated(shownOffset());
+    for (const Shadow& s : l.shadows) paintShadow(p, boxPath(face, l.radius), s);
+  });
   setOptions(std::move(options));
   opacity_.jumpTo(look().opacity);
 }
@@ -155,7 +163,12 @@ void PrimaryButton::apply() {
   setFixedSize(int(std::ceil(contentWidth(options_.label, options_.icon, 500) + 40)) + 2 * kMargin, int(kButtonHeight) + 2 * kMargin);
   offset_.setTarget(look().offset);
   opacity_.setTarget(look().opacity);
+  repaintWithShadow();
+}
+
+void PrimaryButton::repaintWithShadow() {
   update();
+  if (shadow_) shadow_->refresh();
 }
 
 ButtonLook PrimaryButton::look() const {
@@ -168,7 +181,9 @@ void PrimaryButton::paintEvent(QPaintEvent*) {
   const ButtonLook l = look();
   p.setOpacity(shownOpacity());
   const QRectF face = faceRect(this).translated(shownOffset());
-  paintLook(p, face, l);
+  ButtonLook body = l;
+  body.shadows.clear();  // painted under the button by its parent
+  paintLook(p, face, body);
   if (isTone(currentWindowStyle())) {
     p.save();
     p.setClipPath(boxPath(face, l.radius));

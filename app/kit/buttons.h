@@ -11,6 +11,8 @@
 
 namespace quvrel {
 
+class OutsetShadow;
+
 // Each button widget keeps 4 px around its face for the face's offset and shadow.
 
 // The look of a button's face for a state, so that tests and painters share one rule.
@@ -60,9 +62,11 @@ class PrimaryButton : public PressableArea {
 
  private:
   void apply();
+  void repaintWithShadow();
   Options options_;
   Tween offset_;
   Tween opacity_;
+  OutsetShadow* shadow_ = nullptr;
 };
 
 // The quiet action beside the primary one: an optional 16 px icon, then the label.

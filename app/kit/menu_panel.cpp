@@ -8,6 +8,7 @@
 
 #include "kit/card_surface.h"
 #include "kit/decorative_painters.h"
+#include "kit/outset_shadow.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
@@ -18,6 +19,23 @@ MenuPanel::MenuPanel(std::vector<MenuItem> items, double tail, QWidget* parent)
     : QWidget(parent), items_(std::move(items)), tail_(tail) {
   setMouseTracking(true);
   setFixedSize(int(kMenuWidth) + 2 * kMargin, int(std::ceil(menuHeight(items_))) + 2 * kMargin);
+  // Soft shadows reach past the panel's margin: the parent paints them.
+  new OutsetShadow(this, QMargins(48, 40, 48, 64), [this](QPainter& p) {
+    if (isInk(currentWindowStyle())) return;
+    const QPainterPath path = outline();
+    for (const Shadow& s : raisedShadows()) paintShadow(p, path, s);
+  });
+}
+
+QPainterPath MenuPanel::outline() const {
+  const WindowStyle k = currentWindowStyle();
+  const QRectF box(boxOrigin(), QSizeF(kMenuWidth, menuHeight(items_)));
+  QPainterPath path;
+  const double radius = std::min(isBalloon(k) ? 18.0 : isTone(k) ? 12.0 : 3.0, box.height() / 2);
+  path.addRoundedRect(box, radius, radius);
+  if (isBalloon(k) && tail_ >= 0 && tail_ <= kMenuWidth)
+    path = path.united(cardTailPath(box, CardTail{TooltipSide::below, QPointF(box.left() + tail_, 2)})).simplified();
+  return path;
 }
 
 void MenuPanel::setHighlighted(std::optional<int> index) {
@@ -119,16 +137,8 @@ void MenuPanel::paintEvent(QPaintEvent*) {
   const AppPalette& pal = AppPalette::current();
   const WindowStyle k = currentWindowStyle();
   const QRectF box(boxOrigin(), QSizeF(kMenuWidth, menuHeight(items_)));
-  QPainterPath outline;
-  const double radius = isBalloon(k) ? 18 : isTone(k) ? 12 : 3;
-  outline.addRoundedRect(box, std::min(radius, box.height() / 2), std::min(radius, box.height() / 2));
-  if (isBalloon(k) && tail_ > -100 && tail_ >= 0 && tail_ <= kMenuWidth)
-    outline = outline.united(cardTailPath(box, CardTail{TooltipSide::below, QPointF(box.left() + tail_, 2)})).simplified();
-  if (isInk(k)) {
-    p.fillPath(outline.translated(4, 4), themeHardShadowColour());
-  } else {
-    for (const Shadow& s : raisedShadows()) paintShadow(p, outline, s);
-  }
+  const QPainterPath outline = this->outline();
+  if (isInk(k)) p.fillPath(outline.translated(4, 4), themeHardShadowColour());
   p.fillPath(outline, pal.surface);
   const double border = k == WindowStyle::inkBalloon || isInk(k) ? 2.5 : k == WindowStyle::balloon ? 2 : 1;
   QPen pen(isInk(k) || k == WindowStyle::balloon ? pal.ink : pal.lineStrong, border);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 #include "kit/menu_item.h"
@@ -36,6 +37,7 @@ class MenuPanel : public QWidget {
 
  private:
   std::optional<int> rowAt(QPointF pos) const;
+  QPainterPath outline() const;
   void paintRow(QPainter& p, const MenuItem& item, const QRectF& row, bool lit) const;
 
   std::vector<MenuItem> items_;

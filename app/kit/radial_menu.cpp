@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "kit/kit_text.h"
+#include "kit/outset_shadow.h"
 #include "kit/svg_icon.h"
 #include "kit/theme.h"
 #include "kit/tip_bubble.h"
@@ -62,6 +63,14 @@ QPointF radialItemCentre(int i, int n, double a, QPointF centre) {
 RadialItemFace::RadialItemFace(IconLabelItem item, QWidget* parent) : PressableArea(parent) {
   setFixedSize(50 + 6, 50 + 6);  // room for the hard shadow
   setItem(std::move(item));
+  // The raised shadows of the other kinds reach further: the ring paints them under the face.
+  new OutsetShadow(this, QMargins(48, 40, 48, 64), [this](QPainter& p) {
+    if (isInk(currentWindowStyle())) return;
+    QPainterPath circle;
+    circle.addEllipse(QPointF(25, 25), 25 * scale_, 25 * scale_);
+    p.setOpacity(opacity_ * (item_.enabled ? 1.0 : 0.38));
+    for (const Shadow& s : raisedShadows()) paintShadow(p, circle, s);
+  });
 }
 
 void RadialItemFace::setItem(IconLabelItem item) {
@@ -95,7 +104,6 @@ void RadialItemFace::paintEvent(QPaintEvent*) {
   } else {
     d.border = k == WindowStyle::balloon ? Border::all(pal.ink, 1.8)
                                          : lit ? Border::all(pal.accent, 2) : Border::all(withAlpha(pal.lineStrong, 0.75), 1);
-    d.shadows = raisedShadows();
   }
   const QRectF face(0, 0, 50, 50);
   paintBoxDecoration(p, face, d);

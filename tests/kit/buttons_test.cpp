@@ -159,3 +159,31 @@ TEST_F(ButtonsTest, WorkingDotsHopInTurnAndRestUnderReducedMotion) {
 
 }  // namespace
 }  // namespace quvrel::test
+
+namespace quvrel::test {
+namespace {
+
+// A lifted face casts its raised shadow on the parent, past the button's own box.
+TEST_F(ButtonsTest, RaisedShadowsReachPastTheButton) {
+  style(WindowStyle::tone);
+  QWidget host;
+  host.resize(300, 160);
+  host.setAutoFillBackground(true);
+  QPalette pal = host.palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  host.setPalette(pal);
+  auto* b = new PrimaryButton({QStringLiteral("Enregistrer"), {}, [] {}, false, false}, &host);
+  b->move(60, 40);
+  host.show();
+  enter(b);
+  QTest::qWait(150);
+  const QImage image = host.grab().toImage();
+  // 6 px below the button's widget box, under the face's centre.
+  const QColor below = image.pixelColor(b->x() + b->width() / 2, b->y() + b->height() + 6);
+  EXPECT_LT(below.red(), 255);
+  const QColor far = image.pixelColor(5, 5);
+  EXPECT_EQ(far, QColor(Qt::white));
+}
+
+}  // namespace
+}  // namespace quvrel::test
