@@ -19,21 +19,6 @@ namespace quvrel {
 
 namespace {
 
-TextStyle textStyle(double size, int weight, const QColor& colour, const QString& family = QStringLiteral("Geist"),
-                    std::optional<double> lh = {}) {
-  TextStyleOptions o;
-  o.size = size;
-  o.weight = weight;
-  o.colour = colour;
-  o.family = family;
-  o.lineHeight = lh;
-  return appTextStyle(o);
-}
-
-QString elided(const QString& text, const TextStyle& style, double width) {
-  return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, std::max(0.0, width));
-}
-
 void fillBox(QPainter& p, const QRectF& r, const QColor& c, double radius = 0) {
   BoxDecoration d;
   d.fill = c;
@@ -124,11 +109,11 @@ void StyleCard::paintEvent(QPaintEvent*) {
   p.translate(8, 8);
   StylePreviewPainter{kind_}.paint(p, QSizeF(width() - 16, 96));
   p.restore();
-  const TextStyle ns = textStyle(13, 600, pal.ink);
+  const TextStyle ns = kitTextStyle(13, 600, pal.ink);
   const double y = 8 + 96 + 8;
-  drawText(p, QPointF(8, y), elided(name_, ns, width() - 16 - (selected_ ? 20 : 0)), ns);
+  drawText(p, QPointF(8, y), elidedLine(name_, ns, width() - 16 - (selected_ ? 20 : 0)), ns);
   if (selected_) paintIcon(p, QRectF(width() - 8 - 15, y + 1, 15, 15), QStringLiteral("valider"), 15, themeAccentColour());
-  drawText(p, QPointF(8, y + 18 + 2), hint_, textStyle(11.5, 400, pal.muted, QStringLiteral("Geist"), 1.35), width() - 16);
+  drawText(p, QPointF(8, y + 18 + 2), hint_, kitTextStyle(11.5, 400, pal.muted, QStringLiteral("Geist"), 1.35), width() - 16);
 }
 
 AccentSwatch::AccentSwatch(AccentEntry accent, QString name, bool selected, Action action, QWidget* parent)
@@ -191,8 +176,8 @@ void ChoiceTile::paintEvent(QPaintEvent*) {
   d.border = Border::all(selected_ ? pal.accent : pal.lineStrong, 1);
   d.radius = CornerRadii::all(themeScaledSize(12));
   paintBoxDecoration(p, QRectF(rect()), d);
-  const TextStyle ts = textStyle(14, 600, selected_ ? themeAccentColour() : pal.inkSoft);
-  const TextStyle ss = textStyle(12, 400, pal.muted);
+  const TextStyle ts = kitTextStyle(14, 600, selected_ ? themeAccentColour() : pal.inkSoft);
+  const TextStyle ss = kitTextStyle(12, 400, pal.muted);
   const QSizeF t = measureText(title_, ts), s = measureText(subtitle_, ss);
   const double top = (height() - t.height() - 3 - s.height()) / 2;
   drawText(p, QPointF((width() - t.width()) / 2, top), title_, ts);
@@ -204,7 +189,7 @@ IconChoiceChip::IconChoiceChip(QString label, QString icon, bool selected, Actio
   setLabel(label_);
   setAction(std::move(action));
   setFixedHeight(34);
-  setMinimumWidth(int(std::ceil(measureText(label_, textStyle(12.5, 600, Qt::black)).width())) + 15 + 6 + 24);
+  setMinimumWidth(int(std::ceil(measureText(label_, kitTextStyle(12.5, 600, Qt::black)).width())) + 15 + 6 + 24);
 }
 
 void IconChoiceChip::paintEvent(QPaintEvent*) {
@@ -216,7 +201,7 @@ void IconChoiceChip::paintEvent(QPaintEvent*) {
   d.radius = CornerRadii::all(9);
   d.border = selected_ ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
   paintBoxDecoration(p, QRectF(rect()), d);
-  const TextStyle ls = textStyle(12.5, 600, selected_ ? themeAccentColour() : pal.inkSoft);
+  const TextStyle ls = kitTextStyle(12.5, 600, selected_ ? themeAccentColour() : pal.inkSoft);
   const QSizeF t = measureText(label_, ls);
   const double x = (width() - 15 - 6 - t.width()) / 2;
   paintIcon(p, QRectF(x, (height() - 15) / 2, 15, 15), icon_, 15, selected_ ? pal.accentStrong : pal.muted);
@@ -230,7 +215,7 @@ CalloutNote::CalloutNote(QString text, QColor tint, QWidget* parent) : QWidget(p
 }
 
 int CalloutNote::heightForWidth(int width) const {
-  return int(std::ceil(measureText(text_, textStyle(13, 400, Qt::black, QStringLiteral("Geist"), 1.45), width - 24 - 3).height())) + 20;
+  return int(std::ceil(measureText(text_, kitTextStyle(13, 400, Qt::black, QStringLiteral("Geist"), 1.45), width - 24 - 3).height())) + 20;
 }
 
 void CalloutNote::paintEvent(QPaintEvent*) {
@@ -241,7 +226,7 @@ void CalloutNote::paintEvent(QPaintEvent*) {
   d.radius = CornerRadii::all(8);
   d.border.left = BorderSide{tint_, 3};
   paintBoxDecoration(p, QRectF(rect()), d);
-  drawText(p, QPointF(12 + 3, 10), text_, textStyle(13, 400, AppPalette::current().ink, QStringLiteral("Geist"), 1.45),
+  drawText(p, QPointF(12 + 3, 10), text_, kitTextStyle(13, 400, AppPalette::current().ink, QStringLiteral("Geist"), 1.45),
            width() - 24 - 3);
 }
 
@@ -285,23 +270,23 @@ void BrushSourceTile::paintEvent(QPaintEvent*) {
   d.border = Border::all(active ? pal.accent : ink ? pal.ink : pal.line, ink ? 1.5 : 1);
   paintBoxDecoration(p, box, d);
   const QRectF content = box.adjusted(12, 12, -12, -12);
-  const TextStyle badge = textStyle(11, 600, source_.enabled ? pal.surface : pal.muted, QStringLiteral("GeistMono"));
+  const TextStyle badge = kitTextStyle(11, 600, source_.enabled ? pal.surface : pal.muted, QStringLiteral("GeistMono"));
   const QString ext = labelTextTransform(source_.extensions.value(0));
   const QSizeF bt = measureText(ext, badge);
   fillBox(p, QRectF(content.topLeft(), QSizeF(bt.width() + 14, bt.height() + 8)), source_.enabled ? pal.ink : pal.sunken, 6);
   drawText(p, content.topLeft() + QPointF(7, 4), ext, badge);
   if (!source_.enabled) {
-    TextStyle ss = textStyle(9.5, 600, pal.muted);
+    TextStyle ss = kitTextStyle(9.5, 600, pal.muted);
     ss.letterSpacing = 0.8;
     const QString soon = labelTextTransform(soon_);
     drawText(p, QPointF(content.right() - measureText(soon, ss).width(), content.top() + 4), soon, ss);
   }
-  const TextStyle es = textStyle(11, 400, pal.muted, QStringLiteral("GeistMono"));
+  const TextStyle es = kitTextStyle(11, 400, pal.muted, QStringLiteral("GeistMono"));
   const QString extText = brushSourceExtensionText(source_);
   const double eh = measureText(extText, es).height();
   drawText(p, QPointF(content.left(), content.bottom() - eh), extText, es);
-  const TextStyle ns = textStyle(13.5, 600, pal.ink, QStringLiteral("Geist"), 1.25);
-  const QString name = elided(name_, ns, content.width() * 2 - 20);
+  const TextStyle ns = kitTextStyle(13.5, 600, pal.ink, QStringLiteral("Geist"), 1.25);
+  const QString name = elidedLine(name_, ns, content.width() * 2 - 20);
   const double nh = measureText(name, ns, content.width()).height();
   drawText(p, QPointF(content.left(), content.bottom() - eh - 2 - nh), name, ns, content.width());
 }
@@ -342,17 +327,17 @@ void BrushCandidateRow::paintEvent(QPaintEvent*) {
     p.drawImage(target, options_.preview);
   }
   const double x = frame.right() + 12, room = box.right() - 12 - x;
-  const TextStyle ns = textStyle(13.5, 600, pal.ink);
-  const TextStyle ss = textStyle(12, 400, pal.muted);
+  const TextStyle ns = kitTextStyle(13.5, 600, pal.ink);
+  const TextStyle ss = kitTextStyle(12, 400, pal.muted);
   double y = box.top() + 8;
-  drawText(p, QPointF(x, y), elided(options_.name, ns, room), ns);
+  drawText(p, QPointF(x, y), elidedLine(options_.name, ns, room), ns);
   y += measureText(options_.name, ns).height() + 2;
   drawText(p, QPointF(x, y), options_.sizeText, ss);
   if (!options_.warning.isEmpty()) {
     y += measureText(options_.sizeText, ss).height() + 3;
     paintIcon(p, QRectF(x, y, 13, 13), QStringLiteral("alerte"), 13, pal.warning);
-    const TextStyle ws = textStyle(11.5, 400, pal.muted);
-    drawText(p, QPointF(x + 18, y), elided(options_.warning, ws, room - 18), ws);
+    const TextStyle ws = kitTextStyle(11.5, 400, pal.muted);
+    drawText(p, QPointF(x + 18, y), elidedLine(options_.warning, ws, room - 18), ws);
   }
 }
 
@@ -379,8 +364,8 @@ void PreviewChoiceTile::paintEvent(QPaintEvent*) {
   d.border = selected_ ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
   paintBoxDecoration(p, QRectF(rect()), d);
   if (!preview_->image().isNull()) p.drawImage(QRectF(4, 4, 146, 92), preview_->image());
-  const TextStyle cs = textStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
-  const QString shown = elided(caption_, cs, width() - 8);
+  const TextStyle cs = kitTextStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
+  const QString shown = elidedLine(caption_, cs, width() - 8);
   drawText(p, QPointF((width() - measureText(shown, cs).width()) / 2, 4 + 92 + 3), shown, cs);
 }
 

@@ -13,23 +13,6 @@
 
 namespace quvrel {
 
-namespace {
-
-TextStyle textStyle(double size, int weight, const QColor& colour, const QString& family = QStringLiteral("Geist")) {
-  TextStyleOptions o;
-  o.size = size;
-  o.weight = weight;
-  o.colour = colour;
-  o.family = family;
-  return appTextStyle(o);
-}
-
-QString elided(const QString& text, const TextStyle& style, double width) {
-  return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, std::max(0.0, width));
-}
-
-}  // namespace
-
 SectionNavRow::SectionNavRow(QString icon, QString label, QString subtitle, bool selected, Action action, QWidget* parent)
     : PressableArea(parent), icon_(std::move(icon)), label_(std::move(label)), subtitle_(std::move(subtitle)), selected_(selected) {
   setLabel(label_);
@@ -73,12 +56,12 @@ void SectionNavRow::paintEvent(QPaintEvent*) {
   paintIcon(p, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), icon_, 18, selected_ ? pal.accentStrong : pal.muted);
   if (isCompact()) return;
   const double x = box.left() + 12 + 18 + 12, room = box.right() - 12 - x;
-  const TextStyle ls = textStyle(13.5, selected_ ? 600 : 500, selected_ ? pal.ink : pal.inkSoft);
-  const TextStyle ss = textStyle(11, 400, pal.muted);
+  const TextStyle ls = kitTextStyle(13.5, selected_ ? 600 : 500, selected_ ? pal.ink : pal.inkSoft);
+  const TextStyle ss = kitTextStyle(11, 400, pal.muted);
   const double lh = measureText(label_, ls).height(), sh = measureText(subtitle_, ss).height();
   const double top = box.center().y() - (lh + sh) / 2;
-  drawText(p, QPointF(x, top), elided(label_, ls, room), ls);
-  drawText(p, QPointF(x, top + lh), elided(subtitle_, ss, room), ss);
+  drawText(p, QPointF(x, top), elidedLine(label_, ls, room), ls);
+  drawText(p, QPointF(x, top + lh), elidedLine(subtitle_, ss, room), ss);
 }
 
 CheckRow::CheckRow(QString icon, QString label, QString description, bool checked, Action action, QWidget* parent)
@@ -106,13 +89,13 @@ void CheckRow::paintEvent(QPaintEvent*) {
   }
   paintIcon(p, QRectF(box.left() + 10, box.center().y() - 8.5, 17, 17), icon_, 17, pal.muted);
   const double x = box.left() + 10 + 17 + 12, room = box.right() - 10 - switch_->width() - 12 - x;
-  const TextStyle ls = textStyle(13.5, 400, pal.ink);
-  const TextStyle ds = textStyle(11.5, 400, pal.muted);
+  const TextStyle ls = kitTextStyle(13.5, 400, pal.ink);
+  const TextStyle ds = kitTextStyle(11.5, 400, pal.muted);
   const double lh = measureText(label_, ls).height();
   const double dh = description_.isEmpty() ? 0 : measureText(description_, ds).height();
   const double top = box.center().y() - (lh + dh) / 2;
-  drawText(p, QPointF(x, top), elided(label_, ls, room), ls);
-  if (!description_.isEmpty()) drawText(p, QPointF(x, top + lh), elided(description_, ds, room), ds);
+  drawText(p, QPointF(x, top), elidedLine(label_, ls, room), ls);
+  if (!description_.isEmpty()) drawText(p, QPointF(x, top + lh), elidedLine(description_, ds, room), ds);
 }
 
 ToggleChipLook toggleChipLook(bool selected, bool hovered) {
@@ -145,8 +128,8 @@ ToggleChipLook toggleChipLook(bool selected, bool hovered) {
 
 namespace {
 TextStyle chipLabelStyle(const QColor& c) {
-  return currentWindowStyle() == WindowStyle::board ? textStyle(12.5, 400, c, QStringLiteral("GeistMono"))
-                                                    : textStyle(13, 400, c);
+  return currentWindowStyle() == WindowStyle::board ? kitTextStyle(12.5, 400, c, QStringLiteral("GeistMono"))
+                                                    : kitTextStyle(13, 400, c);
 }
 }  // namespace
 
@@ -156,7 +139,7 @@ ToggleChip::ToggleChip(QString label, QString secondary, bool selected, Action a
   setLabel(label_);
   setAction(std::move(action));
   double w = measureText(label_, chipLabelStyle(Qt::black)).width();
-  if (!secondary_.isEmpty()) w += measureText(QStringLiteral(" · ") + secondary_, textStyle(12, 400, Qt::black)).width();
+  if (!secondary_.isEmpty()) w += measureText(QStringLiteral(" · ") + secondary_, kitTextStyle(12, 400, Qt::black)).width();
   const double h = std::ceil(measureText(label_, chipLabelStyle(Qt::black)).height()) + 16;
   setFixedSize(int(std::ceil(std::max(w + 28, minWidth.value_or(0)))), int(h) + 1);
 }
@@ -178,7 +161,7 @@ void ToggleChip::paintEvent(QPaintEvent*) {
   }
   if (selected_ && k == WindowStyle::board) p.fillRect(QRectF(box.left(), box.bottom() - 2, box.width(), 2), pal.accentStrong);
   const TextStyle ls = chipLabelStyle(l.label);
-  const TextStyle ss = textStyle(12, 400, l.secondary);
+  const TextStyle ss = kitTextStyle(12, 400, l.secondary);
   const QString second = secondary_.isEmpty() ? QString() : QStringLiteral(" · ") + secondary_;
   const QSizeF lt = measureText(label_, ls), st = measureText(second, ss);
   const double x = box.center().x() - (lt.width() + st.width()) / 2;
@@ -210,8 +193,8 @@ void EffectPresetTile::paintEvent(QPaintEvent*) {
     painter_(p, picture.size());
     p.restore();
   }
-  const TextStyle ls = textStyle(11, selected_ ? 600 : 500, selected_ ? themeAccentColour() : pal.inkSoft);
-  const QString shown = elided(label_, ls, width());
+  const TextStyle ls = kitTextStyle(11, selected_ ? 600 : 500, selected_ ? themeAccentColour() : pal.inkSoft);
+  const QString shown = elidedLine(label_, ls, width());
   const QSizeF t = measureText(shown, ls);
   drawText(p, QPointF((width() - t.width()) / 2, 66 + 4), shown, ls);
 }

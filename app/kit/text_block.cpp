@@ -40,6 +40,21 @@ QSizeF layOut(const QString& text, const TextStyle& style, double maxWidth, QPai
 
 }  // namespace
 
+TextStyle kitTextStyle(double size, int weight, const QColor& colour, const QString& family,
+                       std::optional<double> lineHeight) {
+  TextStyleOptions o;
+  o.size = size;
+  o.weight = weight;
+  o.colour = colour;
+  o.family = family;
+  o.lineHeight = lineHeight;
+  return appTextStyle(o);
+}
+
+QString elidedLine(const QString& text, const TextStyle& style, double width) {
+  return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, std::max(0.0, width));
+}
+
 QSizeF measureText(const QString& text, const TextStyle& style, double maxWidth) {
   return layOut(text, style, maxWidth, nullptr, {});
 }

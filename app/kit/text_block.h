@@ -10,6 +10,12 @@ class QPainter;
 
 namespace quvrel {
 
+// The kit's text style of a size, weight and colour (family Geist unless another is named).
+TextStyle kitTextStyle(double size, int weight, const QColor& colour, const QString& family = QStringLiteral("Geist"),
+                       std::optional<double> lineHeight = std::nullopt);
+// One line of the text, cut with an ellipsis to the width.
+QString elidedLine(const QString& text, const TextStyle& style, double width);
+
 // A paragraph laid out in a text style, wrapped at a maximum width (no wrap when <= 0).
 QSizeF measureText(const QString& text, const TextStyle& style, double maxWidth = 0);
 void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth = 0);

@@ -19,15 +19,6 @@ namespace quvrel {
 
 namespace {
 
-TextStyle itemStyle(double size, int weight, const QColor& colour, const QString& family = QStringLiteral("Geist")) {
-  TextStyleOptions o;
-  o.size = size;
-  o.weight = weight;
-  o.colour = colour;
-  o.family = family;
-  return appTextStyle(o);
-}
-
 // A swatch that names its colour by its hex text, as label and tip.
 HoverArea* swatchArea(const QColor& colour, std::function<void(QColor)> onPick, QWidget* parent) {
   auto* area = new HoverArea(parent);
@@ -86,7 +77,7 @@ IconSegmentedControl::IconSegmentedControl(std::vector<std::pair<QString, QStrin
       }
       paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -1.5), d);
       const QColor c = itemColour(i);
-      const TextStyle s = itemStyle(13, 500, c);
+      const TextStyle s = kitTextStyle(13, 500, c);
       const QSizeF t = measureText(entries_[i].second, s);
       const double x = r.center().x() - (16 + 6 + t.width()) / 2;
       paintIcon(p, QRectF(x, r.center().y() - 8, 16, 16), entries_[i].first, 16, c);
@@ -116,7 +107,7 @@ TextTabSelector::TextTabSelector(QStringList items, int selected, std::function<
     auto* area = new HoverArea(this);
     const QString label = labels_[i];
     area->setLabel(label);
-    area->setFixedSize(int(std::ceil(measureText(label, itemStyle(12, 600, Qt::black)).width())) + 24, 26);
+    area->setFixedSize(int(std::ceil(measureText(label, kitTextStyle(12, 600, Qt::black)).width())) + 24, 26);
     area->setAction([onChange, i] {
       if (onChange) onChange(i);
     });
@@ -129,7 +120,7 @@ TextTabSelector::TextTabSelector(QStringList items, int selected, std::function<
         d.shadows = softShadow();
       }
       paintBoxDecoration(p, r.adjusted(0, 0, 0, -1), d);
-      const TextStyle s = itemStyle(12, 600, i == selected_ || hovered ? pal.ink : pal.muted);
+      const TextStyle s = kitTextStyle(12, 600, i == selected_ || hovered ? pal.ink : pal.muted);
       const QSizeF t = measureText(label, s);
       drawText(p, r.center() - QPointF(t.width() / 2, t.height() / 2), label, s);
     });
@@ -257,7 +248,7 @@ void GradientSlider::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  const TextStyle label = itemStyle(11, 600, pal.muted, QStringLiteral("GeistMono"));
+  const TextStyle label = kitTextStyle(11, 600, pal.muted, QStringLiteral("GeistMono"));
   const QSizeF lt = measureText(options_.label, label);
   drawText(p, QPointF(0, (28 - lt.height()) / 2), options_.label, label);
   const QRect track = trackRect();
@@ -265,7 +256,7 @@ void GradientSlider::paintEvent(QPaintEvent*) {
   p.translate(track.topLeft());
   GradientTrackPainter{std::clamp(options_.value, 0.0, 1.0), options_.colours}.paint(p, QSizeF(track.size()));
   p.restore();
-  const TextStyle value = itemStyle(12, 400, pal.inkSoft, QStringLiteral("GeistMono"));
+  const TextStyle value = kitTextStyle(12, 400, pal.inkSoft, QStringLiteral("GeistMono"));
   const QSizeF vt = measureText(options_.valueText, value);
   drawText(p, QPointF(width() - vt.width(), (28 - vt.height()) / 2), options_.valueText, value);
 }

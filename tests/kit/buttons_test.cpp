@@ -28,10 +28,7 @@ class ButtonsTest : public KitTest {
     window_.reset();
     KitTest::TearDown();
   }
-  static void enter(QWidget* w) {
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(w, &e);
-  }
+  static void enter(QWidget* w) { sendEnter(w); }
   std::unique_ptr<QWidget> window_;
 };
 

@@ -14,10 +14,7 @@ using S = WindowStyle;
 
 class ChoiceRowsTest : public KitTest {
  protected:
-  static void enter(QWidget* w) {
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(w, &e);
-  }
+  static void enter(QWidget* w) { sendEnter(w); }
 };
 
 TEST_F(ChoiceRowsTest, SectionRowsTipOnlyWhenCompactAndBoardSelectionIsALeftBar) {

@@ -123,14 +123,8 @@ class HoverTipTest : public KitTest {
     clock_->advance(d);
     ClockTimer::fireDue();
   }
-  static void enter(QWidget* w, const QPointingDevice* device = QPointingDevice::primaryPointingDevice()) {
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), device);
-    QApplication::sendEvent(w, &e);
-  }
-  static void leave(QWidget* w) {
-    QEvent e(QEvent::Leave);
-    QApplication::sendEvent(w, &e);
-  }
+  static void enter(QWidget* w) { sendEnter(w); }
+  static void leave(QWidget* w) { sendLeave(w); }
   int layers() const {
     Overlay* o = Overlay::find(window_.get());
     return o ? o->entryCount() : 0;
@@ -229,7 +223,7 @@ TEST_F(HoverTipTest, AnyKeyHidesTheTipAndStillReachesItsReceiver) {
 TEST_F(HoverTipTest, TouchAndTheTooltipsSwitchNeverOpenATip) {
   const QPointingDevice touch(QStringLiteral("finger"), 77, QInputDevice::DeviceType::TouchScreen,
                               QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 1, 0);
-  enter(a_, &touch);
+  sendEnter(a_, &touch);
   advance(600ms);
   EXPECT_FALSE(tipA_->isOpen());
   EXPECT_FALSE(tipA_->isWaiting());

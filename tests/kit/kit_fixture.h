@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QPointingDevice>
 #include <QStringList>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -31,5 +35,15 @@ class KitTest : public ::testing::Test {
 };
 
 inline QString hexOf(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
+
+// The pointer comes over a widget, or leaves it (the offscreen platform sends neither by itself).
+inline void sendEnter(QWidget* w, const QPointingDevice* device = QPointingDevice::primaryPointingDevice()) {
+  QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), device);
+  QApplication::sendEvent(w, &e);
+}
+inline void sendLeave(QWidget* w) {
+  QEvent e(QEvent::Leave);
+  QApplication::sendEvent(w, &e);
+}
 
 }  // namespace quvrel::test

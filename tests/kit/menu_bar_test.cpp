@@ -39,10 +39,7 @@ class MenuBarTest : public KitTest {
     window_.reset();
     KitTest::TearDown();
   }
-  static void enter(QWidget* w) {
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(w, &e);
-  }
+  static void enter(QWidget* w) { sendEnter(w); }
   std::vector<PopupMenu*> menus() const {
     std::vector<PopupMenu*> out;
     if (Overlay* o = Overlay::find(window_.get()))

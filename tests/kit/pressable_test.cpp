@@ -39,14 +39,8 @@ class PressableTest : public KitTest {
     a->show();
     return a;
   }
-  static void enter(QWidget* w) {
-    QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(w, &e);
-  }
-  static void leave(QWidget* w) {
-    QEvent e(QEvent::Leave);
-    QApplication::sendEvent(w, &e);
-  }
+  static void enter(QWidget* w) { sendEnter(w); }
+  static void leave(QWidget* w) { sendLeave(w); }
   static void paint(QWidget* w) { w->grab(); }
   std::unique_ptr<QWidget> window_;
 };
