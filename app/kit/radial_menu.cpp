@@ -131,8 +131,15 @@ RadialMenu::RadialMenu(RadialMenuState* state, QWidget* parent) : QWidget(parent
   close_->setAction([this] {
     if (state_) state_->closeRadialMenu();
   });
-  close_->setFacePainter([](QPainter& p, const QRectF& r, bool hovered, bool) {
+  close_->setFacePainter([this](QPainter& p, const QRectF& r, bool hovered, bool) {
     const AppPalette& pal = AppPalette::current();
+    // It grows with the first item while opening and with the ring while closing.
+    const double t = value();
+    const double grow = 0.6 * (isOpening() ? radialItemValue(0, t, true) : t) + 0.4;
+    p.setOpacity(std::clamp(t, 0.0, 1.0));
+    p.translate(r.center());
+    p.scale(grow, grow);
+    p.translate(-r.center());
     BoxDecoration d;
     d.shape = BoxShape::circle;
     d.fill = hovered ? pal.hover : pal.surface;
@@ -217,6 +224,7 @@ void RadialMenu::layOut() {
   }
   close_->move((*shown_ - QPointF(19, 19)).toPoint());
   close_->raise();
+  close_->update();
   area += close_->geometry();
   area += QRect(int(shown_->x() - 120), int(shown_->y() + 78 + 25 + 12 - 14), 240, 80);
   setMask(area);
