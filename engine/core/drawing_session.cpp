@@ -72,8 +72,10 @@ DrawingSession::DrawingSession(int width, int height, const std::string& firstLa
 
 std::unique_ptr<DrawingSession> DrawingSession::restore(int width, int height,
                                                         std::vector<std::unique_ptr<Layer>> layers,
-                                                        std::uint32_t current) {
+                                                        std::uint32_t current, std::vector<LayerGroup> groups) {
   auto s = std::make_unique<DrawingSession>(width, height, "-");
+  for (const auto& g : groups) s->nextGroupId_ = std::max(s->nextGroupId_, g.id + 1);
+  s->stack_.groups = std::move(groups);
   if (layers.empty()) return s;
   std::uint32_t top = 0;
   for (const auto& l : layers) {
@@ -124,7 +126,7 @@ std::vector<LayerInfo> DrawingSession::layerList() const {
   return out;
 }
 
-std::vector<LayerGroup> DrawingSession::groupList() const { return groups_; }
+std::vector<LayerGroup> DrawingSession::groupList() const { return stack_.groups; }
 
 void DrawingSession::setCurrentLayer(std::uint32_t id) {
   layerOrThrow(id);
@@ -297,6 +299,71 @@ void DrawingSession::mergeVisible() {
     gone.held->setEditSink(nullptr);
     step.changes.emplace_back(std::move(gone));
   }
+  pushStep(std::move(step));
+}
+
+std::uint32_t DrawingSession::createGroup(std::uint32_t layerId, const std::string& name) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  if (name.empty()) throw EngineError(errors::kEmptyGroupName);
+  if (stack_.groups.size() >= static_cast<std::size_t>(kMaxLayers)) throw EngineError(errors::kTooManyLayers);
+  HistoryStep step;
+  step.changes.emplace_back(change::GroupsSwap{stack_.groups});
+  const std::uint32_t id = nextGroupId_++;
+  stack_.groups.push_back({id, checkedName(name), true, true});
+  step.changes.emplace_back(change::PropsSwap{layerId, l.props()});
+  l.props().group = id;
+  pushStep(std::move(step));
+  return id;
+}
+
+void DrawingSession::setLayerGroup(std::uint32_t layerId, std::uint32_t groupId) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  if (groupId != 0 && std::none_of(stack_.groups.begin(), stack_.groups.end(), [&](const LayerGroup& g) { return g.id == groupId; }))
+    throw EngineError(errors::kNoSuchGroup);
+  if (l.props().group == groupId) return;
+  markLayerDirty(l);
+  HistoryStep step;
+  step.changes.emplace_back(change::PropsSwap{layerId, l.props()});
+  l.props().group = groupId;
+  pushStep(std::move(step));
+}
+
+void DrawingSession::dissolveGroup(std::uint32_t groupId) {
+  commitAnyEdit();
+  const auto it = std::find_if(stack_.groups.begin(), stack_.groups.end(), [&](const LayerGroup& g) { return g.id == groupId; });
+  if (it == stack_.groups.end()) throw EngineError(errors::kNoSuchGroup);
+  HistoryStep step;
+  for (auto& l : stack_.layers) {
+    if (l->props().group != groupId) continue;
+    markLayerDirty(*l);
+    step.changes.emplace_back(change::PropsSwap{l->id(), l->props()});
+    l->props().group = 0;
+  }
+  step.changes.emplace_back(change::GroupsSwap{stack_.groups});
+  stack_.groups.erase(stack_.groups.begin() + (it - stack_.groups.begin()));
+  pushStep(std::move(step));
+}
+
+void DrawingSession::updateGroup(const LayerGroup& group) {
+  commitAnyEdit();
+  const auto it = std::find_if(stack_.groups.begin(), stack_.groups.end(), [&](const LayerGroup& g) { return g.id == group.id; });
+  if (it == stack_.groups.end()) throw EngineError(errors::kNoSuchGroup);
+  if (group.name.empty()) throw EngineError(errors::kEmptyGroupName);
+  LayerGroup next{group.id, checkedName(group.name), group.visible, group.open};
+  if (next == *it) return;
+  // Folding is how the list looks, not a change to the drawing: no step of its own.
+  if (next.name == it->name && next.visible == it->visible) {
+    it->open = next.open;
+    return;
+  }
+  HistoryStep step;
+  step.changes.emplace_back(change::GroupsSwap{stack_.groups});
+  if (next.visible != it->visible)
+    for (const auto& l : stack_.layers)
+      if (l->props().group == group.id) markLayerDirty(*l);
+  *it = std::move(next);
   pushStep(std::move(step));
 }
 
@@ -486,7 +553,7 @@ std::vector<CompositeLayer> DrawingSession::compositeLayers(bool forExport) cons
     const bool clipping = p.clipping && !out.empty();
     bool shown = p.visible && !(forExport && p.sketch);
     if (shown && p.group != 0)
-      for (const auto& g : groups_)
+      for (const auto& g : stack_.groups)
         if (g.id == p.group && !g.visible) shown = false;
     if (clipping)
       shown = shown && baseShown;  // nothing to paint on when the base is not shown

@@ -33,7 +33,7 @@ class DrawingSession final : private LayerEditSink {
   // A sheet rebuilt from stored layers (bottom to top; at least one, each of this size), with an
   // empty history. `current` falls back to the top layer when it names none of them.
   static std::unique_ptr<DrawingSession> restore(int width, int height, std::vector<std::unique_ptr<Layer>> layers,
-                                                 std::uint32_t current);
+                                                 std::uint32_t current, std::vector<LayerGroup> groups = {});
   ~DrawingSession() override;
   DrawingSession(const DrawingSession&) = delete;
   DrawingSession& operator=(const DrawingSession&) = delete;
@@ -65,6 +65,12 @@ class DrawingSession final : private LayerEditSink {
   void moveLayer(std::uint32_t id, int newIndex);
   // The layer alone, scaled to fit a square of `longestSide`.
   RawImage layerThumbnail(std::uint32_t id, int longestSide) const;
+  // Groups: a new one around a layer, a layer into a group (0: out of its group), a group
+  // undone (its layers stay where they are), and a group's name, visibility and folding.
+  std::uint32_t createGroup(std::uint32_t layerId, const std::string& name);
+  void setLayerGroup(std::uint32_t layerId, std::uint32_t groupId);
+  void dissolveGroup(std::uint32_t groupId);
+  void updateGroup(const LayerGroup& group);
   // The composite at a longest side of `longestSide`, premultiplied: layers are shrunk one by
   // one and then blended, so it costs little however large the sheet.
   RawImage compositeThumbnail(int longestSide, bool forExport) const;
@@ -146,8 +152,8 @@ class DrawingSession final : private LayerEditSink {
   int canvasCols_;
   int canvasRows_;
   LayerStack stack_;
-  std::vector<LayerGroup> groups_;
   std::uint32_t nextLayerId_ = 1;
+  std::uint32_t nextGroupId_ = 1;
   History history_;
   std::optional<HistoryStep> open_;
   bool openImplicit_ = false;

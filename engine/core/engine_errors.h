@@ -17,6 +17,7 @@ inline constexpr const char* kNoSuchGroup = "no such group";
 inline constexpr const char* kNothingToMerge = "nothing to merge";
 inline constexpr const char* kTooManyLayers = "too many layers";
 inline constexpr const char* kEmptyLayerName = "layer name is empty";
+inline constexpr const char* kEmptyGroupName = "group name is empty";
 inline constexpr const char* kUnknownBlendMode = "unknown blend mode";
 inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
@@ -31,6 +32,7 @@ inline constexpr const char* kNoSuchPanel = "no such panel";
 inline constexpr const char* kLastPage = "last page";
 inline constexpr const char* kInvalidPageCount = "invalid page count";
 inline constexpr const char* kInvalidPageFormat = "invalid page format";
+inline constexpr const char* kFileReplaced = "the project file was moved or replaced; save it under a new name";
 inline constexpr const char* kProjectClosed = "project is closed";
 
 // Page editing.

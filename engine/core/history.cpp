@@ -133,6 +133,17 @@ void History::apply(Change& c, LayerStack& stack, const DirtyFn& dirty) {
           std::swap(ch.from, ch.to);
         } else if constexpr (std::is_same_v<T, change::CurrentSwap>) {
           std::swap(stack.current, ch.layer);
+        } else if constexpr (std::is_same_v<T, change::GroupsSwap>) {
+          // Members of a group shown or hidden by the swap must be painted again.
+          auto visible = [](const std::vector<LayerGroup>& gs, std::uint32_t id) {
+            for (const auto& g : gs)
+              if (g.id == id) return g.visible;
+            return true;
+          };
+          for (const auto& l : stack.layers)
+            if (l->props().group != 0 && visible(stack.groups, l->props().group) != visible(ch.groups, l->props().group))
+              dirtyPainted(*l, dirty);
+          std::swap(stack.groups, ch.groups);
         }
       },
       c);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/layer.h"
+#include "core/session_records.h"
 
 namespace quvrel::engine {
 
@@ -15,6 +16,7 @@ namespace quvrel::engine {
 struct LayerStack {
   std::vector<std::unique_ptr<Layer>> layers;  // bottom to top
   std::uint32_t current = 0;
+  std::vector<LayerGroup> groups;
 
   Layer* find(std::uint32_t id);
   const Layer* find(std::uint32_t id) const;
@@ -46,8 +48,12 @@ struct Move {
 struct CurrentSwap {
   std::uint32_t layer;
 };
+struct GroupsSwap {
+  std::vector<LayerGroup> groups;
+};
 }  // namespace change
-using Change = std::variant<change::TileSwap, change::PropsSwap, change::Presence, change::Move, change::CurrentSwap>;
+using Change = std::variant<change::TileSwap, change::PropsSwap, change::Presence, change::Move, change::CurrentSwap,
+                            change::GroupsSwap>;
 
 struct HistoryStep {
   std::uint64_t id = 0;

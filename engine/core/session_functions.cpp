@@ -40,6 +40,18 @@ RawImage engineLayerThumbnail(const DrawingSession& s, std::int32_t layerId, std
   return s.layerThumbnail(layerIdOf(layerId), longestSide);
 }
 void engineFinishDefaultLayers(DrawingSession& s) { s.finishDefaultLayers(); }
+std::uint32_t engineCreateGroup(DrawingSession& s, std::int32_t layerId, const std::string& name) {
+  return s.createGroup(layerIdOf(layerId), name);
+}
+void engineSetLayerGroup(DrawingSession& s, std::int32_t layerId, std::int32_t groupId) {
+  if (groupId < 0) throw EngineError(errors::kNoSuchGroup);
+  s.setLayerGroup(layerIdOf(layerId), static_cast<std::uint32_t>(groupId));
+}
+void engineDissolveGroup(DrawingSession& s, std::int32_t groupId) {
+  if (groupId <= 0) throw EngineError(errors::kNoSuchGroup);
+  s.dissolveGroup(static_cast<std::uint32_t>(groupId));
+}
+void engineUpdateGroup(DrawingSession& s, const LayerGroup& group) { s.updateGroup(group); }
 
 bool engineUndo(DrawingSession& s) { return s.undo(); }
 bool engineRedo(DrawingSession& s) { return s.redo(); }

@@ -35,6 +35,10 @@ void engineMergeVisible(DrawingSession& s);
 void engineMoveLayer(DrawingSession& s, std::int32_t layerId, std::int32_t newIndex);
 RawImage engineLayerThumbnail(const DrawingSession& s, std::int32_t layerId, std::int32_t longestSide);
 void engineFinishDefaultLayers(DrawingSession& s);
+std::uint32_t engineCreateGroup(DrawingSession& s, std::int32_t layerId, const std::string& name);
+void engineSetLayerGroup(DrawingSession& s, std::int32_t layerId, std::int32_t groupId);
+void engineDissolveGroup(DrawingSession& s, std::int32_t groupId);
+void engineUpdateGroup(DrawingSession& s, const LayerGroup& group);
 
 bool engineUndo(DrawingSession& s);
 bool engineRedo(DrawingSession& s);

@@ -423,6 +423,19 @@ void Project::openDb(const std::string& path) {
   if (db_) sqlite3_close(db_);
   db_ = openConnection(path, SQLITE_OPEN_READWRITE);
   path_ = path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    fileId_[0] = st.st_dev;
+    fileId_[1] = st.st_ino;
+  }
+}
+
+void Project::checkSameFile() const {
+  // Writing on would go into a file no longer at the path (deleted, or replaced by a sync
+  // client's download): the artist would believe saved what is lost.
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0 || st.st_dev != fileId_[0] || st.st_ino != fileId_[1])
+    throw EngineError(errors::kFileReplaced);
 }
 
 void Project::readRecords() {
@@ -568,6 +581,21 @@ void Project::ensureLoaded(std::uint64_t panelId, Panel& p) {
   cur.bind(1, "current:" + std::to_string(panelId));
   p.current = 0;
   if (cur.step()) p.current = static_cast<std::uint32_t>(std::strtoul(cur.text(0).c_str(), nullptr, 10));
+  p.groups.clear();
+  Stmt groupsRow(db_, "SELECT value FROM meta WHERE key = ?");
+  groupsRow.bind(1, "groups:" + std::to_string(panelId));
+  if (groupsRow.step()) {
+    const Json gs = Json::parse(groupsRow.text(0), nullptr, false);
+    if (!gs.is_array() || gs.size() > static_cast<std::size_t>(DrawingSession::kMaxLayers)) damaged("layer groups");
+    for (const Json& g : gs) {
+      if (!g.is_object()) damaged("layer groups");
+      LayerGroup group{field<std::uint32_t>(g, "id", 0), field<std::string>(g, "name", "?"), field(g, "visible", true),
+                       field(g, "open", true)};
+      if (group.id == 0) damaged("layer groups");
+      if (group.name.empty() || group.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength)) group.name = "?";
+      p.groups.push_back(std::move(group));
+    }
+  }
   p.saved.clear();
   for (std::size_t i = 0; i < layers.size(); ++i)
     p.saved[layers[i].id] = {propsJson(layers[i].props), static_cast<int>(i), layers[i].tiles};
@@ -662,6 +690,7 @@ void Project::saveTo(sqlite3* db) {
       Stmt(db, "DELETE FROM layers WHERE panel = ?").bind(1, id).run();
       Stmt(db, "DELETE FROM thumbnails WHERE id = ?").bind(1, id).run();
       Stmt(db, "DELETE FROM meta WHERE key = ?").bind(1, "current:" + std::to_string(pid)).run();
+      Stmt(db, "DELETE FROM meta WHERE key = ?").bind(1, "groups:" + std::to_string(pid)).run();
     }
     {
       Stmt delTiles(db, "DELETE FROM tiles WHERE panel = ? AND layer = ?");
@@ -691,6 +720,9 @@ void Project::saveTo(sqlite3* db) {
     for (auto& [pid, p] : panels_) {
       if (!p.loaded) continue;
       setMeta(db, "current:" + std::to_string(pid), std::to_string(p.current));
+      Json groups = Json::array();
+      for (const auto& g : p.groups) groups.push_back({{"id", g.id}, {"name", g.name}, {"visible", g.visible}, {"open", g.open}});
+      setMeta(db, "groups:" + std::to_string(pid), groups.dump());
       if (p.pendingThumbnail) {
         Stmt(db, "INSERT OR REPLACE INTO thumbnails(id, png) VALUES(?, ?)")
             .bind(1, static_cast<std::int64_t>(pid))
@@ -736,6 +768,7 @@ ProjectInfo Project::info() const {
 
 void Project::save() {
   std::lock_guard lock(mutex_);
+  checkSameFile();
   const auto before = rec_.modified;
   rec_.modified = nowMicros();
   try {
@@ -787,6 +820,7 @@ void Project::markSaved() {
 
 void Project::setUid(const std::string& uid) {
   std::lock_guard lock(mutex_);
+  checkSameFile();
   rec_.uid = uid;
   saveTo(db_);
 }
@@ -894,7 +928,7 @@ std::unique_ptr<DrawingSession> Project::openPanelSession(std::uint64_t panelId,
     for (std::size_t i = 0; i < stored.tiles.size(); ++i) l->setTile(static_cast<int>(i), stored.tiles[i]);
     layers.push_back(std::move(l));
   }
-  return DrawingSession::restore(w, h, std::move(layers), p.current);
+  return DrawingSession::restore(w, h, std::move(layers), p.current, p.groups);
 }
 
 Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
@@ -902,6 +936,7 @@ Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
   snap.width = session.width();
   snap.height = session.height();
   snap.current = session.currentLayerId();
+  snap.groups = session.groupList();
   for (const auto& l : session.layers()) {
     StoredLayer s;
     s.id = l->id();
@@ -925,10 +960,11 @@ void Project::keepSheet(std::uint64_t panelId, SheetSnapshot sheet) {
       for (std::size_t i = 0; i < stored.tiles.size(); ++i) l->setTile(static_cast<int>(i), stored.tiles[i]);
       layers.push_back(std::move(l));
     }
-    const auto view = DrawingSession::restore(sheet.width, sheet.height, std::move(layers), sheet.current);
+    const auto view = DrawingSession::restore(sheet.width, sheet.height, std::move(layers), sheet.current, sheet.groups);
     p.pendingThumbnail = toPng(sheetThumbnail(*view));
   }
   p.layers = std::move(sheet.layers);
+  p.groups = std::move(sheet.groups);
   p.current = sheet.current;
   p.hasLayers = !p.layers.empty();
 }
@@ -946,6 +982,7 @@ void Project::storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, boo
   ensureLoaded(panelId, p);
   keepSheet(panelId, std::move(sheet));
   if (thenSave) {
+    checkSameFile();
     rec_.modified = nowMicros();
     saveTo(db_);
   }

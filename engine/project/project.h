@@ -77,6 +77,7 @@ class Project {
     int height = 0;
     std::uint32_t current = 0;
     std::vector<StoredLayer> layers;
+    std::vector<LayerGroup> groups;
   };
   static SheetSnapshot snapshot(const DrawingSession& session);
   // Keeps the snapshot's layers as the panel's; with `thenSave`, writes the file too.
@@ -104,6 +105,7 @@ class Project {
     bool hasLayers = false;
     std::uint32_t current = 0;
     std::vector<StoredLayer> layers;
+    std::vector<LayerGroup> groups;
     std::map<std::uint32_t, SavedLayer> saved;
     std::optional<std::vector<std::uint8_t>> pendingThumbnail;
   };
@@ -137,6 +139,9 @@ class Project {
   mutable std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::string path_;
+  // The file the connection writes to: a save refuses when another file took its place.
+  unsigned long long fileId_[2] = {0, 0};
+  void checkSameFile() const;
   Records rec_;
   std::map<std::uint64_t, Panel> panels_;
   std::set<std::uint64_t> dropped_;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "core/drawing_session.h"
+#include "core/engine_errors.h"
 #include "core/paint_surface.h"
 
 namespace quvrel::engine::test {
@@ -36,6 +39,16 @@ inline std::uint32_t pixelOf(const PaintSurface& s, int x, int y) {
   if (!t) return 0;
   const std::uint8_t* p = t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4;
   return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// The message an action fails with, or "(no failure)".
+inline std::string failureOf(const std::function<void()>& act) {
+  try {
+    act();
+  } catch (const EngineError& e) {
+    return e.what();
+  }
+  return "(no failure)";
 }
 
 // Every tile's bytes of every layer, keyed by layer id and tile index, to compare states exactly.

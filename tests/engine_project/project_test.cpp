@@ -68,9 +68,13 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   l.opacity = 0.5f;
   l.blend = "multiply";
   engineSelectLayer(*s, l);
+  const auto group = engineCreateGroup(*s, static_cast<std::int32_t>(l.id), "Groupe 1");
+  engineUpdateGroup(*s, {group, "Groupe 1", true, false});
   engineStorePanelSession(*p, panel.id, *s);
+  const auto expectedGroups = engineLayerListB(*s);
   const auto expected = s->compositeSheet(false);
   const auto expectedLayers = s->layerList();
+  const auto expectedCurrent = engineCurrentLayerId(*s);
   info = engineProjectInfo(*p);
   p.reset();
 
@@ -82,9 +86,12 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   EXPECT_TRUE(enginePanelHasLayers(*again, panel.id));
   auto back = engineOpenPanelSession(*again, panel.id, "Couleurs");
   EXPECT_EQ(back->layerList(), expectedLayers);
+  EXPECT_EQ(engineLayerListB(*back), expectedGroups);
   EXPECT_EQ(back->compositeSheet(false), expected);
-  EXPECT_EQ(engineCurrentLayerId(*back), expectedLayers[1].id);
+  EXPECT_EQ(engineCurrentLayerId(*back), expectedCurrent);
   EXPECT_FALSE(engineStateCall32(*back)) << "an opened panel starts with no history";
+  EXPECT_GT(engineCreateGroup(*back, static_cast<std::int32_t>(expectedLayers[0].id), "Groupe 2"), group)
+      << "new groups get new ids";
 }
 
 TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
@@ -226,6 +233,20 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   auto copy = Project::open(copyPath);
   EXPECT_EQ(engineProjectInfo(*copy).pages.size(), 3u);
   EXPECT_EQ(engineOpenPanelSession(*copy, panel, "C")->compositePixel(1, 1), 0xFF00FF00u);
+}
+
+TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
+  const auto path = tempFile("Moved.qvx");
+  auto p = engineCreateDrawing(path, "M", "", 50, 50, 100, 1);
+  const auto bytes = readAll(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "deleted";
+  writeAll(path, bytes);  // a copy put back in its place, as a sync client does
+  EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "replaced";
+  const auto elsewhere = tempFile("Elsewhere.qvx");
+  engineCall193(*p, elsewhere);  // save as still works, from what the project holds
+  engineSaveProject(*p);
+  EXPECT_EQ(engineProjectInfo(*engineOpenProject(elsewhere)).title, "M");
 }
 
 TEST(Project, ThumbnailsOfPanelsAndPages) {
