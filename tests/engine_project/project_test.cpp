@@ -237,7 +237,7 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
 
 TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
   const auto path = tempFile("Moved.qvx");
-  auto p = engineCreateDrawing(path, "M", "", 50, 50, 100, 1);
+  auto p = Project::createDrawing(path, "M", "", 50, 50, 100, 1);
   const auto bytes = readAll(path);
   std::remove(path.c_str());
   EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "deleted";
@@ -246,7 +246,7 @@ TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
   const auto elsewhere = tempFile("Elsewhere.qvx");
   engineCall193(*p, elsewhere);  // save as still works, from what the project holds
   engineSaveProject(*p);
-  EXPECT_EQ(engineProjectInfo(*engineOpenProject(elsewhere)).title, "M");
+  EXPECT_EQ(engineProjectInfo(*Project::open(elsewhere)).title, "M");
 }
 
 TEST(Project, ThumbnailsOfPanelsAndPages) {
