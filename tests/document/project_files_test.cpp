@@ -69,22 +69,10 @@ class DocumentFiles : public ::testing::Test {
     controller.setDialogs(&dialogs);
     controller.setTexts(UiText::load(QLocale(QStringLiteral("en"))));
     controller.setRecentFile(recent);
-    skipUntilTheEngineOpensProjects();
   }
   void TearDown() override {
     AppPreferences::setInstance(nullptr);
     journal->waitForPendingWrites();
-  }
-
-  // The engine answers "not implemented: <name>" until its project functions are connected.
-  void skipUntilTheEngineOpensProjects() {
-    try {
-      finish(engineOpenProject(QDir(dir).filePath(QStringLiteral("missing.qvx"))));
-    } catch (const std::exception& error) {
-      const QString text = errorText(error);
-      if (text.contains(QStringLiteral("not implemented")))
-        GTEST_SKIP() << "the engine library does not open projects yet: " << text.toStdString();
-    }
   }
 
   QString demoCopy(const QString& name) {
