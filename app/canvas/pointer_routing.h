@@ -4,6 +4,7 @@
 #include <QSizeF>
 
 #include <cstdint>
+#include <utility>
 #include <map>
 #include <optional>
 #include <set>
@@ -91,6 +92,8 @@ class PointerRouting {
   void pointerMove(const PointerSample& s);
   void pointerUp(const PointerSample& s) { pointerEnd(s, false); }
   void pointerCancel(const PointerSample& s) { pointerEnd(s, true); }
+  // A mouse or pen moving with nothing pressed.
+  void pointerHover(const PointerSample& s);
   // The long-press timer fired while the canvas is shown.
   void longPressFired();
   // The mouse left the canvas.
@@ -109,8 +112,9 @@ class PointerRouting {
   bool isPalm(const PointerSample& s) const;
   void pointerEnd(const PointerSample& s, bool cancelled);
   void multiFingerTap(int pointer, std::int64_t timeUs, bool cancelled);
-  void startLongPress(int pointer, QPointF position);
+  void startLongPress(int pointer, PointerKind kind, QPointF position);
   void cancelLongPress();
+  // A pen's long press keeps the mark drawn so far; anything else cancels the running gesture.
   void openRing(QPointF position, int pointer, bool keepMark);
   void sendTilt(const PointerSample& s);
   void cancelRunningGesture();
@@ -118,7 +122,6 @@ class PointerRouting {
   CanvasEditor& editor_;
   RoutingHost& host_;
   std::optional<int> gesturePointer_;
-  PointerKind gestureKind_ = PointerKind::mouse;
   bool mousePanning_ = false;
   bool spaceHeld_ = false;
   std::map<int, QPointF> touchPositions_;
