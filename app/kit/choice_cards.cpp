@@ -346,12 +346,9 @@ PreviewChoiceTile::PreviewChoiceTile(QString caption, bool selected, Action acti
   setLabel(caption_);
   setAction(std::move(action));
   setFixedSize(154, 4 + 92 + 3 + 16 + 5);
-  preview_ = new PreviewImage(this);
-  connect(preview_, &PreviewImage::imageChanged, this, [this] { update(); });
-}
-
-void PreviewChoiceTile::requestPreview(const QString& key, PreviewImage::Render render) {
-  preview_->request(key, std::move(render));
+  preview_ = new BubblePreview(this);
+  preview_->move(4, 4);
+  preview_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the tile takes the hover and the tap
 }
 
 void PreviewChoiceTile::paintEvent(QPaintEvent*) {
@@ -363,7 +360,6 @@ void PreviewChoiceTile::paintEvent(QPaintEvent*) {
   d.radius = CornerRadii::all(10);
   d.border = selected_ ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
   paintBoxDecoration(p, QRectF(rect()), d);
-  if (!preview_->image().isNull()) p.drawImage(QRectF(4, 4, 146, 92), preview_->image());
   const TextStyle cs = kitTextStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
   const QString shown = elidedLine(caption_, cs, width() - 8);
   drawText(p, QPointF((width() - measureText(shown, cs).width()) / 2, 4 + 92 + 3), shown, cs);

@@ -8,6 +8,7 @@
 #include "kit/appearance.h"
 #include "kit/box_decoration.h"
 #include "kit/pressable_area.h"
+#include "kit/engine_previews.h"
 #include "kit/small_parts.h"
 
 #include <functional>
@@ -154,14 +155,13 @@ class BrushCandidateRow : public HoverArea {
   QWidget* warning_ = nullptr;
 };
 
-// A tile of a bubble style with its engine-made preview (146 × 92), rendered through `render`
-// whenever the key changes; late or stale results are dropped.
+// A tile of a bubble style with its engine-made preview (146 × 92) over the caption; the owner
+// passes the preview's inputs to bubblePreview() each time it rebuilds the tile.
 class PreviewChoiceTile : public HoverArea {
   Q_OBJECT
  public:
   PreviewChoiceTile(QString caption, bool selected, Action action, QWidget* parent = nullptr);
-  void requestPreview(const QString& key, PreviewImage::Render render);
-  PreviewImage* preview() const { return preview_; }
+  BubblePreview* bubblePreview() const { return preview_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -169,7 +169,7 @@ class PreviewChoiceTile : public HoverArea {
  private:
   QString caption_;
   bool selected_;
-  PreviewImage* preview_;
+  BubblePreview* preview_;
 };
 
 }  // namespace quvrel
