@@ -5,6 +5,9 @@
 #include "api/engine_functions.h"
 #include "core/session_functions.h"
 
+#include <QBuffer>
+#include <QImage>
+
 namespace quvrel::engine {
 
 std::shared_ptr<DrawingSessionObject> engineNewSheet(std::int32_t width, std::int32_t height,
@@ -168,6 +171,27 @@ std::vector<float> engineCanvasCall138(const std::shared_ptr<DrawingSessionObjec
 void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float factor) {
   auto guard = sheet->lock();
   engineZoomAt(sheet->session(), x, y, factor);
+}
+
+// The sheet as a picture file: the exported layers (sketches left out), with their transparency.
+std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  {
+    auto guard = sheet->lock();
+    sheet->settleMarks();
+    pixels = sheet->session().compositeSheet(true);
+    width = sheet->session().width();
+    height = sheet->session().height();
+  }
+  const QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGBA8888).save(&buffer, "PNG"))
+    throw EngineFailure("the sheet could not be encoded");
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace quvrel::engine
