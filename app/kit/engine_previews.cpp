@@ -32,22 +32,21 @@ QImage previewImageFromPixels(const QByteArray& pixels, QSize size) {
   return image;
 }
 
-namespace {
-
-void paintPreview(QWidget* widget, const QImage& image) {
-  if (image.isNull()) return;  // the empty box stands in until an image is ready
-  QPainter p(widget);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(widget->rect()), image);
-}
-
-}  // namespace
-
-BubblePreview::BubblePreview(QWidget* parent)
-    : QWidget(parent), loader_(new PreviewImage(QStringLiteral("bubblePreview"), this)) {
-  setFixedSize(kSize);
+EnginePreview::EnginePreview(QSize size, QString warningTag, QWidget* parent)
+    : QWidget(parent), loader_(new PreviewImage(std::move(warningTag), this)) {
+  setFixedSize(size);
   connect(loader_, &PreviewImage::imageChanged, this, qOverload<>(&QWidget::update));
 }
+
+void EnginePreview::paintEvent(QPaintEvent*) {
+  const QImage& image = loader_->image();
+  if (image.isNull()) return;  // the empty box stands in until an image is ready
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(rect()), image);
+}
+
+BubblePreview::BubblePreview(QWidget* parent) : EnginePreview(kSize, QStringLiteral("bubblePreview"), parent) {}
 
 QString BubblePreview::keyFor(const QString& previewKey, quint64 bubbleId, const QString& sampleText) {
   return QStringList{previewKey, QString::number(bubbleId), sampleText}.join(QLatin1Char('|'));
@@ -57,7 +56,7 @@ void BubblePreview::setInputs(Inputs inputs) {
   if (inputs.sheet.isDisposed()) return;
   const QSize pixels = previewPixelSize(QSizeF(kSize), devicePixelRatioOf(this));
   const QString key = keyFor(inputs.previewKey, inputs.bubbleId, inputs.sampleText);
-  loader_->request(key, [inputs = std::move(inputs), pixels]() -> QCoro::Task<QImage> {
+  loader()->request(key, [inputs = std::move(inputs), pixels]() -> QCoro::Task<QImage> {
     // The engine renders bubble previews synchronously, on this thread.
     const QByteArray bytes = engineCall25(inputs.sheet, inputs.bubbleId, inputs.style, inputs.sampleText,
                                           pixels.width(), pixels.height());
@@ -65,11 +64,7 @@ void BubblePreview::setInputs(Inputs inputs) {
   });
 }
 
-void BubblePreview::paintEvent(QPaintEvent*) { paintPreview(this, loader_->image()); }
-
-FontSample::FontSample(QWidget* parent) : QWidget(parent), loader_(new PreviewImage(QStringLiteral("fontSample"), this)) {
-  setFixedSize(kSize);
-  connect(loader_, &PreviewImage::imageChanged, this, qOverload<>(&QWidget::update));
+FontSample::FontSample(QWidget* parent) : EnginePreview(kSize, QStringLiteral("fontSample"), parent) {
   // The sample is drawn in the palette's ink: a new palette asks again when the ink changed.
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] {
     if (font_) render();
@@ -91,16 +86,14 @@ void FontSample::render() {
   const QColor ink = AppPalette::current().ink;
   const double ratio = std::clamp(devicePixelRatioOf(this), 1.0, 3.0);
   const QSize pixels = previewPixelSize(QSizeF(kSize), ratio);
-  loader_->request(keyFor(*font_, sampleText_, variant_, ink),
-                   [font = *font_, text = sampleText_, ink, ratio, pixels]() -> QCoro::Task<QImage> {
-                     QCoro::Task<QByteArray> rendering =
-                         engineCall223(font, text, 18 * ratio, pixels.width(), pixels.height(), qint32(ink.rgba()));
-                     const QByteArray bytes = co_await std::move(rendering);
-                     co_return previewImageFromPixels(bytes, pixels);
-                   });
+  loader()->request(keyFor(*font_, sampleText_, variant_, ink),
+                    [font = *font_, text = sampleText_, ink, ratio, pixels]() -> QCoro::Task<QImage> {
+                      QCoro::Task<QByteArray> rendering =
+                          engineCall223(font, text, 18 * ratio, pixels.width(), pixels.height(), qint32(ink.rgba()));
+                      const QByteArray bytes = co_await std::move(rendering);
+                      co_return previewImageFromPixels(bytes, pixels);
+                    });
 }
-
-void FontSample::paintEvent(QPaintEvent*) { paintPreview(this, loader_->image()); }
 
 ProjectThumbnails::ProjectThumbnails(QObject* parent) : QObject(parent) {}
 

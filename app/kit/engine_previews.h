@@ -32,10 +32,27 @@ void disposeImageMap(Map& images) {
 // a FormatException.
 QImage previewImageFromPixels(const QByteArray& pixels, QSize size);
 
+// A fixed-size picture made by the engine, held by its loader; an empty box while it has none
+// (nothing asked yet, or the render failed).
+class EnginePreview : public QWidget {
+  Q_OBJECT
+ public:
+  const QImage& image() const { return loader_->image(); }
+  bool showsPlaceholder() const { return loader_->image().isNull(); }
+  PreviewImage* loader() const { return loader_; }
+
+ protected:
+  EnginePreview(QSize size, QString warningTag, QWidget* parent);
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  PreviewImage* loader_;
+};
+
 // The preview of a bubble style, 146 × 92, rendered by the engine from the sheet's session. It
 // asks again only when the preview key, the bubble id or the sample text change; the style patch
-// alone does not re-render. Without an image (none yet, or the render failed) it is an empty box.
-class BubblePreview : public QWidget {
+// alone does not re-render.
+class BubblePreview : public EnginePreview {
   Q_OBJECT
  public:
   static constexpr QSize kSize{146, 92};
@@ -52,22 +69,12 @@ class BubblePreview : public QWidget {
   // missing or disposed asks for nothing.
   void setInputs(Inputs inputs);
   static QString keyFor(const QString& previewKey, quint64 bubbleId, const QString& sampleText);
-
-  const QImage& image() const { return loader_->image(); }
-  bool showsPlaceholder() const { return loader_->image().isNull(); }
-  PreviewImage* loader() const { return loader_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  PreviewImage* loader_;
 };
 
 // A font's sample, 236 × 180, rendered by the engine in the palette's ink at 18 px times the
 // clamped ratio. Its key is the font, the sample text, the third value and the ink, so a change of
-// palette renders it again. Without an image it is an empty box.
-class FontSample : public QWidget {
+// palette renders it again.
+class FontSample : public EnginePreview {
   Q_OBJECT
  public:
   static constexpr QSize kSize{236, 180};
@@ -76,16 +83,8 @@ class FontSample : public QWidget {
   void setInputs(const QString& font, const QString& sampleText, const QString& variant);
   static QString keyFor(const QString& font, const QString& sampleText, const QString& variant, const QColor& ink);
 
-  const QImage& image() const { return loader_->image(); }
-  bool showsPlaceholder() const { return loader_->image().isNull(); }
-  PreviewImage* loader() const { return loader_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
  private:
   void render();
-  PreviewImage* loader_;
   std::optional<QString> font_;
   QString sampleText_;
   QString variant_;

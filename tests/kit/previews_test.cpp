@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "bridge/engine_lib.h"
+#include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
-#include "fake_engine_control.h"
 #include "kit/engine_previews.h"
 #include "kit_fixture.h"
 #include "test_env.h"
@@ -16,16 +16,6 @@ namespace quvrel::test {
 namespace {
 
 using bridge::WireWriter;
-
-// The program's bridge, over the recording fake engine; initialised by the first test that needs it.
-FakeEngine& fakeEngine() {
-  static FakeEngine* fake = [] {
-    auto* f = new FakeEngine;
-    awaitTask(EngineLib::instance().init(f->library()));
-    return f;
-  }();
-  return *fake;
-}
 
 QByteArray rgbaPixels(QSize size, QColor colour) {
   QImage image(size, QImage::Format_RGBA8888);
@@ -54,13 +44,20 @@ PageInfo pageWithPanels(quint64 pageId, std::initializer_list<quint64> panelIds)
   return page;
 }
 
+// The previews go through the program's bridge, over the recording fake engine.
 class PreviewTest : public KitTest {
  protected:
+  static FakeEngine& fake() {
+    static FakeEngine engine;
+    return engine;
+  }
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised()) awaitTask(EngineLib::instance().init(fake().library()));
+  }
   void SetUp() override {
     KitTest::SetUp();
     fake().reset();
   }
-  static FakeEngine& fake() { return fakeEngine(); }
 
   // A framed reply: success (action 0) and the result, or an error (action 1) and its text.
   static QByteArray success(const std::function<void(WireWriter&)>& result) {
