@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "core/enums.h"
+#include "kit/animated_box.h"
 #include "kit/appearance.h"
 #include "kit/box_decoration.h"
 #include "kit/pressable_area.h"
@@ -39,6 +40,7 @@ class StyleCard : public PressableArea {
   WindowStyle kind_;
   QString name_, hint_;
   bool selected_;
+  AnimatedBox box_{this, 140};
 };
 
 // A round accent swatch; the dark variant in the dark palette.
@@ -54,11 +56,13 @@ class AccentSwatch : public PressableArea {
  private:
   AccentEntry accent_;
   bool selected_;
+  AnimatedBox box_{this, 120};
 };
 
 // The square check mark of candidate rows.
 BoxDecoration checkMarkDecoration(bool checked);
-void paintCheckMark(QPainter& painter, const QRectF& box, bool checked);
+// With an eased box the mark moves between its states over the box's time.
+void paintCheckMark(QPainter& painter, const QRectF& box, bool checked, AnimatedBox* eased = nullptr);
 
 // A plain choice tile: title and subtitle in a framed box 86 high.
 class ChoiceTile : public QWidget {
@@ -128,6 +132,7 @@ class BrushSourceTile : public PressableArea {
  private:
   BrushSource source_;
   QString name_, soon_;
+  AnimatedBox box_{this, 120};
 };
 
 // A candidate of the brush import: check mark, preview, name, size and an optional warning with its notes.
@@ -153,6 +158,8 @@ class BrushCandidateRow : public HoverArea {
  private:
   Options options_;
   QWidget* warning_ = nullptr;
+  AnimatedBox box_{this, 120};
+  AnimatedBox check_{this, 120};
 };
 
 // A tile of a bubble style with its engine-made preview (146 × 92) over the caption; the owner
