@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -101,6 +102,7 @@ class DocumentController : public QObject {
   void title(const ProjectHandle& project, const PageInfo& page, const PanelInfo& panel);
   QCoro::Task<> loadThumbnails(ProjectHandle project, quint64 placeSerial);
   QCoro::Task<> showMessage(QString title, QString message);
+  QCoro::Task<> showSaveFailure(std::exception_ptr failure);
   void logProject(const QString& event, const ProjectHandle& project);
 
   FileTypeGroup projectFileGroup() const;
