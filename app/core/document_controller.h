@@ -1,12 +1,12 @@
 #pragma once
 
-#include <exception>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 
 #include "bridge/engine_records.h"
