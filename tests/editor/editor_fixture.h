@@ -1,0 +1,66 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+#include "bridge/engine_records.h"
+#include "bridge/opaque_handle.h"
+#include "bridge/wire_writer.h"
+#include "core/journal.h"
+#include "editor/editor_controller.h"
+#include "fake_engine_control.h"
+#include "manual_timers.h"
+
+namespace quvrel::test {
+
+// The process's bridge over the recording fake engine, initialised on first use.
+FakeEngine& processFakeEngine();
+
+// A success reply carrying what write puts after the action byte.
+QByteArray okReply(const std::function<void(bridge::WireWriter&)>& write = {});
+// An error reply with the engine's text.
+QByteArray errorReply(const QString& text);
+QByteArray uint32Reply(quint32 value);
+QByteArray boolReply(bool value);
+QByteArray textListReply(const QStringList& texts);
+QByteArray layersReply(const QList<LayerInfo>& layers);
+QByteArray tilesReply(const QList<Tile>& tiles);
+
+LayerInfo layer(quint32 id, bool locked = false, bool hasMask = false);
+BrushSettings brush(const QString& id, double size);
+
+// An editor over a scripted sheet: brushes "pinceau", "crayon", "stylo", "plume", "feutre",
+// "fusain", "lettrage" and "gomme" (sizes 10, 11, …), a 256 by 256 canvas of 64-pixel tiles, the
+// layers of layersOnStart, no lettering items, an untouched history. Timers are hand-driven and
+// the journal is a private one.
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  FakeEngine& fake() { return processFakeEngine(); }
+  std::unique_ptr<EditorController> makeEditor();
+  // Ids of the calls recorded since the last clearCalls, in order.
+  QList<int> callIds() const;
+  int countCalls(int id) const;
+  QList<FakeCall> callsOf(int id) const;
+  // Forgets the recorded calls but keeps the scripted replies.
+  void clearCalls();
+  // Entries written to the journal so far.
+  QList<JournalEntry> journalEntries();
+
+  static const QStringList& brushIds();
+  QList<LayerInfo> layersOnStart{layer(1)};
+  ManualTimers timers;
+  std::unique_ptr<ScopedTimers> scopedTimers;
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<ScopedJournal> scopedJournal;
+  int callsSeen = 0;
+};
+
+}  // namespace quvrel::test
