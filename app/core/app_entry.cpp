@@ -17,6 +17,9 @@
 #include "core/stack_trace.h"
 #include "core/ui_text.h"
 #include "core/window_manager.h"
+#include "kit/kit_log.h"
+#include "kit/kit_text.h"
+#include "kit/window_controls.h"
 
 namespace quvrel {
 
@@ -30,6 +33,7 @@ QCoro::Task<> startSession() {
     QCoro::Task<UiText> tables = UiText::loadAsync(appLocale());
     const UiText texts = co_await tables;
     setCurrentLanguage(texts.language());
+    setKitLanguage(texts.language());
     Journal::instance().info(QStringLiteral("app"), startupJournalMessage(texts.language()));
     QCoro::Task<> appearance = loadAppearance();
     co_await appearance;
@@ -54,6 +58,8 @@ class WindowPreparer : public QObject {
     if (watched == view_ && event->type() == QEvent::Show && !manager_) {
       manager_ = std::make_unique<QtWindowManager>(view_->window());
       setCurrentWindowManager(manager_.get());
+      // The title bar's own buttons and drag areas act on the same top-level window.
+      WindowControls::setCurrent(new QtWindowControls(view_->window()));
       // The root screen is already mounted, so a failed preparation leaves a usable window.
       startDetached(prepareAndMount(*manager_, [] {}));
     }
@@ -73,6 +79,7 @@ void applicationMain(MainWindow& view) {
   // The journal exists before anything can fail, so every escape has somewhere to go.
   Journal::instance();
   installErrorHandlers();
+  setKitWarningSink([](const QString& tag, const QString& message) { Journal::instance().warn(tag, message); });
   registerBundledFonts();
 
   // The root screen is mounted at once and starts the session; its top-level window is prepared

@@ -9,6 +9,7 @@ QFont TextStyle::font() const {
   f.setPixelSize(qMax(1, qRound(size)));
   f.setWeight(QFont::Weight(qBound(1, weight, 1000)));
   if (letterSpacing) f.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
+  f.setItalic(italic);
   f.setUnderline(false);
   return f;
 }

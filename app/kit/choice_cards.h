@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "core/enums.h"
+#include "kit/appearance.h"
+#include "kit/box_decoration.h"
+#include "kit/pressable_area.h"
+#include "kit/small_parts.h"
+
+#include <functional>
+#include <optional>
+
+namespace quvrel {
+
+// A miniature of a workspace window drawn in a window style (132 × 76 and its decorations).
+struct StylePreviewPainter {
+  WindowStyle kind = WindowStyle::board;
+  bool operator==(const StylePreviewPainter&) const = default;
+  void paint(QPainter& painter, QSizeF size) const;
+};
+
+// The face of a style card for its state.
+BoxDecoration styleCardDecoration(bool hovered, bool selected);
+
+// The choice card of a window style: its miniature, name and hint.
+class StyleCard : public PressableArea {
+  Q_OBJECT
+ public:
+  StyleCard(WindowStyle kind, QString name, QString hint, bool selected, Action action, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  WindowStyle kind_;
+  QString name_, hint_;
+  bool selected_;
+};
+
+// A round accent swatch; the dark variant in the dark palette.
+class AccentSwatch : public PressableArea {
+  Q_OBJECT
+ public:
+  AccentSwatch(AccentEntry accent, QString name, bool selected, Action action, QWidget* parent = nullptr);
+  const AccentColours& shownVariant() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  AccentEntry accent_;
+  bool selected_;
+};
+
+// The square check mark of candidate rows.
+BoxDecoration checkMarkDecoration(bool checked);
+void paintCheckMark(QPainter& painter, const QRectF& box, bool checked);
+
+// A plain choice tile: title and subtitle in a framed box 86 high.
+class ChoiceTile : public QWidget {
+  Q_OBJECT
+ public:
+  ChoiceTile(bool selected, QString title, QString subtitle, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool selected_;
+  QString title_, subtitle_;
+};
+
+// A tab chip with an icon (the lettering panel's tabs).
+class IconChoiceChip : public HoverArea {
+  Q_OBJECT
+ public:
+  IconChoiceChip(QString label, QString icon, bool selected, Action action, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString label_, icon_;
+  bool selected_;
+};
+
+// A tinted note with a bar on its left.
+class CalloutNote : public QWidget {
+  Q_OBJECT
+ public:
+  CalloutNote(QString text, QColor tint, QWidget* parent = nullptr);
+  int heightForWidth(int width) const override;
+  bool hasHeightForWidth() const override { return true; }
+  QSize sizeHint() const override { return {320, heightForWidth(320)}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  QColor tint_;
+};
+
+// A source of brushes the import dialog offers.
+struct BrushSource {
+  QString id;
+  QString textKey;
+  QStringList extensions;
+  bool enabled;
+};
+const std::vector<BrushSource>& brushSources();
+QString brushSourceExtensionText(const BrushSource& source);  // ".kpp .bundle"
+
+class BrushSourceTile : public PressableArea {
+  Q_OBJECT
+ public:
+  BrushSourceTile(BrushSource source, double width, QString name, QString soonText, Action action, QWidget* parent = nullptr);
+  bool isActive() const { return isActionEnabled() && isHovered(); }
+  double opacity() const { return source_.enabled ? 1.0 : 0.55; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  BrushSource source_;
+  QString name_, soon_;
+};
+
+// A candidate of the brush import: check mark, preview, name, size and an optional warning with its notes.
+class BrushCandidateRow : public HoverArea {
+  Q_OBJECT
+ public:
+  struct Options {
+    QString name;
+    QString sizeText;
+    QImage preview;
+    bool selected = false;
+    QString warning;
+    QString notes;
+    Action action;
+  };
+  explicit BrushCandidateRow(Options options, QWidget* parent = nullptr);
+  QWidget* warningLine() const { return warning_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  Options options_;
+  QWidget* warning_ = nullptr;
+};
+
+// A tile of a bubble style with its engine-made preview (146 × 92), rendered through `render`
+// whenever the key changes; late or stale results are dropped.
+class PreviewChoiceTile : public HoverArea {
+  Q_OBJECT
+ public:
+  PreviewChoiceTile(QString caption, bool selected, Action action, QWidget* parent = nullptr);
+  void requestPreview(const QString& key, PreviewImage::Render render);
+  PreviewImage* preview() const { return preview_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString caption_;
+  bool selected_;
+  PreviewImage* preview_;
+};
+
+}  // namespace quvrel

@@ -1,0 +1,36 @@
+#include "kit/tween.h"
+
+#include "kit/appearance.h"
+
+namespace quvrel {
+
+Tween::Tween(int durationMs, QVariant initial, std::function<void()> onStep, QObject* parent)
+    : QObject(parent), value_(initial), target_(initial), onStep_(std::move(onStep)) {
+  animation_.setDuration(durationMs);
+  connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    value_ = v;
+    if (onStep_) onStep_();
+  });
+}
+
+void Tween::setTarget(const QVariant& target) {
+  if (target == target_) return;
+  target_ = target;
+  if (animationsReduced()) {
+    jumpTo(target);
+    return;
+  }
+  animation_.stop();
+  animation_.setStartValue(value_);
+  animation_.setEndValue(target);
+  animation_.start();
+}
+
+void Tween::jumpTo(const QVariant& value) {
+  animation_.stop();
+  target_ = value;
+  value_ = value;
+  if (onStep_) onStep_();
+}
+
+}  // namespace quvrel

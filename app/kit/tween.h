@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QObject>
+#include <QVariant>
+#include <QVariantAnimation>
+
+#include <functional>
+
+namespace quvrel {
+
+// A value that moves to each new target over a fixed time (a colour, a real, a point), calling
+// back on every step. With reduced motion it jumps at once.
+class Tween : public QObject {
+  Q_OBJECT
+ public:
+  Tween(int durationMs, QVariant initial, std::function<void()> onStep, QObject* parent);
+
+  void setTarget(const QVariant& target);
+  void setEasing(const QEasingCurve& curve) { animation_.setEasingCurve(curve); }
+  void jumpTo(const QVariant& value);
+  QVariant value() const { return value_; }
+  QVariant target() const { return target_; }
+  bool isRunning() const { return animation_.state() == QAbstractAnimation::Running; }
+
+ private:
+  QVariantAnimation animation_;
+  QVariant value_;
+  QVariant target_;
+  std::function<void()> onStep_;
+};
+
+}  // namespace quvrel

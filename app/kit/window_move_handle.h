@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace quvrel {
+
+// x within 0..max(bounds width − width, 0) and y within 0..max(bounds height − height, 0).
+QPointF clampOffsetToArea(QPointF position, QSizeF windowSize, QSizeF bounds);
+
+// Where the floating windows of the workspace stand: the editor keeps these places, the grips move
+// them. A window without an entry stands at its default place.
+class FloatingWindowPlaces {
+ public:
+  virtual ~FloatingWindowPlaces() = default;
+  virtual QHash<QString, QPointF>& positions() = 0;
+  virtual QHash<QString, QSizeF>& sizes() = 0;
+  // The floating window's current box in window coordinates, when it is on screen.
+  virtual std::optional<QRectF> layoutBox(const QString& id) const = 0;
+  virtual void notifyPlacesChanged() = 0;
+  virtual void saveWindowLayout() = 0;
+};
+
+// The grip by which a floating window is dragged; a double click sends the window back to its
+// default place. Every drag end and double click saves the places.
+class WindowMoveHandle : public QWidget {
+  Q_OBJECT
+ public:
+  WindowMoveHandle(FloatingWindowPlaces* places, QString id, QSizeF workArea, QSize gripSize, double iconSize,
+                   QWidget* parent = nullptr);
+  void setWorkArea(QSizeF workArea) { workArea_ = workArea; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  FloatingWindowPlaces* places_;
+  QString id_;
+  QSizeF workArea_;
+  double iconSize_;
+  std::optional<QPointF> dragFrom_;  // the pointer's global position at the last step
+  bool dragging_ = false;
+};
+
+}  // namespace quvrel

@@ -1,0 +1,90 @@
+#include <QApplication>
+#include <QEnterEvent>
+#include <QTest>
+
+#include "kit/choice_cards.h"
+#include "kit/flow_layout.h"
+#include "kit/hover_tip.h"
+#include "kit_fixture.h"
+
+namespace quvrel::test {
+namespace {
+
+using S = WindowStyle;
+
+class ChoiceCardsTest : public KitTest {
+ protected:
+  static void enter(QWidget* w) { sendEnter(w); }
+};
+
+TEST_F(ChoiceCardsTest, SelectedCardsAndMarksWinOverHover) {
+  const AppPalette& p = AppPalette::current();
+  EXPECT_EQ(styleCardDecoration(true, true).fill, p.accentPale);
+  EXPECT_EQ(styleCardDecoration(true, true).border, Border::all(p.accentStrong, 2));
+  EXPECT_EQ(styleCardDecoration(true, false).fill, p.hover);
+  style(S::tone);
+  EXPECT_EQ(styleCardDecoration(false, false).radius, CornerRadii::all(14));
+  EXPECT_EQ(checkMarkDecoration(false).radius, CornerRadii::all(5));
+  style(S::inkBoard);
+  EXPECT_EQ(checkMarkDecoration(false).border, Border::all(p.ink, 1.5));
+  EXPECT_EQ(checkMarkDecoration(true).fill, p.accent);
+}
+
+TEST_F(ChoiceCardsTest, AccentSwatchUsesTheDarkVariantInTheDark) {
+  style(S::board, true);
+  AccentSwatch swatch(accentEntry(QStringLiteral("blue")), QStringLiteral("Bleu"), true, [] {});
+  EXPECT_EQ(hexOf(swatch.shownVariant().accent), "#8AA8CF");
+  EXPECT_EQ(hexOf(swatch.shownVariant().onAccent), "#12161C");
+  EXPECT_EQ(swatch.label(), QStringLiteral("Bleu"));
+}
+
+TEST_F(ChoiceCardsTest, DisabledSourcesAreFadedAndNeverActive) {
+  const BrushSource& krita = brushSources()[3];
+  EXPECT_EQ(brushSourceExtensionText(krita), QStringLiteral(".kpp .bundle"));
+  BrushSourceTile tile(krita, 150, QStringLiteral("Krita"), QStringLiteral("Bientôt"), [] {});
+  tile.show();
+  enter(&tile);
+  EXPECT_FALSE(tile.isActionEnabled());
+  EXPECT_FALSE(tile.isActive());
+  EXPECT_DOUBLE_EQ(tile.opacity(), 0.55);
+  EXPECT_EQ(tile.label(), QStringLiteral("Krita .kpp .bundle"));
+  BrushSourceTile abr(brushSources()[0], 150, QStringLiteral("Photoshop"), QStringLiteral("Bientôt"), [] {});
+  abr.show();
+  enter(&abr);
+  EXPECT_TRUE(abr.isActive());
+  EXPECT_EQ(brushSources().size(), 6u);
+}
+
+TEST_F(ChoiceCardsTest, CandidateRowsShowTheirNotesOnlyWithAWarning) {
+  BrushCandidateRow plain({QStringLiteral("Encre sèche"), QStringLiteral("24 px"), QImage(), false, {}, {}, [] {}});
+  EXPECT_EQ(plain.warningLine(), nullptr);
+  BrushCandidateRow partial({QStringLiteral("Aquarelle"), QStringLiteral("80 px"), QImage(), true,
+                             QStringLiteral("Import partiel"), QStringLiteral("texture · double pointe"), {}});
+  ASSERT_NE(partial.warningLine(), nullptr);
+  auto* tip = partial.warningLine()->findChild<HoverTip*>();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->config().message, QStringLiteral("texture · double pointe"));
+  EXPECT_FALSE(partial.isActionEnabled());  // while an import runs
+  partial.resize(500, partial.minimumHeight());
+  EXPECT_FALSE(partial.grab().isNull());  // the white preview box is drawn without an image
+}
+
+TEST_F(ChoiceCardsTest, FlowLayoutWrapsRowsWithItsGaps) {
+  QWidget host;
+  auto* flow = new FlowLayout(&host, 10, 8);
+  for (int i = 0; i < 5; ++i) {
+    auto* w = new QWidget;
+    w->setFixedSize(100, 30);
+    flow->addWidget(w);
+  }
+  EXPECT_EQ(flow->heightForWidth(330), 30 + 8 + 30);  // three and two
+  EXPECT_EQ(flow->heightForWidth(1000), 30);
+  EXPECT_EQ(flow->heightForWidth(50), 5 * 30 + 4 * 8);  // one a row, even when too wide
+  host.resize(330, 68);
+  flow->setGeometry(host.rect());
+  EXPECT_EQ(flow->itemAt(3)->geometry().topLeft(), QPoint(0, 38));
+  EXPECT_EQ(flow->itemAt(2)->geometry().topLeft(), QPoint(220, 0));
+}
+
+}  // namespace
+}  // namespace quvrel::test

@@ -1,0 +1,143 @@
+#include <QApplication>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <memory>
+
+#include "kit/buttons.h"
+#include "kit/dialog_frame.h"
+#include "kit/dialog_route.h"
+#include "kit/overlay.h"
+#include "kit/theme.h"
+#include "kit_fixture.h"
+
+namespace quvrel::test {
+namespace {
+
+using S = WindowStyle;
+
+class DialogTest : public KitTest {
+ public:
+  void SetUp() override {
+    KitTest::SetUp();
+    window_ = std::make_unique<QWidget>();
+    window_->resize(900, 700);
+    window_->show();
+  }
+  void TearDown() override {
+    window_.reset();
+    KitTest::TearDown();
+  }
+  DialogRoute* route() const {
+    Overlay* o = Overlay::find(window_.get());
+    return o ? o->findChild<DialogRoute*>() : nullptr;
+  }
+  template <typename B>
+  B* button(const QString& label) const {
+    for (B* b : route()->findChildren<B*>())
+      if (b->label() == label) return b;
+    return nullptr;
+  }
+  std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(DialogTest, ConfirmAnswersTrueOnlyForTheConfirmButton) {
+  KitSettings::instance().setReducedMotion(true);
+  struct Case {
+    const char* name;
+    std::function<void(DialogTest&)> act;
+    bool expected;
+  } cases[] = {
+      {"confirm", [](DialogTest& t) { QTest::mouseClick(t.button<PrimaryButton>(QStringLiteral("Supprimer")), Qt::LeftButton, {}, QPoint(20, 20)); }, true},
+      {"cancel", [](DialogTest& t) { QTest::mouseClick(t.button<SecondaryButton>(QStringLiteral("Annuler")), Qt::LeftButton, {}, QPoint(20, 20)); }, false},
+      {"barrier", [](DialogTest& t) { QTest::mouseClick(t.route(), Qt::LeftButton, {}, QPoint(5, 5)); }, false},
+      {"escape", [](DialogTest& t) { QTest::keyClick(t.route(), Qt::Key_Escape); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto task = showConfirmDialog(window_.get(), QStringLiteral("Annuler"), QStringLiteral("Supprimer"),
+                                  QStringLiteral("Supprimer la page ?"), QStringLiteral("Elle sera retirée."), true);
+    ASSERT_NE(route(), nullptr);
+    ASSERT_NE(button<PrimaryButton>(QStringLiteral("Supprimer")), nullptr);
+    EXPECT_TRUE(button<PrimaryButton>(QStringLiteral("Supprimer"))->options().danger);
+    c.act(*this);
+    EXPECT_EQ(QCoro::waitFor(task), c.expected);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(route(), nullptr);
+  }
+}
+
+TEST_F(DialogTest, TheResultReachesTheAwaitingTaskAfterTheExitTransition) {
+  auto task = showAppDialog<int>(window_.get(), [] {
+    auto* ok = new PrimaryButton({QStringLiteral("OK"), {}, {}, false, false});
+    ok->setOptions({QStringLiteral("OK"), {}, [ok] { closeDialogWith(ok, 42); }, false, false});
+    return new AppDialog({QStringLiteral("Question"), {}, {}, {}, nullptr, {ok}});
+  }, false);
+  ASSERT_NE(route(), nullptr);
+  EXPECT_LT(route()->progress(), 1.0);  // fading in
+  QTest::mouseClick(route(), Qt::LeftButton, {}, QPoint(5, 5));  // not dismissible: ignored
+  EXPECT_FALSE(route()->isClosing());
+  QTest::qWait(DialogRoute::kTransitionMs + 50);
+  QTest::mouseClick(button<PrimaryButton>(QStringLiteral("OK")), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_TRUE(route()->isClosing());
+  EXPECT_EQ(QCoro::waitFor(task), std::optional<int>(42));
+}
+
+TEST_F(DialogTest, ADialogWhoseWindowGoesAwayAnswersNone) {
+  KitSettings::instance().setReducedMotion(true);
+  auto task = showConfirmDialog(window_.get(), QStringLiteral("Non"), QStringLiteral("Oui"), QStringLiteral("?"));
+  window_.reset();
+  EXPECT_FALSE(QCoro::waitFor(task));
+  auto none = showAppDialog<int>(nullptr, [] { return new QWidget; });
+  EXPECT_EQ(QCoro::waitFor(none), std::nullopt);
+}
+
+TEST_F(DialogTest, TransitionStartsTransparentAtNinetySevenPercent) {
+  EXPECT_DOUBLE_EQ(DialogRoute::opacityAt(0), 0);
+  EXPECT_DOUBLE_EQ(DialogRoute::scaleAt(0), 0.97);
+  EXPECT_DOUBLE_EQ(DialogRoute::opacityAt(1), 1);
+  EXPECT_DOUBLE_EQ(DialogRoute::scaleAt(1), 1);
+  EXPECT_GT(DialogRoute::ease(0.2), 0.5);  // a fast start, a long settle
+}
+
+TEST_F(DialogTest, FrameGeometryKeepsTheDialogInsideTheWindow) {
+  const DialogFrameGeometry wide = dialogFrameGeometry(960, std::nullopt, QSize(800, 600), false, S::board);
+  EXPECT_DOUBLE_EQ(wide.width, 760);
+  EXPECT_DOUBLE_EQ(wide.maxHeight, 552);
+  const DialogFrameGeometry tab = dialogFrameGeometry(460, 700, QSize(800, 600), true, S::inkBalloon);
+  EXPECT_TRUE(tab.tab);
+  EXPECT_DOUBLE_EQ(tab.top, 12);
+  EXPECT_DOUBLE_EQ(tab.maxHeight, 600 - 48 - 12);
+  EXPECT_FALSE(dialogFrameGeometry(460, std::nullopt, QSize(800, 600), true, S::board).tab);
+
+  EXPECT_DOUBLE_EQ(frameRadius(S::balloon), 26);
+  EXPECT_DOUBLE_EQ(frameRadius(S::balloon) - frameBorderWidth(S::balloon), 24);
+  EXPECT_DOUBLE_EQ(frameRadius(S::tone), 16);
+  EXPECT_EQ(frameDecoration(Qt::white, S::inkBoard).shadows[0].offset, QPointF(6, 6));
+  EXPECT_EQ(frameDecoration(Qt::white, S::board).shadows, panelShadow());
+}
+
+TEST_F(DialogTest, AppDialogPartsFollowItsOptions) {
+  style(S::ink);
+  AppDialog bare({QStringLiteral("Titre"), QStringLiteral("Quvrel"), {}, {}, nullptr, {}});
+  EXPECT_EQ(bare.footer(), nullptr);
+  EXPECT_FALSE(bare.header()->hasCloseButton());
+  EXPECT_TRUE(bare.showsTab());
+  bare.fitTo(QSize(1200, 800));
+  EXPECT_EQ(bare.surface()->width(), 460);
+
+  style(S::board);
+  AppDialog full({QStringLiteral("Titre"), QStringLiteral("Quvrel"), [] {}, QStringLiteral("Fermer"), nullptr,
+                  {new SecondaryButton({QStringLiteral("Annuler"), {}, [] {}, false})}, 960});
+  EXPECT_NE(full.footer(), nullptr);
+  EXPECT_TRUE(full.header()->hasCloseButton());
+  EXPECT_FALSE(full.showsTab());
+  full.fitTo(QSize(800, 300));
+  EXPECT_EQ(full.surface()->width(), 760);
+  EXPECT_LE(full.surface()->height(), 300 - 48);
+}
+
+}  // namespace
+}  // namespace quvrel::test
