@@ -1,5 +1,7 @@
 // The editor's commands that change the drawing: each runs its engine calls in a guard that
 // journals a failure under "engine." and the command's name, then rereads the engine state.
+#include <QPointer>
+
 #include "bridge/engine_calls.h"
 #include "core/error_phrases.h"
 #include "core/error_report.h"
@@ -9,7 +11,39 @@
 
 namespace quvrel {
 
+namespace {
+
+const QLatin1String kNotImplemented("not implemented: ");
+const QLatin1String kNoErrorType("declares no error type: ");
+
+}  // namespace
+
+std::optional<QString> missingEngineCall(const std::exception_ptr& error) {
+  const QString text = errorText(error);
+  QString message = engineMessageOf(text);
+  // A call that declares no error type carries the engine's reply as hex bytes: the action
+  // byte, then the message as a length and its UTF-8 bytes.
+  const qsizetype hex = text.indexOf(kNoErrorType);
+  if (hex >= 0) {
+    const QByteArray reply = QByteArray::fromHex(text.mid(hex + kNoErrorType.size()).toLatin1());
+    const qsizetype at = reply.indexOf(QByteArrayView(kNotImplemented.data(), kNotImplemented.size()));
+    if (at < 0) return std::nullopt;
+    message = QString::fromUtf8(reply.mid(at));
+  }
+  if (!message.startsWith(kNotImplemented)) return std::nullopt;
+  return message;
+}
+
+void EditorController::reportEngineFailure(const QString& tag, const std::exception_ptr& error) {
+  if (const std::optional<QString> missing = missingEngineCall(error)) {
+    if (missingReported_.contains(*missing)) return;
+    missingReported_.insert(*missing);
+  }
+  reportError(tag, error);
+}
+
 QString EditorController::failureStatusText(const std::exception_ptr& error) const {
+  if (const std::optional<QString> missing = missingEngineCall(error)) return *missing;
   const QString message = engineMessageOf(errorText(error));
   // The one refusal the user meets while drawing is said in their language.
   if (message.contains(QLatin1String(error_phrases::layerLocked.data(), qsizetype(error_phrases::layerLocked.size()))))
@@ -18,7 +52,7 @@ QString EditorController::failureStatusText(const std::exception_ptr& error) con
 }
 
 void EditorController::reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText) {
-  reportError(QStringLiteral("engine.") + name, error);
+  reportEngineFailure(QStringLiteral("engine.") + name, error);
   if (showText) showStatus(failureStatusText(error));
 }
 
@@ -91,7 +125,11 @@ void EditorController::copyOrCutSelection(bool cut) {
   }
   if (!done) return;
   if (cut) {
-    engineClearSelection(session_);
+    try {
+      engineClearSelection(session_);
+    } catch (...) {
+      reportCommandFailure(QStringLiteral("cutSelection"), std::current_exception(), false);
+    }
     selectionOutline_.reset();
   }
   syncAfterEngineEdit();
@@ -103,7 +141,11 @@ void EditorController::deleteSelection() {
   } catch (...) {
     reportCommandFailure(QStringLiteral("deleteSelection"), std::current_exception(), true);
   }
-  engineClearSelection(session_);
+  try {
+    engineClearSelection(session_);
+  } catch (...) {
+    reportCommandFailure(QStringLiteral("deleteSelection"), std::current_exception(), false);
+  }
   selectionOutline_.reset();
   syncAfterEngineEdit();
 }
@@ -162,7 +204,7 @@ void EditorController::resetLayerAdjustments() {
     enginePreviewAdjust(session_, neutral);
     adjustmentPreview_ = neutral;
   } catch (...) {
-    reportError(QStringLiteral("engine.previewAdjust"), std::current_exception());
+    reportEngineFailure(QStringLiteral("engine.previewAdjust"), std::current_exception());
     adjustmentPreview_.reset();
   }
 }
@@ -176,7 +218,7 @@ void EditorController::previewAdjust(const LayerAdjustments& value) {
   try {
     enginePreviewAdjust(session_, value);
   } catch (...) {
-    reportError(QStringLiteral("engine.previewAdjust"), std::current_exception());
+    reportEngineFailure(QStringLiteral("engine.previewAdjust"), std::current_exception());
     adjustmentPreview_.reset();
   }
   scheduleRefresh();
@@ -193,11 +235,23 @@ void EditorController::clearAllLayers() {
     try {
       engineClearLayer(session_, qint32(layer.id));
     } catch (...) {
-      reportError(QStringLiteral("engine.clearLayer"), std::current_exception());
+      reportEngineFailure(QStringLiteral("engine.clearLayer"), std::current_exception());
     }
   }
   if (locked > 0) showStatus(texts_.textOr(QStringLiteral("layer_locked"), QStringLiteral("Calque verrouillé")));
   syncAfterEngineEdit();
+}
+
+QCoro::Task<> confirmClearDrawing(EditorController& editor, DocumentDialogs& dialogs) {
+  QPointer<EditorController> self(&editor);
+  editor.closeMenus();
+  const UiText& texts = editor.texts();
+  auto asking = dialogs.confirm(QString(), texts.textOr(QStringLiteral("clear_confirm"), QStringLiteral("Effacer tout le dessin ?")),
+                                texts.textOr(QStringLiteral("clear"), QStringLiteral("Tout effacer")),
+                                texts.textOr(QStringLiteral("cancel"), QStringLiteral("Annuler")));
+  const bool confirmed = co_await std::move(asking);
+  if (!confirmed || !self) co_return;
+  self->clearAllLayers();
 }
 
 }  // namespace quvrel

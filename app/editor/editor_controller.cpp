@@ -1,5 +1,6 @@
 #include "editor/editor_controller.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "bridge/engine_calls.h"
@@ -22,9 +23,9 @@ const QList<quint32>& initialRecentColours() {
 
 }  // namespace
 
-qint64 historyCounterValue(quint64 counter) {
-  constexpr auto largest = quint64(std::numeric_limits<qint64>::max());
-  return counter > largest ? std::numeric_limits<qint64>::max() : qint64(counter);
+std::int64_t historyCounterValue(quint64 counter) {
+  constexpr auto largest = quint64(std::numeric_limits<std::int64_t>::max());
+  return counter > largest ? std::numeric_limits<std::int64_t>::max() : std::int64_t(counter);
 }
 
 EditorController::EditorController(DrawingSession session, UiText texts, QObject* parent) : QObject(parent) {
@@ -42,7 +43,7 @@ EditorController::EditorController(DrawingSession session, UiText texts, QObject
   pushBrushToEngine();
   setHand();
   reloadEngineState();
-  lettering().refreshItems();
+  refreshLetteringItems();
   connect(&AppPreferences::instance(), &AppPreferences::revisionChanged, this, &EditorController::notify);
 }
 
@@ -67,6 +68,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   selectionOutline_.reset();
   selectionCompanion_.reset();
   selectionTransform_ = identityTransform();
+  transformAtStart_ = identityTransform();
   rulerKind_ = QStringLiteral("aucune");
   rulerPoints_.clear();
   vanishingPoints_.clear();
@@ -75,7 +77,8 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   tiles_.clear();
   layerThumbnails_.clear();
   maskThumbnails_.clear();
-  // The new drawing starts with a full grid to fetch; the old size says nothing about it.
+  changedLayers_.reset();
+  // The new drawing's grid is laid out afresh; the old size says nothing about it.
   canvasSize_ = QSize(0, 0);
   pushBrushToEngine();
   setHand();
@@ -84,6 +87,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
     engineSetViewportSize(session_, canvasViewport_->width(), canvasViewport_->height());
     engineFitView(session_);
   }
+  // Every tile of the new drawing is waiting to be fetched.
   engineCall90(session_);
   markSaved();
   refreshView();
@@ -95,20 +99,66 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
 void EditorController::dispose() {
   if (disposed_) return;
   disposed_ = true;
+  disconnect(&AppPreferences::instance(), nullptr, this, nullptr);
   statusTimer_.reset();
   thumbnailTimer_.reset();
+  place_.reset();
   tiles_.clear();
   layerThumbnails_.clear();
   maskThumbnails_.clear();
+  screentonePreviews_.clear();
   pagePreviews_.clear();
   session_.dispose();
+}
+
+void EditorController::setCallbacks(EditorCallbacks callbacks) {
+  callbacks_ = std::move(callbacks);
+  notify();
+}
+
+void EditorController::setTitle(std::optional<QString> title) {
+  title_ = std::move(title);
+  notify();
+}
+
+void EditorController::setBackLabel(QString label) {
+  backLabel_ = std::move(label);
+  notify();
+}
+
+void EditorController::setPages(QList<PageInfo> pages) {
+  pages_ = std::move(pages);
+  notify();
+}
+
+void EditorController::setHooks(EditorHooks hooks) {
+  hooks_ = std::move(hooks);
+  notify();
+}
+
+void EditorController::setPlace(std::optional<EditPlace> place) {
+  // The replaced place's thumbnails and backdrop go with it.
+  place_ = std::move(place);
+  if (!place_) backdropShown_ = false;
+  raiseCanvasRevision();
+  notify();
+}
+
+void EditorController::dropPanelImage(quint64 panelId) {
+  if (place_) place_->imageCache.remove(panelId);
+}
+
+void EditorController::setBackdropShown(bool on) {
+  if (backdropShown_ == on) return;
+  backdropShown_ = on;
+  raiseCanvasRevision();
+  notify();
 }
 
 void EditorController::notify() { Q_EMIT changed(); }
 
 void EditorController::raiseCanvasRevision() { Q_EMIT canvasRevisionChanged(++canvasRevision_); }
 void EditorController::raiseOverlayRevision() { Q_EMIT overlayRevisionChanged(++overlayRevision_); }
-void EditorController::raiseThemeRevision() { Q_EMIT themeRevisionChanged(++themeRevision_); }
 
 void EditorController::showStatus(const QString& text) {
   status_ = text;
@@ -119,13 +169,38 @@ void EditorController::showStatus(const QString& text) {
   notify();
 }
 
-qint64 EditorController::markSaved() {
-  historyMark_ = historyCounterValue(engineHistoryState(session_));
+std::int64_t EditorController::historyPosition() const { return historyCounterValue(engineHistoryState(session_)); }
+
+std::int64_t EditorController::markSaved() {
+  historyMark_ = historyPosition();
   return historyMark_;
 }
 
-bool EditorController::hasUnsavedChanges() const {
-  return historyCounterValue(engineHistoryState(session_)) != historyMark_;
+bool EditorController::hasUnsavedChanges() const { return historyPosition() != historyMark_; }
+
+void EditorController::setColour(quint32 argb) {
+  if (argb == colour_) return;
+  previousColour_ = colour_;
+  colour_ = argb;
+  pushBrushToEngine();
+  Q_EMIT colourChanged(colour_);
+  notify();
+}
+
+void EditorController::setBrushSize(double size) {
+  auto brush = brushSettings_.find(isNonBrushTool() ? lastBrush_ : currentTool_);
+  if (brush == brushSettings_.end()) return;
+  brush->size = std::clamp(size, kMinBrushSize, kMaxBrushSize);
+  pushBrushToEngine();
+  notify();
+}
+
+void EditorController::setBrushOpacity(double opacity) {
+  auto brush = brushSettings_.find(isNonBrushTool() ? lastBrush_ : currentTool_);
+  if (brush == brushSettings_.end()) return;
+  brush->opacity = std::clamp(opacity, kMinBrushOpacity, kMaxBrushOpacity);
+  pushBrushToEngine();
+  notify();
 }
 
 void EditorController::setLetteringPanelWaiting(bool on) {

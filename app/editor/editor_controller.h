@@ -20,6 +20,8 @@
 
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
+#include "core/document_dialogs.h"
+#include "core/document_editor.h"
 #include "core/enums.h"
 #include "core/ui_text.h"
 #include "editor/canvas_tiles.h"
@@ -64,30 +66,30 @@ struct WindowPlace {
   bool operator==(const WindowPlace&) const = default;
 };
 
-// The operations of the document side that the editor calls; each is empty until the document
-// controller installs it. An empty savePanel means that no project is open.
-struct EditorHooks {
-  std::function<void()> returnHome;
-  std::function<void()> openAppearance;
+// The callbacks the document controller hands the editor at start-up, for the whole run; each is
+// empty until set. Those of an open panel are the EditorHooks of DocumentEditor.
+struct EditorCallbacks {
+  std::function<void()> returnHome;      // when set, the main menu offers "home_back"
+  std::function<void()> openAppearance;  // when set, the main menu offers "menu_appearance"
   std::function<void()> documentAction;
-  std::function<void()> saveFallback;
-  std::function<void(const QString& reason)> savePanel;
-  std::function<void()> backToAlbum;
-  std::function<void()> openStory;
-  std::function<void()> openCast;
-  std::function<void()> openNotes;
+  std::function<void()> saveFallback;    // saves when no open panel has its own save
 };
 
 // The state of the drawing being edited and the door through which every editor command reaches
 // the engine. Screens rebuild on changed(); painters repaint on the revision counters instead:
 // canvasRevision (what the canvas shows), overlayRevision (hover feedback) and viewRevision (the
 // view transform was reread).
-class EditorController : public QObject {
+class EditorController : public QObject, public DocumentEditor {
   Q_OBJECT
  public:
   static constexpr int kThumbnailSize = 96;
   static constexpr std::chrono::milliseconds kThumbnailDelay{180};
   static constexpr std::chrono::milliseconds kStatusDuration{4000};
+  static constexpr qsizetype kRecentBrushes = 6;
+  static constexpr double kMinBrushSize = 1.0;
+  static constexpr double kMaxBrushSize = 120.0;
+  static constexpr double kMinBrushOpacity = 0.01;
+  static constexpr double kMaxBrushOpacity = 1.0;
 
   // Builds the controller over the start-up drawing: reads the engine's lists and the default
   // settings of every brush, pushes brush and hand, rereads the engine state. Throws when the
@@ -96,44 +98,75 @@ class EditorController : public QObject {
   ~EditorController() override;
 
   // ---- links ----
-  const DrawingSession& session() const { return session_; }
+  DrawingSession session() const override { return session_; }
   const UiText& texts() const { return texts_; }
+  // A new language: texts drawn on the canvas are redrawn.
   void setTexts(UiText texts);
-  EditorHooks& hooks() { return hooks_; }
-  const EditorHooks& hooks() const { return hooks_; }
+  const EditorCallbacks& callbacks() const { return callbacks_; }
+  void setCallbacks(EditorCallbacks callbacks);
   LetteringController& lettering();
 
-  // Makes the drawing current and answers the previous one, which the caller keeps or disposes.
-  DrawingSession attachSession(DrawingSession session);
-  // Late decodes and previews drop their images from now on; the session is given back.
+  // Ends a pending gesture, makes the drawing current, drops every tile and thumbnail of the old
+  // one, brings the new one in line with the editor's settings, marks its history as saved and
+  // rereads everything. Answers the previous drawing, which the caller keeps or disposes.
+  DrawingSession attachSession(DrawingSession session) override;
+  // Late decodes and previews drop their images from now on; the drawing is released.
   void dispose();
   bool isDisposed() const { return disposed_; }
+
+  // ---- the document's binding of a panel ----
+  std::optional<QString> title() const override { return title_; }
+  void setTitle(std::optional<QString> title) override;
+  const QString& backLabel() const { return backLabel_; }
+  void setBackLabel(QString label) override;
+  const QList<PageInfo>& pages() const { return pages_; }
+  void setPages(QList<PageInfo> pages) override;
+  void setHooks(EditorHooks hooks) override;
+  const EditorHooks& hooks() const override { return hooks_; }
+  void setPlace(std::optional<EditPlace> place) override;
+  EditPlace* place() override { return place_ ? &*place_ : nullptr; }
+  const EditPlace* place() const { return place_ ? &*place_ : nullptr; }
+  void dropPanelImage(quint64 panelId) override;
+  // Something the canvas draws from the place (backdrop, panel thumbnails) arrived.
+  void raiseRepaint() override { raiseCanvasRevision(); }
+  // Whether the canvas draws the place's backdrop; a place set to none turns it off.
+  bool backdropShown() const { return backdropShown_; }
+  void setBackdropShown(bool on);
 
   // ---- notification ----
   void notify();
   int canvasRevision() const { return canvasRevision_; }
   int overlayRevision() const { return overlayRevision_; }
   int viewRevision() const { return viewRevision_; }
-  int themeRevision() const { return themeRevision_; }
   void raiseCanvasRevision();
   void raiseOverlayRevision();
-  void raiseThemeRevision();
 
   // ---- status line ----
   const std::optional<QString>& status() const { return status_; }
   // Shows the text and clears it 4 seconds later (a new text restarts the wait).
-  void showStatus(const QString& text);
+  void showStatus(const QString& text) override;
 
   // ---- history ----
-  qint64 markSaved();
-  qint64 savedMark() const { return historyMark_; }
-  bool hasUnsavedChanges() const;
+  // The drawing's history counter, read from the engine as a signed number.
+  std::int64_t historyPosition() const override;
+  // Records the current position as the saved one and answers it.
+  std::int64_t markSaved();
+  std::int64_t savedPosition() const { return historyMark_; }
+  void setSavedPosition(std::int64_t position) override { historyMark_ = position; }
+  bool hasUnsavedChanges() const override;
+
+  // ---- engine failures ----
+  // Journals a failure under the tag (as reportError does). A call the engine does not offer
+  // yet ("not implemented") is journalled once for the run, however often it is made.
+  void reportEngineFailure(const QString& tag, const std::exception_ptr& error);
+  // The text the status line shows for a failed command.
+  QString failureStatusText(const std::exception_ptr& error) const;
 
   // ---- tools, brushes and colour ----
   const QString& currentTool() const { return currentTool_; }
   const QString& lastBrush() const { return lastBrush_; }
   const QStringList& recentBrushes() const { return recentBrushes_; }
-  const QStringList& engineBrushIds() const { return brushIds_; }
+  const QStringList& brushIds() const { return brushIds_; }
   const QStringList& screentoneIds() const { return screentoneIds_; }
   const QStringList& secondIds() const { return secondIds_; }
   const QHash<QString, BrushSettings>& brushSettings() const { return brushSettings_; }
@@ -144,8 +177,17 @@ class EditorController : public QObject {
   const QList<quint32>& keptColours() const { return keptColours_; }
   bool letteringPanelWaiting() const { return letteringPanelWaiting_; }
   void setLetteringPanelWaiting(bool on);
+  // The colour becomes current (the old one becomes the previous colour) and goes to the engine
+  // with the brush.
+  void setColour(quint32 argb);
+  // The size (1..120) or opacity (0.01..1) of the brush in force, remembered for that brush and
+  // sent to the engine.
+  void setBrushSize(double size);
+  void setBrushOpacity(double opacity);
 
-  // Changes the tool; ids that are neither known brushes nor tools are ignored.
+  // Changes the tool; ids that are neither known brushes nor tools are ignored. Imported brushes
+  // get their settings from the engine on first use; the last brush and the six most recent ones
+  // are remembered.
   void selectTool(const QString& id);
   bool isNonBrushTool() const;
   bool isEraserTool() const;
@@ -224,6 +266,7 @@ class EditorController : public QObject {
   void setPaintingMask(qint32 layerId, bool on);
   void resetLayerAdjustments();
   void previewAdjust(const LayerAdjustments& value);
+  // Clears every layer that is not locked; one status tells that locked layers were left.
   void clearAllLayers();
 
   // ---- side panels and windows ----
@@ -250,12 +293,14 @@ class EditorController : public QObject {
   void canvasRevisionChanged(int revision);
   void overlayRevisionChanged(int revision);
   void viewRevisionChanged(int revision);
-  void themeRevisionChanged(int revision);
   void colourChanged(quint32 colour);
 
  private:
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
-  QString failureStatusText(const std::exception_ptr& error) const;
+  // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
+  void refreshLetteringItems();
+  void readSelection();
+  void readRulerPoints();
   void refreshTiles();
   QCoro::Task<> decodeTile(CanvasTiles::Key key, quint64 version, QByteArray pixels, int tileSize);
   QCoro::Task<> finishBrushPush(QCoro::Task<void> push, quint64 number, DrawingSession session);
@@ -264,14 +309,21 @@ class EditorController : public QObject {
   // Links.
   DrawingSession session_;
   UiText texts_;
-  EditorHooks hooks_;
+  EditorCallbacks callbacks_;
   LetteringController* lettering_ = nullptr;
+
+  // The open panel, as the document controller binds it.
+  std::optional<QString> title_;
+  QString backLabel_;
+  QList<PageInfo> pages_;
+  EditorHooks hooks_;
+  std::optional<EditPlace> place_;
+  bool backdropShown_ = true;
 
   // Revisions.
   int canvasRevision_ = 0;
   int overlayRevision_ = 0;
   int viewRevision_ = 0;
-  int themeRevision_ = 0;
 
   // Tool, brushes, colour.
   QString currentTool_ = QStringLiteral("pinceau");
@@ -352,10 +404,20 @@ class EditorController : public QObject {
   std::optional<QString> status_;
   std::unique_ptr<EditorTimer> statusTimer_;
   std::unique_ptr<EditorTimer> thumbnailTimer_;
-  qint64 historyMark_ = 0;
+  std::int64_t historyMark_ = 0;
+  // Texts of missing engine calls already journalled.
+  QSet<QString> missingReported_;
 };
 
 // The engine's history counter as a signed number, clamped at the largest one.
-qint64 historyCounterValue(quint64 counter);
+std::int64_t historyCounterValue(quint64 counter);
+
+// Asks whether to clear the whole drawing (the side menus close first) and clears it when the
+// user confirms.
+QCoro::Task<> confirmClearDrawing(EditorController& editor, DocumentDialogs& dialogs);
+
+// The "not implemented: <name>" text of a call the engine does not offer yet, whichever way the
+// bridge carried it; none for any other failure.
+std::optional<QString> missingEngineCall(const std::exception_ptr& error);
 
 }  // namespace quvrel

@@ -33,7 +33,7 @@ void EditorController::refreshTiles() {
     tileSize = int(engineTileSize(session_));
   } catch (...) {
     // Runs from the event loop, where no command guard is around it.
-    reportError(QStringLiteral("engine.dirtyTiles"), std::current_exception());
+    reportEngineFailure(QStringLiteral("engine.dirtyTiles"), std::current_exception());
     return;
   }
   for (Tile& tile : dirty) {
@@ -53,8 +53,16 @@ QCoro::Task<> EditorController::decodeTile(CanvasTiles::Key key, quint64 version
 
 void EditorController::syncAfterEngineEdit(std::optional<QSet<qint64>> changedLayers) {
   scheduleRefresh();
-  lettering().refreshItems();
+  refreshLetteringItems();
   reloadEngineState(std::move(changedLayers));
+}
+
+void EditorController::refreshLetteringItems() {
+  try {
+    lettering().refreshItems();
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.letteringItems"), std::current_exception());
+  }
 }
 
 void EditorController::reloadEngineState(std::optional<QSet<qint64>> changedLayers) {
@@ -84,36 +92,66 @@ void EditorController::restartThumbnailTimer() {
 }
 
 void EditorController::refreshLayerState() {
-  lettering().refreshItems();
+  refreshLetteringItems();
   canUndo_ = engineStateCall32(session_);
   canRedo_ = engineStateCall31(session_);
   notify();
 }
 
-void EditorController::refreshView() {
-  const std::optional<ViewState> old = std::exchange(viewState_, engineViewState(session_));
-  if (selectionOutline_) {
+namespace {
+
+bool sameView(const ViewState& a, const ViewState& b) {
+  return a.scale == b.scale && a.value2 == b.value2 && a.flag3 == b.flag3 && a.transform == b.transform;
+}
+
+}  // namespace
+
+void EditorController::readSelection() {
+  try {
     selectionOutline_ = engineSelectionOutline(session_);
     selectionCompanion_ = engineSelectionCompanion(session_);
+  } catch (...) {
+    // The drawing goes on without an outline the engine cannot give.
+    selectionOutline_.reset();
+    selectionCompanion_.reset();
+    reportEngineFailure(QStringLiteral("engine.selectionOutline"), std::current_exception());
   }
-  if (!rulerPoints_.isEmpty()) rulerPoints_ = engineRulerPoints(session_);
+}
+
+void EditorController::readRulerPoints() {
+  try {
+    rulerPoints_ = engineRulerPoints(session_);
+  } catch (...) {
+    rulerPoints_.clear();
+    reportEngineFailure(QStringLiteral("engine.rulerPoints"), std::current_exception());
+  }
+}
+
+void EditorController::refreshView() {
+  const std::optional<ViewState> old = std::exchange(viewState_, engineViewState(session_));
+  if (selectionOutline_) readSelection();
+  if (!rulerPoints_.isEmpty()) readRulerPoints();
   brushCursorSize_ = engineBrushCursorSize(session_);
   raiseCanvasRevision();
   Q_EMIT viewRevisionChanged(++viewRevision_);
-  if (!old || !(*old == *viewState_)) notify();
+  if (!old || !sameView(*old, *viewState_)) notify();
 }
 
 void EditorController::refreshSelection() {
-  selectionOutline_ = engineSelectionOutline(session_);
-  selectionCompanion_ = engineSelectionCompanion(session_);
+  readSelection();
   raiseCanvasRevision();
   notify();
 }
 
 void EditorController::refreshRuler() {
-  rulerPoints_ = engineRulerPoints(session_);
+  readRulerPoints();
   if (rulerKind_ == QLatin1String("perspective")) {
-    const QList<float> values = engineVanishingPoints(session_);
+    QList<float> values;
+    try {
+      values = engineVanishingPoints(session_);
+    } catch (...) {
+      reportEngineFailure(QStringLiteral("engine.vanishingPoints"), std::current_exception());
+    }
     vanishingPoints_.clear();
     for (qsizetype i = 0; i + 1 < values.size(); i += 2) vanishingPoints_.append(QPointF(values[i], values[i + 1]));
   }
@@ -153,7 +191,7 @@ QCoro::Task<> EditorController::finishBrushPush(QCoro::Task<void> push, quint64 
   try {
     co_await std::move(push);
   } catch (...) {
-    reportError(QStringLiteral("engine.setBrush"), std::current_exception());
+    if (self) reportEngineFailure(QStringLiteral("engine.setBrush"), std::current_exception());
     co_return;
   }
   // Only the newest push on the current drawing decides the cursor.
@@ -161,7 +199,7 @@ QCoro::Task<> EditorController::finishBrushPush(QCoro::Task<void> push, quint64 
   try {
     brushCursorSize_ = engineBrushCursorSize(session_);
   } catch (...) {
-    reportError(QStringLiteral("engine.brushCursorSize"), std::current_exception());
+    reportEngineFailure(QStringLiteral("engine.brushCursorSize"), std::current_exception());
     co_return;
   }
   raiseCanvasRevision();
@@ -179,7 +217,7 @@ void EditorController::setHand() {
   try {
     engineSetHand(session_, hand);
   } catch (...) {
-    reportError(QStringLiteral("engine.setHand"), std::current_exception());
+    reportEngineFailure(QStringLiteral("engine.setHand"), std::current_exception());
   }
 }
 
@@ -191,7 +229,7 @@ QCoro::Task<> EditorController::refreshLayerThumbnails() {
   QList<QImage> replaced;
 
   // One thumbnail: fetched, decoded off the UI thread, answered empty when it failed.
-  auto fetch = [session](bool mask, qint64 id) -> QCoro::Task<std::optional<QImage>> {
+  auto fetch = [self, session](bool mask, qint64 id) -> QCoro::Task<std::optional<QImage>> {
     try {
       RawImage raw = mask ? engineMaskThumbnail(session, qint32(id), kThumbnailSize)
                           : engineLayerThumbnail(session, qint32(id), kThumbnailSize);
@@ -199,8 +237,9 @@ QCoro::Task<> EditorController::refreshLayerThumbnails() {
       QImage image = co_await std::move(decode);
       co_return image;
     } catch (...) {
-      reportError(mask ? QStringLiteral("engine.maskThumbnail") : QStringLiteral("engine.layerThumbnail"),
-                  std::current_exception());
+      if (self)
+        self->reportEngineFailure(mask ? QStringLiteral("engine.maskThumbnail") : QStringLiteral("engine.layerThumbnail"),
+                                  std::current_exception());
       co_return std::nullopt;
     }
   };

@@ -11,7 +11,7 @@ namespace quvrel {
 
 LetteringController::LetteringController(EditorController& editor) : QObject(&editor), editor_(editor) {}
 
-const DrawingSession& LetteringController::session() const { return editor_.session(); }
+DrawingSession LetteringController::session() const { return editor_.session(); }
 
 void LetteringController::select(std::optional<quint64> id) {
   if (selected_ == id) return;
@@ -56,7 +56,12 @@ void LetteringController::beginTextEdit() {
 
 void LetteringController::endTextEdit() {
   editing_ = false;
-  engineEndTextEdit(session());
+  try {
+    engineEndTextEdit(session());
+  } catch (...) {
+    // The edit is over on this side whatever the engine says.
+    editor_.reportEngineFailure(QStringLiteral("engine.endTextEdit"), std::current_exception());
+  }
 }
 
 void LetteringController::endTextEditIfEditing() {
@@ -82,7 +87,7 @@ QCoro::Task<> LetteringController::ensureFontsLoaded() {
     auto task = engineFontList();
     fonts = co_await std::move(task);
   } catch (...) {
-    reportError(QStringLiteral("engine.fontList"), std::current_exception());
+    if (self) editor_.reportEngineFailure(QStringLiteral("engine.fontList"), std::current_exception());
   }
   if (!self) co_return;
   loadingFonts_ = false;

@@ -23,7 +23,7 @@ class LetteringController : public QObject {
  public:
   explicit LetteringController(EditorController& editor);
 
-  const DrawingSession& session() const;
+  DrawingSession session() const;
 
   const QList<LetteringItemStamp>& items() const { return items_; }
   std::optional<quint64> selectedItem() const { return selected_; }
