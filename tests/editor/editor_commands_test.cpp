@@ -47,7 +47,7 @@ TEST_F(EditorCommands, TheRunnerRereadsTheEngineStateEvenAfterAFailure) {
 
 TEST_F(EditorCommands, TheStatusClearsFourSecondsAfterTheLastMessage) {
   using namespace std::chrono_literals;
-  auto editor = makeEditor();
+  auto editor = settledEditor();
   int notified = 0;
   QObject::connect(editor.get(), &EditorController::changed, [&] { ++notified; });
   editor->showStatus(QStringLiteral("un"));
@@ -159,7 +159,13 @@ TEST_F(EditorCommands, RedrawingLinesHandsTheNewWidthToTheEngineFirst) {
   ASSERT_GE(ids.size(), 2);
   EXPECT_EQ(ids[0], 135);
   EXPECT_EQ(ids[1], 91);
-  EXPECT_EQ(editor->layers().first().lineWidth, 9.0);
+  // The entry handed over first carries the new width and keeps the layer's colour.
+  const QByteArray args = callsOf(135).first().bytes;
+  bridge::WireReader reader(reinterpret_cast<const std::uint8_t*>(args.constData()) + kHandleBytes,
+                            args.size() - kHandleBytes);
+  const LayerInfo sent = LayerInfo::decode(reader);
+  EXPECT_EQ(sent.lineWidth, 9.0);
+  EXPECT_EQ(sent.lineColour, 0xFF000000u);
 
   // A layer without lines is left alone.
   layersOnStart = {layer(1)};

@@ -1,6 +1,7 @@
 #include "editor_fixture.h"
 
 #include "bridge/engine_lib.h"
+#include "core_test_util.h"
 #include "test_env.h"
 
 namespace quvrel::test {
@@ -134,6 +135,15 @@ std::unique_ptr<EditorController> EditorTest::makeEditor() {
                         }));
   auto session = DrawingSession::adopt(0x5e55, 0, fake().library());
   return std::make_unique<EditorController>(session, UiText());
+}
+
+std::unique_ptr<EditorController> EditorTest::settledEditor() {
+  auto editor = makeEditor();
+  timers.advance(EditorController::kThumbnailDelay);
+  processEventsUntil([&] { return editor->layerThumbnails().size() == layersOnStart.size(); });
+  timers.runFrame();
+  clearCalls();
+  return editor;
 }
 
 QList<int> EditorTest::callIds() const {

@@ -10,6 +10,7 @@
 
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
+#include "bridge/wire_reader.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
 #include "editor/editor_controller.h"
@@ -17,6 +18,9 @@
 #include "manual_timers.h"
 
 namespace quvrel::test {
+
+// A handle argument on the wire: its address.
+inline constexpr int kHandleBytes = 8;
 
 // The process's bridge over the recording fake engine, initialised on first use.
 FakeEngine& processFakeEngine();
@@ -45,6 +49,8 @@ class EditorTest : public ::testing::Test {
 
   FakeEngine& fake() { return processFakeEngine(); }
   std::unique_ptr<EditorController> makeEditor();
+  // The same, once its start-up thumbnail refresh has run; its calls are forgotten.
+  std::unique_ptr<EditorController> settledEditor();
   // Ids of the calls recorded since the last clearCalls, in order.
   QList<int> callIds() const;
   int countCalls(int id) const;

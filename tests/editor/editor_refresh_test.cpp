@@ -16,18 +16,7 @@ Tile tile(int x, int y) {
   return t;
 }
 
-class EditorRefresh : public EditorTest {
- protected:
-  // Lets the start-up thumbnail refresh run and forgets its calls.
-  std::unique_ptr<EditorController> settledEditor() {
-    auto editor = makeEditor();
-    timers.advance(EditorController::kThumbnailDelay);
-    processEventsUntil([&] { return editor->layerThumbnails().size() == layersOnStart.size(); });
-    timers.runFrame();
-    clearCalls();
-    return editor;
-  }
-};
+class EditorRefresh : public EditorTest {};
 
 TEST_F(EditorRefresh, ManyEditsInOneFrameFetchTheTilesOnce) {
   auto editor = settledEditor();
@@ -105,6 +94,7 @@ TEST_F(EditorRefresh, ThumbnailsFollowTheChangedLayers) {
   EXPECT_EQ(countCalls(70), 1);
   EXPECT_EQ(countCalls(74), 1);
   processEventsUntil([&] { return editor->changedLayers() && editor->changedLayers()->isEmpty() && timers.waitingFrames() > 0; });
+  timers.runFrame();
   clearCalls();
 
   // A reload of all layers after one with a set still refreshes all.
@@ -114,7 +104,8 @@ TEST_F(EditorRefresh, ThumbnailsFollowTheChangedLayers) {
   timers.advance(EditorController::kThumbnailDelay);
   processEventsUntil([&] { return countCalls(70) == 3; });
   EXPECT_EQ(countCalls(70), 3);
-  processEventsUntil([&] { return countCalls(74) == 1 && editor->changedLayers(); });
+  processEventsUntil([&] { return countCalls(74) == 1 && editor->changedLayers() && timers.waitingFrames() > 0; });
+  timers.runFrame();
   clearCalls();
 
   // A layer the engine no longer lists loses both its thumbnails at the end of the next refresh;
