@@ -7,7 +7,10 @@
 namespace quvrel {
 
 Autosave::Autosave(EditorController& editor, AutosaveHooks hooks, QObject* parent)
-    : QObject(parent), editor_(editor), hooks_(std::move(hooks)) {}
+    : QObject(parent), editor_(editor), hooks_(std::move(hooks)) {
+  // A change of any preference may be one of the minutes; the same minutes keep the timer.
+  connect(&AppPreferences::instance(), &AppPreferences::revisionChanged, this, &Autosave::restart);
+}
 
 void Autosave::restart() {
   const int minutes = std::max(0, AppPreferences::instance().values().autosaveMinutes);

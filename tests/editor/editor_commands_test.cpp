@@ -160,10 +160,7 @@ TEST_F(EditorCommands, RedrawingLinesHandsTheNewWidthToTheEngineFirst) {
   EXPECT_EQ(ids[0], 135);
   EXPECT_EQ(ids[1], 91);
   // The entry handed over first carries the new width and keeps the layer's colour.
-  const QByteArray args = callsOf(135).first().bytes;
-  bridge::WireReader reader(reinterpret_cast<const std::uint8_t*>(args.constData()) + kHandleBytes,
-                            args.size() - kHandleBytes);
-  const LayerInfo sent = LayerInfo::decode(reader);
+  const LayerInfo sent = sentRecord<LayerInfo>(callsOf(135).first());
   EXPECT_EQ(sent.lineWidth, 9.0);
   EXPECT_EQ(sent.lineColour, 0xFF000000u);
 

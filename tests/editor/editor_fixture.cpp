@@ -87,6 +87,7 @@ void EditorTest::SetUp() {
   FakeEngine& f = fake();
   f.reset();
   callsSeen = 0;
+  answeredPorts.clear();
   scopedTimers = std::make_unique<ScopedTimers>(timers);
   journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
   scopedJournal = std::make_unique<ScopedJournal>(*journal);
@@ -161,6 +162,15 @@ QList<FakeCall> EditorTest::callsOf(int id) const {
   for (qsizetype i = callsSeen; i < calls.size(); ++i)
     if (calls[i].id == id) out.append(calls[i]);
   return out;
+}
+
+bool EditorTest::answerAsync(int id, const QByteArray& reply) {
+  for (const FakeCall& call : callsOf(id)) {
+    if (!call.async || call.id != id || answeredPorts.contains(call.port)) continue;
+    answeredPorts.insert(call.port);
+    return processFakeEngine().post(call.port, reply);
+  }
+  return false;
 }
 
 void EditorTest::clearCalls() { callsSeen = int(processFakeEngine().calls().size()); }

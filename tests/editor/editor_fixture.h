@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -55,6 +56,16 @@ class EditorTest : public ::testing::Test {
   QList<int> callIds() const;
   int countCalls(int id) const;
   QList<FakeCall> callsOf(int id) const;
+  // Answers the oldest asynchronous call of the id since the last clearCalls that has no answer
+  // yet; false when none waits.
+  bool answerAsync(int id, const QByteArray& reply);
+  // The record an engine call sent after its drawing session.
+  template <typename Record>
+  static Record sentRecord(const FakeCall& call) {
+    bridge::WireReader reader(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
+                              call.bytes.size() - kHandleBytes);
+    return Record::decode(reader);
+  }
   // Forgets the recorded calls but keeps the scripted replies.
   void clearCalls();
   // Entries written to the journal so far.
@@ -67,6 +78,7 @@ class EditorTest : public ::testing::Test {
   std::unique_ptr<Journal> journal;
   std::unique_ptr<ScopedJournal> scopedJournal;
   int callsSeen = 0;
+  QSet<std::int64_t> answeredPorts;
 };
 
 }  // namespace quvrel::test
