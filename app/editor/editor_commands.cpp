@@ -38,6 +38,9 @@ void EditorController::reportEngineFailure(const QString& tag, const std::except
   if (const std::optional<QString> missing = missingEngineCall(error)) {
     if (missingReported_.contains(*missing)) return;
     missingReported_.insert(*missing);
+    // Journalled readably, whatever form the bridge carried it in.
+    reportError(tag, *missing, errorStackTrace(error));
+    return;
   }
   reportError(tag, error);
 }

@@ -44,6 +44,8 @@ EditorController::EditorController(DrawingSession session, UiText texts, QObject
   setHand();
   reloadEngineState();
   refreshLetteringItems();
+  // The blank start-up sheet is no unsaved work, whatever its set-up left in the history.
+  markSaved();
   connect(&AppPreferences::instance(), &AppPreferences::revisionChanged, this, &EditorController::notify);
 }
 
