@@ -189,20 +189,20 @@ void EditorController::setColour(quint32 argb) {
   notify();
 }
 
-void EditorController::setBrushSize(double size) {
+void EditorController::changeBrushInForce(const std::function<void(BrushSettings&)>& change) {
   auto brush = brushSettings_.find(isNonBrushTool() ? lastBrush_ : currentTool_);
   if (brush == brushSettings_.end()) return;
-  brush->size = std::clamp(size, kMinBrushSize, kMaxBrushSize);
+  change(*brush);
   pushBrushToEngine();
   notify();
 }
 
+void EditorController::setBrushSize(double size) {
+  changeBrushInForce([&](BrushSettings& b) { b.size = std::clamp(size, kMinBrushSize, kMaxBrushSize); });
+}
+
 void EditorController::setBrushOpacity(double opacity) {
-  auto brush = brushSettings_.find(isNonBrushTool() ? lastBrush_ : currentTool_);
-  if (brush == brushSettings_.end()) return;
-  brush->opacity = std::clamp(opacity, kMinBrushOpacity, kMaxBrushOpacity);
-  pushBrushToEngine();
-  notify();
+  changeBrushInForce([&](BrushSettings& b) { b.opacity = std::clamp(opacity, kMinBrushOpacity, kMaxBrushOpacity); });
 }
 
 void EditorController::setLetteringPanelWaiting(bool on) {

@@ -299,6 +299,8 @@ class EditorController : public QObject, public DocumentEditor {
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
+  // Changes the settings of the brush in force, then sends them and notifies.
+  void changeBrushInForce(const std::function<void(BrushSettings&)>& change);
   void readSelection();
   void readRulerPoints();
   void refreshTiles();
