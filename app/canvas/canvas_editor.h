@@ -14,6 +14,7 @@
 
 #include "bridge/engine_records.h"
 #include "core/enums.h"
+#include "kit/radial_menu.h"
 
 class QObject;
 
@@ -27,13 +28,8 @@ struct CanvasEditorWatch {
   std::function<void()> changed;
 };
 
-// One entry of the quick tool ring.
-struct QuickRingEntry {
-  QString label;
-  QString icon;
-  std::function<void()> action;
-  bool enabled = true;
-};
+// One entry of the quick tool ring: label, icon (named or drawn), action, enabled.
+using QuickRingEntry = IconLabelItem;
 
 // What the drawing canvas needs of the editor of the open drawing: the gesture road, hover, undo
 // and redo, the quick ring and the view operations that the canvas makes itself, and, for its
@@ -65,6 +61,8 @@ class CanvasEditor {
   virtual void openQuickRing(QPointF centre) = 0;
   virtual void closeQuickRing() = 0;
   virtual void highlightRingEntry(std::optional<int> index) = 0;
+  // The ring as the kit's ring widget shows it; none where nothing shows it.
+  virtual RadialMenuState* quickRingState() = 0;
 
   // ---- the view, in canvas pixels ----
   virtual void setPenTilt(float tilt, float orientation) = 0;
@@ -90,6 +88,8 @@ class CanvasEditor {
   virtual int canvasTileSize() const = 0;
   // The engine's rendering of the sheet: one image per (column, row).
   virtual const QHash<QPoint, QImage>& canvasTileImages() const = 0;
+  // The onion skin: the previous panel, shown at one third over the drawing; none when off.
+  virtual const QImage* onionSkin() const = 0;
   // The selection outline (x0, y0, x1, y1, …) and its transform box, in canvas pixels.
   virtual const std::optional<SelectionPath>& selectionOutline() const = 0;
   virtual const std::optional<SelectionOutline>& selectionCompanion() const = 0;

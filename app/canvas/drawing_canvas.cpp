@@ -1,5 +1,6 @@
 #include "canvas/drawing_canvas.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -73,7 +74,17 @@ DrawingCanvas::DrawingCanvas(CanvasEditor& editor, QWidget* parent)
                                                 if (editor_.viewFilter() != filterShown_) update();
                                               }});
   backdrop_ = SheetBackdropPainter::of(editor_);
+  if (RadialMenuState* ring = editor_.quickRingState()) {
+    ring_ = new RadialMenu(ring, this);
+    // Installed after the ring's own filter, so it runs first.
+    qApp->installEventFilter(this);
+  }
   refreshCursor();
+}
+
+bool DrawingCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == this && event->type() == QEvent::MouseButtonPress) ringOpenAtPress_ = editor_.quickRingOpen();
+  return QWidget::eventFilter(watched, event);
 }
 
 DrawingCanvas::~DrawingCanvas() = default;
@@ -147,7 +158,15 @@ void DrawingCanvas::collectSceneChanges() {
     update();
     return;
   }
-  // The scene changes with its tiles only: the ones that came in or went.
+  const QImage* onion = editor_.onionSkin();
+  const qint64 onionKey = onion ? onion->cacheKey() : 0;
+  if (onionKey != onionShown_) {
+    onionShown_ = onionKey;
+    sceneDirty_ = QRegion(rect());
+    update();
+    return;
+  }
+  // Otherwise the scene changes with its tiles only: the ones that came in or went.
   const int tileSize = editor_.canvasTileSize();
   const QHash<QPoint, QImage>& tiles = editor_.canvasTileImages();
   QRegion changed;
@@ -300,6 +319,8 @@ PointerSample mouseSample(const QMouseEvent* e, QPointF& last) {
 
 void DrawingCanvas::mousePressEvent(QMouseEvent* e) {
   if (!fromMouse(e)) return;
+  // A press that closed the ring does nothing else.
+  if (std::exchange(ringOpenAtPress_, false) && !editor_.quickRingOpen()) return;
   routing_.pointerDown(mouseSample(e, lastMousePosition_));
   refreshCursor();
 }

@@ -49,6 +49,7 @@ class DrawingCanvas : public QWidget, private RoutingHost {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void tabletEvent(QTabletEvent* event) override;
@@ -94,6 +95,12 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   TileMipCache mips_;
   QRectF feedbackShown_;
   QString filterShown_;
+  qint64 onionShown_ = 0;
+
+  // The kit's ring widget over the canvas, when the editor has a ring to show.
+  RadialMenu* ring_ = nullptr;
+  // The ring's widget closes it on a mouse press before the canvas sees the press.
+  bool ringOpenAtPress_ = false;
 
   // Pointer bookkeeping of the events' own streams.
   bool penDown_ = false;

@@ -31,6 +31,7 @@ class FakeCanvasEditor : public CanvasEditor {
   QSize sheet{0, 0};
   int tileSide = 256;
   QHash<QPoint, QImage> tiles;
+  std::optional<QImage> onion;
   std::optional<SelectionPath> outline;
   std::optional<SelectionOutline> companion;
   std::optional<QPointF> hover;
@@ -85,6 +86,7 @@ class FakeCanvasEditor : public CanvasEditor {
   void redo() override { record(QStringLiteral("redo")); }
 
   std::vector<QuickRingEntry> quickTools() override { return ringEntries; }
+  RadialMenuState* quickRingState() override { return nullptr; }
   bool quickRingOpen() const override { return ringOpen; }
   QPointF quickRingCentre() const override { return ringCentre; }
   std::optional<int> highlightedRingEntry() const override { return ringHighlight; }
@@ -130,6 +132,7 @@ class FakeCanvasEditor : public CanvasEditor {
   QSize canvasSize() const override { return sheet; }
   int canvasTileSize() const override { return tileSide; }
   const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles; }
+  const QImage* onionSkin() const override { return onion ? &*onion : nullptr; }
   const std::optional<SelectionPath>& selectionOutline() const override { return outline; }
   const std::optional<SelectionOutline>& selectionCompanion() const override { return companion; }
   std::optional<QPointF> hoverPosition() const override { return hover; }

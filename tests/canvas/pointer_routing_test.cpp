@@ -336,8 +336,15 @@ TEST_F(RoutingTest, TravelBeyondTenPixelsCancelsTheLongPress) {
 
 TEST_F(RoutingTest, RingChoiceOnRelease) {
   int ran = 0;
-  editor.ringEntries = {{"a", "", [&] { ++ran; }, true}, {"b", "", [&] { ran += 10; }, false},
-                        {"c", "", {}, true},            {"d", "", {}, true}};
+  auto entry = [](const char* label, std::function<void()> action, bool enabled) {
+    QuickRingEntry e;
+    e.label = QString::fromLatin1(label);
+    e.action = std::move(action);
+    e.enabled = enabled;
+    return e;
+  };
+  editor.ringEntries = {entry("a", [&] { ++ran; }, true), entry("b", [&] { ran += 10; }, false),
+                        entry("c", {}, true), entry("d", {}, true)};
   // A right click opens the ring at once; a drag to the right highlights entry 1, which is disabled.
   routing.pointerDown(mouse(500, 300, secondaryButton));
   routing.pointerMove(mouse(560, 300, secondaryButton));
