@@ -44,7 +44,11 @@ class CanvasEditor {
   virtual bool startGesture(QPointF position, double pressure) = 0;
   virtual void updateGesture(QPointF position, double pressure) = 0;
   virtual void completeGesture() = 0;
+  // Ends the gesture without its pointer-up; what it drew stays (a pointer the system took away).
   virtual void cancelGesture() = 0;
+  // Ends the gesture and takes back what it drew: the touch that began it turned out to be the
+  // first finger of a view gesture, a resting palm under the pen, or a long press for the ring.
+  virtual void withdrawGesture() = 0;
 
   // Records the hover position (none: the pointer left), the selection handle under it, and
   // raises overlayRevision.

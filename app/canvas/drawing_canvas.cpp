@@ -291,6 +291,11 @@ void DrawingCanvas::tabletEvent(QTabletEvent* e) {
         routing_.pointerHover(s);
       break;
     case QEvent::TabletRelease:
+      // A barrel button let go while the tip stays down is a move; the pen is up with its tip.
+      if (penDown_ && e->buttons() != Qt::NoButton) {
+        routing_.pointerMove(s);
+        break;
+      }
       if (penDown_) routing_.pointerUp(s);
       penDown_ = false;
       break;

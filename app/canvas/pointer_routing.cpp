@@ -60,10 +60,10 @@ void PointerRouting::sendTilt(const PointerSample& s) {
   editor_.setPenTilt(tilt, orientation);
 }
 
-void PointerRouting::cancelRunningGesture() {
+void PointerRouting::withdrawRunningGesture() {
   if (!gesturePointer_) return;
   gesturePointer_.reset();
-  editor_.cancelGesture();
+  editor_.withdrawGesture();
 }
 
 void PointerRouting::pointerDown(const PointerSample& s) {
@@ -71,7 +71,7 @@ void PointerRouting::pointerDown(const PointerSample& s) {
 
   if (s.kind == PointerKind::pen) {
     lastPenTime_ = s.timeUs;
-    if (gesturePointer_ && touchPositions_.count(*gesturePointer_)) cancelRunningGesture();
+    if (gesturePointer_ && touchPositions_.count(*gesturePointer_)) withdrawRunningGesture();
     // The touches under the pen are a resting hand: rejected until they lift, and forgotten by
     // the tap count so that lifting them never reads as an undo or redo tap.
     for (const auto& [id, position] : touchPositions_) {
@@ -92,14 +92,14 @@ void PointerRouting::pointerDown(const PointerSample& s) {
 
   const bool tip = s.kind == PointerKind::pen && !s.inverted;
   if ((s.kind == PointerKind::mouse || tip) && (s.buttons & secondaryButton)) {
-    openRing(s.position, s.pointer, false);
+    openRing(s.position, s.pointer);
     return;
   }
   if (editor_.quickRingOpen()) {
     editor_.closeQuickRing();
     return;
   }
-  if (s.kind == PointerKind::touch || tip) startLongPress(s.pointer, s.kind, s.position);
+  if (s.kind == PointerKind::touch || tip) startLongPress(s.pointer, s.position);
 
   if (s.kind == PointerKind::touch) {
     if (maxTouchCount_ == 0) firstTouchTime_ = s.timeUs;
@@ -108,7 +108,7 @@ void PointerRouting::pointerDown(const PointerSample& s) {
     touchPositions_[s.pointer] = s.position;
     const std::size_t down = touchPositions_.size();
     if (down == 2) {
-      cancelRunningGesture();
+      withdrawRunningGesture();
       return;
     }
     if (down > 2) return;
@@ -129,6 +129,7 @@ void PointerRouting::pointerDown(const PointerSample& s) {
     sendTilt(s);
     if (editor_.startGesture(s.position, normalisedPressure(s))) {
       gesturePointer_ = s.pointer;
+      gestureKind_ = s.kind;
     }
   }
 }
@@ -234,11 +235,10 @@ void PointerRouting::multiFingerTap(int pointer, std::int64_t timeUs, bool cance
     editor_.redo();
 }
 
-void PointerRouting::startLongPress(int pointer, PointerKind kind, QPointF position) {
+void PointerRouting::startLongPress(int pointer, QPointF position) {
   host_.stopLongPressTimer();
   longPressPointer_ = pointer;
-  longPressKind_ = kind;
-  longPressStart_ = position;
+    longPressStart_ = position;
   host_.startLongPressTimer(routing::kLongPressMs);
 }
 
@@ -250,18 +250,19 @@ void PointerRouting::cancelLongPress() {
 void PointerRouting::longPressFired() {
   if (!longPressPointer_) return;
   const int pointer = *std::exchange(longPressPointer_, std::nullopt);
-  openRing(longPressStart_, pointer, longPressKind_ == PointerKind::pen && gesturePointer_ == pointer);
+  openRing(longPressStart_, pointer);
 }
 
-void PointerRouting::openRing(QPointF position, int pointer, bool keepMark) {
+void PointerRouting::openRing(QPointF position, int pointer) {
   host_.stopLongPressTimer();
   longPressPointer_.reset();
   if (gesturePointer_) {
-    gesturePointer_.reset();
-    if (keepMark)
+    if (gestureKind_ == PointerKind::touch) {
+      withdrawRunningGesture();
+    } else {
+      gesturePointer_.reset();
       editor_.completeGesture();
-    else
-      editor_.cancelGesture();
+    }
   }
   ringPointer_ = pointer;
   editor_.openQuickRing(quickRingCentre(position, host_.canvasSize()));

@@ -112,16 +112,18 @@ class PointerRouting {
   bool isPalm(const PointerSample& s) const;
   void pointerEnd(const PointerSample& s, bool cancelled);
   void multiFingerTap(int pointer, std::int64_t timeUs, bool cancelled);
-  void startLongPress(int pointer, PointerKind kind, QPointF position);
+  void startLongPress(int pointer, QPointF position);
   void cancelLongPress();
-  // A pen's long press keeps the mark drawn so far; anything else cancels the running gesture.
-  void openRing(QPointF position, int pointer, bool keepMark);
+  // A gesture of the pen or the mouse ends there, keeping its mark; a finger's is withdrawn.
+  void openRing(QPointF position, int pointer);
   void sendTilt(const PointerSample& s);
-  void cancelRunningGesture();
+  // The running gesture of a touch that turned out to be something else is taken back.
+  void withdrawRunningGesture();
 
   CanvasEditor& editor_;
   RoutingHost& host_;
   std::optional<int> gesturePointer_;
+  PointerKind gestureKind_ = PointerKind::mouse;
   bool mousePanning_ = false;
   bool spaceHeld_ = false;
   std::map<int, QPointF> touchPositions_;
@@ -133,7 +135,6 @@ class PointerRouting {
   std::set<int> rejected_;
   std::optional<int> ringPointer_;
   std::optional<int> longPressPointer_;
-  PointerKind longPressKind_ = PointerKind::touch;
   QPointF longPressStart_;
 };
 

@@ -75,10 +75,27 @@ const ShadowNinePatch& ninePatchFor(double sigma, const QColor& colour, double d
   return *cache.object(key);
 }
 
+void paintShadowPieces(QPainter& p, const QRectF& r, double sigma, const QColor& colour);
+
 }  // namespace
 
 void paintRectShadow(QPainter& p, const QRectF& rect, double offset, double sigma, const QColor& colour) {
-  const QRectF r = rect.translated(0, offset);
+  QRectF r = rect.translated(0, offset);
+  p.save();
+  if (p.transform().type() <= QTransform::TxTranslate) {
+    // Upright: on whole pixels, so that the pieces drawn as they are and the stretched ones meet
+    // without a seam.
+    r = p.transform().mapRect(r);
+    r = QRectF(QPointF(std::round(r.left()), std::round(r.top())), QPointF(std::round(r.right()), std::round(r.bottom())));
+    p.resetTransform();
+  }
+  paintShadowPieces(p, r, sigma, colour);
+  p.restore();
+}
+
+namespace {
+
+void paintShadowPieces(QPainter& p, const QRectF& r, double sigma, const QColor& colour) {
   const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   const ShadowNinePatch& n = ninePatchFor(sigma, colour, dpr);
   const double m = n.half, pad = n.pad;
@@ -119,6 +136,8 @@ void paintRectShadow(QPainter& p, const QRectF& rect, double offset, double sigm
   }
   // The middle lies under the opaque sheet and is left out.
 }
+
+}  // namespace
 
 void SheetBackdropPainter::paint(QPainter& p, QSizeF size) const {
   const AppPalette& palette = AppPalette::current();

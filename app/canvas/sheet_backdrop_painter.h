@@ -40,7 +40,8 @@ struct SheetBackdropPainter {
 };
 
 // One soft shadow of a rectangle: offset down by `offset` and blurred with `sigma`, both in the
-// units of the painter's current coordinates (screen pixels for the sheet's shadows).
+// units of the painter's current coordinates (screen pixels for the sheet's shadows). The part
+// under the rectangle itself is left out: the sheet covers it.
 void paintRectShadow(QPainter& p, const QRectF& rect, double offset, double sigma, const QColor& colour);
 
 }  // namespace quvrel

@@ -296,6 +296,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void updateGesture(QPointF point, double pressure) override;
   void completeGesture() override;
   void cancelGesture() override;
+  void withdrawGesture() override;
   void hoverAt(std::optional<QPointF> position) override;
   void undo() override;
   void redo() override;

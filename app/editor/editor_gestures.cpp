@@ -342,6 +342,19 @@ void EditorController::cancelGesture() {
   }
 }
 
+void EditorController::withdrawGesture() {
+  const bool marking = gesture_ == Gesture::stroke || gesture_ == Gesture::stamp || gesture_ == Gesture::shape ||
+                       gesture_ == Gesture::gradient;
+  cancelGesture();
+  if (!marking) return;
+  try {
+    // The engine keeps an ended mark as one history step: that step goes again.
+    if (historyPosition() != gestures_.historyAtStart && engineUndo(session_)) syncAfterEngineEdit();
+  } catch (...) {
+    reportCommandFailure(QStringLiteral("withdrawGesture"), std::current_exception(), false);
+  }
+}
+
 void EditorController::hoverAt(std::optional<QPointF> position) {
   gestures_.hover = position;
   int handle = 0;

@@ -77,6 +77,7 @@ class FakeCanvasEditor : public CanvasEditor {
   }
   void completeGesture() override { record(QStringLiteral("complete")); }
   void cancelGesture() override { record(QStringLiteral("cancel")); }
+  void withdrawGesture() override { record(QStringLiteral("withdraw")); }
   void hoverAt(std::optional<QPointF> p) override {
     hover = p;
     record(p ? QStringLiteral("hover ") + pointText(*p) : QStringLiteral("hover none"));

@@ -232,7 +232,7 @@ TEST_F(RoutingTest, SecondFingerCancelsTheStrokeAndBothMoveTheView) {
   routing.pointerMove(touch(1, 120, 100, 30 * ms));
   routing.pointerUp(touch(1, 120, 100, 600 * ms));
   routing.pointerUp(touch(2, 300, 100, 610 * ms));
-  EXPECT_EQ(editor.calls, (QStringList{"start 100,100 0.5", "update 110,100 0.5", "cancel",
+  EXPECT_EQ(editor.calls, (QStringList{"start 100,100 0.5", "update 110,100 0.5", "withdraw",
                                        "twoFinger 110,100 300,100 120,100 300,100"}));
   EXPECT_EQ(editor.callsOf("refreshView").size(), 1);
 }
@@ -286,8 +286,10 @@ TEST_F(RoutingTest, RestingPalmThenPenFiresNoTap) {
   routing.pointerUp(pen(320, 300, 200 * ms));
   EXPECT_TRUE(editor.callsOf("undo").isEmpty()) << editor.calls.join(" | ").toStdString();
   EXPECT_TRUE(editor.callsOf("redo").isEmpty());
-  // The pen drew its stroke; the touch stroke of the first contact was cancelled when the pen came.
+  // The pen drew its stroke; the touch stroke of the first contact was taken back when the second
+  // contact came.
   EXPECT_EQ(editor.calls.filter("complete").size(), 1);
+  EXPECT_EQ(editor.calls.filter("withdraw").size(), 1);
   // And the next real two-finger tap undoes again.
   editor.clear();
   tapFingers(2, 5000 * ms, 100 * ms);
@@ -298,7 +300,7 @@ TEST_F(RoutingTest, PenOverATouchStrokeCancelsItAndRejectsTheFinger) {
   routing.pointerDown(touch(1, 100, 100, 0));
   routing.pointerDown(pen(300, 300, 50 * ms));
   routing.pointerMove(touch(1, 130, 100, 60 * ms));
-  EXPECT_EQ(editor.calls, (QStringList{"start 100,100 0.5", "cancel", "start 300,300 0.8"}));
+  EXPECT_EQ(editor.calls, (QStringList{"start 100,100 0.5", "withdraw", "start 300,300 0.8"}));
   EXPECT_TRUE(routing.isRejected(1));
   EXPECT_EQ(routing.gesturePointer(), -2);
 }
@@ -308,7 +310,7 @@ TEST_F(RoutingTest, FingerLongPressOpensTheRingAndCancelsItsStroke) {
   ASSERT_EQ(host.timer, 550);
   routing.pointerMove(touch(1, 55, 650, 100 * ms));
   routing.longPressFired();
-  EXPECT_EQ(editor.calls, (QStringList{"start 50,650 0.5", "update 55,650 0.5", "cancel", "openRing 112,588"}));
+  EXPECT_EQ(editor.calls, (QStringList{"start 50,650 0.5", "update 55,650 0.5", "withdraw", "openRing 112,588"}));
   EXPECT_EQ(routing.ringPointer(), 1);
   EXPECT_FALSE(host.timer);
 }
@@ -320,6 +322,16 @@ TEST_F(RoutingTest, PenLongPressKeepsTheMarkItDrew) {
   routing.pointerMove(pen(404, 301, 700 * ms));
   EXPECT_EQ(editor.calls, (QStringList{"start 400,300 0.8", "update 403,301 0.8", "complete", "openRing 400,300"}));
   EXPECT_TRUE(editor.callsOf("cancel").isEmpty());
+  EXPECT_TRUE(editor.callsOf("withdraw").isEmpty());
+  // The barrel button does the same: the ring opens and the stroke ends as drawn.
+  routing.pointerUp(pen(404, 301, 800 * ms));
+  routing.pointerDown(mouse(10, 10, primaryButton, 900 * ms));  // closes the ring
+  routing.pointerUp(mouse(10, 10, 0, 910 * ms));
+  editor.clear();
+  routing.pointerDown(pen(400, 300, 2000 * ms));
+  routing.pointerMove(pen(420, 300, 2010 * ms, 0.8, primaryButton));
+  routing.pointerDown(pen(420, 300, 2020 * ms, 0.8, primaryButton | secondaryButton));
+  EXPECT_EQ(editor.calls, (QStringList{"start 400,300 0.8", "update 420,300 0.8", "complete", "openRing 420,300"}));
 }
 
 TEST_F(RoutingTest, TravelBeyondTenPixelsCancelsTheLongPress) {
