@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace quvrel {
@@ -46,6 +47,28 @@ std::pair<double, double> penLeanOf(double xTiltDegrees, double yTiltDegrees) {
   const double ty = std::tan(std::clamp(yTiltDegrees, -89.0, 89.0) * rad);
   if (!std::isfinite(tx) || !std::isfinite(ty)) return {0.0, 0.0};
   return {std::atan(std::hypot(tx, ty)), std::atan2(ty, tx)};
+}
+
+QRect changedPart(const QImage& before, const QImage& after) {
+  if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
+    return after.rect();
+  const int w = after.width(), h = after.height();
+  int top = -1, bottom = -1, left = w, right = -1;
+  for (int y = 0; y < h; ++y) {
+    const auto* a = reinterpret_cast<const quint32*>(before.constScanLine(y));
+    const auto* b = reinterpret_cast<const quint32*>(after.constScanLine(y));
+    if (std::memcmp(a, b, std::size_t(w) * 4) == 0) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    int x0 = 0;
+    while (x0 < left && a[x0] == b[x0]) ++x0;
+    left = std::min(left, x0);
+    int x1 = w - 1;
+    while (x1 > right && a[x1] == b[x1]) --x1;
+    right = std::max(right, x1);
+  }
+  if (top < 0) return {};
+  return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 double wheelScrollDown(QPoint angleDelta, QPoint pixelDelta) {
@@ -152,9 +175,7 @@ void DrawingCanvas::collectSceneChanges() {
   if (!(backdrop == backdrop_)) {
     backdrop_ = backdrop;
     sceneDirty_ = QRegion(rect());
-    drawnTiles_.clear();
-    for (auto it = editor_.canvasTileImages().cbegin(); it != editor_.canvasTileImages().cend(); ++it)
-      drawnTiles_.insert(it.key(), it->cacheKey());
+    drawnTiles_ = editor_.canvasTileImages();
     update();
     return;
   }
@@ -166,15 +187,26 @@ void DrawingCanvas::collectSceneChanges() {
     update();
     return;
   }
-  // Otherwise the scene changes with its tiles only: the ones that came in or went.
+  // Otherwise the scene changes with its tiles only, where their pixels changed.
   const int tileSize = editor_.canvasTileSize();
   const QHash<QPoint, QImage>& tiles = editor_.canvasTileImages();
+  const std::optional<QTransform> view =
+      editor_.viewState() ? viewTransformOf(std::vector<float>(editor_.viewState()->transform.begin(),
+                                                               editor_.viewState()->transform.end()))
+                          : std::nullopt;
+  auto onCanvas = [&](QPoint key, QRect part) {
+    if (!view) return QRect();
+    const QRectF onSheet(key.x() * tileSize + part.x(), key.y() * tileSize + part.y(), part.width(), part.height());
+    return view->mapRect(onSheet).toAlignedRect().adjusted(-1, -1, 1, 1);
+  };
+  const QRect whole(0, 0, tileSize, tileSize);
   QRegion changed;
   for (auto it = tiles.cbegin(); it != tiles.cend(); ++it) {
     auto drawn = drawnTiles_.find(it.key());
-    if (drawn != drawnTiles_.end() && *drawn == it->cacheKey()) continue;
-    changed += tileRectOnCanvas(editor_, it.key(), tileSize).toAlignedRect().adjusted(-1, -1, 1, 1);
-    drawnTiles_.insert(it.key(), it->cacheKey());
+    if (drawn != drawnTiles_.end() && drawn->cacheKey() == it->cacheKey()) continue;
+    const QRect part = drawn != drawnTiles_.end() ? changedPart(*drawn, *it) : whole;
+    if (!part.isEmpty()) changed += onCanvas(it.key(), part);
+    drawnTiles_.insert(it.key(), *it);
     mips_.forget(it.key());
   }
   for (auto it = drawnTiles_.begin(); it != drawnTiles_.end();) {
@@ -182,7 +214,7 @@ void DrawingCanvas::collectSceneChanges() {
       ++it;
       continue;
     }
-    changed += tileRectOnCanvas(editor_, it.key(), tileSize).toAlignedRect().adjusted(-1, -1, 1, 1);
+    changed += onCanvas(it.key(), whole);
     mips_.forget(it.key());
     it = drawnTiles_.erase(it);
   }

@@ -24,6 +24,9 @@ namespace quvrel {
 // The pen's lean from its two tilt angles (degrees, as tablets report them): the angle from
 // upright and the direction it leans to, both in radians.
 std::pair<double, double> penLeanOf(double xTiltDegrees, double yTiltDegrees);
+// The part of a tile image that differs from the one it replaces (all of it when their sizes or
+// formats differ); empty when they are the same.
+QRect changedPart(const QImage& before, const QImage& after);
 // The vertical scroll of a wheel event in logical pixels, positive scrolling down: the pixel
 // delta where the device gives one, else 100 pixels a notch. Qt counts both the other way.
 double wheelScrollDown(QPoint angleDelta, QPoint pixelDelta);
@@ -91,7 +94,8 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   QImage scene_;
   QRegion sceneDirty_;
   SheetBackdropPainter backdrop_;
-  QHash<QPoint, qint64> drawnTiles_;
+  // The tile images the scene shows, to find what a new one changed.
+  QHash<QPoint, QImage> drawnTiles_;
   TileMipCache mips_;
   QRectF feedbackShown_;
   QString filterShown_;

@@ -52,6 +52,32 @@ SheetBackdropPainter SheetBackdropPainter::of(const CanvasEditor& editor) {
 
 namespace {
 
+// The dot grid of an area as a transparent image with the dots on it, the last one kept.
+QImage dotGridImage(QSizeF size, double dpr, const QColor& colour) {
+  static QImage kept;
+  static QSizeF keptSize;
+  static double keptDpr = 0;
+  static QRgb keptColour = 0;
+  if (!kept.isNull() && keptSize == size && keptDpr == dpr && keptColour == colour.rgba()) return kept;
+  QImage image((size * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  const std::vector<float> dots = dotGridPoints(size);
+  if (!dots.empty()) {
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(colour, 2, Qt::SolidLine, Qt::RoundCap));
+    std::vector<QPointF> points(dots.size() / 2);
+    for (std::size_t i = 0; i < points.size(); ++i) points[i] = QPointF(dots[2 * i], dots[2 * i + 1]);
+    p.drawPoints(points.data(), int(points.size()));
+  }
+  kept = image;
+  keptSize = size;
+  keptDpr = dpr;
+  keptColour = colour.rgba();
+  return kept;
+}
+
 // A blurred square whose corners and edge profiles make any blurred rectangle of at least its
 // size: the corners are drawn as they are and the edges stretched from the middle row and column.
 struct ShadowNinePatch {
@@ -143,16 +169,10 @@ void SheetBackdropPainter::paint(QPainter& p, QSizeF size) const {
   const AppPalette& palette = AppPalette::current();
   p.save();
   p.fillRect(QRectF(QPointF(0, 0), size), palette.sunken);
+  // The dots, drawn once for the size in one call and kept: the desk does not move.
 
-  const std::vector<float> dots = dotGridPoints(size);
-  if (!dots.empty()) {
-    QPen pen(withAlpha(palette.ink, 0.07), 2, Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    p.setRenderHint(QPainter::Antialiasing, true);
-    std::vector<QPointF> points(dots.size() / 2);
-    for (std::size_t i = 0; i < points.size(); ++i) points[i] = QPointF(dots[2 * i], dots[2 * i + 1]);
-    p.drawPoints(points.data(), int(points.size()));
-  }
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  p.drawImage(QPointF(0, 0), dotGridImage(size, dpr, withAlpha(palette.ink, 0.07)));
 
   const std::optional<QTransform> t = viewTransform ? viewTransformOf(*viewTransform) : std::nullopt;
   if (!t) {
