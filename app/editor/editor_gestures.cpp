@@ -372,28 +372,18 @@ void EditorController::hoverAt(std::optional<QPointF> position) {
   raiseOverlayRevision();
 }
 
-void EditorController::undo() {
-  lettering().endTextEditIfEditing();
-  adjustmentPreview_.reset();
-  selectionTransform_ = identityTransform();
-  transformAtStart_ = identityTransform();
-  try {
-    if (engineUndo(session_)) syncAfterEngineEdit();
-  } catch (...) {
-    reportCommandFailure(QStringLiteral("undo"), std::current_exception(), true);
-  }
-  refreshSelection();
-}
+void EditorController::undo() { stepHistory(false); }
+void EditorController::redo() { stepHistory(true); }
 
-void EditorController::redo() {
+void EditorController::stepHistory(bool forward) {
   lettering().endTextEditIfEditing();
   adjustmentPreview_.reset();
   selectionTransform_ = identityTransform();
   transformAtStart_ = identityTransform();
   try {
-    if (engineRedo(session_)) syncAfterEngineEdit();
+    if (forward ? engineRedo(session_) : engineUndo(session_)) syncAfterEngineEdit();
   } catch (...) {
-    reportCommandFailure(QStringLiteral("redo"), std::current_exception(), true);
+    reportCommandFailure(forward ? QStringLiteral("redo") : QStringLiteral("undo"), std::current_exception(), true);
   }
   refreshSelection();
 }
