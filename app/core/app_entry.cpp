@@ -17,6 +17,7 @@
 #include "core/stack_trace.h"
 #include "core/ui_text.h"
 #include "core/window_manager.h"
+#include "editor/workspace_appearance.h"
 #include "kit/kit_log.h"
 #include "kit/kit_text.h"
 #include "kit/window_controls.h"
@@ -30,6 +31,7 @@ QCoro::Task<> startSession() {
   try {
     QCoro::Task<> preferences = loadPreferences();
     co_await preferences;
+    joinPreferencesToKit(AppPreferences::instance());
     QCoro::Task<UiText> tables = UiText::loadAsync(appLocale());
     const UiText texts = co_await tables;
     setCurrentLanguage(texts.language());
@@ -81,6 +83,8 @@ void applicationMain(MainWindow& view) {
   installErrorHandlers();
   setKitWarningSink([](const QString& tag, const QString& message) { Journal::instance().warn(tag, message); });
   registerBundledFonts();
+  // The kit's live look and the settings files are one: a change of either reaches the other.
+  joinAppearanceSettings(AppearanceSettings::instance());
 
   // The root screen is mounted at once and starts the session; its top-level window is prepared
   // when it is first shown.
