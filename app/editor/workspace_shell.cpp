@@ -51,14 +51,19 @@ class BlankCanvas : public QWidget {
 // The small panel around the home button.
 class SmallPanel : public QWidget {
  public:
-  explicit SmallPanel(QWidget* parent) : QWidget(parent) { castPanelShadow(this, 13); }
+  explicit SmallPanel(QWidget* parent, double radius = 13) : QWidget(parent), radius_(radius) {
+    castPanelShadow(this, radius_);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintBoxDecoration(p, QRectF(rect()), panelFace(13));
+    paintBoxDecoration(p, QRectF(rect()), panelFace(radius_));
   }
+
+ private:
+  double radius_;
 };
 
 // The button that brings the interface back: icon "plein", then "show_ui", in a 42 px panel.
@@ -90,42 +95,18 @@ class ShowInterfaceButton : public PressableArea {
   QString text_;
 };
 
-// The document's title in the top row, cut to the room the layout leaves it.
-class TitleView : public QWidget {
+// A line of text on a box, cut with an ellipsis to the box's width; the pointer goes through it.
+class TextPill : public QWidget {
  public:
-  explicit TitleView(QWidget* parent) : QWidget(parent) {
+  struct Look {
+    std::function<BoxDecoration()> box;
+    std::function<TextStyle()> style;
+    bool centred = false;
+    int height = 0;  // 0: the text's height and 10 above and below
+  };
+  TextPill(Look look, QWidget* parent) : QWidget(parent), look_(std::move(look)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    castPanelShadow(this, 13);
   }
-  void setText(const QString& text) {
-    if (text_ == text) return;
-    text_ = text;
-    updateGeometry();
-    update();
-  }
-  const QString& text() const { return text_; }
-  QSize sizeHint() const override { return QSize(int(std::ceil(measureText(text_, style()).width())) + 32, 44); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    paintBoxDecoration(p, QRectF(rect()), panelFace(13));
-    const TextStyle s = style();
-    const QString line = elidedLine(text_, s, width() - 32);
-    const QSizeF size = measureText(line, s);
-    drawText(p, QPointF(16, (height() - size.height()) / 2), line, s);
-  }
-
- private:
-  static TextStyle style() { return kitTextStyle(14, 500, AppPalette::current().ink); }
-  QString text_;
-};
-
-// The status message: a pill that lets the pointer through to the canvas.
-class StatusPill : public QWidget {
- public:
-  explicit StatusPill(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
   void setText(const QString& text) {
     if (text_ == text) return;
     text_ = text;
@@ -134,30 +115,49 @@ class StatusPill : public QWidget {
   }
   const QString& text() const { return text_; }
   QSize sizeHint() const override {
-    const QSizeF size = measureText(text_, style());
-    return QSize(int(std::ceil(size.width())) + 32, int(std::ceil(size.height())) + 20);
+    const QSizeF size = measureText(text_, look_.style());
+    return QSize(int(std::ceil(size.width())) + 2 * kInset,
+                 look_.height > 0 ? look_.height : int(std::ceil(size.height())) + 20);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppPalette::current();
-    BoxDecoration d;
-    d.fill = withAlpha(pal.ink, 0.88);
-    d.radius = CornerRadii::all(12);
-    paintBoxDecoration(p, QRectF(rect()), d);
-    TextStyle s = style();
-    s.colour = pal.surface;
-    const QString line = elidedLine(text_, s, width() - 32);
-    const QSizeF size = measureText(line, s);
-    drawText(p, QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), line, s);
+    paintBoxDecoration(p, QRectF(rect()), look_.box());
+    const TextStyle style = look_.style();
+    const QString line = elidedLine(text_, style, width() - 2 * kInset);
+    const QSizeF size = measureText(line, style);
+    const double x = look_.centred ? (width() - size.width()) / 2 : kInset;
+    drawText(p, QPointF(x, (height() - size.height()) / 2), line, style);
   }
 
  private:
-  static TextStyle style() { return kitTextStyle(13, 400, Qt::white); }
+  static constexpr int kInset = 16;
+  Look look_;
   QString text_;
 };
+
+// The document's title in the top row, on a panel like the home button's.
+TextPill* newTitleView(QWidget* parent) {
+  auto* title = new TextPill({[] { return panelFace(13); }, [] { return kitTextStyle(14, 500, AppPalette::current().ink); },
+                              false, 44},
+                             parent);
+  castPanelShadow(title, 13);
+  return title;
+}
+
+// The status message: light text on a dark pill.
+TextPill* newStatusPill(QWidget* parent) {
+  return new TextPill({[] {
+                         BoxDecoration d;
+                         d.fill = withAlpha(AppPalette::current().ink, 0.88);
+                         d.radius = CornerRadii::all(12);
+                         return d;
+                       },
+                       [] { return kitTextStyle(13, 400, AppPalette::current().surface); }, true, 0},
+                      parent);
+}
 
 bool isTextInput(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
@@ -193,20 +193,22 @@ WorkspaceShell::WorkspaceShell(WorkspaceEditor* editor, QWidget* canvas, AppPref
   home_ = new IconButton(homeOptions, homePanel_);
   home_->move(3, 3);
 
-  title_ = new TitleView(this);
+  title_ = newTitleView(this);
   rail_ = new MainRailWidget(this);
   save_ = new SavePillButton({}, [e] { e->savePanel(); }, {}, this);
   IconButton::Options round;
   round.icon = QStringLiteral("disquette");
   round.width = 42;
   round.iconSize = 18;
-  round.radius = 13;
+  round.radius = 10;
   round.tipSide = TooltipSide::below;
   round.action = [e] { e->savePanel(); };
-  saveRound_ = new IconButton(round, this);
-  castPanelShadow(saveRound_, 13);
+  // The round form stands on a panel of its own, as the other buttons over the canvas do.
+  saveRoundPanel_ = new SmallPanel(this);
+  saveRoundPanel_->setFixedSize(42, 42);
+  saveRound_ = new IconButton(round, saveRoundPanel_);
   toolRail_ = new ToolRail(editor_, 600, this);
-  status_ = new StatusPill(this);
+  status_ = newStatusPill(this);
 
   editor_->onChanged(this, [this] { refresh(); });
   editor_->onViewChanged(this, [this] { refresh(); });
@@ -356,7 +358,7 @@ void WorkspaceShell::refresh() {
   IconButton::Options homeOptions = home_->options();
   homeOptions.label = editor_->homeLabel().value_or(texts.text(QStringLiteral("home_back")));
   home_->setOptions(homeOptions);
-  static_cast<TitleView*>(title_)->setText(editor_->documentTitle().value_or(texts.text(QStringLiteral("untitled"))));
+  static_cast<TextPill*>(title_)->setText(editor_->documentTitle().value_or(texts.text(QStringLiteral("untitled"))));
 
   const QString saveText = texts.textOr(QStringLiteral("save"), QStringLiteral("Enregistrer"));
   const QString saveShortcut = shortcutLabel(QStringLiteral("Ctrl+S"), texts);
@@ -366,7 +368,7 @@ void WorkspaceShell::refresh() {
   round.label = saveText;
   round.tipShortcut = saveShortcut;
   saveRound_->setOptions(round);
-  static_cast<StatusPill*>(status_)->setText(editor_->status().value_or(QString()));
+  static_cast<TextPill*>(status_)->setText(editor_->status().value_or(QString()));
 
   const WorkspaceLayoutInput in = layoutInput();
   toolRail_->setMaxHeight(computeWorkspaceLayout(in).stripHeight);
@@ -394,7 +396,7 @@ void WorkspaceShell::refresh() {
   wide.shown = wide.shown && !layout_.roundSaveButton;
   narrow.shown = narrow.shown && layout_.roundSaveButton;
   place(save_, wide, false);
-  place(saveRound_, narrow, false);
+  place(saveRoundPanel_, narrow, false);
   place(toolRail_, layout_.brushStrip, slide);
   place(parts_.value(WorkspacePart::puck), layout_.puck, slide);
   place(parts_.value(WorkspacePart::colourStrip), layout_.colourStrip, slide);
@@ -442,7 +444,7 @@ void WorkspaceShell::raiseInOrder() {
   raise(title_);
   raise(rail_);
   raise(save_);
-  raise(saveRound_);
+  raise(saveRoundPanel_);
   raise(toolRail_);
   for (WorkspacePart p : {WorkspacePart::puck, WorkspacePart::colourStrip, WorkspacePart::zoom, WorkspacePart::minimap,
                           WorkspacePart::referenceWindow, WorkspacePart::boardPreviewWindow, WorkspacePart::letteringBar,

@@ -99,6 +99,7 @@ class WorkspaceShell : public QWidget {
   QWidget* title_;
   MainRailWidget* rail_;
   SavePillButton* save_;
+  QWidget* saveRoundPanel_;
   IconButton* saveRound_;
   ToolRail* toolRail_;
   QWidget* status_;
