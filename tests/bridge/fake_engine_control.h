@@ -40,6 +40,10 @@ class FakeEngine {
   int touches() const;
   // The next synchronous reply: bytes as given; length defaults to their count.
   void pushReply(const QByteArray& bytes, std::int32_t length = -1);
+  // Replies by function id, used when no reply is queued with pushReply: queued ones answer one
+  // call each, a standing one answers every later call of the id.
+  void pushReplyFor(std::int32_t id, const QByteArray& bytes);
+  void setStandingReply(std::int32_t id, const QByteArray& bytes);
   QList<FakeCall> calls() const;
   // Posts from an engine thread; kind 1 is the (action, value) pair form.
   bool post(std::int64_t port, const QByteArray& bytes, int kind = 0, int action = 0);
