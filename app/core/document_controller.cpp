@@ -422,6 +422,11 @@ QCoro::Task<bool> DocumentController::savePage(QString tag) {
   }
 }
 
+QCoro::Task<> DocumentController::showSaveFailure(std::exception_ptr failure) {
+  auto showing = showMessage(text(QStringLiteral("save_failed_title")), errorTextOf(failure));
+  co_await std::move(showing);
+}
+
 QCoro::Task<> DocumentController::save() {
   if (!project_) co_return;
   QPointer<DocumentController> self(this);
@@ -442,7 +447,7 @@ QCoro::Task<> DocumentController::save() {
   if (!failure) co_return;
   reportError(QStringLiteral("project.save"), failure);
   if (!self) co_return;
-  auto showing = showMessage(text(QStringLiteral("save_failed_title")), errorTextOf(failure));
+  auto showing = showSaveFailure(failure);
   co_await std::move(showing);
 }
 
@@ -477,7 +482,7 @@ QCoro::Task<> DocumentController::saveAs() {
   if (!failure) co_return;
   reportError(QStringLiteral("project.saveAs"), failure);
   if (!self) co_return;
-  auto showing = showMessage(text(QStringLiteral("save_failed_title")), errorTextOf(failure));
+  auto showing = showSaveFailure(failure);
   co_await std::move(showing);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 
+#include <exception>
 #include <optional>
 
 #include "bridge/engine_records.h"
@@ -101,6 +102,7 @@ class DocumentController : public QObject {
   void title(const ProjectHandle& project, const PageInfo& page, const PanelInfo& panel);
   QCoro::Task<> loadThumbnails(ProjectHandle project, quint64 placeSerial);
   QCoro::Task<> showMessage(QString title, QString message);
+  QCoro::Task<> showSaveFailure(std::exception_ptr failure);
   void logProject(const QString& event, const ProjectHandle& project);
 
   FileTypeGroup projectFileGroup() const;

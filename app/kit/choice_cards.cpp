@@ -104,7 +104,7 @@ void StyleCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  paintBoxDecoration(p, QRectF(rect()), styleCardDecoration(faceHovered(), selected_));
+  paintBoxDecoration(p, QRectF(rect()), box_.follow(styleCardDecoration(faceHovered(), selected_)));
   p.save();
   p.translate(8, 8);
   StylePreviewPainter{kind_}.paint(p, QSizeF(width() - 16, 96));
@@ -134,7 +134,7 @@ void AccentSwatch::paintEvent(QPaintEvent*) {
   BoxDecoration ring;
   ring.shape = BoxShape::circle;
   ring.border = Border::all(selected_ ? pal.ink : faceHovered() ? pal.lineStrong : QColor(Qt::transparent), 2);
-  paintBoxDecoration(p, QRectF(rect()), ring);
+  paintBoxDecoration(p, QRectF(rect()), box_.follow(ring));
   const AccentColours& v = shownVariant();
   const QRectF inner = QRectF(rect()).adjusted(5, 5, -5, -5);
   QLinearGradient g(inner.topLeft(), inner.bottomRight());
@@ -156,8 +156,9 @@ BoxDecoration checkMarkDecoration(bool checked) {
   return d;
 }
 
-void paintCheckMark(QPainter& p, const QRectF& box, bool checked) {
-  paintBoxDecoration(p, box, checkMarkDecoration(checked));
+void paintCheckMark(QPainter& p, const QRectF& box, bool checked, AnimatedBox* eased) {
+  const BoxDecoration d = checkMarkDecoration(checked);
+  paintBoxDecoration(p, box, eased ? eased->follow(d) : d);
   if (checked) paintIcon(p, box, QStringLiteral("valider"), 13, AppPalette::current().surface);
 }
 
@@ -268,7 +269,7 @@ void BrushSourceTile::paintEvent(QPaintEvent*) {
   d.fill = active ? pal.accentPale : pal.surface;
   d.radius = CornerRadii::all(12);
   d.border = Border::all(active ? pal.accent : ink ? pal.ink : pal.line, ink ? 1.5 : 1);
-  paintBoxDecoration(p, box, d);
+  paintBoxDecoration(p, box, box_.follow(d));
   const QRectF content = box.adjusted(12, 12, -12, -12);
   const TextStyle badge = kitTextStyle(11, 600, source_.enabled ? pal.surface : pal.muted, QStringLiteral("GeistMono"));
   const QString ext = labelTextTransform(source_.extensions.value(0));
@@ -316,8 +317,8 @@ void BrushCandidateRow::paintEvent(QPaintEvent*) {
   d.fill = faceHovered() ? pal.hover : pal.surface;
   d.radius = CornerRadii::all(10);
   d.border = Border::all(options_.selected ? pal.lineStrong : pal.line, 1);
-  paintBoxDecoration(p, box, d);
-  paintCheckMark(p, QRectF(10, box.center().y() - 9, 18, 18), options_.selected);
+  paintBoxDecoration(p, box, box_.follow(d));
+  paintCheckMark(p, QRectF(10, box.center().y() - 9, 18, 18), options_.selected, &check_);
   const QRectF frame(10 + 18 + 12, box.center().y() - 20, 170, 40);
   fillBox(p, frame, Qt::white, 8);
   if (!options_.preview.isNull()) {
@@ -346,12 +347,9 @@ PreviewChoiceTile::PreviewChoiceTile(QString caption, bool selected, Action acti
   setLabel(caption_);
   setAction(std::move(action));
   setFixedSize(154, 4 + 92 + 3 + 16 + 5);
-  preview_ = new PreviewImage(this);
-  connect(preview_, &PreviewImage::imageChanged, this, [this] { update(); });
-}
-
-void PreviewChoiceTile::requestPreview(const QString& key, PreviewImage::Render render) {
-  preview_->request(key, std::move(render));
+  preview_ = new BubblePreview(this);
+  preview_->move(4, 4);
+  preview_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the tile takes the hover and the tap
 }
 
 void PreviewChoiceTile::paintEvent(QPaintEvent*) {
@@ -363,7 +361,6 @@ void PreviewChoiceTile::paintEvent(QPaintEvent*) {
   d.radius = CornerRadii::all(10);
   d.border = selected_ ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
   paintBoxDecoration(p, QRectF(rect()), d);
-  if (!preview_->image().isNull()) p.drawImage(QRectF(4, 4, 146, 92), preview_->image());
   const TextStyle cs = kitTextStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
   const QString shown = elidedLine(caption_, cs, width() - 8);
   drawText(p, QPointF((width() - measureText(shown, cs).width()) / 2, 4 + 92 + 3), shown, cs);

@@ -5,9 +5,11 @@
 #include <QStringList>
 
 #include "core/enums.h"
+#include "kit/animated_box.h"
 #include "kit/appearance.h"
 #include "kit/box_decoration.h"
 #include "kit/pressable_area.h"
+#include "kit/engine_previews.h"
 #include "kit/small_parts.h"
 
 #include <functional>
@@ -38,6 +40,7 @@ class StyleCard : public PressableArea {
   WindowStyle kind_;
   QString name_, hint_;
   bool selected_;
+  AnimatedBox box_{this, 140};
 };
 
 // A round accent swatch; the dark variant in the dark palette.
@@ -53,11 +56,13 @@ class AccentSwatch : public PressableArea {
  private:
   AccentEntry accent_;
   bool selected_;
+  AnimatedBox box_{this, 120};
 };
 
 // The square check mark of candidate rows.
 BoxDecoration checkMarkDecoration(bool checked);
-void paintCheckMark(QPainter& painter, const QRectF& box, bool checked);
+// With an eased box the mark moves between its states over the box's time.
+void paintCheckMark(QPainter& painter, const QRectF& box, bool checked, AnimatedBox* eased = nullptr);
 
 // A plain choice tile: title and subtitle in a framed box 86 high.
 class ChoiceTile : public QWidget {
@@ -127,6 +132,7 @@ class BrushSourceTile : public PressableArea {
  private:
   BrushSource source_;
   QString name_, soon_;
+  AnimatedBox box_{this, 120};
 };
 
 // A candidate of the brush import: check mark, preview, name, size and an optional warning with its notes.
@@ -152,16 +158,17 @@ class BrushCandidateRow : public HoverArea {
  private:
   Options options_;
   QWidget* warning_ = nullptr;
+  AnimatedBox box_{this, 120};
+  AnimatedBox check_{this, 120};
 };
 
-// A tile of a bubble style with its engine-made preview (146 × 92), rendered through `render`
-// whenever the key changes; late or stale results are dropped.
+// A tile of a bubble style with its engine-made preview (146 × 92) over the caption; the owner
+// passes the preview's inputs to bubblePreview() each time it rebuilds the tile.
 class PreviewChoiceTile : public HoverArea {
   Q_OBJECT
  public:
   PreviewChoiceTile(QString caption, bool selected, Action action, QWidget* parent = nullptr);
-  void requestPreview(const QString& key, PreviewImage::Render render);
-  PreviewImage* preview() const { return preview_; }
+  BubblePreview* bubblePreview() const { return preview_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -169,7 +176,7 @@ class PreviewChoiceTile : public HoverArea {
  private:
   QString caption_;
   bool selected_;
-  PreviewImage* preview_;
+  BubblePreview* preview_;
 };
 
 }  // namespace quvrel

@@ -52,7 +52,7 @@ void SectionNavRow::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
   const QRectF box = QRectF(rect()).adjusted(0, 0, isInk(currentWindowStyle()) ? -3 : 0, -6);
-  paintBoxDecoration(p, box, look());
+  paintBoxDecoration(p, box, box_.follow(look()));
   paintIcon(p, QRectF(box.left() + 12, box.center().y() - 9, 18, 18), icon_, 18, selected_ ? pal.accentStrong : pal.muted);
   if (isCompact()) return;
   const double x = box.left() + 12 + 18 + 12, room = box.right() - 12 - x;
@@ -151,7 +151,7 @@ void ToggleChip::paintEvent(QPaintEvent*) {
   const WindowStyle k = currentWindowStyle();
   const ToggleChipLook l = toggleChipLook(selected_, faceHovered());
   const QRectF box = QRectF(0, facePressed() ? 1 : 0, width(), height() - 1);
-  paintBoxDecoration(p, box, l.box);
+  paintBoxDecoration(p, box, box_.follow(l.box));
   if (selected_ && isTone(k)) {
     p.save();
     p.setClipPath(boxPath(box, l.box.radius));
@@ -186,7 +186,7 @@ void EffectPresetTile::paintEvent(QPaintEvent*) {
   d.fill = QColor(Qt::white);  // ink lines on paper, in every palette
   d.radius = CornerRadii::all(themeScaledSize(9));
   d.border = Border::all(selected_ ? pal.accentStrong : faceHovered() ? pal.lineStrong : pal.line, selected_ ? 2 : 1);
-  paintBoxDecoration(p, picture, d);
+  paintBoxDecoration(p, picture, box_.follow(d));
   if (painter_) {
     p.save();
     p.setClipPath(boxPath(picture.adjusted(1, 1, -1, -1), d.radius));

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "kit/animated_box.h"
 #include "kit/box_decoration.h"
 #include "kit/pressable_area.h"
 #include "kit/tween.h"
@@ -28,6 +29,7 @@ class SectionNavRow : public PressableArea {
  private:
   QString icon_, label_, subtitle_;
   bool selected_;
+  AnimatedBox box_{this, 130};
 };
 
 // A row that turns a setting on or off; the caller flips the checked flag after its action.
@@ -66,6 +68,7 @@ class ToggleChip : public PressableArea {
  private:
   QString label_, secondary_;
   bool selected_;
+  AnimatedBox box_{this, 120};
 };
 
 // A preset tile of the effects panel: a white 66 px picture box drawn by the preset's painter.
@@ -82,6 +85,7 @@ class EffectPresetTile : public PressableArea {
   PresetPainter painter_;
   QString label_;
   bool selected_;
+  AnimatedBox box_{this, 120};
 };
 
 }  // namespace quvrel

@@ -8,10 +8,12 @@
 #include <cmath>
 
 #include "core/async.h"
+#include "core/errors.h"
 #include "kit/buttons.h"
 #include "kit/control_painters.h"
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"
+#include "kit/kit_log.h"
 #include "kit/text_field.h"
 #include "kit/theme.h"
 
@@ -22,25 +24,31 @@ QSize previewPixelSize(QSizeF logical, double dpr) {
   return {int(std::lround(logical.width() * r)), int(std::lround(logical.height() * r))};
 }
 
+PreviewImage::PreviewImage(QString warningTag, QObject* parent) : QObject(parent), tag_(std::move(warningTag)) {}
+
 bool PreviewImage::request(const QString& key, Render render) {
   if (requested_ && key == requestedKey_) return false;
   requested_ = true;
   requestedKey_ = key;
   const int generation = ++generation_;
-  QPointer<PreviewImage> self(this);
-  startDetached([](QPointer<PreviewImage> self, int generation, QString key, Render render) -> QCoro::Task<> {
-    QImage result;
-    try {
-      result = co_await render();
-    } catch (...) {
-      co_return;  // the render reports its own failure
-    }
-    if (!self || self->generation_ != generation) co_return;  // gone, or no longer the newest
-    self->image_ = std::move(result);
-    self->imageKey_ = key;
-    Q_EMIT self->imageChanged();
-  }(self, generation, key, std::move(render)));
+  startDetached(run(QPointer<PreviewImage>(this), generation, key, std::move(render), tag_));
   return true;
+}
+
+QCoro::Task<> PreviewImage::run(QPointer<PreviewImage> self, int generation, QString key, Render render, QString tag) {
+  QImage result;
+  try {
+    QCoro::Task<QImage> rendering = render();
+    result = co_await std::move(rendering);
+  } catch (...) {
+    kitWarn(tag, errorText(std::current_exception()));
+    co_return;
+  }
+  // Gone, or no longer the newest: the image is released here, never shown.
+  if (!self || self->generation_ != generation) co_return;
+  self->image_ = std::move(result);
+  self->imageKey_ = std::move(key);
+  Q_EMIT self->imageChanged();
 }
 
 ValueSlider::ValueSlider(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {

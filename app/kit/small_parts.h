@@ -22,12 +22,14 @@ QSize previewPixelSize(QSizeF logical, double devicePixelRatio);
 
 // An engine-made preview image with the generation rule: a render is asked for only when the key
 // changes; each request takes a new generation; a result that is no longer the newest, or that
-// arrives after the owner is gone, is dropped unseen.
+// arrives after the owner is gone, is dropped unseen. A failed render leaves the held image as it
+// was and goes to the kit's warnings under the warning tag.
 class PreviewImage : public QObject {
   Q_OBJECT
  public:
   using Render = std::function<QCoro::Task<QImage>()>;
-  using QObject::QObject;
+  explicit PreviewImage(QObject* parent = nullptr) : PreviewImage(QStringLiteral("preview"), parent) {}
+  explicit PreviewImage(QString warningTag, QObject* parent = nullptr);
 
   // Renders when the key differs from the one asked for last; answers whether it asked.
   bool request(const QString& key, Render render);
@@ -39,6 +41,9 @@ class PreviewImage : public QObject {
   void imageChanged();
 
  private:
+  static QCoro::Task<> run(QPointer<PreviewImage> self, int generation, QString key, Render render, QString tag);
+
+  QString tag_;
   QImage image_;
   QString imageKey_;
   QString requestedKey_;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "kit/animated_box.h"
 #include "kit/hex_colour.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
@@ -68,14 +70,16 @@ IconSegmentedControl::IconSegmentedControl(std::vector<std::pair<QString, QStrin
     area->setAction([onChange, i] {
       if (onChange) onChange(i);
     });
-    area->setFacePainter([this, i](QPainter& p, const QRectF& r, bool, bool) {
+    // The item's face eases between selected and not over 120 ms.
+    auto eased = std::make_shared<AnimatedBox>(area, 120);
+    area->setFacePainter([this, i, eased](QPainter& p, const QRectF& r, bool, bool) {
       BoxDecoration d;
       d.radius = CornerRadii::all(themeScaledSize(8));
       if (i == selected_) {
         d.fill = AppPalette::current().surface;
         d.shadows = softShadow();
       }
-      paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -1.5), d);
+      paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -1.5), eased->follow(d));
       const QColor c = itemColour(i);
       const TextStyle s = kitTextStyle(13, 500, c);
       const QSizeF t = measureText(entries_[i].second, s);

@@ -23,6 +23,16 @@ void FakeEngine::pushReply(const QByteArray& bytes, std::int32_t length) {
       reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size(), length);
 }
 
+void FakeEngine::pushReplyFor(std::int32_t id, const QByteArray& bytes) {
+  fn<void (*)(std::int32_t, const std::uint8_t*, std::int32_t, int)>("fake_push_reply_for")(
+      id, reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size(), 0);
+}
+
+void FakeEngine::setStandingReply(std::int32_t id, const QByteArray& bytes) {
+  fn<void (*)(std::int32_t, const std::uint8_t*, std::int32_t, int)>("fake_push_reply_for")(
+      id, reinterpret_cast<const std::uint8_t*>(bytes.constData()), bytes.size(), 1);
+}
+
 QList<FakeCall> FakeEngine::calls() const {
   const int count = fn<int (*)()>("fake_call_count")();
   auto get = fn<int (*)(int, std::int32_t*, int*, std::int64_t*, std::uint8_t*, int)>("fake_call");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "await_task.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -38,6 +40,10 @@ class FakeEngine {
   int touches() const;
   // The next synchronous reply: bytes as given; length defaults to their count.
   void pushReply(const QByteArray& bytes, std::int32_t length = -1);
+  // Replies by function id, used when no reply is queued with pushReply: queued ones answer one
+  // call each, a standing one answers every later call of the id.
+  void pushReplyFor(std::int32_t id, const QByteArray& bytes);
+  void setStandingReply(std::int32_t id, const QByteArray& bytes);
   QList<FakeCall> calls() const;
   // Posts from an engine thread; kind 1 is the (action, value) pair form.
   bool post(std::int64_t port, const QByteArray& bytes, int kind = 0, int action = 0);
@@ -54,31 +60,6 @@ class FakeEngine {
   std::shared_ptr<bridge::EngineLibraryLoader> library_;
 };
 
-// Runs the event loop until the task ends and returns its value or throws its failure.
-// (QCoro::waitFor never returns when the task fails.)
-template <typename T>
-T awaitTask(QCoro::Task<T> task) {
-  bool done = false;
-  std::exception_ptr error;
-  using Slot = std::conditional_t<std::is_void_v<T>, bool, T>;
-  std::optional<Slot> result;
-  auto runner = [&]() -> QCoro::Task<> {
-    try {
-      if constexpr (std::is_void_v<T>) {
-        co_await task;
-      } else {
-        result = co_await task;
-      }
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-  };
-  QCoro::Task<> running = runner();
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  if (error) std::rethrow_exception(error);
-  if constexpr (!std::is_void_v<T>) return std::move(*result);
-}
 
 // The bytes a writer produces, its buffer given back to the library afterwards.
 QByteArray writtenBytes(bridge::EngineLibraryLoader& library, const std::function<void(bridge::WireWriter&)>& write);

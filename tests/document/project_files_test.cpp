@@ -20,34 +20,16 @@
 #include "core/paths.h"
 #include "core/project_creation.h"
 #include "core/project_files.h"
+#include "await_task.h"
 #include "document_support.h"
 #include "test_env.h"
 
 namespace quvrel {
 namespace {
 
-// Runs the event loop until the task ends; its failure is thrown.
 template <typename T>
 T finish(QCoro::Task<T> task) {
-  bool done = false;
-  std::exception_ptr error;
-  std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-  auto runner = [&]() -> QCoro::Task<> {
-    try {
-      if constexpr (std::is_void_v<T>) {
-        co_await task;
-      } else {
-        result = co_await task;
-      }
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-  };
-  QCoro::Task<> running = runner();
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  if (error) std::rethrow_exception(error);
-  if constexpr (!std::is_void_v<T>) return std::move(*result);
+  return test::awaitTask(std::move(task));
 }
 
 // These tests read and write real project files through the engine library.

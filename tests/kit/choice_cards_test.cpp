@@ -2,6 +2,7 @@
 #include <QEnterEvent>
 #include <QTest>
 
+#include "kit/animated_box.h"
 #include "kit/choice_cards.h"
 #include "kit/flow_layout.h"
 #include "kit/hover_tip.h"
@@ -67,6 +68,43 @@ TEST_F(ChoiceCardsTest, CandidateRowsShowTheirNotesOnlyWithAWarning) {
   EXPECT_FALSE(partial.isActionEnabled());  // while an import runs
   partial.resize(500, partial.minimumHeight());
   EXPECT_FALSE(partial.grab().isNull());  // the white preview box is drawn without an image
+}
+
+TEST_F(ChoiceCardsTest, EasedBoxesMoveLinearlyAndBareBoxesFade) {
+  BoxDecoration a, b;
+  a.fill = QColor(0, 0, 0);
+  a.radius = CornerRadii::all(2);
+  a.border = Border::all(QColor(0, 0, 0), 1);
+  b.fill = QColor(200, 100, 0);
+  b.radius = CornerRadii::all(10);
+  b.border = Border::all(QColor(0, 0, 0), 3);
+  const BoxDecoration mid = lerpDecoration(a, b, 0.5);
+  EXPECT_EQ(mid.fill->rgb(), QColor(100, 50, 0).rgb());
+  EXPECT_EQ(mid.radius, CornerRadii::all(6));
+  EXPECT_EQ(mid.border.left.width, 2);
+  EXPECT_EQ(lerpDecoration(a, b, 1), b);
+  const BoxDecoration fadeIn = lerpDecoration(BoxDecoration{}, b, 0.5);
+  EXPECT_EQ(fadeIn.fill->rgb(), b.fill->rgb());
+  EXPECT_NEAR(fadeIn.fill->alphaF(), 0.5, 0.01);
+  EXPECT_EQ(fadeIn.radius, b.radius);  // no corners to move from
+}
+
+// The first state shows at once; a new one is reached over the box's time, or at once under
+// reduced motion.
+TEST_F(ChoiceCardsTest, EasedBoxesReachANewStateOverTheirTime) {
+  QWidget owner;
+  AnimatedBox box(&owner, 60);
+  BoxDecoration a, b;
+  a.fill = QColor(Qt::white);
+  b.fill = QColor(Qt::black);
+  EXPECT_EQ(box.follow(a), a);
+  EXPECT_EQ(box.follow(b), a);
+  EXPECT_TRUE(box.isRunning());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !box.isRunning(); }, 1000));
+  EXPECT_EQ(box.follow(b), b);
+  KitSettings::instance().setReducedMotion(true);
+  EXPECT_EQ(box.follow(a), a);
+  EXPECT_FALSE(box.isRunning());
 }
 
 TEST_F(ChoiceCardsTest, FlowLayoutWrapsRowsWithItsGaps) {

@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/choice_cards.h"
 #include "kit/choice_rows.h"
+#include "kit/engine_previews.h"
 #include "kit/flow_layout.h"
 #include "kit/menu_bar.h"
 #include "kit/menu_panel.h"
@@ -165,6 +166,38 @@ QWidget* row(QWidget* parent, std::initializer_list<QWidget*> items, int spacing
   return w;
 }
 
+// The dashed outline of a box that stays empty until the engine has drawn into it.
+QWidget* framed(QWidget* content) {
+  auto* frame = new PaintBox(content->size(), [](QPainter& p, QSizeF s) {
+    DashedFramePainter{AppPalette::current().lineStrong, 6}.paint(p, s);
+  });
+  content->setParent(frame);
+  content->move(0, 0);
+  return frame;
+}
+
+// A picture of a sheet as the strip stacks it: white paper under a coloured blot.
+QImage stripPicture(QSize size, QColor blot) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(blot);
+  p.drawEllipse(QRectF(size.width() * 0.2, size.height() * 0.3, size.width() * 0.5, size.height() * 0.4));
+  return image;
+}
+
+// What the gallery's cloud says about its sample project.
+class GalleryCloud : public CloudStatusSource {
+ public:
+  using CloudStatusSource::CloudStatusSource;
+  std::optional<CloudStatusLook> statusOf(const QString&) const override {
+    return CloudStatusLook{QStringLiteral("nuage"), AppPalette::current().success, QStringLiteral("À jour"),
+                           QStringLiteral("Envoyé à 10 h 12")};
+  }
+};
+
 PaintBox* decorationSample(std::function<BoxDecoration()> make, QSize size = QSize(96, 56)) {
   return new PaintBox(size, [make](QPainter& p, QSizeF s) {
     paintBoxDecoration(p, QRectF(10, 8, s.width() - 20, s.height() - 18), make());
@@ -288,7 +321,32 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
     auto* candidate = new BrushCandidateRow({QStringLiteral("Aquarelle douce"), QStringLiteral("80 px"), QImage(), true,
                                              QStringLiteral("Import partiel"), QStringLiteral("texture"), [] {}});
     candidate->setFixedSize(460, candidate->minimumHeight());
-    v->addWidget(row(page, {abr, krita, candidate}, 10));
+    // Engine-made pictures: without a sheet or an engine the boxes stay empty.
+    auto* bubbleTile = new PreviewChoiceTile(QStringLiteral("Nuage"), true, [] {});
+    auto* strip = new ThumbnailStrip({{true, stripPicture(QSize(300, 420), QColor(0xE0, 0x7A, 0x5F))},
+                                      {false, stripPicture(QSize(300, 420), Qt::black)},
+                                      {true, stripPicture(QSize(300, 420), QColor(0x02, 0x84, 0xC7)).mirrored(true, false)}});
+    const auto tool = [](const QString& icon, const QString& label, bool selected) {
+      IconButton::Options o;
+      o.label = label;
+      o.icon = icon;
+      o.selected = selected;
+      o.action = [] {};
+      o.width = 36;
+      o.iconSize = 18;
+      o.radius = 9;
+      return new IconButton(o);
+    };
+    auto* tools = new SegmentedTileRow({{tool(QStringLiteral("palette"), QStringLiteral("Couleur"), true)},
+                                        {tool(QStringLiteral("formes"), QStringLiteral("Formes"), false)},
+                                        {nullptr},
+                                        {tool(QStringLiteral("reglages"), QStringLiteral("Réglages"), false)}},
+                                       220);
+    auto* cloud = new GalleryCloud(page);
+    auto* badge = new CloudStatusBadge(cloud, QStringLiteral("gallery"));
+    auto* busy = new IndeterminateBar;
+    busy->setFixedWidth(120);
+    v->addWidget(row(page, {abr, krita, candidate, bubbleTile, strip, tools, badge, busy}, 10));
   }
   v->addWidget(heading(QStringLiteral("Selectors, sliders and switches"), page));
   {
@@ -375,7 +433,8 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
                                           {QStringLiteral("Pipette"), QStringLiteral("palette"), {}, [] {}, true},
                                           {QStringLiteral("Gomme"), QStringLiteral("moins"), {}, [] {}, true}});
     radialState->setRadialHover(0);
-    v->addWidget(row(page, {panel, menuBar, ringHost}, 20));
+    auto* sample = new FontSample;
+    v->addWidget(row(page, {panel, menuBar, ringHost, labelled(framed(sample), QStringLiteral("font sample"), nullptr)}, 20));
   }
   v->addStretch();
 }

@@ -37,6 +37,8 @@ struct State {
   int touches = 0;
   std::vector<Call> calls;
   std::deque<Reply> replies;
+  std::map<std::int32_t, std::deque<Reply>> repliesById;  // used when the shared queue is empty
+  std::map<std::int32_t, Reply> standingById;             // then these, for every call of the id
   std::set<std::uint8_t*> buffers;
   std::set<std::uint8_t*> syncReplies;
   std::map<std::uint64_t, int> raises;
@@ -96,9 +98,16 @@ FAKE_EXPORT QvxSyncReply qvx_quvrel_dispatch_sync(std::int32_t id, std::uint8_t*
   record(id, false, 0, data, used);
   std::lock_guard lock(state().mutex);
   Reply reply{{0}, 1};
+  auto queued = state().repliesById.find(id);
+  auto standing = state().standingById.find(id);
   if (!state().replies.empty()) {
     reply = std::move(state().replies.front());
     state().replies.pop_front();
+  } else if (queued != state().repliesById.end() && !queued->second.empty()) {
+    reply = std::move(queued->second.front());
+    queued->second.pop_front();
+  } else if (standing != state().standingById.end()) {
+    reply = standing->second;
   }
   auto* out = static_cast<std::uint8_t*>(std::malloc(reply.bytes.size() + 1));
   if (!reply.bytes.empty()) std::memcpy(out, reply.bytes.data(), reply.bytes.size());
@@ -161,6 +170,8 @@ FAKE_EXPORT void fake_reset() {
   s.touches = 0;
   s.calls.clear();
   s.replies.clear();
+  s.repliesById.clear();
+  s.standingById.clear();
   s.raises.clear();
   s.lowers.clear();
 }
@@ -179,6 +190,16 @@ FAKE_EXPORT int fake_touches() {
 FAKE_EXPORT void fake_push_reply(const std::uint8_t* bytes, std::int32_t size, std::int32_t length) {
   std::lock_guard lock(state().mutex);
   state().replies.push_back(Reply{std::vector<std::uint8_t>(bytes, bytes + size), length == -1 ? size : length});
+}
+
+// Replies kept per function id: queued ones answer one call each, a standing one every call after.
+FAKE_EXPORT void fake_push_reply_for(std::int32_t id, const std::uint8_t* bytes, std::int32_t size, int standing) {
+  std::lock_guard lock(state().mutex);
+  Reply reply{std::vector<std::uint8_t>(bytes, bytes + size), size};
+  if (standing)
+    state().standingById[id] = std::move(reply);
+  else
+    state().repliesById[id].push_back(std::move(reply));
 }
 
 FAKE_EXPORT int fake_call_count() {

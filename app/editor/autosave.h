@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "editor/timer_source.h"
+
+namespace quvrel {
+
+class EditorController;
+
+// What autosave needs of the document side; the root wires both up. savePanel saves the panel or
+// sheet open in the editor under the given journal reason ("autosave") and shows its own outcome.
+struct AutosaveHooks {
+  std::function<bool()> projectOpen;
+  std::function<void(const QString& reason)> savePanel;
+};
+
+// Saves the open work every "autosaveMinutes" minutes (0: never) when the editor has changes
+// that are not saved. The period restarts only when the minute setting changes.
+class Autosave : public QObject {
+  Q_OBJECT
+ public:
+  Autosave(EditorController& editor, AutosaveHooks hooks, QObject* parent = nullptr);
+
+  // Rereads the preference; a running timer of the same minutes keeps its phase.
+  void restart();
+  void tick();
+
+  int minutes() const { return minutes_; }
+  bool isRunning() const { return timer_ != nullptr; }
+
+ private:
+  EditorController& editor_;
+  AutosaveHooks hooks_;
+  std::unique_ptr<EditorTimer> timer_;
+  int minutes_ = 0;
+};
+
+}  // namespace quvrel

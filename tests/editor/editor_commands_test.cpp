@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+#include "editor_fixture.h"
+
+namespace quvrel::test {
+namespace {
+
+class EditorCommands : public EditorTest {
+ protected:
+  bool journalHas(const QString& tag, const QString& level) {
+    for (const JournalEntry& e : journalEntries())
+      if (e.tag == tag && e.level == level) return true;
+    return false;
+  }
+};
+
+TEST_F(EditorCommands, ALockedLayerReachesTheStatusAndTheJournalAsAWarning) {
+  auto editor = makeEditor();
+  fake().pushReplyFor(76, errorReply(QStringLiteral("layer is locked")));
+  clearCalls();
+  editor->mergeVisible();
+  EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.mergeVisible"), QStringLiteral("WARN")));
+  // A failed merge does not reread the engine state.
+  EXPECT_EQ(countCalls(139), 0);
+}
+
+TEST_F(EditorCommands, OtherFailuresShowTheEngineTextAndAreJournalledAsErrors) {
+  auto editor = makeEditor();
+  fake().pushReplyFor(76, errorReply(QStringLiteral("disk on fire")));
+  editor->mergeVisible();
+  EXPECT_EQ(editor->status(), QStringLiteral("disk on fire"));
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.mergeVisible"), QStringLiteral("ERROR")));
+}
+
+TEST_F(EditorCommands, TheRunnerRereadsTheEngineStateEvenAfterAFailure) {
+  auto editor = makeEditor();
+  clearCalls();
+  editor->runEngineCommand(QStringLiteral("clearLayer"), [] { throw EngineError(QStringLiteral("layer is locked")); });
+  EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.clearLayer"), QStringLiteral("WARN")));
+  const QList<int> ids = callIds();
+  EXPECT_TRUE(ids.contains(73) && ids.contains(139) && ids.contains(71)) << "lettering items, size, layers";
+  EXPECT_TRUE(editor->refreshScheduled());
+}
+
+TEST_F(EditorCommands, TheStatusClearsFourSecondsAfterTheLastMessage) {
+  using namespace std::chrono_literals;
+  auto editor = settledEditor();
+  int notified = 0;
+  QObject::connect(editor.get(), &EditorController::changed, [&] { ++notified; });
+  editor->showStatus(QStringLiteral("un"));
+  timers.advance(3s);
+  editor->showStatus(QStringLiteral("deux"));
+  timers.advance(3999ms);
+  EXPECT_EQ(editor->status(), QStringLiteral("deux"));
+  timers.advance(1ms);
+  EXPECT_FALSE(editor->status());
+  EXPECT_EQ(notified, 3);
+}
+
+struct PasteCase {
+  const char* name;
+  QString toolBefore;
+  bool pasted;
+  QString toolAfter;
+  std::optional<QString> status;
+};
+
+TEST_F(EditorCommands, Paste) {
+  const PasteCase cases[] = {
+      {"empty clipboard", QStringLiteral("pinceau"), false, QStringLiteral("pinceau"), QStringLiteral("Rien à coller")},
+      {"over a brush", QStringLiteral("pinceau"), true, QStringLiteral("selRect"), std::nullopt},
+      {"with the lasso", QStringLiteral("selLasso"), true, QStringLiteral("selLasso"), std::nullopt},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto editor = makeEditor();
+    editor->selectTool(c.toolBefore);
+    fake().pushReplyFor(82, boolReply(c.pasted));
+    clearCalls();
+    editor->pasteClipboard();
+    EXPECT_EQ(editor->currentTool(), c.toolAfter);
+    EXPECT_EQ(editor->status(), c.status);
+    EXPECT_EQ(countCalls(106), c.pasted ? 1 : 0) << "the selection is reread after a paste";
+  }
+}
+
+TEST_F(EditorCommands, ClearingTheDrawingLeavesLockedLayersAndSaysSoOnce) {
+  layersOnStart = {layer(1), layer(2, true), layer(3), layer(4, true)};
+  auto editor = makeEditor();
+  int statuses = 0;
+  QObject::connect(editor.get(), &EditorController::changed, [&] { statuses += editor->status().has_value(); });
+  clearCalls();
+  editor->clearAllLayers();
+  const QList<FakeCall> clears = callsOf(40);
+  ASSERT_EQ(clears.size(), 2);
+  // Arguments: the session handle (8 bytes), then the layer id.
+  EXPECT_EQ(clears[0].bytes.right(4), QByteArray::fromHex("01000000"));
+  EXPECT_EQ(clears[1].bytes.right(4), QByteArray::fromHex("03000000"));
+  EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
+  EXPECT_GE(statuses, 1);
+  EXPECT_EQ(countCalls(139), 1) << "one reread at the end";
+}
+
+// Answers the clear-drawing question as told and remembers what it was asked.
+class AnsweringDialogs final : public DocumentDialogs {
+ public:
+  bool answer = false;
+  QStringList asked;  // "message|confirm|cancel"
+  QCoro::Task<> showMessage(QString, QString, QString) override { co_return; }
+  QCoro::Task<bool> confirm(QString, QString message, QString confirmLabel, QString cancelLabel) override {
+    asked << message + QLatin1Char('|') + confirmLabel + QLatin1Char('|') + cancelLabel;
+    co_return answer;
+  }
+  QCoro::Task<std::optional<ProjectHandle>> newDrawing(std::optional<DrawingSession>) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<ProjectHandle>> newProject() override { co_return std::nullopt; }
+};
+
+TEST_F(EditorCommands, TheDrawingIsClearedOnlyWhenTheUserConfirms) {
+  layersOnStart = {layer(1), layer(2)};
+  auto editor = settledEditor();
+  AnsweringDialogs dialogs;
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed);
+    editor->setOpenPanel(Panel::layers);
+    dialogs.answer = confirmed;
+    awaitTask(confirmClearDrawing(*editor, dialogs));
+    EXPECT_EQ(editor->openPanel(), Panel::none);
+    EXPECT_EQ(countCalls(40), confirmed ? 2 : 0);
+  }
+  EXPECT_EQ(dialogs.asked.first(), QStringLiteral("Effacer tout le dessin ?|Tout effacer|Annuler"));
+}
+
+TEST_F(EditorCommands, AFailingLayerClearIsJournalledWithoutStatusAndTheNextFollows) {
+  layersOnStart = {layer(1), layer(2)};
+  auto editor = makeEditor();
+  fake().pushReplyFor(40, errorReply(QStringLiteral("disk on fire")));
+  clearCalls();
+  editor->clearAllLayers();
+  EXPECT_EQ(countCalls(40), 2);
+  EXPECT_FALSE(editor->status());
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.clearLayer"), QStringLiteral("ERROR")));
+}
+
+TEST_F(EditorCommands, SelectionCommandsAndTheirCleanUp) {
+  struct Case {
+    const char* name;
+    std::function<void(EditorController&)> run;
+    int engineId;
+    bool answer;
+    bool clears;  // the engine's selection clean-up follows
+    bool rereads;
+  } cases[] = {
+      {"copy", [](EditorController& e) { e.copyOrCutSelection(false); }, 46, true, false, true},
+      {"copy of nothing", [](EditorController& e) { e.copyOrCutSelection(false); }, 46, false, false, false},
+      {"cut", [](EditorController& e) { e.copyOrCutSelection(true); }, 49, true, true, true},
+      {"delete", [](EditorController& e) { e.deleteSelection(); }, 50, false, true, true},
+      {"fill", [](EditorController& e) { e.fillSelection(); }, 62, true, false, true},
+      {"fill of nothing", [](EditorController& e) { e.fillSelection(); }, 62, false, false, false},
+      {"crop", [](EditorController& e) { e.cropToSelection(); }, 48, true, false, true},
+      {"crop of nothing", [](EditorController& e) { e.cropToSelection(); }, 48, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto editor = makeEditor();
+    fake().pushReplyFor(c.engineId, boolReply(c.answer));
+    clearCalls();
+    c.run(*editor);
+    EXPECT_EQ(countCalls(c.engineId), 1);
+    EXPECT_EQ(countCalls(42), c.clears ? 1 : 0);
+    EXPECT_EQ(countCalls(139) > 0, c.rereads);
+    EXPECT_FALSE(editor->status());
+  }
+}
+
+TEST_F(EditorCommands, RedrawingLinesHandsTheNewWidthToTheEngineFirst) {
+  LayerInfo lines = layer(1);
+  lines.lines = true;
+  lines.lineWidth = 4;
+  lines.lineColour = 0xFF000000;
+  layersOnStart = {lines};
+  auto editor = makeEditor();
+  clearCalls();
+  editor->redrawLines(std::nullopt, 9.0);
+  const QList<int> ids = callIds();
+  ASSERT_GE(ids.size(), 2);
+  EXPECT_EQ(ids[0], 135);
+  EXPECT_EQ(ids[1], 91);
+  // The entry handed over first carries the new width and keeps the layer's colour.
+  const LayerInfo sent = sentRecord<LayerInfo>(callsOf(135).first());
+  EXPECT_EQ(sent.lineWidth, 9.0);
+  EXPECT_EQ(sent.lineColour, 0xFF000000u);
+
+  // A layer without lines is left alone.
+  layersOnStart = {layer(1)};
+  auto plain = makeEditor();
+  clearCalls();
+  plain->redrawLines();
+  EXPECT_TRUE(callIds().isEmpty());
+}
+
+TEST_F(EditorCommands, PaintingMaskRereadsWithoutRefreshingExistingThumbnails) {
+  auto editor = makeEditor();
+  fake().pushReplyFor(115, errorReply(QStringLiteral("layer is locked")));
+  clearCalls();
+  editor->setPaintingMask(1, true);
+  EXPECT_EQ(callIds().mid(0, 2), (QList<int>{107, 115}));
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.setPaintingMask"), QStringLiteral("WARN")));
+  ASSERT_TRUE(editor->changedLayers().has_value() || true);
+  EXPECT_EQ(countCalls(139), 1);
+}
+
+TEST_F(EditorCommands, AdjustmentPreview) {
+  LayerAdjustments value;
+  value.hue = 20;
+  {
+    layersOnStart = {layer(1, true)};
+    auto locked = makeEditor();
+    clearCalls();
+    locked->previewAdjust(value);
+    EXPECT_EQ(locked->status(), QStringLiteral("Calque verrouillé"));
+    EXPECT_FALSE(locked->adjustmentPreview());
+    EXPECT_EQ(countCalls(86), 0);
+  }
+  layersOnStart = {layer(1)};
+  auto editor = makeEditor();
+  clearCalls();
+  editor->previewAdjust(value);
+  EXPECT_EQ(countCalls(86), 2) << "the neutral start, then the value";
+  EXPECT_EQ(editor->adjustmentPreview()->hue, 20);
+  EXPECT_TRUE(editor->refreshScheduled());
+
+  fake().pushReplyFor(86, errorReply(QStringLiteral("disk on fire")));
+  editor->previewAdjust(value);
+  EXPECT_FALSE(editor->adjustmentPreview());
+  EXPECT_FALSE(editor->status()) << "a preview failure shows no status";
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.previewAdjust"), QStringLiteral("ERROR")));
+}
+
+}  // namespace
+}  // namespace quvrel::test

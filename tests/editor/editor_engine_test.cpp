@@ -1,0 +1,231 @@
+// The editor over the real engine library: what the editor shows is the engine's answer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "bridge/engine_calls.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "core/app_preferences.h"
+#include "core/document_controller.h"
+#include "core/journal.h"
+#include "core/project_creation.h"
+#include "core_test_util.h"
+#include "editor/autosave.h"
+#include "editor/editor_controller.h"
+#include "editor/editor_startup.h"
+#include "fake_engine_control.h"
+#include "test_env.h"
+
+namespace quvrel::test {
+namespace {
+
+class EditorOverEngine : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised())
+      awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
+  }
+
+  void SetUp() override {
+    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
+    scopedJournal = std::make_unique<ScopedJournal>(*journal);
+    preferences = std::make_unique<AppPreferences>(freshDir(QStringLiteral("prefs")));
+    AppPreferences::setInstance(preferences.get());
+    editor = buildStartupEditor(UiText());
+    settle();
+  }
+
+  void TearDown() override {
+    if (editor) editor->dispose();
+    editor.reset();
+    AppPreferences::setInstance(nullptr);
+    preferences.reset();
+    scopedJournal.reset();
+    journal->waitForPendingWrites();
+    journal.reset();
+  }
+
+  // Lets the brush push, the tile refresh and the thumbnails of the last edit finish.
+  void settle() {
+    QDeadlineTimer pause(EditorController::kThumbnailDelay.count() + 150);
+    while (!pause.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  // A stroke across the sheet, from the sheet point `from` to `to`, through the canvas view.
+  void drawStroke(QPointF from, QPointF to) {
+    const DrawingSession sheet = editor->session();
+    const QList<float> t = editor->viewState()->transform;
+    ASSERT_GE(t.size(), 6);
+    auto canvas = [&](QPointF p) { return QPointF(t[0] * p.x() + t[2] * p.y() + t[4], t[1] * p.x() + t[3] * p.y() + t[5]); };
+    const QPointF a = canvas(from);
+    ASSERT_TRUE(engineBeginStroke(sheet, a.x(), a.y(), 1.0));
+    for (int i = 1; i <= 16; ++i) {
+      const QPointF c = canvas(from + (to - from) * (i / 16.0));
+      engineStrokeTo(sheet, c.x(), c.y(), 1.0);
+    }
+    engineStopStroke(sheet);
+    editor->syncAfterEngineEdit();
+  }
+
+  QList<JournalEntry> entries() {
+    journal->waitForPendingWrites();
+    return journal->readEntries().result();
+  }
+  int entriesContaining(const QString& text) {
+    int n = 0;
+    for (const JournalEntry& e : entries()) n += e.body.contains(text) ? 1 : 0;
+    return n;
+  }
+
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<ScopedJournal> scopedJournal;
+  std::unique_ptr<AppPreferences> preferences;
+  std::unique_ptr<EditorController> editor;
+};
+
+TEST_F(EditorOverEngine, StartsOnTheBlankA4SheetWithTheDefaultBrush) {
+  EXPECT_EQ(editor->canvasSize(), QSize(2480, 3508));
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("pinceau"));
+  EXPECT_EQ(editor->colour(), 0xFF1A1612u);
+  ASSERT_EQ(editor->recentColours().size(), 14);
+  EXPECT_EQ(editor->recentColours().first(), editor->colour());
+
+  QStringList names;
+  for (const LayerInfo& layer : editor->layers()) names << layer.name;
+  names.sort();
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Couleurs"), QStringLiteral("Crayonné"), QStringLiteral("Encrage"),
+                                QStringLiteral("Trames")}));
+  ASSERT_TRUE(editor->currentLayer());
+  EXPECT_EQ(editor->currentLayer()->name, QStringLiteral("Crayonné"));
+
+  // Every brush of the engine has its settings; the cursor is the engine's for "pinceau".
+  for (const QString& id : engineBrushIds()) EXPECT_TRUE(editor->brushSettings().contains(id)) << id.toStdString();
+  EXPECT_GT(editor->brushCursorSize(), 0.0);
+  EXPECT_EQ(editor->brushCursorSize(), engineBrushCursorSize(editor->session()));
+  EXPECT_FALSE(editor->hasUnsavedChanges());
+
+  // The layers have their thumbnails, 96 pixels on the longest side.
+  EXPECT_EQ(editor->layerThumbnails().size(), editor->layers().size());
+  for (const QImage& image : editor->layerThumbnails()) EXPECT_EQ(std::max(image.width(), image.height()), 96);
+}
+
+TEST_F(EditorOverEngine, AStrokeReachesTheCanvasTilesAndMarksTheDrawingUnsaved) {
+  editor->setCanvasViewport(QSizeF(1000, 800));
+  const int revision = editor->canvasRevision();
+  drawStroke({1000, 1500}, {1400, 1700});
+  ASSERT_TRUE(processEventsUntil([&] { return !editor->tiles().images().isEmpty(); }));
+  EXPECT_GT(editor->canvasRevision(), revision);
+  const int side = int(engineTileSize(editor->session()));
+  for (const QImage& image : editor->tiles().images()) EXPECT_EQ(image.size(), QSize(side, side));
+  // Only the tiles the stroke crossed were fetched.
+  EXPECT_LT(editor->tiles().images().size(), 8);
+
+  EXPECT_TRUE(editor->hasUnsavedChanges());
+  editor->markSaved();
+  EXPECT_FALSE(editor->hasUnsavedChanges());
+}
+
+TEST_F(EditorOverEngine, ALockedLayerRefusesAndTheStatusSaysSo) {
+  LayerInfo locked = *editor->currentLayer();
+  locked.locked = true;
+  engineSelectLayer(editor->session(), locked);
+  editor->reloadEngineState();
+  const qint32 id = qint32(locked.id);
+  editor->runEngineCommand(QStringLiteral("clearLayer"), [&] { engineClearLayer(editor->session(), id); });
+  EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
+  bool warned = false;
+  for (const JournalEntry& e : entries())
+    warned |= e.tag == QLatin1String("engine.clearLayer") && e.level == QLatin1String("WARN");
+  EXPECT_TRUE(warned);
+
+  // Clearing the whole drawing leaves the locked layer and clears the others.
+  editor->showStatus(QString());
+  editor->clearAllLayers();
+  EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
+}
+
+TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothing) {
+  const QList<LayerInfo> layers = editor->layers();
+  struct Case {
+    const char* name;
+    std::function<void(EditorController&)> run;
+  };
+  const Case cases[] = {
+      {"engineCopySelection", [](EditorController& e) { e.copyOrCutSelection(false); }},
+      {"engineCutSelection", [](EditorController& e) { e.copyOrCutSelection(true); }},
+      {"enginePasteClipboard", [](EditorController& e) { e.pasteClipboard(); }},
+      {"engineDeleteSelection", [](EditorController& e) { e.deleteSelection(); }},
+      {"engineCropToSelection", [](EditorController& e) { e.cropToSelection(); }},
+      {"engineSetPaintingMask", [&](EditorController& e) { e.setPaintingMask(qint32(layers.first().id), true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString missing = QStringLiteral("not implemented: ") + QLatin1String(c.name);
+    c.run(*editor);
+    EXPECT_EQ(editor->status(), missing);
+    c.run(*editor);
+    EXPECT_EQ(entriesContaining(missing), 1);
+  }
+  // The lettering tools ask for fonts the engine cannot list yet: the tool is chosen all the same.
+  editor->selectTool(QStringLiteral("bulle"));
+  settle();
+  editor->selectTool(QStringLiteral("texte"));
+  settle();
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("texte"));
+  EXPECT_EQ(entriesContaining(QStringLiteral("not implemented: engineFontList")), 1);
+  EXPECT_EQ(editor->layers().size(), layers.size());
+}
+
+TEST_F(EditorOverEngine, AttachingADrawingStartsItsCanvasAfresh) {
+  drawStroke({100, 100}, {600, 600});
+  ASSERT_TRUE(processEventsUntil([&] { return !editor->tiles().images().isEmpty(); }));
+
+  DrawingSession small = engineNewSheet(640, 480, QStringLiteral("Couleurs"));
+  DrawingSession previous = editor->attachSession(small);
+  EXPECT_TRUE(editor->tiles().images().isEmpty());
+  EXPECT_EQ(editor->canvasSize(), QSize(640, 480));
+  EXPECT_FALSE(editor->hasUnsavedChanges());
+  // The whole new drawing is fetched once: 3 by 2 tiles of the engine's size.
+  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 6; }));
+  settle();
+  EXPECT_EQ(editor->layerThumbnails().size(), 1);
+
+  // The drawing handed back is the start-up sheet, still usable by its new owner.
+  EXPECT_EQ(engineCanvasWidth(previous), 2480u);
+  previous.dispose();
+}
+
+TEST_F(EditorOverEngine, TheDocumentControllerSavesTheOpenPanelThroughTheEditor) {
+  const QString dir = freshDir(QStringLiteral("projects"));
+  DocumentController document;
+  document.setRecentFile(QDir(dir).filePath(QStringLiteral("recent.json")));
+  document.setTexts(UiText());
+  document.setEditor(editor.get());
+  NewDrawingRequest request;
+  request.title = QStringLiteral("Renard");
+  request.folder = dir;
+  request.dpi = 72;
+  ASSERT_TRUE(awaitTask(document.setProject(awaitTask(createNewDrawing(request)))));
+  ASSERT_TRUE(document.currentPanel());
+  EXPECT_EQ(editor->title(), QStringLiteral("Renard"));
+  ASSERT_TRUE(editor->place());
+  settle();
+  editor->setCanvasViewport(QSizeF(1000, 800));
+
+  drawStroke({50, 50}, {200, 120});
+  EXPECT_TRUE(editor->hasUnsavedChanges());
+  Autosave autosave(*editor, documentAutosaveHooks(document));
+  autosave.tick();
+  ASSERT_TRUE(processEventsUntil([&] { return !editor->hasUnsavedChanges(); }));
+  EXPECT_EQ(editor->status(), UiText().text(QStringLiteral("sheet_saved")));
+
+  // Closing gives the editor its free sheet back.
+  awaitTask(document.closeProject());
+  EXPECT_EQ(editor->canvasSize(), QSize(2480, 3508));
+  EXPECT_FALSE(editor->place());
+  EXPECT_FALSE(editor->title());
+}
+
+}  // namespace
+}  // namespace quvrel::test

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "core_test_util.h"
+#include "editor_fixture.h"
+
+namespace quvrel::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+Tile tile(int x, int y) {
+  Tile t;
+  t.x = x;
+  t.y = y;
+  t.pixels = QByteArray(64 * 64 * 4, char(0x40));
+  return t;
+}
+
+class EditorRefresh : public EditorTest {};
+
+TEST_F(EditorRefresh, ManyEditsInOneFrameFetchTheTilesOnce) {
+  auto editor = settledEditor();
+  for (int i = 0; i < 5; ++i) editor->syncAfterEngineEdit();
+  EXPECT_EQ(countCalls(128), 0);
+  EXPECT_EQ(timers.waitingFrames(), 1);
+  timers.runFrame();
+  EXPECT_EQ(countCalls(128), 1);
+  EXPECT_FALSE(editor->refreshScheduled());
+  // The next edit asks again.
+  editor->syncAfterEngineEdit();
+  timers.runFrame();
+  EXPECT_EQ(countCalls(128), 2);
+}
+
+TEST_F(EditorRefresh, DirtyTilesBecomeImagesAndRaiseTheCanvasRevision) {
+  auto editor = settledEditor();
+  fake().pushReplyFor(128, tilesReply({tile(0, 0), tile(3, 1)}));
+  const int before = editor->canvasRevision();
+  editor->scheduleRefresh();
+  timers.runFrame();
+  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 2; }));
+  EXPECT_EQ(editor->canvasRevision(), before + 2);
+  EXPECT_EQ(editor->tiles().image(QPoint(3, 1)).size(), QSize(64, 64));
+}
+
+TEST_F(EditorRefresh, ShrinkingTheSheetDropsTheTilesOutsideTheNewGrid) {
+  auto editor = settledEditor();
+  QList<Tile> all;
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 4; ++y) all.append(tile(x, y));
+  fake().pushReplyFor(128, tilesReply(all));
+  editor->scheduleRefresh();
+  timers.runFrame();
+  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 16; }));
+
+  fake().setStandingReply(139, uint32Reply(128));  // 2 columns
+  fake().setStandingReply(67, uint32Reply(160));   // 3 rows
+  const int before = editor->canvasRevision();
+  editor->reloadEngineState();
+  EXPECT_EQ(editor->canvasRevision(), before + 1);
+  EXPECT_EQ(editor->canvasSize(), QSize(128, 160));
+  QList<QPoint> kept = editor->tiles().images().keys();
+  std::sort(kept.begin(), kept.end(), [](QPoint a, QPoint b) { return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y()); });
+  EXPECT_EQ(kept, (QList<QPoint>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
+  EXPECT_EQ(editor->tiles().versionCount(), 6);
+  // The same size again changes nothing.
+  editor->reloadEngineState();
+  EXPECT_EQ(editor->canvasRevision(), before + 1);
+}
+
+TEST_F(EditorRefresh, TwoEditsAHundredMillisecondsApartRefreshTheThumbnailsOnce) {
+  auto editor = settledEditor();
+  editor->syncAfterEngineEdit();
+  timers.advance(100ms);
+  editor->syncAfterEngineEdit();
+  timers.advance(179ms);
+  EXPECT_EQ(countCalls(70), 0);
+  timers.advance(1ms);
+  EXPECT_EQ(countCalls(70), 1);
+  processEventsUntil([&] { return timers.waitingFrames() > 0 || countCalls(70) > 1; });
+  timers.advance(2s);
+  EXPECT_EQ(countCalls(70), 1);
+}
+
+TEST_F(EditorRefresh, ThumbnailsFollowTheChangedLayers) {
+  layersOnStart = {layer(1), layer(2, false, true), layer(3)};
+  auto editor = settledEditor();
+  EXPECT_EQ(editor->maskThumbnails().keys(), QList<qint64>{2});
+
+  // A set of changed layers refreshes only those.
+  editor->reloadEngineState(QSet<qint64>{2});
+  timers.advance(EditorController::kThumbnailDelay);
+  processEventsUntil([&] { return countCalls(74) == 1; });
+  EXPECT_EQ(countCalls(70), 1);
+  EXPECT_EQ(countCalls(74), 1);
+  processEventsUntil([&] { return editor->changedLayers() && editor->changedLayers()->isEmpty() && timers.waitingFrames() > 0; });
+  timers.runFrame();
+  clearCalls();
+
+  // A reload of all layers after one with a set still refreshes all.
+  editor->reloadEngineState(QSet<qint64>{3});
+  editor->reloadEngineState();
+  EXPECT_FALSE(editor->changedLayers());
+  timers.advance(EditorController::kThumbnailDelay);
+  processEventsUntil([&] { return countCalls(70) == 3; });
+  EXPECT_EQ(countCalls(70), 3);
+  processEventsUntil([&] { return countCalls(74) == 1 && editor->changedLayers() && timers.waitingFrames() > 0; });
+  timers.runFrame();
+  clearCalls();
+
+  // A layer the engine no longer lists loses both its thumbnails at the end of the next refresh;
+  // an empty set creates no new thumbnail for the layers that keep theirs.
+  fake().setStandingReply(71, layersReply({layer(1), layer(3)}));
+  editor->reloadEngineState(QSet<qint64>{});
+  EXPECT_TRUE(editor->layerThumbnails().contains(2));
+  timers.advance(EditorController::kThumbnailDelay);
+  ASSERT_TRUE(processEventsUntil([&] { return !editor->layerThumbnails().contains(2); }));
+  EXPECT_TRUE(editor->maskThumbnails().isEmpty());
+  EXPECT_EQ(countCalls(70), 0);
+  EXPECT_EQ(timers.runFrame(), 1);  // the dropped images go after the frame
+}
+
+TEST_F(EditorRefresh, AFailingThumbnailIsReportedAndTheOtherLayersGoOn) {
+  layersOnStart = {layer(1), layer(2)};
+  fake().pushReplyFor(70, errorReply(QStringLiteral("layer is locked")));
+  auto editor = makeEditor();
+  timers.advance(EditorController::kThumbnailDelay);
+  ASSERT_TRUE(processEventsUntil([&] { return editor->layerThumbnails().contains(2); }));
+  EXPECT_FALSE(editor->layerThumbnails().contains(1));
+  bool journalled = false;
+  for (const JournalEntry& e : journalEntries())
+    journalled |= e.tag == QLatin1String("engine.layerThumbnail") && e.level == QLatin1String("WARN");
+  EXPECT_TRUE(journalled);
+}
+
+TEST_F(EditorRefresh, APerspectiveRulerKeepsWholePairsOfValues) {
+  auto editor = settledEditor();
+  fake().setStandingReply(99, okReply([](bridge::WireWriter& w) {
+                            w.putFloat32List(QList<double>{1, 2, 3, 4, 5});
+                          }));
+  editor->setRulerKind(QStringLiteral("perspective"));
+  editor->refreshRuler();
+  EXPECT_EQ(editor->vanishingPoints(), (QList<QPointF>{{1, 2}, {3, 4}}));
+}
+
+}  // namespace
+}  // namespace quvrel::test
