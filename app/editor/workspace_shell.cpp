@@ -181,32 +181,28 @@ WorkspaceShell::WorkspaceShell(WorkspaceEditor* editor, QWidget* canvas, AppPref
   showUi_ = new ShowInterfaceButton(this);
   showUi_->setAction([e] { e->toggleInterface(); });
 
+  // The home and the round save buttons stand on small panels of their own.
+  const auto panelButton = [](QWidget* panel, const QString& icon, double size, double iconSize,
+                              std::function<void()> action) {
+    IconButton::Options o;
+    o.icon = icon;
+    o.width = size;
+    o.iconSize = iconSize;
+    o.radius = 10;
+    o.tipSide = TooltipSide::below;
+    o.action = std::move(action);
+    return new IconButton(o, panel);
+  };
   homePanel_ = new SmallPanel(this);
   homePanel_->setFixedSize(44, 44);
-  IconButton::Options homeOptions;
-  homeOptions.icon = QStringLiteral("retour");
-  homeOptions.width = 38;
-  homeOptions.iconSize = 20;
-  homeOptions.radius = 10;
-  homeOptions.tipSide = TooltipSide::below;
-  homeOptions.action = [e] { e->goHome(); };
-  home_ = new IconButton(homeOptions, homePanel_);
+  home_ = panelButton(homePanel_, QStringLiteral("retour"), 38, 20, [e] { e->goHome(); });
   home_->move(3, 3);
-
   title_ = newTitleView(this);
   rail_ = new MainRailWidget(this);
   save_ = new SavePillButton({}, [e] { e->savePanel(); }, {}, this);
-  IconButton::Options round;
-  round.icon = QStringLiteral("disquette");
-  round.width = 42;
-  round.iconSize = 18;
-  round.radius = 10;
-  round.tipSide = TooltipSide::below;
-  round.action = [e] { e->savePanel(); };
-  // The round form stands on a panel of its own, as the other buttons over the canvas do.
   saveRoundPanel_ = new SmallPanel(this);
   saveRoundPanel_->setFixedSize(42, 42);
-  saveRound_ = new IconButton(round, saveRoundPanel_);
+  saveRound_ = panelButton(saveRoundPanel_, QStringLiteral("disquette"), 42, 18, [e] { e->savePanel(); });
   toolRail_ = new ToolRail(editor_, 600, this);
   status_ = newStatusPill(this);
 
