@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+#include "bridge/engine_records.h"
+#include "bridge/opaque_handle.h"
+#include "core/document_dialogs.h"
+#include "core/document_editor.h"
+#include "core/enums.h"
+#include "core/file_selector.h"
+#include "core/recent_projects.h"
+#include "core/ui_text.h"
+
+namespace quvrel {
+
+// One line of the quit question: the work that would be lost.
+struct UnsavedItem {
+  QString icon;
+  QString label;
+  bool operator==(const UnsavedItem&) const = default;
+};
+
+// The open document of the window: the open project and its handle, the screen shown, the panel
+// (or the free sheet) the editor works on, and every operation that reads or writes the project
+// file. It owns the project handle and the parked free sheet.
+class DocumentController : public QObject {
+  Q_OBJECT
+ public:
+  explicit DocumentController(QObject* parent = nullptr);
+  ~DocumentController() override;
+
+  // The editor is not owned; it must outlive the controller or be unset first.
+  void setEditor(DocumentEditor* editor) { editor_ = editor; }
+  DocumentEditor* editor() const { return editor_; }
+  void setTexts(UiText texts);
+  const std::optional<UiText>& texts() const { return texts_; }
+  // The window's dialogs; none while the overlay is not built.
+  void setDialogs(DocumentDialogs* dialogs) { dialogs_ = dialogs; }
+  DocumentDialogs* dialogs() const { return dialogs_; }
+  void setCloud(DocumentCloud* cloud) { cloud_ = cloud; }
+  // The recent list's file; the user's one unless set.
+  void setRecentFile(QString file) { recentFile_ = std::move(file); }
+  QString recentFile() const;
+
+  Screen screen() const { return screen_; }
+  const std::optional<ProjectHandle>& project() const { return project_; }
+  std::optional<quint64> currentPanel() const { return currentPanel_; }
+  std::optional<quint64> currentPage() const { return currentPage_; }
+  std::optional<quint64> pageInEditor() const { return pageInEditor_; }
+  const std::optional<DrawingSession>& parkedSheet() const { return parkedSheet_; }
+  int generation() const { return generation_; }
+  bool busy() const { return busy_; }
+  const QList<RecentProject>& recentProjects() const { return recent_; }
+
+  bool isDrawing() const;
+  // Makes a newly opened or created project current. Saves the open panel first when the project
+  // changes; false (the new handle disposed, the former project kept) when that save fails.
+  QCoro::Task<bool> setProject(ProjectHandle project);
+  // Gives the editor back the free sheet.
+  void closePanel();
+  QCoro::Task<> notifyProjectSaved();
+  QString placeLabel(const PageInfo& page) const;
+  std::optional<PageInfo> pageById(std::optional<quint64> id) const;
+  QList<UnsavedItem> unsavedItems() const;
+
+  // Screen switches.
+  void showStudio();
+  QCoro::Task<> backToAlbum();
+  void openStory() { enterSideScreen(Screen::story); }
+  void openCast() { enterSideScreen(Screen::cast); }
+  void openNotes() { enterSideScreen(Screen::notes); }
+  void leaveSideScreen();
+  void openPageEditor(const PageInfo& page);
+  // Saves, journals "closed", gives the editor the free sheet back, releases the project.
+  QCoro::Task<> closeProject();
+
+  static void defaultLayerNames(const DrawingSession& sheet, const UiText& texts);
+  static DrawingSession newFreeSheet(const QString& coloursLayerName);
+
+  QCoro::Task<> open(std::optional<QString> path = std::nullopt);
+  // The home screen's open (it keeps its own busy mark): the text to show, none when it opened.
+  QCoro::Task<std::optional<QString>> openFromHome(QString path);
+  QCoro::Task<> openPanel(PageInfo page, PanelInfo panel);
+  QCoro::Task<bool> savePanel(QString tag = QStringLiteral("project.savePanel"));
+  QCoro::Task<bool> saveAll();
+  QCoro::Task<bool> savePage(QString tag = QStringLiteral("project.savePage"));
+  QCoro::Task<> save();
+  QCoro::Task<> saveAs();
+  QCoro::Task<bool> keepSheetAsDrawing();
+  QCoro::Task<> movePage(PageInfo page, int newPosition);
+  QCoro::Task<> newProjectAction();
+  QCoro::Task<> refreshRecent();
+
+  // Binds the editor to a panel: title, back label, pages, hooks and place; loads thumbnails.
+  void title(const ProjectHandle& project, const PageInfo& page, const PanelInfo& panel);
+  QCoro::Task<> loadThumbnails(ProjectHandle project, quint64 placeSerial);
+  QCoro::Task<> showMessage(QString title, QString message);
+  void logProject(const QString& event, const ProjectHandle& project);
+
+  FileTypeGroup projectFileGroup() const;
+  QString text(const QString& key, const Placeholders& values = {}) const;
+
+ Q_SIGNALS:
+  void changed();
+
+ private:
+  void enterSideScreen(Screen target);
+  void setScreen(Screen screen);
+  // Writes the editor's drawing into the project as the current panel.
+  QCoro::Task<> commitPanel(ProjectHandle project, quint64 panelId);
+  QCoro::Task<bool> savePanelNow(QString tag);
+
+  DocumentEditor* editor_ = nullptr;
+  DocumentDialogs* dialogs_ = nullptr;
+  DocumentCloud* cloud_ = nullptr;
+  std::optional<UiText> texts_;
+  QString recentFile_;
+  Screen screen_ = Screen::home;
+  std::optional<ProjectHandle> project_;
+  Screen storyReturn_ = Screen::album;
+  Screen castReturn_ = Screen::album;
+  Screen notesReturn_ = Screen::album;
+  int generation_ = 0;
+  std::optional<quint64> pageInEditor_;
+  int pageEditorKey_ = 0;
+  std::optional<quint64> currentPanel_;
+  std::optional<DrawingSession> parkedSheet_;
+  bool busy_ = false;
+  std::optional<quint64> currentPage_;
+  QList<RecentProject> recent_;
+  quint64 placeSerial_ = 0;
+};
+
+// Renders the sheet as PNG into the Documents folder's "Quvrel" folder under a dated name.
+QCoro::Task<bool> exportSheetPng(DocumentEditor& editor, const UiText& texts);
+
+// The system save dialog for a project: the chosen path with the extension appended when it
+// lacked it. When that changes the path to one that exists, the user is asked first; none when
+// cancelled or not confirmed.
+QCoro::Task<std::optional<QString>> pickProjectSavePath(FileTypeGroup group, QString suggestedName,
+                                                        std::optional<QString> initialFolder, const UiText& texts,
+                                                        DocumentDialogs* dialogs);
+
+}  // namespace quvrel
