@@ -201,13 +201,13 @@ int main() {
     BrushSettings frame = *brushDefaults("stylo");
     frame.size = 6;
     pen.setBrush(frame);
-    pen.beginShape(layer, false, "rectangle", {});
+    pen.beginShape(layer, false, "rectangle", defaultShapeSettings());
     pen.shapeDrag(100, 100, kSheetWidth - 100, kSheetHeight - 100);
     pen.endShape();
-    pen.beginShape(layer, false, "ellipse", {});
+    pen.beginShape(layer, false, "ellipse", defaultShapeSettings());
     pen.shapeDrag(800, 1200, 1200, 1500);
     pen.endShape();
-    FillSettings fill;
+    FillSettings fill = defaultFillSettings();
     fill.gap = 4;
     auto start = Clock::now();
     floodFill(layer, false, nullptr, 1000, 1350, fill);
@@ -223,7 +223,7 @@ int main() {
     std::printf("Fill of a panel framing the whole sheet, gap closing 4: %.1f ms\n", msSince(start));
     GradientTool gradient;
     gradient.begin(layer, false);
-    GradientSettings g;
+    GradientSettings g = defaultGradientSettings();
     std::vector<double> steps;
     for (int i = 0; i < 12; ++i) {
       start = Clock::now();

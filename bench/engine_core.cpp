@@ -66,7 +66,7 @@ int main() {
   std::printf("Engine core figures (%d layers, every pixel translucent)\n\n", kLayers);
 
   {
-    auto s = engineNewSheet(DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, "Couleurs");
+    auto s = std::make_unique<DrawingSession>(DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, "Couleurs");
     paintAll(*s, kLayers);
     const int T = DrawingSession::kCanvasTileSize;
     std::vector<std::uint8_t> out(static_cast<std::size_t>(T) * T * 4);
@@ -112,7 +112,7 @@ int main() {
 
   {
     const long before = rssKb();
-    auto s = engineNewSheet(4961, 7016, "Couleurs");
+    auto s = std::make_unique<DrawingSession>(4961, 7016, "Couleurs");
     engineAddLayer(*s, "Trames");
     engineAddLayer(*s, "Encrage");
     const long after = rssKb();

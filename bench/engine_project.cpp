@@ -52,7 +52,7 @@ int main() {
   if (!dir) return 1;
   const std::string path = std::string(dir) + "/Bench.qvx";
 
-  auto project = engineCreateDrawing(path, "Bench", "", 210.0f, 297.0f, 300, 1);
+  auto project = Project::createDrawing(path, "Bench", "", 210.0f, 297.0f, 300, 1);
   const auto panel = engineProjectInfo(*project).pages[0].panels[0].id;
   auto sheet = engineOpenPanelSession(*project, panel, "Couleurs");
   for (int l = 0; l < 20; ++l) {
@@ -95,7 +95,7 @@ int main() {
   sheet.reset();
 
   t = Clock::now();
-  auto reopened = engineOpenProject(path);
+  auto reopened = Project::open(path);
   const auto info = engineProjectInfo(*reopened);
   const double openMs = msSince(t);
   auto firstSheet = engineOpenPanelSession(*reopened, info.pages[0].panels[0].id, "Couleurs");
@@ -111,7 +111,7 @@ int main() {
   // A 40-page album with every panel painted: opening reads records only, not layers.
   const std::string albumPath = std::string(dir) + "/Album.qvx";
   {
-    auto album = engineCreateProject(albumPath, "Album", "", PageFormat{}, 40, {"grid6", 2, 3, {}}, true);
+    auto album = Project::createAlbum(albumPath, "Album", "", defaultPageFormat(), 40, {"grid6", 2, 3, {}}, true);
     for (const auto& page : engineProjectInfo(*album).pages)
       for (const auto& pn : page.panels) {
         auto s = engineOpenPanelSession(*album, pn.id, "Couleurs");
@@ -121,7 +121,7 @@ int main() {
     engineSaveProject(*album);
   }
   t = Clock::now();
-  auto album = engineOpenProject(albumPath);
+  auto album = Project::open(albumPath);
   const auto albumInfo = engineProjectInfo(*album);
   const double albumMs = msSince(t);
   std::size_t panels = 0;

@@ -131,7 +131,9 @@ class BridgeApi {
   template <typename T>
   static QCoro::Task<T> awaitReply(std::shared_ptr<Pending> pending, std::shared_ptr<EngineLibraryLoader> library,
                                    CallCodec<T> codec) {
-    PortMessage message = co_await ReplyAwaiter{pending};
+    // A named awaiter: GCC 12 destroys a temporary awaiter with members twice.
+    ReplyAwaiter awaiter{pending};
+    PortMessage message = co_await awaiter;
     co_return decodeMessage<T>(message, library, codec);
   }
 

@@ -710,7 +710,7 @@ QCoro::Task<bool> exportSheetPng(DocumentEditor& editor, const UiText& texts) {
 QCoro::Task<std::optional<QString>> pickProjectSavePath(FileTypeGroup group, QString suggestedName,
                                                         std::optional<QString> initialFolder, const UiText& texts,
                                                         DocumentDialogs* dialogs) {
-  const QString extension = group.extensions.value(0, projectExtension());
+  const QString extension = group.extensions.isEmpty() ? projectExtension() : group.extensions.first();
   auto picking = fileSelector().saveFile({group}, suggestedName, initialFolder);
   const std::optional<QString> chosen = co_await std::move(picking);
   if (!chosen) co_return std::nullopt;
@@ -720,7 +720,8 @@ QCoro::Task<std::optional<QString>> pickProjectSavePath(FileTypeGroup group, QSt
     if (!dialogs) co_return std::nullopt;
     auto asking = dialogs->confirm(texts.text(QStringLiteral("overwrite_title")),
                                    texts.text(QStringLiteral("overwrite_message"), {{QStringLiteral("nom"), fileNameOfPath(path)}}),
-                                   texts.text(QStringLiteral("overwrite_confirm")), texts.text(QStringLiteral("cancel")));
+                                   texts.text(QStringLiteral("overwrite_confirm")),
+                                   texts.textOr(QStringLiteral("cancel"), QStringLiteral("Annuler")));
     if (!co_await std::move(asking)) co_return std::nullopt;
   }
   co_return path;

@@ -79,7 +79,8 @@ template <typename T>
 QCoro::Task<std::optional<T>> showAppDialog(QWidget* context, std::function<QWidget*()> builder,
                                             bool barrierDismissible = true) {
   auto outcome = presentDialog(context, context ? builder() : nullptr, barrierDismissible);
-  const std::optional<std::any> result = co_await DialogAwaiter{outcome};
+  DialogAwaiter awaiter{outcome};  // named: GCC 12 destroys a temporary awaiter with members twice
+  const std::optional<std::any> result = co_await awaiter;
   if (!result || !result->has_value()) co_return std::nullopt;
   if (const T* value = std::any_cast<T>(&*result)) co_return *value;
   co_return std::nullopt;

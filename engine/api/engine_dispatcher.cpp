@@ -8,6 +8,8 @@
 
 #include "api/call_scope.h"
 #include "api/worker_pool.h"
+#include "core/engine_errors.h"
+#include "marks/mark_error.h"
 
 namespace quvrel::engine {
 
@@ -46,6 +48,10 @@ std::vector<std::uint8_t> runCall(std::int32_t id, bool async, const std::uint8_
     }
     return std::move(out.bytes());
   } catch (const EngineFailure& failure) {
+    return framed(1, failure.what());
+  } catch (const EngineError& failure) {  // the core's and the project's refusals
+    return framed(1, failure.what());
+  } catch (const MarkError& failure) {  // the marking tools' refusals
     return framed(1, failure.what());
   } catch (const std::exception& abort) {
     return framed(3, abort.what());

@@ -188,7 +188,7 @@ std::vector<std::string> screentoneIds() {
 std::optional<BrushSettings> brushDefaults(std::string_view id) {
   const BrushStyle* b = findBrushStyle(id);
   if (!b) return std::nullopt;
-  BrushSettings s;
+  BrushSettings s = defaultBrushSettings();
   s.brush = b->id;
   s.size = b->size;
   s.opacity = b->opacity;

@@ -97,11 +97,11 @@ class BrushEngine {
   DabShape dabShape() const;
   const TipImage* tip() const;
 
-  BrushSettings settings_;
+  BrushSettings settings_ = defaultBrushSettings();
   std::optional<BrushSettings> pending_;
   Resolved brush_;
   ExternalBrushSource external_;
-  HandSettings hand_;
+  HandSettings hand_ = defaultHandSettings();
   float tilt_ = 0, orientation_ = 0;
   int symmetry_ = 0;
 
@@ -125,7 +125,7 @@ class BrushEngine {
 
   std::uint64_t dabs_ = 0;
   std::string shapeKind_;
-  ShapeSettings shapeSettings_;
+  ShapeSettings shapeSettings_ = defaultShapeSettings();
 };
 
 }  // namespace quvrel::engine

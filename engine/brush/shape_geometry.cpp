@@ -41,10 +41,10 @@ std::vector<Polyline> focusLines(const ShapeSettings& s, float x0, float y0, flo
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
   const float hx = std::abs(x1 - x0) / 2, hy = std::abs(y1 - y0) / 2;
   if (hx < 2 && hy < 2) return out;
-  Random rnd(std::uint32_t(s.seed));
+  Random rnd(std::uint32_t(s.variation));
   const int count = std::clamp(int(s.lineCount), 1, 1000);
-  const float jitter = std::clamp(s.jitter, 0.0f, 1.0f);
-  const float inner = std::clamp(s.firstRatio, 0.0f, 0.95f);
+  const float jitter = std::clamp(s.effect3, 0.0f, 1.0f);
+  const float inner = std::clamp(s.effect1, 0.0f, 0.95f);
   for (int i = 0; i < count; ++i) {
     const float a = 2 * kPi * (i + jitter * rnd.signedUniform() * 0.5f) / count;
     const float dx = std::cos(a), dy = std::sin(a);
@@ -65,11 +65,11 @@ std::vector<Polyline> speedLines(const ShapeSettings& s, float x0, float y0, flo
   const float len = std::hypot(x1 - x0, y1 - y0);
   if (len < 2) return out;
   const float dx = (x1 - x0) / len, dy = (y1 - y0) / len, nx = -dy, ny = dx;
-  Random rnd(std::uint32_t(s.seed));
+  Random rnd(std::uint32_t(s.variation));
   const int count = std::clamp(int(s.lineCount), 1, 1000);
-  const float jitter = std::clamp(s.jitter, 0.0f, 1.0f);
-  const float half = std::max(2.0f, std::clamp(s.spread, 0.0f, 4.0f) * len / 2);
-  const float shortest = std::clamp(s.firstRatio, 0.0f, 1.0f);
+  const float jitter = std::clamp(s.effect3, 0.0f, 1.0f);
+  const float half = std::max(2.0f, std::clamp(s.effect2, 0.0f, 4.0f) * len / 2);
+  const float shortest = std::clamp(s.effect1, 0.0f, 1.0f);
   for (int i = 0; i < count; ++i) {
     const float o = -half + 2 * half * (i + 0.5f + jitter * rnd.signedUniform() * 0.5f) / count;
     const float l = len * (1 - jitter * rnd.uniform() * (1 - shortest));
@@ -93,7 +93,7 @@ std::vector<Polyline> speedLines(const ShapeSettings& s, float x0, float y0, flo
 std::vector<Polyline> shapeFigure(std::string_view kind, const ShapeSettings& s, float x0, float y0, float x1,
                                   float y1) {
   float dx = x1 - x0, dy = y1 - y0;
-  if (s.constrain && (kind == "rectangle" || kind == "ellipse" || kind == "focus")) {
+  if (s.shift && (kind == "rectangle" || kind == "ellipse" || kind == "focus")) {
     const float side = std::max(std::abs(dx), std::abs(dy));
     dx = std::copysign(side, dx);
     dy = std::copysign(side, dy);
@@ -111,10 +111,10 @@ std::vector<Polyline> shapeFigure(std::string_view kind, const ShapeSettings& s,
   if (kind == "ellipse") return {ellipse((x0 + x1) / 2, (y0 + y1) / 2, std::abs(dx) / 2, std::abs(dy) / 2)};
   if (kind == "polygone") {
     // Centre at the press, first corner under the pen.
-    const int n = std::clamp(int(s.polygonCorners), 3, 64);
+    const int n = std::clamp(int(s.value1), 3, 64);
     const float r = std::hypot(dx, dy);
     float a0 = std::atan2(dy, dx);
-    if (s.constrain) a0 = snap(a0, kPi / 12);
+    if (s.shift) a0 = snap(a0, kPi / 12);
     Polyline p;
     for (int i = 0; i <= n; ++i) {
       const float a = a0 + 2 * kPi * i / n;
@@ -124,7 +124,7 @@ std::vector<Polyline> shapeFigure(std::string_view kind, const ShapeSettings& s,
   }
   if (kind == "focus") return focusLines(s, x0, y0, x1, y1);
   if (kind == "vitesse") return speedLines(s, x0, y0, x1, y1);
-  if (s.constrain) {
+  if (s.shift) {
     const float len = std::hypot(dx, dy), a = snap(std::atan2(dy, dx), kPi / 12);
     x1 = x0 + len * std::cos(a);
     y1 = y0 + len * std::sin(a);

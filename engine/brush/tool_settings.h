@@ -1,71 +1,41 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+// The settings records that tools send to the engine are the bridge's own (generated from the
+// engine interface table). What their fields mean to the brush engine:
+//   BrushSettings: brush id; size, the diameter in sheet pixels; opacity 0.01 to 1; stabilizer
+//     0 to 100, how strongly the line lags behind the pen to calm it; fit 0 to 10 px, the line
+//     straightens wherever it wanders less than this; colour ARGB; toneAngle, the screentone
+//     angle in degrees for the tone brushes.
+//   HandSettings: handFloor, the pen pressure at or under which the brush gets 0; handCeiling,
+//     at or over which it gets 1; handFirmness, the exponent of the pressure curve; handSteady
+//     0 to 1, tremor smoothing; handTidy 0 to 20 px, the slack by which the pen leads the line.
+//   ShapeSettings: value1 the polygon's corners; lineCount, focus and speed lines; effect1, for
+//     focus lines the empty centre as a share of the box, for speed lines the shortest line;
+//     effect2, the width of the speed lines' band as a share of its length; effect3 0 to 1, the
+//     irregularity of effect lines; variation, a seed that grows after every finished shape so
+//     the next one differs; shift, Shift held: square, circle, snapped angles.
+//   GradientSettings: flag1 radial; flag2 ends in transparency rather than in the end colour;
+//     startColour and endColour ARGB; opacity.
+//   FillSettings: tolerance 0 to 120, the largest channel difference that still counts as the
+//     same colour; allLayers, look at the composite rather than the current layer; gap 0 to 24 px,
+//     gaps this wide in the outline are closed; tone, a screentone pattern id ("aucune" for a
+//     solid fill); toneScale 0.5 to 4; toneWeight 0 to 1; toneAngle in degrees; opacity; colour.
+#include "api/engine_records.h"
 
 namespace quvrel::engine {
 
-// The settings records that tools send to the engine, fields in the order they travel.
-
-// The current brush, sent before strokes; the engine also hands out each brush's defaults in it.
-struct BrushSettings {
-  std::string brush;          // brush id
-  float size = 10.0f;         // diameter in sheet pixels
-  float opacity = 1.0f;       // 0.01 to 1
-  float stabilizer = 0.0f;    // 0 to 100: how strongly the line lags behind the pen to calm it
-  float fit = 0.0f;           // 0 to 10 px: the line straightens wherever it wanders less than this
-  std::int32_t colour = static_cast<std::int32_t>(0xFF000000u);  // ARGB
-  float toneAngle = 0.0f;     // screentone angle in degrees for the tone brushes
-
-  bool operator==(const BrushSettings&) const = default;
-};
-
-// How the pen's pressure becomes brush pressure, and how much hand tremor is smoothed.
-struct HandSettings {
-  float handFloor = 0.0f;     // pen pressure at or under which the brush gets 0
-  float handCeiling = 1.0f;   // pen pressure at or over which the brush gets 1
-  float handFirmness = 1.0f;  // exponent of the pressure curve
-  float handSteady = 0.0f;    // 0 to 1, tremor smoothing
-  float handTidy = 0.0f;      // 0 to 20 px, the pen leads the line by this much slack
-
-  bool operator==(const HandSettings&) const = default;
-};
-
-// Figures drawn with the current brush: lines, rectangles, ellipses, polygons, focus and speed lines.
-struct ShapeSettings {
-  std::int32_t polygonCorners = 6;
-  std::int32_t lineCount = 40;   // focus and speed lines
-  float firstRatio = 0.18f;      // focus: the empty centre as a share of the box; speed: the shortest line
-  float spread = 0.7f;           // speed lines: width of the band as a share of its length
-  float jitter = 0.5f;           // 0 to 1, irregularity of the effect lines
-  std::int32_t seed = 1;         // grows after every finished shape so the next one differs
-  bool constrain = false;        // Shift held: square, circle, snapped angles
-
-  bool operator==(const ShapeSettings&) const = default;
-};
-
-struct GradientSettings {
-  bool radial = false;
-  bool toTransparent = true;     // ends in transparency rather than in the end colour
-  std::int32_t startColour = static_cast<std::int32_t>(0xFF000000u);  // ARGB
-  std::int32_t endColour = static_cast<std::int32_t>(0xFFFFFFFFu);    // ARGB
-  float opacity = 1.0f;
-
-  bool operator==(const GradientSettings&) const = default;
-};
-
-struct FillSettings {
-  float tolerance = 32.0f;       // 0 to 120: largest channel difference that still counts as the same colour
-  bool allLayers = true;         // look at the composite rather than the current layer
-  std::int32_t gap = 4;          // 0 to 24 px: gaps this wide in the outline are closed
-  std::string tone = "aucune";   // screentone pattern id, "aucune" for a solid fill
-  float toneScale = 1.0f;        // 0.5 to 4
-  float toneWeight = 0.55f;      // 0 to 1
-  float toneAngle = 0.0f;        // degrees
-  float opacity = 1.0f;
-  std::int32_t colour = static_cast<std::int32_t>(0xFF000000u);  // ARGB
-
-  bool operator==(const FillSettings&) const = default;
-};
+// The values a tool starts with before the application sends its own.
+inline BrushSettings defaultBrushSettings() {
+  return BrushSettings{"", 10.0f, 1.0f, 0.0f, 0.0f, static_cast<std::int32_t>(0xFF000000u), 0.0f};
+}
+inline HandSettings defaultHandSettings() { return HandSettings{0.0f, 1.0f, 1.0f, 0.0f, 0.0f}; }
+inline ShapeSettings defaultShapeSettings() { return ShapeSettings{6, 40, 0.18f, 0.7f, 0.5f, 1, false}; }
+inline GradientSettings defaultGradientSettings() {
+  return GradientSettings{false, true, static_cast<std::int32_t>(0xFF000000u),
+                          static_cast<std::int32_t>(0xFFFFFFFFu), 1.0f};
+}
+inline FillSettings defaultFillSettings() {
+  return FillSettings{32.0f, true, 4, "aucune", 1.0f, 0.55f, 0.0f, 1.0f, static_cast<std::int32_t>(0xFF000000u)};
+}
 
 }  // namespace quvrel::engine

@@ -595,8 +595,8 @@ std::uint32_t DrawingSession::compositePixel(int x, int y) const {
 ViewState DrawingSession::viewState() const {
   ViewState v;
   v.scale = static_cast<float>(view_.zoom());
-  v.rotation = static_cast<float>(view_.rotationDegrees());
-  v.mirrored = view_.mirrored();
+  v.value2 = static_cast<float>(view_.rotationDegrees());
+  v.flag3 = view_.mirrored();
   for (double d : view_.transform()) v.transform.push_back(static_cast<float>(d));
   return v;
 }

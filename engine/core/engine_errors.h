@@ -21,6 +21,7 @@ inline constexpr const char* kEmptyGroupName = "group name is empty";
 inline constexpr const char* kUnknownBlendMode = "unknown blend mode";
 inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
+inline constexpr const char* kLayerHidden = "layer is hidden";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";
@@ -32,6 +33,12 @@ inline constexpr const char* kLastPage = "last page";
 inline constexpr const char* kInvalidPageCount = "invalid page count";
 inline constexpr const char* kInvalidPageFormat = "invalid page format";
 inline constexpr const char* kFileReplaced = "the project file was moved or replaced; save it under a new name";
+inline constexpr const char* kProjectClosed = "project is closed";
+
+// Page editing.
+inline constexpr const char* kEmptyPanel = "empty panel";
+inline constexpr const char* kInvalidSplit = "invalid split";
+inline constexpr const char* kInvalidPanelCount = "invalid panel count";
 }  // namespace errors
 
 // A failure of an engine function; what() is the message the caller shows or classifies.

@@ -13,10 +13,6 @@ std::uint32_t layerIdOf(std::int32_t id) {
 }
 }  // namespace
 
-std::unique_ptr<DrawingSession> engineNewSheet(std::int32_t width, std::int32_t height, const std::string& coloursLayer) {
-  return std::make_unique<DrawingSession>(width, height, coloursLayer);
-}
-
 std::uint32_t engineCanvasWidth(const DrawingSession& s) { return static_cast<std::uint32_t>(s.width()); }
 std::uint32_t engineCanvasHeight(const DrawingSession& s) { return static_cast<std::uint32_t>(s.height()); }
 std::uint32_t engineTileSize(const DrawingSession& s) { return static_cast<std::uint32_t>(s.canvasTileSize()); }

@@ -12,8 +12,6 @@
 // the bridge's dispatch uses. Each is a thin call into DrawingSession; failures throw EngineError.
 namespace quvrel::engine {
 
-std::unique_ptr<DrawingSession> engineNewSheet(std::int32_t width, std::int32_t height, const std::string& coloursLayer);
-
 std::uint32_t engineCanvasWidth(const DrawingSession& s);
 std::uint32_t engineCanvasHeight(const DrawingSession& s);
 std::uint32_t engineTileSize(const DrawingSession& s);

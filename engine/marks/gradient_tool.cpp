@@ -58,7 +58,7 @@ std::vector<TileIndex> GradientTool::drag(float x0, float y0, float x1, float y1
   const float opacity = std::clamp(std::isfinite(s.opacity) ? s.opacity : 1.0f, 0.0f, 1.0f);
   const Premultiplied from = premultiplied(std::uint32_t(s.startColour), opacity);
   const Premultiplied to =
-      s.toTransparent ? Premultiplied{0, 0, 0, 0} : premultiplied(std::uint32_t(s.endColour), opacity);
+      s.flag2 ? Premultiplied{0, 0, 0, 0} : premultiplied(std::uint32_t(s.endColour), opacity);
   // The ramp, premultiplied, in steps fine enough that the dither hides them.
   constexpr int kSteps = 1024;
   std::vector<std::array<std::uint8_t, 4>> ramp(kSteps + 1);
@@ -95,7 +95,7 @@ std::vector<TileIndex> GradientTool::drag(float x0, float y0, float x1, float y1
         if (xx >= w) break;
         const int i = (py * kTileSize + px) * 4;
         const float qx = xx + 0.5f - x0, qy = yy + 0.5f - y0;
-        const float t = s.radial ? std::sqrt(qx * qx + qy * qy) * invLen : (qx * dx + qy * dy) / len2;
+        const float t = s.flag1 ? std::sqrt(qx * qx + qy * qy) * invLen : (qx * dx + qy * dy) / len2;
         const float dither = kBayer[(py & 3) * 4 + (px & 3)] / 16.0f - 0.47f;
         const int step = std::clamp(int(t * kSteps + dither + 0.5f), 0, kSteps);
         std::array<std::uint32_t, 4> c = {ramp[std::size_t(step)][0], ramp[std::size_t(step)][1],

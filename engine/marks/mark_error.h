@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/engine_errors.h"
+
 namespace quvrel::engine {
 
 // A refusal of a marking tool, with the engine's phrase for it as its text.
@@ -11,7 +13,7 @@ class MarkError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Phrases the application recognises in engine errors.
-inline constexpr const char* kLayerLockedPhrase = "layer is locked";
+// The engine's phrase for a refusal on a locked layer (all phrases live in core/engine_errors.h).
+inline constexpr const char* kLayerLockedPhrase = errors::kLayerLocked;
 
 }  // namespace quvrel::engine

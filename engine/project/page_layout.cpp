@@ -45,12 +45,12 @@ std::vector<std::vector<PagePoint>> layoutPanels(const PageFormat& f, const Layo
 
   std::vector<std::vector<PagePoint>> out;
   for (const auto& cell : cells) {
-    if (cell.column >= cols || cell.row >= rows) continue;
-    const int cs = std::clamp<int>(cell.columnSpan, 1, cols - cell.column);
-    const int rs = std::clamp<int>(cell.rowSpan, 1, rows - cell.row);
-    float x0 = left + cell.column * (cw + gutter);
+    if (cell.value1 >= cols || cell.value2 >= rows) continue;
+    const int cs = std::clamp<int>(cell.value3, 1, cols - cell.value1);
+    const int rs = std::clamp<int>(cell.value4, 1, rows - cell.value2);
+    float x0 = left + cell.value1 * (cw + gutter);
     float x1 = x0 + cs * cw + (cs - 1) * gutter;
-    const float y0 = top + cell.row * (ch + gutter);
+    const float y0 = top + cell.value2 * (ch + gutter);
     const float y1 = y0 + rs * ch + (rs - 1) * gutter;
     if (f.rightToLeft) {
       const float m0 = left + right - x1, m1 = left + right - x0;

@@ -196,7 +196,7 @@ LayerProps propsFromJson(const std::string& text) {
 Json formatJson(const PageFormat& f) {
   return Json{{"width", f.width},   {"height", f.height}, {"dpi", f.dpi},     {"margin", f.margin},
               {"gutter", f.gutter}, {"bleed", f.bleed},   {"frame", f.frame}, {"rightToLeft", f.rightToLeft},
-              {"flags", f.flags}};
+              {"flags", f.value9}};
 }
 
 PageFormat formatFromJson(const Json& j) {
@@ -209,7 +209,7 @@ PageFormat formatFromJson(const Json& j) {
   f.bleed = j.at("bleed").get<float>();
   f.frame = j.at("frame").get<float>();
   f.rightToLeft = j.at("rightToLeft").get<bool>();
-  f.flags = j.at("flags").get<std::uint32_t>();
+  f.value9 = j.at("flags").get<std::uint32_t>();
   return f;
 }
 
@@ -487,7 +487,7 @@ void Project::readRecords() {
     checkId(page.id);
     page.cover = pj.at("cover").get<bool>();
     page.title = pj.at("title").get<std::string>();
-    page.storyText = pj.at("story").get<std::string>();
+    page.text4 = pj.at("story").get<std::string>();
     if (pj.contains("number") && pj["number"].is_number_unsigned()) page.number = pj["number"].get<std::uint32_t>();
     if (pj.contains("layout") && pj["layout"].is_string()) page.layout = pj["layout"].get<std::string>();
     const Json& panels = pj.at("panels");
@@ -508,7 +508,7 @@ void Project::readRecords() {
       if (panel.width < 1 || panel.height < 1 || panel.width > static_cast<std::uint32_t>(DrawingSession::kMaxSide) ||
           panel.height > static_cast<std::uint32_t>(DrawingSession::kMaxSide))
         damaged("panel size");
-      panel.pictureRect = qj.at("rect").get<std::vector<float>>();
+      panel.values5 = qj.at("rect").get<std::vector<float>>();
       page.panels.push_back(std::move(panel));
     }
     r.pages.push_back(std::move(page));
@@ -663,7 +663,7 @@ void Project::saveTo(sqlite3* db) {
   j["nextId"] = rec_.nextId;
   Json pages = Json::array();
   for (const auto& page : rec_.pages) {
-    Json pj{{"id", page.id}, {"cover", page.cover}, {"title", page.title}, {"story", page.storyText}};
+    Json pj{{"id", page.id}, {"cover", page.cover}, {"title", page.title}, {"story", page.text4}};
     pj["number"] = page.number ? Json(*page.number) : Json(nullptr);
     pj["layout"] = page.layout ? Json(*page.layout) : Json(nullptr);
     Json panels = Json::array();
@@ -671,7 +671,7 @@ void Project::saveTo(sqlite3* db) {
       Json outline = Json::array();
       for (const auto& pt : panel.outline) outline.push_back({pt.x, pt.y});
       panels.push_back({{"id", panel.id}, {"outline", outline}, {"width", panel.width}, {"height", panel.height},
-                        {"rect", panel.pictureRect}});
+                        {"rect", panel.values5}});
     }
     pj["panels"] = std::move(panels);
     pages.push_back(std::move(pj));
@@ -756,12 +756,12 @@ ProjectInfo Project::info() const {
   i.path = path_;
   i.kind = rec_.kind;
   i.title = rec_.title;
-  i.author = rec_.author;
+  i.text4 = rec_.author;
   i.format = rec_.format;
   i.layout = rec_.layout;
   i.pages = rec_.pages;
-  i.created = rec_.created;
-  i.modified = rec_.modified;
+  i.value8 = rec_.created;
+  i.value9 = rec_.modified;
   i.uid = rec_.uid;
   return i;
 }

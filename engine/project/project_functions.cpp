@@ -2,21 +2,10 @@
 
 namespace quvrel::engine {
 
-std::unique_ptr<Project> engineCreateProject(const std::string& path, const std::string& title,
-                                             const std::string& author, const PageFormat& format, std::int32_t pages,
-                                             const LayoutPreset& layout, bool cover) {
-  return Project::createAlbum(path, title, author, format, pages, layout, cover);
-}
-std::unique_ptr<Project> engineCreateDrawing(const std::string& path, const std::string& title,
-                                             const std::string& text, float width, float height, std::int32_t dpi,
-                                             std::int32_t sheets) {
-  return Project::createDrawing(path, title, text, width, height, dpi, sheets);
-}
 std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
                                                const std::string& text, std::int32_t dpi, const DrawingSession& sheet) {
   return Project::createFromSheet(path, title, text, dpi, sheet);
 }
-std::unique_ptr<Project> engineOpenProject(const std::string& path) { return Project::open(path); }
 void engineSaveProject(Project& p) { p.save(); }
 void engineCall193(Project& p, const std::string& path) { p.saveAs(path); }
 ProjectInfo engineProjectInfo(const Project& p) { return p.info(); }

@@ -12,16 +12,8 @@
 // bridge's dispatch uses. Each is a thin call into Project; failures throw EngineError.
 namespace quvrel::engine {
 
-std::unique_ptr<Project> engineCreateProject(const std::string& path, const std::string& title,
-                                             const std::string& author, const PageFormat& format, std::int32_t pages,
-                                             const LayoutPreset& layout, bool cover);
-// width and height in millimetres, the resolution, the number of sheets.
-std::unique_ptr<Project> engineCreateDrawing(const std::string& path, const std::string& title,
-                                             const std::string& text, float width, float height, std::int32_t dpi,
-                                             std::int32_t sheets);
 std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
                                                const std::string& text, std::int32_t dpi, const DrawingSession& sheet);
-std::unique_ptr<Project> engineOpenProject(const std::string& path);
 void engineSaveProject(Project& p);
 void engineCall193(Project& p, const std::string& path);  // save as
 ProjectInfo engineProjectInfo(const Project& p);

@@ -82,18 +82,20 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   EngineLib lib;
   awaitTask(lib.init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
   EXPECT_EQ(lib.api().engineProjectExtension(), QStringLiteral("qvx"));
+  const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
+  EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
   try {
-    lib.api().engineNewSheet(64, 64, QStringLiteral("Couleurs"));
-    ADD_FAILURE() << "the engine made a sheet";
+    lib.api().engineLayerCall8(sheet, 1);
+    ADD_FAILURE() << "the engine reset adjustments it does not have";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineNewSheet"));
+    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineLayerCall8"));
   }
   // Asynchronous calls are answered from the engine's worker threads.
   try {
     awaitTask(lib.api().engineOpenProject(QStringLiteral("/nowhere/x.qvx")));
     ADD_FAILURE() << "the engine opened a project";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineOpenProject"));
+    EXPECT_TRUE(error.message().contains(QStringLiteral("(os error 2)"))) << error.message().toStdString();
   }
 }
 

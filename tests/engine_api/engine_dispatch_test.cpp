@@ -39,13 +39,9 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
     int action;
     std::string text;
   };
-  WireOut sheetArguments;
-  sheetArguments.putInt32(64);
-  sheetArguments.putInt32(64);
-  sheetArguments.putText("Couleurs");
   const Case cases[] = {
       {"implemented function", 262, false, {}, 0, "qvx"},
-      {"function not implemented yet", 79, false, sheetArguments.bytes(), 1, "not implemented: engineNewSheet"},
+      {"function not implemented yet", 245, false, {}, 1, "not implemented: serviceBaseUrl"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", 262, true, {}, 3, "engineProjectExtension is synchronous"},
       {"arguments longer than the function's", 262, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
@@ -73,9 +69,9 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
                                                 });
   const std::uint64_t address = sessionRegistry().adopt(std::move(session));
   ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(1, false, uint64Bytes(address));
+  const Reply reply = call(41, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineSelectionInfo");
+  EXPECT_EQ(reply.text, "not implemented: enginePerspectiveCall");
   EXPECT_EQ(sessionRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   sessionRegistry().lower(address);

@@ -110,7 +110,7 @@ TEST(BrushEngine, LockedLayerRefusesEveryBeginAndStaysUntouched) {
   EXPECT_FALSE(engine.beginStroke(layer, true, 10, 10, 1));
   EXPECT_TRUE(engine.strokeTo(100, 100, 1).empty());
   EXPECT_TRUE(engine.endStroke().empty());
-  EXPECT_FALSE(engine.beginShape(layer, true, "rectangle", {}));
+  EXPECT_FALSE(engine.beginShape(layer, true, "rectangle", defaultShapeSettings()));
   EXPECT_TRUE(engine.shapeDrag(10, 10, 100, 100).empty());
   engine.setBrush(settingsOf("tpHachures"));
   EXPECT_FALSE(engine.beginStamp(layer, true));
@@ -298,7 +298,7 @@ float wobble(const HandSettings& hand, float stabilizer, float fit) {
 }
 
 TEST(BrushEngine, SmoothingCalmsAShakyHand) {
-  const float raw = wobble({}, 0, 0);
+  const float raw = wobble(defaultHandSettings(), 0, 0);
   EXPECT_GT(raw, 1.0f);
   struct Case {
     const char* name;
@@ -306,7 +306,7 @@ TEST(BrushEngine, SmoothingCalmsAShakyHand) {
     float stabilizer, fit;
   };
   for (const Case& c : {Case{"steadiness", {0, 1, 1, 1, 0}, 0, 0}, Case{"tidiness", {0, 1, 1, 0, 8}, 0, 0},
-                        Case{"stabilizer", {}, 100, 0}, Case{"fit", {}, 0, 5}}) {
+                        Case{"stabilizer", defaultHandSettings(), 100, 0}, Case{"fit", defaultHandSettings(), 0, 5}}) {
     EXPECT_LT(wobble(c.hand, c.stabilizer, c.fit), raw * 0.6f) << c.name << " against " << raw;
   }
 }
@@ -330,15 +330,15 @@ TEST(BrushEngine, ShapeDragReplacesItsPreviewAndStopRestores) {
   const test::Tiles before = layer.snapshot();
   BrushEngine engine;
   engine.setBrush(settingsOf("stylo", 4));
-  ASSERT_TRUE(engine.beginShape(layer, false, "rectangle", {}));
+  ASSERT_TRUE(engine.beginShape(layer, false, "rectangle", defaultShapeSettings()));
   engine.shapeDrag(20, 20, 230, 230);
   EXPECT_GT(layer.pixel(230, 120)[3], 0);
   engine.shapeDrag(20, 20, 100, 60);
   EXPECT_EQ(layer.pixel(230, 120)[3], 0);  // the bigger rectangle is gone
   EXPECT_GT(layer.pixel(100, 40)[3], 0);
   // Shift pressed: begun again mid-gesture, the shape becomes a square.
-  ShapeSettings square;
-  square.constrain = true;
+  ShapeSettings square = defaultShapeSettings();
+  square.shift = true;
   ASSERT_TRUE(engine.beginShape(layer, false, "rectangle", square));
   engine.shapeDrag(20, 20, 100, 60);
   EXPECT_GT(layer.pixel(60, 100)[3], 0);
@@ -351,8 +351,8 @@ TEST(BrushEngine, EffectLinesFollowTheirSeed) {
     TestSurface layer(256, 256);
     BrushEngine engine;
     engine.setBrush(settingsOf("plume", 4));
-    ShapeSettings s;
-    s.seed = seed;
+    ShapeSettings s = defaultShapeSettings();
+    s.variation = seed;
     engine.beginShape(layer, false, "focus", s);
     engine.shapeDrag(10, 10, 246, 246);
     engine.endShape();
@@ -378,7 +378,7 @@ TEST(BrushEngine, ExternalBrushTipShapesTheDab) {
     b.tip = square;
     return b;
   });
-  BrushSettings s;
+  BrushSettings s = defaultBrushSettings();
   s.brush = "imp:carre";
   s.size = 40;
   EXPECT_TRUE(engine.setBrush(s));
@@ -421,7 +421,7 @@ TEST(BrushEngine, FarOffSheetPointsCostNothingAndPaintOnlyTheSheet) {
   EXPECT_EQ(layer.pixel(100, 10)[3], 255);
   EXPECT_EQ(layer.pixel(30, 100)[3], 255);
   for (const char* kind : {"ellipse", "polygone", "focus", "vitesse"}) {
-    ASSERT_TRUE(engine.beginShape(layer, false, kind, {}));
+    ASSERT_TRUE(engine.beginShape(layer, false, kind, defaultShapeSettings()));
     engine.shapeDrag(64, 64, 1e8f, -1e8f);
     engine.endShape();
   }

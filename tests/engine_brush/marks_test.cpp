@@ -32,7 +32,7 @@ void drawRing(TestSurface& layer, int cx, int cy, float inner, float outer, int 
 }
 
 FillSettings solid(std::uint32_t colour, float tolerance, int gap, bool allLayers = false) {
-  FillSettings s;
+  FillSettings s = defaultFillSettings();
   s.colour = std::int32_t(colour);
   s.tolerance = tolerance;
   s.gap = gap;
@@ -177,9 +177,9 @@ TEST(MarkTools, LockedLayerIsRefusedWithTheEnginePhrase) {
 
 // A gradient from one opaque colour to another.
 GradientSettings ramp(std::uint32_t from, std::uint32_t to) {
-  GradientSettings s;
+  GradientSettings s = defaultGradientSettings();
   s.startColour = std::int32_t(from);
-  s.toTransparent = false;
+  s.flag2 = false;
   s.endColour = std::int32_t(to);
   return s;
 }
@@ -205,7 +205,7 @@ TEST(GradientTool, PreviewFollowsTheDragAndStopRestores) {
   TestSurface empty(128, 64);
   GradientTool h;
   h.begin(empty, false);
-  GradientSettings clear;
+  GradientSettings clear = defaultGradientSettings();
   clear.startColour = std::int32_t(0xFF000000);
   h.drag(0, 0, 100, 0, clear);
   EXPECT_GE(empty.pixel(0, 5)[3], 250);
@@ -245,9 +245,9 @@ TEST(MarkTools, OneGestureAtATimeAndStopAllPutsBackTheOneUnderWay) {
   EXPECT_EQ(layer.pixel(60, 10)[3], 255);
   EXPECT_FALSE(tools.commitPreview());
   // A shape begun again mid-gesture carries on; stopping it takes it away.
-  ASSERT_TRUE(tools.beginShape(layer, false, "ligne", {}));
+  ASSERT_TRUE(tools.beginShape(layer, false, "ligne", defaultShapeSettings()));
   tools.shapeDrag(10, 100, 120, 100);
-  ASSERT_TRUE(tools.beginShape(layer, false, "ligne", {}));
+  ASSERT_TRUE(tools.beginShape(layer, false, "ligne", defaultShapeSettings()));
   EXPECT_EQ(tools.brushes().gesture(), BrushEngine::Gesture::shape);
   tools.stopAll();
   EXPECT_TRUE(layer.sameAs(withStroke));

@@ -109,7 +109,7 @@ TEST(Blend, EveryNamedModeIsKnownBothWays) {
 }
 
 TEST(Blend, ClippingLayersPaintOnlyOverTheirBase) {
-  auto s = engineNewSheet(128, 64, "Base");
+  auto s = std::make_unique<DrawingSession>(128, 64, "Base");
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(0, 0, 255, 255));
   engineAddLayer(*s, "Ombre");
   fillRect(*s->currentSurface(), 0, 0, 128, 64, rgba(255, 0, 0, 255));
@@ -126,7 +126,7 @@ TEST(Blend, ClippingLayersPaintOnlyOverTheirBase) {
 }
 
 TEST(Blend, SketchLayersAreLeftOutOfTheExportedPicture) {
-  auto s = engineNewSheet(64, 64, "Crayonné");
+  auto s = std::make_unique<DrawingSession>(64, 64, "Crayonné");
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(0, 0, 255, 255));
   LayerInfo info = s->layerList()[0];
   info.sketch = true;

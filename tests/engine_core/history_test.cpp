@@ -19,7 +19,7 @@ std::set<std::pair<int, int>> tileKeys(const std::vector<Tile>& tiles) {
 }
 
 TEST(History, DirtyTilesAreExactlyTheCanvasTilesTouched) {
-  auto s = engineNewSheet(1000, 700, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(1000, 700, "Couleurs");
   EXPECT_TRUE(engineCall128(*s).empty());
   s->beginEdit();
   // Spans canvas tiles (0,0) and (1,0); a dot in canvas tile (3,2).
@@ -39,7 +39,7 @@ TEST(History, DirtyTilesAreExactlyTheCanvasTilesTouched) {
 }
 
 TEST(History, DirtyTilePixelsAreTheStraightComposite) {
-  auto s = engineNewSheet(300, 300, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(300, 300, "Couleurs");
   // The last layer tile reaches x = 319; what lies beyond x = 299 is off the sheet.
   fillRect(*s->currentSurface(), 256, 0, 320, 10, rgba(0, 64, 0, 128));
   const auto tiles = engineCall128(*s);
@@ -54,7 +54,7 @@ TEST(History, DirtyTilePixelsAreTheStraightComposite) {
 }
 
 TEST(History, UndoAndRedoRestoreEveryTileExactly) {
-  auto s = engineNewSheet(600, 400, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(600, 400, "Couleurs");
   fillRect(*s->currentSurface(), 0, 0, 600, 400, rgba(10, 20, 30, 255));
   const auto painted = snapshot(*s);
   const auto state1 = engineHistoryState(*s);
@@ -77,7 +77,7 @@ TEST(History, UndoAndRedoRestoreEveryTileExactly) {
 }
 
 TEST(History, AStepKeepsOnlyTheTilesItChanged) {
-  auto s = engineNewSheet(4961, 7016, "Couleurs");  // A4 at 600 dpi
+  auto s = std::make_unique<DrawingSession>(4961, 7016, "Couleurs");  // A4 at 600 dpi
   s->beginEdit();
   fillRect(*s->currentSurface(), 0, 0, 4961, 7016, rgba(255, 255, 255, 255));
   s->endEdit();
@@ -91,7 +91,7 @@ TEST(History, AStepKeepsOnlyTheTilesItChanged) {
 }
 
 TEST(History, AnEditThatChangesNothingIsNoStep) {
-  auto s = engineNewSheet(256, 256, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(256, 256, "Couleurs");
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(1, 2, 3, 255));
   s->endEdit();
   const auto steps = s->history().undoCount();
@@ -106,7 +106,7 @@ TEST(History, AnEditThatChangesNothingIsNoStep) {
 }
 
 TEST(History, WritesOutsideAnEditPairStillMakeAStep) {
-  auto s = engineNewSheet(256, 256, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(256, 256, "Couleurs");
   fillRect(*s->currentSurface(), 0, 0, 10, 10, rgba(9, 9, 9, 255));
   EXPECT_TRUE(engineStateCall32(*s));
   EXPECT_TRUE(engineUndo(*s));
@@ -114,7 +114,7 @@ TEST(History, WritesOutsideAnEditPairStillMakeAStep) {
 }
 
 TEST(History, HistoryStateTellsSavedFromUnsaved) {
-  auto s = engineNewSheet(256, 256, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(256, 256, "Couleurs");
   s->markSaved();
   EXPECT_FALSE(s->isDirty());
   fillRect(*s->currentSurface(), 0, 0, 10, 10, rgba(9, 9, 9, 255));
@@ -132,7 +132,7 @@ TEST(History, HistoryStateTellsSavedFromUnsaved) {
 }
 
 TEST(History, LayerStructureChangesUndoAndRedo) {
-  auto s = engineNewSheet(256, 256, "Fond");
+  auto s = std::make_unique<DrawingSession>(256, 256, "Fond");
   fillRect(*s->currentSurface(), 0, 0, 100, 100, rgba(0, 0, 90, 90));
   const auto top = engineAddLayer(*s, "Haut");
   fillRect(*s->currentSurface(), 50, 50, 150, 150, rgba(120, 0, 0, 120));
@@ -170,7 +170,7 @@ TEST(History, LayerStructureChangesUndoAndRedo) {
 }
 
 TEST(History, ASliderDragIsOneStepAndADragBackIsNone) {
-  auto s = engineNewSheet(256, 256, "Fond");
+  auto s = std::make_unique<DrawingSession>(256, 256, "Fond");
   s->finishDefaultLayers();
   LayerInfo info = s->layerList()[0];
   for (float o : {0.9f, 0.8f, 0.5f}) {
@@ -196,7 +196,7 @@ TEST(History, ASliderDragIsOneStepAndADragBackIsNone) {
 }
 
 TEST(History, OldStepsAreDroppedBeyondTheLimit) {
-  auto s = engineNewSheet(64, 64, "Fond");
+  auto s = std::make_unique<DrawingSession>(64, 64, "Fond");
   for (std::size_t i = 0; i < History::kMaxSteps + 20; ++i) {
     fillRect(*s->currentSurface(), 0, 0, 1, 1, rgba(static_cast<std::uint8_t>(i), 0, 0, 255));
     s->endEdit();
@@ -209,7 +209,7 @@ TEST(History, OldStepsAreDroppedBeyondTheLimit) {
 }
 
 TEST(History, FreshSheetMemoryIsSmall) {
-  auto s = engineNewSheet(4961, 7016, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(4961, 7016, "Couleurs");
   engineAddLayer(*s, "Trames");
   engineAddLayer(*s, "Encrage");
   EXPECT_LT(s->memoryBytes(), 2u * 1024u * 1024u);

@@ -27,7 +27,7 @@ State stateOf(const DrawingSession& s) { return {s.layerList(), s.currentLayerId
 TEST(HistoryWalk, RandomEditsUndoAndRedoThroughEveryState) {
   std::mt19937 random(7);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  auto s = engineNewSheet(300, 200, "Fond");
+  auto s = std::make_unique<DrawingSession>(300, 200, "Fond");
   s->finishDefaultLayers();
   std::vector<State> states{stateOf(*s)};
   std::vector<std::uint64_t> positions{engineHistoryState(*s)};

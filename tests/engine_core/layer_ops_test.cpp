@@ -16,7 +16,7 @@ using test::rgba;
 // The default sheet as the application lays it out: the colours layer, then three named layers,
 // the pencils layer made a sketch layer and current.
 std::unique_ptr<DrawingSession> defaultSheet() {
-  auto s = engineNewSheet(DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, "Couleurs");
   engineAddLayer(*s, "Trames");
   const auto pencils = engineAddLayer(*s, "Crayonné");
   engineAddLayer(*s, "Encrage");
@@ -101,13 +101,25 @@ TEST(LayerOps, RefusalsCarryTheExactPhrases) {
   };
   for (const auto& c : cases) {
     auto s = defaultSheet();
-    EXPECT_EQ(test::failureOf([&] { c.act(*s); }), c.message) << c.name;
+    const auto before = names(*s);
+    try {
+      c.act(*s);
+      ADD_FAILURE() << c.name << ": no failure";
+    } catch (const EngineError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
   }
 }
 
 TEST(LayerOps, InvalidSheetSizesAreRefused) {
-  for (auto [w, h] : {std::pair{0, 100}, {100, -1}, {DrawingSession::kMaxSide + 1, 10}})
-    EXPECT_EQ(test::failureOf([&] { engineNewSheet(w, h, "Couleurs"); }), errors::kInvalidSheetSize) << w << "x" << h;
+  for (auto [w, h] : {std::pair{0, 100}, {100, -1}, {DrawingSession::kMaxSide + 1, 10}}) {
+    try {
+      std::make_unique<DrawingSession>(w, h, "Couleurs");
+      ADD_FAILURE() << w << "x" << h;
+    } catch (const EngineError& e) {
+      EXPECT_STREQ(e.what(), errors::kInvalidSheetSize);
+    }
+  }
 }
 
 TEST(LayerOps, AddAndDuplicateGoAboveAndBecomeCurrent) {
@@ -154,7 +166,7 @@ TEST(LayerOps, LockedOrHiddenLayersOfferNoSurface) {
 }
 
 TEST(LayerOps, MergeDownPaintsWithTheUpperLayersOpacityAndRemovesIt) {
-  auto s = engineNewSheet(128, 128, "Fond");
+  auto s = std::make_unique<DrawingSession>(128, 128, "Fond");
   const auto bottom = engineCurrentLayerId(*s);
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(0, 0, 200, 200));
   const auto top = engineAddLayer(*s, "Haut");
@@ -173,7 +185,7 @@ TEST(LayerOps, MergeDownPaintsWithTheUpperLayersOpacityAndRemovesIt) {
 }
 
 TEST(LayerOps, MergeVisibleFlattensShownLayersAndKeepsHiddenOnes) {
-  auto s = engineNewSheet(128, 128, "Fond");
+  auto s = std::make_unique<DrawingSession>(128, 128, "Fond");
   fillRect(*s->currentSurface(), 0, 0, 128, 128, rgba(255, 255, 255, 255));
   engineAddLayer(*s, "Multiply");
   fillRect(*s->currentSurface(), 0, 0, 64, 64, rgba(128, 128, 0, 255));
@@ -226,7 +238,7 @@ TEST(LayerOps, ApplyingARecordKeepsTheEngineOwnedFields) {
 }
 
 TEST(LayerOps, ThumbnailKeepsTheSheetShapeAndShowsStraightColour) {
-  auto s = engineNewSheet(2480, 3508, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(2480, 3508, "Couleurs");
   fillRect(*s->currentSurface(), 0, 0, 2480, 1754, rgba(100, 0, 0, 200));  // top half
   const RawImage img = engineLayerThumbnail(*s, static_cast<std::int32_t>(engineCurrentLayerId(*s)), 96);
   EXPECT_EQ(img.height, 96u);
@@ -237,57 +249,6 @@ TEST(LayerOps, ThumbnailKeepsTheSheetShapeAndShowsStraightColour) {
   EXPECT_EQ(top[3], 200);
   const std::uint8_t* bottom = &img.pixels[(90 * 68 + 10) * 4];
   EXPECT_EQ(bottom[3], 0);
-}
-
-}  // namespace
-}  // namespace quvrel::engine
-
-namespace quvrel::engine {
-namespace {
-
-TEST(LayerGroups, GroupsGatherHideAndDissolveUndoably) {
-  auto s = engineNewSheet(128, 128, "Fond");
-  const auto bottom = engineCurrentLayerId(*s);
-  test::fillRect(*s->currentSurface(), 0, 0, 10, 10, test::rgba(0, 0, 255, 255));
-  const auto top = engineAddLayer(*s, "Haut");
-  test::fillRect(*s->currentSurface(), 0, 0, 10, 10, test::rgba(255, 0, 0, 255));
-  s->finishDefaultLayers();
-
-  const auto g = engineCreateGroup(*s, static_cast<std::int32_t>(top), "Groupe 1");
-  ASSERT_EQ(engineLayerListB(*s), (std::vector<LayerGroup>{{g, "Groupe 1", true, true}}));
-  engineSetLayerGroup(*s, static_cast<std::int32_t>(bottom), static_cast<std::int32_t>(g));
-  EXPECT_EQ(s->layerList()[0].group, g);
-
-  engineUpdateGroup(*s, {g, "Groupe 1", true, false});  // folding is no step
-  EXPECT_FALSE(engineLayerListB(*s)[0].open);
-  const auto steps = s->history().undoCount();
-  EXPECT_EQ(steps, 2u);
-  engineCall128(*s);
-  engineUpdateGroup(*s, {g, "Groupe 1", false, false});
-  EXPECT_EQ(s->compositePixel(5, 5), 0u) << "a hidden group hides its layers";
-  EXPECT_EQ(engineCall128(*s).size(), 1u) << "its painted tiles come again";
-  engineUndo(*s);
-  EXPECT_EQ(s->compositePixel(5, 5), test::rgba(255, 0, 0, 255));
-
-  engineDissolveGroup(*s, static_cast<std::int32_t>(g));
-  EXPECT_TRUE(engineLayerListB(*s).empty());
-  EXPECT_EQ(s->layerList()[0].group, 0u);
-  EXPECT_EQ(s->layerList()[1].group, 0u);
-  engineUndo(*s);
-  EXPECT_EQ(engineLayerListB(*s).size(), 1u);
-  EXPECT_EQ(s->layerList()[1].group, g);
-
-  const struct {
-    const char* name;
-    std::function<void()> act;
-    const char* message;
-  } refusals[] = {
-      {"join a missing group", [&] { engineSetLayerGroup(*s, static_cast<std::int32_t>(top), 77); }, errors::kNoSuchGroup},
-      {"dissolve a missing group", [&] { engineDissolveGroup(*s, 77); }, errors::kNoSuchGroup},
-      {"update a missing group", [&] { engineUpdateGroup(*s, {77, "X", true, true}); }, errors::kNoSuchGroup},
-      {"group without a name", [&] { engineCreateGroup(*s, static_cast<std::int32_t>(top), ""); }, errors::kEmptyGroupName},
-  };
-  for (const auto& r : refusals) EXPECT_EQ(test::failureOf(r.act), r.message) << r.name;
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST(View, PanFollowsTheDragAndFitCentresTheWholeSheet) {
 }
 
 TEST(View, OutlineGivesTheVisibleCornersInSheetPixels) {
-  auto s = engineNewSheet(2480, 3508, "Couleurs");
+  auto s = std::make_unique<DrawingSession>(2480, 3508, "Couleurs");
   engineSessionCall121(*s, 1000, 800);
   engineViewportCall(*s, 1240, 1754, 1000, 800);
   auto o = engineCanvasCall138(*s, 1000, 800);
@@ -102,11 +102,11 @@ TEST(View, OutlineGivesTheVisibleCornersInSheetPixels) {
   EXPECT_TRUE(engineCanvasCall138(*s, 0, 800).empty());
 
   const ViewState v = engineStateCall137(*s);
-  EXPECT_NEAR(v.rotation, 90.0f, 1e-3);
-  EXPECT_FALSE(v.mirrored);
+  EXPECT_NEAR(v.value2, 90.0f, 1e-3);
+  EXPECT_FALSE(v.flag3);
   ASSERT_EQ(v.transform.size(), 6u);
   engineCall97(*s);
-  EXPECT_EQ(engineStateCall137(*s).rotation, 0.0f);
+  EXPECT_EQ(engineStateCall137(*s).value2, 0.0f);
   EXPECT_FLOAT_EQ(engineStateCall137(*s).scale, v.scale) << "upright again at the same zoom";
 }
 

@@ -36,7 +36,7 @@ void fillPanel(DrawingSession& s, std::uint32_t colour, int row0) {
 
 // Paints every panel with one colour and saves once: one transaction for the whole project.
 void repaintAll(const std::string& path, std::uint32_t colour, int row0) {
-  auto p = engineOpenProject(path);
+  auto p = Project::open(path);
   for (const auto& page : engineProjectInfo(*p).pages)
     for (const auto& panel : page.panels) {
       auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
@@ -48,7 +48,7 @@ void repaintAll(const std::string& path, std::uint32_t colour, int row0) {
 
 // The colour the whole project shows: every panel must agree.
 std::uint32_t projectColour(const std::string& path) {
-  auto p = engineOpenProject(path);
+  auto p = Project::open(path);
   std::uint32_t seen = 0;
   for (const auto& page : engineProjectInfo(*p).pages)
     for (const auto& panel : page.panels) {
@@ -66,7 +66,7 @@ TEST(KillDuringSave, TheFileIsAlwaysTheOldOrTheNewProject) {
   const std::string dir = test::freshDir("kill").toStdString();
   const std::string seed = dir + "/seed.qvx";
   {
-    auto p = engineCreateDrawing(seed, "K", "", 120, 120, 300, 3);
+    auto p = Project::createDrawing(seed, "K", "", 120, 120, 300, 3);
   }
   repaintAll(seed, kOld, 0);
   std::ifstream in(seed, std::ios::binary);

@@ -51,7 +51,7 @@ LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, 
 
 TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   const auto path = tempFile("Fox.qvx");
-  auto p = engineCreateDrawing(path, "Fox", "", 210.0f, 297.0f, 150, 2);
+  auto p = Project::createDrawing(path, "Fox", "", 210.0f, 297.0f, 150, 2);
   ProjectInfo info = engineProjectInfo(*p);
   EXPECT_EQ(info.kind, "drawing");
   ASSERT_EQ(info.pages.size(), 2u);
@@ -78,7 +78,7 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   info = engineProjectInfo(*p);
   p.reset();
 
-  auto again = engineOpenProject(path);
+  auto again = Project::open(path);
   ProjectInfo reopened = engineProjectInfo(*again);
   EXPECT_EQ(reopened.pages, info.pages);
   EXPECT_EQ(reopened.title, "Fox");
@@ -95,13 +95,13 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
 }
 
 TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
-  PageFormat f;
+  PageFormat f = defaultPageFormat();
   f.margin = 10.0f;
   f.gutter = 5.0f;
-  const auto p = engineCreateProject(tempFile("Album.qvx"), " Album ", "Moi", f, 3, grid(2, 3), true);
+  const auto p = Project::createAlbum(tempFile("Album.qvx"), " Album ", "Moi", f, 3, grid(2, 3), true);
   const ProjectInfo info = engineProjectInfo(*p);
   EXPECT_EQ(info.kind, "album");
-  EXPECT_EQ(info.author, "Moi");
+  EXPECT_EQ(info.text4, "Moi");
   ASSERT_EQ(info.pages.size(), 4u);
   EXPECT_TRUE(info.pages[0].cover);
   EXPECT_EQ(info.pages[0].panels.size(), 1u);
@@ -117,7 +117,7 @@ TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
 
   PageFormat rtl = f;
   rtl.rightToLeft = true;
-  const auto manga = engineCreateProject(tempFile("Manga.qvx"), "M", "", rtl, 1, grid(2, 1), false);
+  const auto manga = Project::createAlbum(tempFile("Manga.qvx"), "M", "", rtl, 1, grid(2, 1), false);
   EXPECT_GT(engineProjectInfo(*manga).pages[0].panels[0].outline[0].x, 100.0f) << "the first panel is on the right";
 
   const struct {
@@ -125,17 +125,17 @@ TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
     std::function<void()> act;
     const char* message;
   } refusals[] = {
-      {"no pages", [&] { engineCreateProject(tempFile("a.qvx"), "A", "", f, 0, grid(1, 1), false); }, errors::kInvalidPageCount},
-      {"dpi 0", [&] { engineCreateDrawing(tempFile("b.qvx"), "B", "", 210, 297, 0, 1); }, errors::kInvalidPageFormat},
-      {"huge page", [&] { engineCreateDrawing(tempFile("c.qvx"), "C", "", 2000, 2000, 2400, 1); }, errors::kInvalidPageFormat},
-      {"no sheets", [&] { engineCreateDrawing(tempFile("d.qvx"), "D", "", 210, 297, 300, 0); }, errors::kInvalidPageCount},
+      {"no pages", [&] { Project::createAlbum(tempFile("a.qvx"), "A", "", f, 0, grid(1, 1), false); }, errors::kInvalidPageCount},
+      {"dpi 0", [&] { Project::createDrawing(tempFile("b.qvx"), "B", "", 210, 297, 0, 1); }, errors::kInvalidPageFormat},
+      {"huge page", [&] { Project::createDrawing(tempFile("c.qvx"), "C", "", 2000, 2000, 2400, 1); }, errors::kInvalidPageFormat},
+      {"no sheets", [&] { Project::createDrawing(tempFile("d.qvx"), "D", "", 210, 297, 300, 0); }, errors::kInvalidPageCount},
   };
   for (const auto& r : refusals) EXPECT_EQ(errorOf(r.act), r.message) << r.name;
 }
 
 TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   const auto path = tempFile("Pages.qvx");
-  auto p = engineCreateProject(path, "P", "", PageFormat{}, 3, grid(1, 2), false);
+  auto p = Project::createAlbum(path, "P", "", defaultPageFormat(), 3, grid(1, 2), false);
   auto ids = [&] {
     std::vector<std::uint64_t> v;
     for (const auto& page : engineProjectInfo(*p).pages) v.push_back(page.id);
@@ -164,7 +164,7 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   EXPECT_EQ(errorOf([&] { engineCall191(*p, 9999); }), errors::kNoSuchPage);
   EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, 9999, "C"); }), errors::kNoSuchPanel);
   p.reset();
-  p = engineOpenProject(path);
+  p = Project::open(path);
   EXPECT_EQ(ids(), expected);
   // The duplicated page carries the painting of its original.
   const auto dupPanel = engineProjectInfo(*p).pages[0].panels[0].id;
@@ -177,7 +177,7 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
 
 TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
   const auto path = tempFile("Inc.qvx");
-  auto p = engineCreateDrawing(path, "Inc", "", 100, 100, 300, 1);
+  auto p = Project::createDrawing(path, "Inc", "", 100, 100, 300, 1);
   const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
   paint(*s, 0, 0, 1181, 1181, 0xFF808080u);
@@ -196,13 +196,13 @@ TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
   EXPECT_EQ(p->lastSave().tilesWritten, 0u);
   EXPECT_EQ(p->lastSave().tilesDeleted, 19u * 19u);
   p.reset();
-  auto again = engineOpenProject(path);
+  auto again = Project::open(path);
   EXPECT_EQ(engineOpenPanelSession(*again, panel, "Couleurs")->compositePixel(5, 5), 0u);
 }
 
 TEST(Project, ASnapshotKeepsTheSheetAsItWasWhenTaken) {
   const auto path = tempFile("Snap.qvx");
-  auto p = engineCreateDrawing(path, "S", "", 50, 50, 300, 1);
+  auto p = Project::createDrawing(path, "S", "", 50, 50, 300, 1);
   const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
   paint(*s, 0, 0, 20, 20, 0xFF0000FFu);
@@ -211,14 +211,14 @@ TEST(Project, ASnapshotKeepsTheSheetAsItWasWhenTaken) {
   p->storePanelSnapshot(panel, std::move(snap));
   EXPECT_EQ(s->compositePixel(50, 50), 0xFFFF0000u);
   p.reset();
-  auto back = engineOpenPanelSession(*engineOpenProject(path), panel, "Couleurs");
+  auto back = engineOpenPanelSession(*Project::open(path), panel, "Couleurs");
   EXPECT_EQ(back->compositePixel(15, 15), 0xFF0000FFu);
   EXPECT_EQ(back->compositePixel(50, 50), 0u);
 }
 
 TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   const auto path = tempFile("Orig.qvx");
-  auto p = engineCreateProject(path, "O", "", PageFormat{}, 2, grid(1, 1), false);
+  auto p = Project::createAlbum(path, "O", "", defaultPageFormat(), 2, grid(1, 1), false);
   const auto original = readAll(path);
   engineCall150(*p, 0, grid(2, 2));
   const auto panel = engineProjectInfo(*p).pages[1].panels[0].id;
@@ -229,15 +229,15 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   engineCall193(*p, copyPath);
   EXPECT_EQ(engineProjectInfo(*p).path, copyPath);
   EXPECT_EQ(readAll(path), original);
-  EXPECT_EQ(engineProjectInfo(*engineOpenProject(path)).pages.size(), 2u);
-  auto copy = engineOpenProject(copyPath);
+  EXPECT_EQ(engineProjectInfo(*Project::open(path)).pages.size(), 2u);
+  auto copy = Project::open(copyPath);
   EXPECT_EQ(engineProjectInfo(*copy).pages.size(), 3u);
   EXPECT_EQ(engineOpenPanelSession(*copy, panel, "C")->compositePixel(1, 1), 0xFF00FF00u);
 }
 
 TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
   const auto path = tempFile("Moved.qvx");
-  auto p = engineCreateDrawing(path, "M", "", 50, 50, 100, 1);
+  auto p = Project::createDrawing(path, "M", "", 50, 50, 100, 1);
   const auto bytes = readAll(path);
   std::remove(path.c_str());
   EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "deleted";
@@ -246,11 +246,11 @@ TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
   const auto elsewhere = tempFile("Elsewhere.qvx");
   engineCall193(*p, elsewhere);  // save as still works, from what the project holds
   engineSaveProject(*p);
-  EXPECT_EQ(engineProjectInfo(*engineOpenProject(elsewhere)).title, "M");
+  EXPECT_EQ(engineProjectInfo(*Project::open(elsewhere)).title, "M");
 }
 
 TEST(Project, ThumbnailsOfPanelsAndPages) {
-  auto p = engineCreateDrawing(tempFile("Thumb.qvx"), "T", "", 100, 150, 100, 1);
+  auto p = Project::createDrawing(tempFile("Thumb.qvx"), "T", "", 100, 150, 100, 1);
   const auto page = engineProjectInfo(*p).pages[0];
   EXPECT_FALSE(engineProjectThumbnail(*p, page.panels[0].id).has_value()) << "nothing drawn yet";
   auto s = engineOpenPanelSession(*p, page.panels[0].id, "Couleurs");
@@ -269,7 +269,7 @@ TEST(Project, ThumbnailsOfPanelsAndPages) {
 
 TEST(Project, FilesThatAreNotGoodProjectsAnswerTheirPhrases) {
   const auto good = tempFile("Good.qvx");
-  { engineCreateDrawing(good, "G", "", 100, 100, 300, 1); }
+  { Project::createDrawing(good, "G", "", 100, 100, 300, 1); }
   const auto bytes = readAll(good);
 
   const auto text = tempFile("notes.qvx");
@@ -307,7 +307,7 @@ TEST(Project, FilesThatAreNotGoodProjectsAnswerTheirPhrases) {
       {"missing file", tempFile("none.qvx"), "(os error 2)"},
   };
   for (const auto& c : cases) {
-    const std::string message = errorOf([&] { engineOpenProject(c.path); });
+    const std::string message = errorOf([&] { Project::open(c.path); });
     EXPECT_NE(message.find(c.phrase), std::string::npos) << c.name << ": " << message;
   }
 }
@@ -316,7 +316,7 @@ TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
   const auto path = tempFile("Lazy.qvx");
   std::uint64_t first = 0, second = 0;
   {
-    auto p = engineCreateDrawing(path, "L", "", 50, 50, 300, 2);
+    auto p = Project::createDrawing(path, "L", "", 50, 50, 300, 2);
     first = engineProjectInfo(*p).pages[0].panels[0].id;
     second = engineProjectInfo(*p).pages[1].panels[0].id;
     for (const auto id : {first, second}) {
@@ -332,14 +332,14 @@ TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
     sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
-  auto p = engineOpenProject(path);
+  auto p = Project::open(path);
   EXPECT_TRUE(enginePanelHasLayers(*p, second));
   EXPECT_EQ(engineOpenPanelSession(*p, first, "C")->compositePixel(5, 5), 0xFF445566u);
   EXPECT_NE(errorOf([&] { engineOpenPanelSession(*p, second, "C"); }).find(errors::kDamagedProject), std::string::npos);
 }
 
 TEST(Project, CreatingFromASheetKeepsItsLayers) {
-  auto sheet = engineNewSheet(600, 400, "Couleurs");
+  auto sheet = std::make_unique<DrawingSession>(600, 400, "Couleurs");
   engineAddLayer(*sheet, "Encrage");
   paint(*sheet, 10, 10, 20, 20, 0xFF123456u);
   auto p = engineCreateFromSheet(tempFile("Sheet.qvx"), "S", "", 300, *sheet);

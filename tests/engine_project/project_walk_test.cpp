@@ -20,7 +20,7 @@ TEST(ProjectWalk, WhatIsSavedIsWhatOpens) {
   f.width = 40;
   f.height = 30;
   f.dpi = 200;
-  auto p = engineCreateProject(path, "W", "", f, 1, {"grid", 2, 1, {}}, false);
+  auto p = Project::createAlbum(path, "W", "", f, 1, {"grid", 2, 1, {}}, false);
   auto anyPanel = [&] {
     const auto pages = engineProjectInfo(*p).pages;
     const auto& page = pages[static_cast<std::size_t>(pick(static_cast<int>(pages.size())))];
@@ -68,7 +68,7 @@ TEST(ProjectWalk, WhatIsSavedIsWhatOpens) {
   }
   engineSaveProject(*p);
 
-  auto reopened = engineOpenProject(path);
+  auto reopened = Project::open(path);
   const ProjectInfo want = engineProjectInfo(*p);
   const ProjectInfo got = engineProjectInfo(*reopened);
   ASSERT_EQ(got.pages, want.pages);

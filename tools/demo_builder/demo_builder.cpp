@@ -155,7 +155,7 @@ void drawSheet(DrawingSession& session, int sheet) {
 
 void buildDemo(const std::string& path, const char* title) {
   std::filesystem::remove(path);
-  auto project = engineCreateDrawing(path, title, "", 210, 297, kDpi, 3);
+  auto project = Project::createDrawing(path, title, "", 210, 297, kDpi, 3);
   const ProjectInfo info = engineProjectInfo(*project);
   int sheet = 0;
   for (const PageInfo& page : info.pages) {

@@ -12,6 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Two bytes pick the function id, one the call kind; the rest are the arguments.
   const std::int32_t id = (std::int32_t(data[0]) | std::int32_t(data[1]) << 8) % 300;
   const bool async = data[2] & 1;
+  // Functions that make sheets or write files are left out: random sizes and paths would fill
+  // the memory and the disk, and without a live object every handle argument is refused.
+  switch (id) {
+    case 79: case 158: case 159: case 160: case 184: case 185: case 193: return 0;
+    default: break;
+  }
   std::vector<std::uint8_t> arguments(data + 3, data + size);
   const std::vector<std::uint8_t> reply =
       quvrel::engine::runCall(id, async, arguments.empty() ? nullptr : arguments.data(), arguments.size());

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "core/drawing_session.h"
+#include "core/sheet_view.h"
+#include "marks/composite_source.h"
+#include "marks/mark_tools.h"
+
+namespace quvrel::engine {
+
+// What a DrawingSession handle holds: one sheet with its marking tools. Synchronous calls from
+// the UI thread and asynchronous ones on the workers reach the same object, so every call holds
+// its lock for as long as it touches the sheet.
+class DrawingSessionObject {
+ public:
+  explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session);
+  DrawingSessionObject(const DrawingSessionObject&) = delete;
+  DrawingSessionObject& operator=(const DrawingSessionObject&) = delete;
+
+  [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
+
+  DrawingSession& session() { return *session_; }
+  MarkTools& tools() { return tools_; }
+
+  // Pointer positions arrive in canvas pixels; marks are made in sheet pixels.
+  PointF toSheet(float x, float y) const { return session_->view().canvasToSheet({x, y}); }
+
+  // Opens one history step on the current layer for a mark; nullptr (and no step) when the
+  // layer is hidden, locked or missing. Whatever mark was under way is kept first.
+  PaintSurface* beginMark();
+  // Closes the mark's step.
+  void endMark();
+  // Keeps whatever mark is under way and closes its step: layer changes, undo and saving must
+  // not slip into the middle of a stroke.
+  void settleMarks();
+  bool markOpen() const { return markOpen_; }
+
+  // The sheet's composite, as the eyedropper and the all-layers fill read it.
+  const CompositeSource& composite() const { return *composite_; }
+
+ private:
+  std::mutex mutex_;
+  std::unique_ptr<DrawingSession> session_;
+  MarkTools tools_;
+  std::unique_ptr<CompositeSource> composite_;
+  bool markOpen_ = false;
+};
+
+}  // namespace quvrel::engine

@@ -1,0 +1,110 @@
+// The project's engine functions: creating, opening and saving project files, the project's
+// records, its pages, and the drawing sessions of its panels. Each holds the project's lock; a
+// panel's sheet is read under its own lock only for as long as it takes to copy its layers.
+#include "api/drawing_session_object.h"
+#include "api/engine_functions.h"
+#include "api/project_object.h"
+#include "project/project_functions.h"
+
+namespace quvrel::engine {
+
+namespace {
+using ProjectRef = std::shared_ptr<ProjectObject>;
+
+ProjectRef wrap(std::unique_ptr<Project> project) { return std::make_shared<ProjectObject>(std::move(project)); }
+}  // namespace
+
+ProjectRef engineCreateProject(const std::string& path, const std::string& title, const std::string& text,
+                               const PageFormat& pageGeometry, std::int32_t pageCount, const LayoutPreset& pageLayout,
+                               bool cover) {
+  return wrap(Project::createAlbum(path, title, text, pageGeometry, pageCount, pageLayout, cover));
+}
+
+// The sizes are the sheet's width and height in millimetres, then its resolution and its number
+// of sheets.
+ProjectRef engineCreateDrawing(const std::string& path, const std::string& title, const std::string& text,
+                               float firstSizeValue, float secondSizeValue, std::int32_t number,
+                               std::int32_t roundedNumber) {
+  return wrap(Project::createDrawing(path, title, text, firstSizeValue, secondSizeValue, number, roundedNumber));
+}
+
+ProjectRef engineCreateFromSheet(const std::string& path, const std::string& title, const std::string& text,
+                                 std::int32_t number, const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  return wrap(Project::createFromSheet(path, title, text, number, sheet->session()));
+}
+
+ProjectRef engineOpenProject(const std::string& path) { return wrap(Project::open(path)); }
+
+void engineSaveProject(const ProjectRef& project) {
+  auto guard = project->lock();
+  engineSaveProject(project->project());
+}
+void engineCall193(const ProjectRef& project, const std::string& path) {
+  auto guard = project->lock();
+  engineCall193(project->project(), path);
+}
+ProjectInfo engineProjectInfo(const ProjectRef& project) {
+  auto guard = project->lock();
+  return engineProjectInfo(project->project());
+}
+void engineMarkSaved(const ProjectRef& project) {
+  auto guard = project->lock();
+  engineMarkSaved(project->project());
+}
+bool engineIsDirty(const ProjectRef& project) {
+  auto guard = project->lock();
+  return engineIsDirty(project->project());
+}
+void engineCall197(const ProjectRef& project, const std::string& identifier) {
+  auto guard = project->lock();
+  engineCall197(project->project(), identifier);
+}
+
+std::uint64_t engineCall150(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
+  auto guard = project->lock();
+  return engineCall150(project->project(), position, layout);
+}
+std::uint64_t engineCall168(const ProjectRef& project, std::uint64_t pageId) {
+  auto guard = project->lock();
+  return engineCall168(project->project(), pageId);
+}
+void engineCall191(const ProjectRef& project, std::uint64_t pageId) {
+  auto guard = project->lock();
+  engineCall191(project->project(), pageId);
+}
+void engineMovePage(const ProjectRef& project, std::uint64_t pageId, std::int32_t newPosition) {
+  auto guard = project->lock();
+  engineMovePage(project->project(), pageId, newPosition);
+}
+
+bool enginePanelHasLayers(const ProjectRef& project, std::uint64_t panelId) {
+  auto guard = project->lock();
+  return enginePanelHasLayers(project->project(), panelId);
+}
+std::shared_ptr<DrawingSessionObject> engineOpenPanelSession(const ProjectRef& project, std::uint64_t panelId,
+                                                             const std::string& coloursLayerName) {
+  auto guard = project->lock();
+  return std::make_shared<DrawingSessionObject>(
+      engineOpenPanelSession(project->project(), panelId, coloursLayerName));
+}
+void engineStorePanelSession(const ProjectRef& project, std::uint64_t panelId,
+                             const std::shared_ptr<DrawingSessionObject>& panelSession) {
+  Project::SheetSnapshot snapshot;
+  {
+    // The artist may draw on while the project is written: only the copy of the layers (shared
+    // tiles) is taken under the sheet's lock.
+    auto sheetGuard = panelSession->lock();
+    panelSession->settleMarks();
+    snapshot = Project::snapshot(panelSession->session());
+  }
+  auto guard = project->lock();
+  project->project().storePanelSnapshot(panelId, std::move(snapshot));
+}
+std::optional<std::vector<std::uint8_t>> engineProjectThumbnail(const ProjectRef& project, std::uint64_t id) {
+  auto guard = project->lock();
+  return engineProjectThumbnail(project->project(), id);
+}
+
+}  // namespace quvrel::engine

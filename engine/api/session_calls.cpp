@@ -1,0 +1,197 @@
+// The drawing session's engine functions: the sheet, its layers and tiles, the view and the
+// history. Each holds the session's lock; layer and history changes first keep any mark that is
+// under way, so a stroke is never cut in two by an undo or a new layer.
+#include "api/drawing_session_object.h"
+#include "api/engine_functions.h"
+#include "core/session_functions.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace quvrel::engine {
+
+std::shared_ptr<DrawingSessionObject> engineNewSheet(std::int32_t width, std::int32_t height,
+                                                     const std::string& coloursLayerName) {
+  return std::make_shared<DrawingSessionObject>(std::make_unique<DrawingSession>(width, height, coloursLayerName));
+}
+
+std::uint32_t engineCanvasWidth(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineCanvasWidth(sheet->session());
+}
+std::uint32_t engineCanvasHeight(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineCanvasHeight(sheet->session());
+}
+std::uint32_t engineTileSize(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineTileSize(sheet->session());
+}
+std::vector<Tile> engineCall128(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineCall128(sheet->session());
+}
+void engineCall90(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  engineCall90(sheet->session());
+}
+
+std::uint32_t engineSelectionInfo(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineCurrentLayerId(sheet->session());
+}
+void engineSetCurrentLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineSetCurrentLayer(sheet->session(), layerId);
+}
+std::vector<LayerInfo> engineLayerList(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineLayerList(sheet->session());
+}
+std::vector<LayerGroup> engineLayerListB(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineLayerListB(sheet->session());
+}
+std::uint32_t engineAddLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const std::string& layerName) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  return engineAddLayer(sheet->session(), layerName);
+}
+std::uint32_t engineDuplicateLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
+                                   const std::string& name) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  return engineDuplicateLayer(sheet->session(), layerId, name);
+}
+void engineClearLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineClearLayer(sheet->session(), layerId);
+}
+void engineRemoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineRemoveLayer(sheet->session(), layerId);
+}
+void engineSelectLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const LayerInfo& layer) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineSelectLayer(sheet->session(), layer);
+}
+void engineMergeLayerDown(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineMergeLayerDown(sheet->session(), layerId);
+}
+void engineMergeVisible(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineMergeVisible(sheet->session());
+}
+void engineMoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, std::int32_t newIndex) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineMoveLayer(sheet->session(), layerId, newIndex);
+}
+RawImage engineLayerThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
+                              std::int32_t longestSide) {
+  auto guard = sheet->lock();
+  return engineLayerThumbnail(sheet->session(), layerId, longestSide);
+}
+void engineFinishDefaultLayers(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  engineFinishDefaultLayers(sheet->session());
+}
+
+bool engineUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  return engineUndo(sheet->session());
+}
+bool engineRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  return engineRedo(sheet->session());
+}
+bool engineStateCall31(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineStateCall31(sheet->session());
+}
+bool engineStateCall32(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  // A mark under way is a step to undo as soon as it is kept.
+  return sheet->markOpen() || engineStateCall32(sheet->session());
+}
+std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  sheet->settleMarks();
+  return engineHistoryState(sheet->session());
+}
+
+ViewState engineStateCall137(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  return engineStateCall137(sheet->session());
+}
+void engineSessionCall121(const std::shared_ptr<DrawingSessionObject>& sheet, float width, float height) {
+  auto guard = sheet->lock();
+  engineSessionCall121(sheet->session(), width, height);
+}
+void engineSessionCall64(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  engineSessionCall64(sheet->session());
+}
+void engineViewportCall(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float width,
+                        float height) {
+  auto guard = sheet->lock();
+  engineViewportCall(sheet->session(), x, y, width, height);
+}
+void engineLetteringCall80(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
+  auto guard = sheet->lock();
+  engineLetteringCall80(sheet->session(), x, y);
+}
+void engineLetteringCall84(const std::shared_ptr<DrawingSessionObject>& sheet, float x1, float y1, float x2, float y2,
+                           float x3, float y3, float x4, float y4) {
+  auto guard = sheet->lock();
+  engineLetteringCall84(sheet->session(), x1, y1, x2, y2, x3, y3, x4, y4);
+}
+void engineCall97(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  engineCall97(sheet->session());
+}
+void engineViewCall130(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  auto guard = sheet->lock();
+  engineViewCall130(sheet->session());
+}
+std::vector<float> engineCanvasCall138(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
+  auto guard = sheet->lock();
+  return engineCanvasCall138(sheet->session(), x, y);
+}
+void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float factor) {
+  auto guard = sheet->lock();
+  engineZoomAt(sheet->session(), x, y, factor);
+}
+
+// The sheet as a picture file: the exported layers (sketches left out), with their transparency.
+std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  std::vector<std::uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  {
+    auto guard = sheet->lock();
+    sheet->settleMarks();
+    pixels = sheet->session().compositeSheet(true);
+    width = sheet->session().width();
+    height = sheet->session().height();
+  }
+  const QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGBA8888).save(&buffer, "PNG"))
+    throw EngineFailure("the sheet could not be encoded");
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace quvrel::engine

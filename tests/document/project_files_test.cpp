@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include <exception>
+#include <type_traits>
+
+#include "bridge/engine_calls.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "core/app_preferences.h"
+#include "core/demo_project.h"
+#include "core/document_controller.h"
+#include "core/errors.h"
+#include "core/journal.h"
+#include "core/paths.h"
+#include "core/project_creation.h"
+#include "core/project_files.h"
+#include "document_support.h"
+#include "test_env.h"
+
+namespace quvrel {
+namespace {
+
+// Runs the event loop until the task ends; its failure is thrown.
+template <typename T>
+T finish(QCoro::Task<T> task) {
+  bool done = false;
+  std::exception_ptr error;
+  std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+  auto runner = [&]() -> QCoro::Task<> {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        co_await task;
+      } else {
+        result = co_await task;
+      }
+    } catch (...) {
+      error = std::current_exception();
+    }
+    done = true;
+  };
+  QCoro::Task<> running = runner();
+  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  if (error) std::rethrow_exception(error);
+  if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+// These tests read and write real project files through the engine library.
+class DocumentFiles : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised())
+      finish(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
+    setDemoAssetFolder(QStringLiteral(QUVREL_DEMO_DIR));
+  }
+  void SetUp() override {
+    dir = test::freshDir(QStringLiteral("documents"));
+    recent = QDir(dir).filePath(QStringLiteral("recent_projects.json"));
+    journal = std::make_unique<Journal>(QDir(dir).filePath(QStringLiteral("logs")));
+    scopedJournal = std::make_unique<ScopedJournal>(*journal);
+    preferences = std::make_unique<AppPreferences>(QDir(dir).filePath(QStringLiteral("settings")));
+    AppPreferences::setInstance(preferences.get());
+    controller.setEditor(&editor);
+    controller.setDialogs(&dialogs);
+    controller.setTexts(UiText::load(QLocale(QStringLiteral("en"))));
+    controller.setRecentFile(recent);
+  }
+  void TearDown() override {
+    AppPreferences::setInstance(nullptr);
+    journal->waitForPendingWrites();
+  }
+
+  QString demoCopy(const QString& name) {
+    const QString path = QDir(dir).filePath(name);
+    test::writeFile(path, readDemoAsset(QStringLiteral("en")));
+    return path;
+  }
+
+  // The composite of the panel on the canvas, as PNG decoded.
+  QImage canvasPicture() { return QImage::fromData(finish(engineExportSheetPng(editor.session())), "PNG"); }
+
+  QString dir;
+  QString recent;
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<ScopedJournal> scopedJournal;
+  std::unique_ptr<AppPreferences> preferences;
+  test::FakeEditor editor;
+  test::ScriptedDialogs dialogs;
+  DocumentController controller;
+};
+
+TEST_F(DocumentFiles, FirstStartInstallsTheDemoOfTheLanguageOnce) {
+  qunsetenv("QUVREL_TEST_MODE");
+  finish(installDemoIfNeeded(QStringLiteral("de"), recent));
+  qputenv("QUVREL_TEST_MODE", "1");
+  const QString demo = joinPath(documentsDir(), QStringLiteral("Quvrel"), QStringLiteral("Der kleine Fuchs und der Mond.qvx"));
+  ASSERT_TRUE(QFileInfo::exists(demo));
+  EXPECT_TRUE(preferences->values().demoOffered);
+  QList<RecentProject> list = finish(loadRecentProjects(recent));
+  ASSERT_FALSE(list.isEmpty());
+  EXPECT_EQ(list.first().path, demo);
+  EXPECT_EQ(list.first().title, QStringLiteral("Der kleine Fuchs und der Mond"));
+
+  // A second start copies nothing, even when the file has gone.
+  QFile::remove(demo);
+  qunsetenv("QUVREL_TEST_MODE");
+  finish(installDemoIfNeeded(QStringLiteral("de"), recent));
+  qputenv("QUVREL_TEST_MODE", "1");
+  EXPECT_FALSE(QFileInfo::exists(demo));
+
+  // Forgetting the installed copy deletes it; a user's file of the same name elsewhere stays.
+  const QString installed = finish(ensureDemoProject(QStringLiteral("de"), recent));
+  const QString own = demoCopy(QStringLiteral("Der kleine Fuchs und der Mond.qvx"));
+  finish(forgetRecentProject(own, recent));
+  EXPECT_TRUE(QFileInfo::exists(own));
+  list = finish(forgetRecentProject(installed, recent));
+  EXPECT_FALSE(QFileInfo::exists(installed));
+  EXPECT_TRUE(list.isEmpty());
+}
+
+TEST_F(DocumentFiles, UnderTheTestModeNothingIsInstalled) {
+  finish(installDemoIfNeeded(QStringLiteral("fr"), recent));
+  EXPECT_FALSE(preferences->values().demoOffered);
+  EXPECT_FALSE(QFileInfo::exists(demoFilePath(QStringLiteral("fr"))));
+}
+
+TEST_F(DocumentFiles, OpeningATextFileSaysItIsNotAProject) {
+  const QString notes = QDir(dir).filePath(QStringLiteral("notes.txt"));
+  test::writeFile(notes, "a shopping list, not a drawing\n");
+  finish(controller.open(notes));
+  EXPECT_EQ(dialogs.messages,
+            QStringList{QStringLiteral("Cannot open|This file is not a Quvrel project, or it is damaged.")});
+  EXPECT_FALSE(controller.project());
+}
+
+TEST_F(DocumentFiles, SaveAsThenReopenGivesTheSamePixels) {
+  const QString original = demoCopy(QStringLiteral("Story.qvx"));
+  finish(controller.open(original));
+  ASSERT_TRUE(controller.project()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+  const ProjectInfo info = engineProjectInfo(*controller.project());
+  ASSERT_FALSE(info.pages.isEmpty());
+  finish(controller.openPanel(info.pages.first(), info.pages.first().panels.first()));
+  ASSERT_EQ(controller.screen(), Screen::studio);
+  const QImage before = canvasPicture();
+  ASSERT_FALSE(before.isNull());
+
+  test::ScriptedFileSelector selector;
+  selector.answer = QDir(dir).filePath(QStringLiteral("Copy"));  // no extension: one is added
+  finish(controller.saveAs());
+  const QString copy = QDir(dir).filePath(QStringLiteral("Copy.qvx"));
+  ASSERT_TRUE(QFileInfo::exists(copy)) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(selector.askedName, QStringLiteral("The Little Fox and the Moon.qvx"));
+  EXPECT_EQ(finish(loadRecentProjects(recent)).first().path, copy);
+
+  DocumentController reopened;
+  test::FakeEditor otherEditor;
+  reopened.setEditor(&otherEditor);
+  reopened.setTexts(UiText::load(QLocale(QStringLiteral("en"))));
+  reopened.setRecentFile(recent);
+  finish(reopened.open(copy));
+  ASSERT_TRUE(reopened.project());
+  const ProjectInfo copied = engineProjectInfo(*reopened.project());
+  finish(reopened.openPanel(copied.pages.first(), copied.pages.first().panels.first()));
+  const QImage after = QImage::fromData(finish(engineExportSheetPng(otherEditor.session())), "PNG");
+  EXPECT_EQ(after.convertToFormat(QImage::Format_ARGB32), before.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(DocumentFiles, OpeningADrawingIsJournalledWithItsPages) {
+  NewDrawingRequest request;
+  request.title = QStringLiteral("  Fox ");
+  request.folder = dir;
+  request.dpi = 72;
+  ProjectHandle created = finish(createNewDrawing(request));
+  EXPECT_EQ(engineProjectInfo(created).path, QDir(dir).filePath(QStringLiteral("Fox.qvx")));
+  EXPECT_EQ(engineProjectInfo(created).title, QStringLiteral("Fox"));
+  // The same title again gets the next free number.
+  ProjectHandle second = finish(createNewDrawing(request));
+  EXPECT_EQ(engineProjectInfo(second).path, QDir(dir).filePath(QStringLiteral("Fox (2).qvx")));
+  second.dispose();
+
+  EXPECT_TRUE(finish(controller.setProject(created)));
+  journal->waitForPendingWrites();
+  const QList<JournalEntry> entries = journal->readEntries().result();
+  const bool found = std::any_of(entries.begin(), entries.end(), [](const JournalEntry& e) {
+    return e.tag == QStringLiteral("project") && e.body.trimmed() == QStringLiteral("opened drawing Fox.qvx (1 pages)");
+  });
+  EXPECT_TRUE(found);
+  EXPECT_EQ(controller.screen(), Screen::studio);  // one sheet: straight to drawing
+}
+
+}  // namespace
+}  // namespace quvrel

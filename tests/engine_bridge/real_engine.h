@@ -1,0 +1,89 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QPair>
+#include <QPointF>
+
+#include <functional>
+
+#include "bridge/bridge_api.h"
+#include "bridge/bridge_errors.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "core/errors.h"
+#include "fake_engine_control.h"
+
+namespace quvrel::test {
+
+// The engine library of the build, opened the way the application opens it.
+class RealEngine : public ::testing::Test {
+ public:
+  // The canvas tiles waiting to be fetched, by column and row.
+  using TileMap = QMap<QPair<int, int>, QByteArray>;
+
+ protected:
+  void SetUp() override { awaitTask(lib_.init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR)))); }
+  bridge::BridgeApi& api() { return lib_.api(); }
+
+  // Where a sheet point shows on the canvas, through the engine's view transform.
+  QPointF canvasPoint(const DrawingSession& sheet, double x, double y) {
+    const QList<float> t = api().engineStateCall137(sheet).transform;
+    return {t[0] * x + t[2] * y + t[4], t[1] * x + t[3] * y + t[5]};
+  }
+
+  // A stroke along sheet points at one pen pressure, ended as the pointer's release ends it.
+  void drawLine(const DrawingSession& sheet, QPointF from, QPointF to, double pressure = 1.0) {
+    const QPointF a = canvasPoint(sheet, from.x(), from.y());
+    ASSERT_TRUE(api().engineBeginStroke(sheet, a.x(), a.y(), pressure));
+    for (int i = 1; i <= 20; ++i) {
+      const QPointF p = from + (to - from) * (i / 20.0);
+      const QPointF c = canvasPoint(sheet, p.x(), p.y());
+      api().engineStrokeTo(sheet, c.x(), c.y(), pressure);
+    }
+    api().engineCall38(sheet);
+  }
+
+  void useBrush(const DrawingSession& sheet, const QString& brush, double size) {
+    BrushSettings settings;
+    settings.brush = brush;
+    settings.size = size;
+    settings.opacity = 1.0;
+    settings.colour = qint32(0xFF000000u);
+    awaitTask(api().engineCall108(sheet, settings));
+  }
+
+  TileMap takeTiles(const DrawingSession& sheet) {
+    TileMap tiles;
+    for (const Tile& t : api().engineCall128(sheet)) tiles.insert({t.x, t.y}, t.pixels);
+    return tiles;
+  }
+  // Every canvas tile of the sheet, as a canvas that attaches it first sees them.
+  TileMap allTiles(const DrawingSession& sheet) {
+    api().engineCall90(sheet);
+    return takeTiles(sheet);
+  }
+
+  // The text of the EngineError a call fails with ("" when it does not fail).
+  static QString failureOf(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const EngineError& error) {
+      return error.message();
+    }
+    return {};
+  }
+
+ private:
+  EngineLib lib_;
+};
+
+// Alpha of a sheet pixel in a tile of `size` pixels.
+inline int alphaAt(const RealEngine::TileMap& tiles, int size, int x, int y) {
+  const QByteArray px = tiles.value({x / size, y / size});
+  if (px.isEmpty()) return -1;
+  return static_cast<unsigned char>(px[((y % size) * size + (x % size)) * 4 + 3]);
+}
+
+}  // namespace quvrel::test
