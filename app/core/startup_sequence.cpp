@@ -1,7 +1,8 @@
 #include "core/startup_sequence.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -20,9 +21,16 @@
 #include "core/free_sheet_editor.h"
 #include "core/journal.h"
 #include "core/paths.h"
+#include "core/recent_projects.h"
 #include "core/stack_trace.h"
+#include "kit/clock_timer.h"
 
 namespace quvrel {
+
+StartupServices& startupServices() {
+  static StartupServices services;
+  return services;
+}
 
 QCoro::Task<> StartupSteps::loadPreferences() {
   auto loading = quvrel::loadPreferences();
@@ -39,6 +47,57 @@ QCoro::Task<UiText> StartupSteps::loadTexts(QLocale locale) {
 QCoro::Task<> StartupSteps::loadAppearance() {
   auto loading = quvrel::loadAppearance();
   co_await std::move(loading);
+}
+
+void StartupSteps::refreshRecent() {
+  if (context_.document) startDetached(context_.document->refreshRecent());
+}
+
+QCoro::Task<> StartupSteps::openCloud() {
+  const auto& open = startupServices().openCloud;
+  if (!open || !context_.document) co_return;
+  try {
+    auto opening = open(*context_.document);
+    co_await std::move(opening);
+  } catch (...) {
+    Journal::instance().log(std::current_exception(), QStringLiteral("cloud.open"));
+  }
+}
+
+void StartupSteps::armAutosave(DocumentEditor& editor) {
+  if (const auto& arm = startupServices().armAutosave) arm(editor, AppPreferences::instance().values().autosaveMinutes);
+}
+
+QCoro::Task<> StartupSteps::reopenLastProject() {
+  if (!AppPreferences::instance().values().reopenLast || !context_.document) co_return;
+  QPointer<DocumentController> document(context_.document);
+  auto loading = loadRecentProjects(document->recentFile());
+  const QList<RecentProject> recent = co_await std::move(loading);
+  if (recent.isEmpty() || !document || !QFileInfo::exists(recent.first().path)) co_return;
+  if (context_.mounted && !context_.mounted()) co_return;
+  auto opening = document->open(recent.first().path);
+  co_await std::move(opening);
+}
+
+QCoro::Task<> StartupSteps::showFirstRunWelcome(UiText texts) {
+  const auto& show = startupServices().showFirstRunWelcome;
+  QWidget* context = context_.dialogContext ? context_.dialogContext() : nullptr;
+  if (!show || !context) co_return;
+  auto showing = show(context, std::move(texts));
+  co_await std::move(showing);
+}
+
+QCoro::Task<> StartupSteps::offerBugReport() {
+  if (!context_.offerBugReport) co_return;
+  auto offering = context_.offerBugReport();
+  co_await std::move(offering);
+}
+
+QCoro::Task<> StartupSteps::runUpdateCheck() {
+  const auto& check = startupServices().runUpdateCheck;
+  if (!check) co_return;
+  auto checking = check();
+  co_await std::move(checking);
 }
 
 QCoro::Task<> StartupSteps::nextFrame() {
@@ -100,7 +159,7 @@ QCoro::Task<std::shared_ptr<DocumentEditor>> StartupSteps::buildEditor(UiText te
 }
 
 QCoro::Task<> StartupSteps::wait(std::chrono::microseconds duration) {
-  auto waiting = delay(std::chrono::duration_cast<std::chrono::milliseconds>(duration));
+  auto waiting = clockDelay(std::chrono::ceil<std::chrono::milliseconds>(duration));
   co_await std::move(waiting);
 }
 
@@ -164,6 +223,7 @@ QCoro::Task<> StartupSequence::runSteps() {
   texts_ = loaded;
   setCurrentLanguage(loaded.language());
   Journal::instance().info(QStringLiteral("app"), startupJournalMessage(loaded.language()));
+  Q_EMIT textsReady();
   auto appearance = steps_->loadAppearance();
   co_await std::move(appearance);
   steps_->refreshRecent();
@@ -206,7 +266,7 @@ QCoro::Task<> StartupSequence::runSteps() {
   auto building = steps_->buildEditor(loaded);
   std::shared_ptr<DocumentEditor> editor = co_await std::move(building);
   if (!self) co_return;
-  steps_->armAutosave();
+  steps_->armAutosave(*editor);
   setSplashProgress(1.0, text(QStringLiteral("splash_ready")));
   const std::chrono::microseconds elapsed = appClock().now() - start_;
   if (elapsed < kMinimumSplash) {
@@ -224,7 +284,7 @@ QCoro::Task<> StartupSequence::runSteps() {
     auto frameBefore = steps_->nextFrame();
     co_await std::move(frameBefore);
     if (!self) co_return;
-    auto welcome = steps_->showFirstRunWelcome();
+    auto welcome = steps_->showFirstRunWelcome(loaded);
     co_await std::move(welcome);
     if (!self) co_return;
   }

@@ -13,11 +13,36 @@
 #include <memory>
 #include <optional>
 
+#include "core/journal.h"
 #include "core/ui_text.h"
+
+class QWidget;
 
 namespace quvrel {
 
+class DocumentController;
 class DocumentEditor;
+
+// What other parts of the application give the start-up; each stays empty (and its step does
+// nothing) until the part that owns it installs it.
+struct StartupServices {
+  // Opens the cloud sync service once and connects the document controller to it.
+  std::function<QCoro::Task<>(DocumentController&)> openCloud;
+  std::function<void(DocumentEditor&, int minutes)> armAutosave;
+  std::function<QCoro::Task<>(QWidget* context, UiText texts)> showFirstRunWelcome;
+  std::function<QCoro::Task<>(QWidget* context, UiText texts)> showBugReportDialog;
+  std::function<QCoro::Task<>(JournalReport report)> sendBugReport;
+  std::function<QCoro::Task<>()> runUpdateCheck;
+};
+StartupServices& startupServices();
+
+// What the window's root lends the steps that act on it.
+struct StartupContext {
+  DocumentController* document = nullptr;
+  std::function<bool()> mounted;
+  std::function<QWidget*()> dialogContext;
+  std::function<QCoro::Task<>()> offerBugReport;
+};
 
 // What the splash screen shows while no editor exists.
 struct SplashState {
@@ -36,13 +61,14 @@ class StartupSteps {
   virtual QString languagePreference();
   virtual QCoro::Task<UiText> loadTexts(QLocale locale);
   virtual QCoro::Task<> loadAppearance();
-  virtual void refreshRecent() {}
+  // Not awaited: the list reaches the controller when it arrives.
+  virtual void refreshRecent();
   virtual QCoro::Task<> nextFrame();
   virtual bool engineReady();
   virtual QCoro::Task<> initEngine();
   virtual QCoro::Task<> installDemo(QString language);
   // Its own failures are journalled under "cloud.open"; the start-up goes on.
-  virtual QCoro::Task<> openCloud() { co_return; }
+  virtual QCoro::Task<> openCloud();
   // Both throw on failure; the sequence journals the warning and goes on.
   virtual QCoro::Task<> loadImportedBrushes();
   virtual QCoro::Task<> loadHandFonts();
@@ -52,16 +78,23 @@ class StartupSteps {
   virtual QCoro::Task<QString> readTip(QString identifier);
   // The free sheet with its default layers, and the editor over it.
   virtual QCoro::Task<std::shared_ptr<DocumentEditor>> buildEditor(UiText texts);
-  virtual void armAutosave() {}
+  virtual void armAutosave(DocumentEditor& editor);
   // Waits on the event loop; the caller measures time with the application clock.
   virtual QCoro::Task<> wait(std::chrono::microseconds duration);
-  virtual QCoro::Task<> reopenLastProject() { co_return; }
+  // With "reopenLast", opens the most recent project when its file is still there.
+  virtual QCoro::Task<> reopenLastProject();
   virtual bool greeted();
   virtual bool preferencesReadOk();
-  virtual QCoro::Task<> showFirstRunWelcome() { co_return; }
-  virtual QCoro::Task<> offerBugReport() { co_return; }
+  virtual QCoro::Task<> showFirstRunWelcome(UiText texts);
+  virtual QCoro::Task<> offerBugReport();
   // The update check belongs to the settings side; it is started here unless QV_NO_UPDATES is set.
-  virtual QCoro::Task<> runUpdateCheck() { co_return; }
+  virtual QCoro::Task<> runUpdateCheck();
+
+  void bind(StartupContext context) { context_ = std::move(context); }
+  const StartupContext& context() const { return context_; }
+
+ private:
+  StartupContext context_;
 };
 
 // The brush tips kept for recolouring, by brush identifier.
@@ -84,6 +117,7 @@ class StartupSequence : public QObject {
   QCoro::Task<> run(std::function<bool()> mounted = [] { return true; });
 
   const SplashState& splash() const { return splash_; }
+  StartupSteps& steps() const { return *steps_; }
   const std::optional<UiText>& texts() const { return texts_; }
   const QString& languageApplied() const { return languageApplied_; }
   // The editor once the sequence has handed it over; none before and after a failure.
@@ -96,6 +130,8 @@ class StartupSequence : public QObject {
 
  Q_SIGNALS:
   void splashChanged();
+  // The text tables are loaded (the start line is journalled just after).
+  void textsReady();
   // The editor exists and the workspace may open (before the last, non-blocking steps).
   void editorReady();
 

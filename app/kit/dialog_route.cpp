@@ -155,7 +155,10 @@ std::shared_ptr<DialogOutcome> presentDialog(QWidget* context, QWidget* dialog, 
     return outcome;
   }
   auto* route = new DialogRoute(dialog, barrierDismissible, outcome);
-  overlay->insert(route, true);
+  QPointer<DialogRoute> held(route);
+  overlay->insert(route, true, {}, [held] {
+    if (held) held->close(std::nullopt);
+  });
   route->setFocus();
   return outcome;
 }

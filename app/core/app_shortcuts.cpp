@@ -1,0 +1,125 @@
+#include "core/app_shortcuts.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "core/async.h"
+#include "core/document_controller.h"
+#include "core/quit_flow.h"
+#include "core/window_manager.h"
+
+namespace quvrel {
+
+AppCommands& appCommands() {
+  static AppCommands commands;
+  return commands;
+}
+
+AppShortcuts::AppShortcuts(DocumentController& document, QuitFlow& quit, std::function<bool()> routesOpen, QObject* parent)
+    : QObject(parent), document_(&document), quit_(&quit), routesOpen_(std::move(routesOpen)) {
+  qApp->installEventFilter(this);
+}
+
+AppShortcuts::~AppShortcuts() {
+  if (qApp) qApp->removeEventFilter(this);
+}
+
+bool AppShortcuts::eventFilter(QObject* watched, QEvent* event) {
+  // Key events reach the filter once for each widget they travel through; a handled one stops.
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && handle(*static_cast<QKeyEvent*>(event))) return true;
+  return QObject::eventFilter(watched, event);
+}
+
+std::function<QCoro::Task<>()> AppShortcuts::actionFor(const QKeyEvent& event) const {
+  DocumentController* document = document_;
+  if (!document || !document->editor() || !document->texts()) return {};
+  if (routesOpen_ && routesOpen_()) return {};
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const bool control = mods.testFlag(Qt::ControlModifier) || mods.testFlag(Qt::MetaModifier);
+  const bool shift = mods.testFlag(Qt::ShiftModifier);
+  const bool alt = mods.testFlag(Qt::AltModifier);
+  const bool open = document->project().has_value();
+  const Screen screen = document->screen();
+  QPointer<DocumentController> doc(document);
+  QPointer<QuitFlow> quit = quit_;
+  const AppCommands& commands = appCommands();
+
+  if (control) {
+    switch (event.key()) {
+      case Qt::Key_N:
+        if (shift) return commands.newDrawing;
+        return [doc]() -> QCoro::Task<> {
+          if (!doc) co_return;
+          auto making = doc->newProjectAction();
+          co_await std::move(making);
+        };
+      case Qt::Key_O:
+        return [doc]() -> QCoro::Task<> {
+          if (!doc) co_return;
+          auto opening = doc->open();
+          co_await std::move(opening);
+        };
+      case Qt::Key_S:
+        if (!open) return {};
+        if (shift)
+          return [doc]() -> QCoro::Task<> {
+            if (!doc) co_return;
+            auto saving = doc->saveAs();
+            co_await std::move(saving);
+          };
+        // In the workspace Ctrl+S is the workspace's own.
+        if (screen == Screen::studio) return {};
+        return [doc]() -> QCoro::Task<> {
+          if (!doc) co_return;
+          auto saving = doc->save();
+          co_await std::move(saving);
+        };
+      case Qt::Key_W:
+        if (!open) return {};
+        return [doc]() -> QCoro::Task<> {
+          if (!doc) co_return;
+          auto closing = doc->closeProject();
+          co_await std::move(closing);
+        };
+      case Qt::Key_Q:
+        return [quit]() -> QCoro::Task<> {
+          if (!quit) co_return;
+          auto quitting = quit->quitAction();
+          co_await std::move(quitting);
+        };
+      case Qt::Key_E:
+        if (screen == Screen::home) return {};
+        return commands.exportDocument;
+      case Qt::Key_Comma:
+        return commands.openSettings;
+      default:
+        return {};
+    }
+  }
+  switch (event.key()) {
+    case Qt::Key_F11:
+      return [] { return toggleFullScreen(); };
+    case Qt::Key_F1:
+      return commands.openHelp;
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+      if (!alt || screen != Screen::studio || !open || document->isDrawing() || !document->currentPage()) return {};
+      if (!commands.movePanel) return {};
+      const int step = event.key() == Qt::Key_Left ? -1 : 1;
+      auto move = commands.movePanel;
+      return [move, step] { return move(step); };
+    }
+    default:
+      return {};
+  }
+}
+
+bool AppShortcuts::handle(QKeyEvent& event) {
+  if (event.type() != QEvent::KeyPress) return false;
+  auto action = actionFor(event);
+  if (!action) return false;
+  startDetached(action());
+  return true;
+}
+
+}  // namespace quvrel
