@@ -200,56 +200,64 @@ QCoro::Task<> StartupSequence::run(std::function<bool()> mounted) {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure || !self) co_return;
+  if (!failure) co_return;
   const QString stack = errorStackTrace(failure);
   Journal::instance().log(failure, QStringLiteral("startup"),
                           JournalOptions{}.withStack(stack.isEmpty() ? captureStackTrace() : stack));
-  if (!mounted_()) co_return;
+  if (!self || !mounted_()) co_return;
   const QString plain = errorText(failure);
   splash_.failure = texts_ ? texts_->text(QStringLiteral("engine_error"), {{QStringLiteral("erreur"), plain}}) : plain;
   Q_EMIT splashChanged();
 }
 
 QCoro::Task<> StartupSequence::runSteps() {
+  // After each wait the sequence may be gone with its root: nothing of it is touched then. The steps
+  // are kept alive by this frame.
   QPointer<StartupSequence> self(this);
+  const std::shared_ptr<StartupSteps> steps = steps_;
   start_ = appClock().now();
   setSplashProgress(0.02, QString());
-  auto preferences = steps_->loadPreferences();
+  auto preferences = steps->loadPreferences();
   co_await std::move(preferences);
-  languageApplied_ = steps_->languagePreference();
-  auto tables = steps_->loadTexts(appLocale(languageApplied_));
+  if (!self) co_return;
+  languageApplied_ = steps->languagePreference();
+  auto tables = steps->loadTexts(appLocale(languageApplied_));
   UiText loaded = co_await std::move(tables);
   if (!self) co_return;
   texts_ = loaded;
   setCurrentLanguage(loaded.language());
   Journal::instance().info(QStringLiteral("app"), startupJournalMessage(loaded.language()));
   Q_EMIT textsReady();
-  auto appearance = steps_->loadAppearance();
+  auto appearance = steps->loadAppearance();
   co_await std::move(appearance);
-  steps_->refreshRecent();
+  if (!self) co_return;
+  steps->refreshRecent();
   setSplashProgress(0.08, text(QStringLiteral("splash_engine")));
-  auto frame = steps_->nextFrame();
+  auto frame = steps->nextFrame();
   co_await std::move(frame);
-  if (!steps_->engineReady()) {
-    auto engine = steps_->initEngine();
+  if (!self) co_return;
+  if (!steps->engineReady()) {
+    auto engine = steps->initEngine();
     co_await std::move(engine);
+    if (!self) co_return;
   }
-  auto demo = steps_->installDemo(loaded.language());
+  auto demo = steps->installDemo(loaded.language());
   co_await std::move(demo);
-  steps_->refreshRecent();
-  auto cloud = steps_->openCloud();
+  if (!self) co_return;
+  steps->refreshRecent();
+  auto cloud = steps->openCloud();
   co_await std::move(cloud);
   if (!self) co_return;
   setSplashProgress(0.3, text(QStringLiteral("splash_brushes")));
   try {
-    auto imported = steps_->loadImportedBrushes();
+    auto imported = steps->loadImportedBrushes();
     co_await std::move(imported);
   } catch (...) {
     Journal::instance().log(std::current_exception(), QStringLiteral("brushes.imported"),
                             JournalOptions{}.withLevel(JournalLevel::warn));
   }
   try {
-    auto fonts = steps_->loadHandFonts();
+    auto fonts = steps->loadHandFonts();
     co_await std::move(fonts);
   } catch (...) {
     Journal::instance().log(std::current_exception(), QStringLiteral("handfont.loadAll"),
@@ -260,40 +268,39 @@ QCoro::Task<> StartupSequence::runSteps() {
   co_await std::move(tips);
   if (!self) co_return;
   setSplashProgress(0.82, text(QStringLiteral("splash_sheet")));
-  auto sheetFrame = steps_->nextFrame();
+  auto sheetFrame = steps->nextFrame();
   co_await std::move(sheetFrame);
   if (!self) co_return;
-  auto building = steps_->buildEditor(loaded);
+  auto building = steps->buildEditor(loaded);
   std::shared_ptr<DocumentEditor> editor = co_await std::move(building);
   if (!self) co_return;
-  steps_->armAutosave(*editor);
+  steps->armAutosave(*editor);
   setSplashProgress(1.0, text(QStringLiteral("splash_ready")));
   const std::chrono::microseconds elapsed = appClock().now() - start_;
   if (elapsed < kMinimumSplash) {
-    auto resting = steps_->wait(kMinimumSplash - elapsed);
+    auto resting = steps->wait(kMinimumSplash - elapsed);
     co_await std::move(resting);
   }
   // A root that went away takes the editor with it: dropping the last reference disposes it.
   if (!self || !mounted_()) co_return;
   editor_ = std::move(editor);
   Q_EMIT editorReady();
-  auto reopening = steps_->reopenLastProject();
+  auto reopening = steps->reopenLastProject();
   co_await std::move(reopening);
   if (!self) co_return;
-  if (!steps_->greeted() && steps_->preferencesReadOk()) {
-    auto frameBefore = steps_->nextFrame();
+  if (!steps->greeted() && steps->preferencesReadOk()) {
+    auto frameBefore = steps->nextFrame();
     co_await std::move(frameBefore);
     if (!self) co_return;
-    auto welcome = steps_->showFirstRunWelcome(loaded);
+    auto welcome = steps->showFirstRunWelcome(loaded);
     co_await std::move(welcome);
     if (!self) co_return;
   }
-  auto frameBeforeOffer = steps_->nextFrame();
+  auto frameBeforeOffer = steps->nextFrame();
   co_await std::move(frameBeforeOffer);
   if (!self) co_return;
-  startDetached(steps_->offerBugReport());
+  startDetached(steps->offerBugReport());
   if (!updatesSwitchedOff()) {
-    std::shared_ptr<StartupSteps> steps = steps_;
     startDetached([](std::shared_ptr<StartupSteps> steps) -> QCoro::Task<> {
       try {
         auto checking = steps->runUpdateCheck();
