@@ -118,7 +118,7 @@ bool AppShortcuts::handle(QKeyEvent& event) {
   if (event.type() != QEvent::KeyPress) return false;
   auto action = actionFor(event);
   if (!action) return false;
-  startDetached(action());
+  startDetachedCall(std::move(action));
   return true;
 }
 
