@@ -40,53 +40,31 @@ std::function<QCoro::Task<>()> AppShortcuts::actionFor(const QKeyEvent& event) c
   const bool alt = mods.testFlag(Qt::AltModifier);
   const bool open = document->project().has_value();
   const Screen screen = document->screen();
-  QPointer<DocumentController> doc(document);
-  QPointer<QuitFlow> quit = quit_;
+  DocumentController* doc = document;
+  QuitFlow* quit = quit_;
   const AppCommands& commands = appCommands();
 
+  // Each command is made and started at once, while the controller is known to be there; the
+  // operations look after themselves from then on.
   if (control) {
     switch (event.key()) {
       case Qt::Key_N:
         if (shift) return commands.newDrawing;
-        return [doc]() -> QCoro::Task<> {
-          if (!doc) co_return;
-          auto making = doc->newProjectAction();
-          co_await std::move(making);
-        };
+        return [doc] { return doc->newProjectAction(); };
       case Qt::Key_O:
-        return [doc]() -> QCoro::Task<> {
-          if (!doc) co_return;
-          auto opening = doc->open();
-          co_await std::move(opening);
-        };
+        return [doc] { return doc->open(); };
       case Qt::Key_S:
         if (!open) return {};
-        if (shift)
-          return [doc]() -> QCoro::Task<> {
-            if (!doc) co_return;
-            auto saving = doc->saveAs();
-            co_await std::move(saving);
-          };
+        if (shift) return [doc] { return doc->saveAs(); };
         // In the workspace Ctrl+S is the workspace's own.
         if (screen == Screen::studio) return {};
-        return [doc]() -> QCoro::Task<> {
-          if (!doc) co_return;
-          auto saving = doc->save();
-          co_await std::move(saving);
-        };
+        return [doc] { return doc->save(); };
       case Qt::Key_W:
         if (!open) return {};
-        return [doc]() -> QCoro::Task<> {
-          if (!doc) co_return;
-          auto closing = doc->closeProject();
-          co_await std::move(closing);
-        };
+        return [doc] { return doc->closeProject(); };
       case Qt::Key_Q:
-        return [quit]() -> QCoro::Task<> {
-          if (!quit) co_return;
-          auto quitting = quit->quitAction();
-          co_await std::move(quitting);
-        };
+        if (!quit) return {};
+        return [quit] { return quit->quitAction(); };
       case Qt::Key_E:
         if (screen == Screen::home) return {};
         return commands.exportDocument;

@@ -35,22 +35,13 @@ class CountingDialogs final : public DocumentDialogs {
   }
 };
 
-class ShortcutsTest : public ::testing::Test {
+class ShortcutsTest : public test::ProjectTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised())
-      test::finish(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
-  }
   void SetUp() override {
-    KitSettings::instance().setReducedMotion(true);
-    dir = test::freshDir(QStringLiteral("shortcuts"));
-    preferences = std::make_unique<AppPreferences>(QDir(dir).filePath(QStringLiteral("settings")));
-    AppPreferences::setInstance(preferences.get());
+    ProjectTest::SetUp();
     editor.current = DocumentController::newFreeSheet(QStringLiteral("Couleurs"));
     controller.setDialogs(&dialogs);
     controller.setRecentFile(QDir(dir).filePath(QStringLiteral("recent_projects.json")));
-    window.resize(1000, 700);
-    window.show();
     AppCommands& c = appCommands();
     c.newDrawing = [this]() -> QCoro::Task<> {
       ran << QStringLiteral("newDrawing");
@@ -71,22 +62,14 @@ class ShortcutsTest : public ::testing::Test {
   }
   void TearDown() override {
     appCommands() = {};
-    AppPreferences::setInstance(nullptr);
-    KitSettings::instance().setReducedMotion(false);
+    ProjectTest::TearDown();
   }
 
   void ready() {
     controller.setEditor(&editor);
     controller.setTexts(UiText::load(QLocale(QStringLiteral("fr"))));
   }
-  void openDrawing() {
-    NewDrawingRequest request;
-    request.title = QStringLiteral("Fox");
-    request.folder = dir;
-    request.dpi = 72;
-    ProjectHandle created = test::finish(createNewDrawing(request));
-    ASSERT_TRUE(test::finish(controller.setProject(created)));
-  }
+  void openDrawing() { ProjectTest::openDrawing(controller); }
   bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     const bool handled = shortcuts.handle(event);
@@ -98,13 +81,10 @@ class ShortcutsTest : public ::testing::Test {
     test::settle();
   }
 
-  QString dir;
-  std::unique_ptr<AppPreferences> preferences;
   test::FakeEditor editor;
   CountingDialogs dialogs;
   test::ScriptedFileSelector selector;
   DocumentController controller;
-  QWidget window;
   QuitFlow quit{controller, [this]() -> QWidget* { return &window; }};
   AppShortcuts shortcuts{controller, quit, [this] { return test::routeOpen(&window); }};
   QStringList ran;
@@ -146,7 +126,7 @@ TEST_F(ShortcutsTest, KeysWithADocumentOpen) {
   EXPECT_TRUE(press(Qt::Key_E, Qt::ControlModifier));
   EXPECT_EQ(ran, QStringList{QStringLiteral("export")});
   EXPECT_FALSE(press(Qt::Key_Right, Qt::AltModifier)) << "a drawing has no panel order";
-  test::finish(controller.backToAlbum());
+  test::awaitTask(controller.backToAlbum());
   ASSERT_EQ(controller.screen(), Screen::album);
   EXPECT_TRUE(press(Qt::Key_S, Qt::ControlModifier));
   selector.answer.reset();

@@ -58,7 +58,7 @@ TEST_F(OfferTest, TheReportIsOfferedAsThePreferenceSays) {
     o.preference = c.preference;
     o.unsent = c.unsent;
     BugReportOffer offer(hooksFor(o));
-    test::finish(offer.offer());
+    test::awaitTask(offer.offer());
     EXPECT_EQ(o.sent, c.sent) << c.name;
     EXPECT_EQ(o.shown, c.shown) << c.name;
     EXPECT_FALSE(offer.busy()) << c.name;
@@ -86,10 +86,10 @@ TEST_F(OfferTest, WithADialogOpenTheOfferTriesAgain3sLater) {
   Offered o;
   o.routesOpen = true;
   BugReportOffer offer(hooksFor(o));
-  test::finish(offer.offer());
+  test::awaitTask(offer.offer());
   EXPECT_EQ(o.shown, 0);
   EXPECT_TRUE(offer.waiting());
-  test::finish(offer.offer());  // a second attempt does not stack another retry
+  test::awaitTask(offer.offer());  // a second attempt does not stack another retry
   test::advance(clock, 2999ms);
   EXPECT_EQ(o.shown, 0);
   o.routesOpen = false;

@@ -36,44 +36,25 @@ enum class Answer { none, enter, cancel, discard, save };
 // The quit roads driven against real project files: the window's root is a plain widget, the
 // document controller works on a drawing created through the engine, and the exit requests are
 // recorded instead of ending the program.
-class QuitFlowTest : public ::testing::Test {
+class QuitFlowTest : public test::ProjectTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised())
-      test::finish(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
-  }
   void SetUp() override {
-    KitSettings::instance().setReducedMotion(true);
-    dir = test::freshDir(QStringLiteral("quit"));
-    preferences = std::make_unique<AppPreferences>(QDir(dir).filePath(QStringLiteral("settings")));
-    AppPreferences::setInstance(preferences.get());
+    ProjectTest::SetUp();
     editor.current = DocumentController::newFreeSheet(QStringLiteral("Couleurs"));
     controller.setEditor(&editor);
     controller.setDialogs(&dialogs);
     controller.setTexts(texts);
     controller.setRecentFile(QDir(dir).filePath(QStringLiteral("recent_projects.json")));
-    window.resize(1000, 700);
     context = new QWidget(&window);
-    window.show();
+    context->show();
     QuitFlow::setCurrent(&quit);
   }
   void TearDown() override {
     QuitFlow::setCurrent(nullptr);
-    AppPreferences::setInstance(nullptr);
-    KitSettings::instance().setReducedMotion(false);
+    ProjectTest::TearDown();
   }
+  QString openDrawing() { return ProjectTest::openDrawing(controller); }
 
-  // A one-sheet drawing, opened straight into the studio; answers its file's path.
-  QString openDrawing() {
-    NewDrawingRequest request;
-    request.title = QStringLiteral("Fox");
-    request.folder = dir;
-    request.dpi = 72;
-    ProjectHandle created = test::finish(createNewDrawing(request));
-    EXPECT_TRUE(test::finish(controller.setProject(created)));
-    EXPECT_EQ(controller.screen(), Screen::studio);
-    return engineProjectInfo(created).path;
-  }
   // A real edit of the drawing on the canvas: one more layer.
   void draw() {
     engineAddLayer(editor.session(), QStringLiteral("Extra"));
@@ -85,7 +66,7 @@ class QuitFlowTest : public ::testing::Test {
     other.current = DocumentController::newFreeSheet(QStringLiteral("Couleurs"));
     reopened.setEditor(&other);
     reopened.setTexts(UiText::load(QLocale(QStringLiteral("en"))));
-    test::finish(reopened.open(path));
+    test::awaitTask(reopened.open(path));
     const int layers = int(engineLayerList(other.session()).size());
     reopened.closePanel();
     other.current.dispose();
@@ -169,13 +150,10 @@ class QuitFlowTest : public ::testing::Test {
   ScopedClock scopedClock{clock};
   test::TestJournal journal;
   test::RecordingExit exits;
-  QString dir;
-  std::unique_ptr<AppPreferences> preferences;
   UiText texts = UiText::load(QLocale(QStringLiteral("fr")));
   test::FakeEditor editor;
   test::ScriptedDialogs dialogs;
   DocumentController controller;
-  QWidget window;
   QPointer<QWidget> context;  // inside the window: the dialogs go to the window's overlay
   QuitFlow quit{controller, [this]() -> QWidget* { return context.data(); }};
   ExitRequestGuard guard{&window, [this] { return quit.confirmQuit(); }};
@@ -244,7 +222,7 @@ TEST_F(QuitFlowTest, EveryAnswerOfTheQuestionDoesWhatItSays) {
     EXPECT_FALSE(quit.quitting());
     if (c.layersAdded >= 0) EXPECT_EQ(layersInFile(path), layersBefore + c.layersAdded);
     if (c.exits == 0) EXPECT_TRUE(editor.hasUnsavedChanges()) << "the unsaved work is still there, still unsaved";
-    if (controller.project()) test::finish(controller.closeProject());
+    if (controller.project()) test::awaitTask(controller.closeProject());
     editor.savedPosition = editor.position;
     test::settle();
   }
@@ -296,7 +274,7 @@ TEST_F(QuitFlowTest, ARequestWhileTheQuestionIsOpenIsRefusedAndTheQuestionStillD
 TEST_F(QuitFlowTest, BeforeTheTextsAreLoadedACloseExitsAtOnce) {
   DocumentController bare;
   QuitFlow early(bare, [this]() -> QWidget* { return context.data(); });
-  EXPECT_TRUE(test::finish(early.saveBeforeQuit()));
+  EXPECT_TRUE(test::awaitTask(early.saveBeforeQuit()));
   EXPECT_EQ(test::shownInOverlay<QuitDialog>(&window), nullptr);
 }
 

@@ -3,9 +3,15 @@
 #include <QChildEvent>
 #include <QDir>
 
+#include "bridge/engine_calls.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "core/document_controller.h"
 #include "core/errors.h"
 #include "core/farewell_screen.h"
 #include "document_support.h"
+#include "core/project_creation.h"
+#include "kit/appearance.h"
 #include "kit/clock_timer.h"
 #include "kit/dialog_route.h"
 #include "kit/overlay.h"
@@ -112,6 +118,36 @@ bool OverlayWatcher::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+void ProjectTest::SetUpTestSuite() {
+  if (!EngineLib::instance().isInitialised())
+    awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
+}
+
+void ProjectTest::SetUp() {
+  KitSettings::instance().setReducedMotion(true);
+  dir = freshDir(QStringLiteral("projects"));
+  preferences = std::make_unique<AppPreferences>(QDir(dir).filePath(QStringLiteral("settings")));
+  AppPreferences::setInstance(preferences.get());
+  window.resize(1000, 700);
+  window.show();
+}
+
+void ProjectTest::TearDown() {
+  AppPreferences::setInstance(nullptr);
+  KitSettings::instance().setReducedMotion(false);
+}
+
+QString ProjectTest::openDrawing(DocumentController& controller) {
+  NewDrawingRequest request;
+  request.title = QStringLiteral("Fox");
+  request.folder = dir;
+  request.dpi = 72;
+  ProjectHandle created = awaitTask(createNewDrawing(request));
+  EXPECT_TRUE(awaitTask(controller.setProject(created)));
+  EXPECT_EQ(controller.screen(), Screen::studio);
+  return engineProjectInfo(created).path;
 }
 
 UnsetEnv::UnsetEnv(const char* name) : name_(name) {

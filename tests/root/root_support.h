@@ -14,36 +14,20 @@
 
 #include <QCoroTask>
 
+#include <gtest/gtest.h>
+
+#include "await_task.h"
+#include "core/app_preferences.h"
 #include "core/clock.h"
 #include "core/exit_request.h"
 #include "core/journal.h"
 #include "core/startup_sequence.h"
 
-namespace quvrel::test {
-
-// Runs the event loop until the task ends; its failure is thrown.
-template <typename T>
-T finish(QCoro::Task<T> task) {
-  bool done = false;
-  std::exception_ptr error;
-  std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
-  auto runner = [&]() -> QCoro::Task<> {
-    try {
-      if constexpr (std::is_void_v<T>) {
-        co_await task;
-      } else {
-        result = co_await task;
-      }
-    } catch (...) {
-      error = std::current_exception();
-    }
-    done = true;
-  };
-  QCoro::Task<> running = runner();
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (error) std::rethrow_exception(error);
-  if constexpr (!std::is_void_v<T>) return std::move(*result);
+namespace quvrel {
+class DocumentController;
 }
+
+namespace quvrel::test {
 
 // 2026-03-04T05:06:07.000123Z, where the manual clocks start.
 inline constexpr std::chrono::microseconds kStartTime{1772600767000123};
@@ -132,6 +116,22 @@ class OverlayWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Tests that write real project files: the engine library loaded once for the program, the
+// preferences in a fresh folder, a shown window, dialogs that come and go without motion.
+class ProjectTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+  // A one-sheet drawing titled "Fox", made current (which opens its sheet in the studio);
+  // answers its file's path.
+  QString openDrawing(DocumentController& controller);
+
+  QString dir;
+  std::unique_ptr<AppPreferences> preferences;
+  QWidget window;
 };
 
 // Removes an environment variable for the life of the object.

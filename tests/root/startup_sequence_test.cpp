@@ -46,7 +46,7 @@ TEST_F(StartupTest, ProgressRisesThroughItsStepsAndTheSplashStaysAtLeast1200Ms) 
   int waitsWhenReady = -1;
   QObject::connect(&sequence, &StartupSequence::splashChanged, [&] { seen.append({sequence.splash().progress, sequence.splash().stepText}); });
   QObject::connect(&sequence, &StartupSequence::editorReady, [&] { waitsWhenReady = int(steps->waits.size()); });
-  test::finish(sequence.run());
+  test::awaitTask(sequence.run());
 
   const QString brushes = french.text(QStringLiteral("splash_brushes"));
   QList<Step> expected = {{0.02, QString()}, {0.08, french.text(QStringLiteral("splash_engine"))}, {0.3, brushes}, {0.3, brushes}};
@@ -91,7 +91,7 @@ TEST_F(StartupTest, ASlowStartDoesNotWaitAnyLonger) {
     auto slow = std::make_shared<QuietSteps>(clock);
     slow->workTime = c.work;
     StartupSequence sequence(slow);
-    test::finish(sequence.run());
+    test::awaitTask(sequence.run());
     EXPECT_EQ(slow->waits, c.waits) << c.work.count() << " ms of work";
     EXPECT_TRUE(sequence.ready());
   }
@@ -118,7 +118,7 @@ TEST_F(StartupTest, AFailureStopsTheStartAndStaysOnTheSplash) {
     StartupSequence sequence(failing);
     int readyCount = 0;
     QObject::connect(&sequence, &StartupSequence::editorReady, [&] { ++readyCount; });
-    test::finish(sequence.run());
+    test::awaitTask(sequence.run());
     EXPECT_EQ(readyCount, 0) << c.name;
     ASSERT_TRUE(sequence.splash().failure) << c.name;
     EXPECT_TRUE(sequence.splash().failure->contains(c.errorContains)) << c.name << ": " << sequence.splash().failure->toStdString();
@@ -148,7 +148,7 @@ TEST_F(StartupTest, TheUpdateCheckRunsUnlessSwitchedOff) {
     auto checking = std::make_shared<QuietSteps>(clock);
     checking->updateCheckFails = c.fails;
     StartupSequence sequence(checking);
-    test::finish(sequence.run());
+    test::awaitTask(sequence.run());
     test::settle();
     EXPECT_EQ(checking->updateChecks, c.checks) << c.name;
     EXPECT_TRUE(sequence.ready()) << c.name << ": a failed check leaves the start-up done";
