@@ -80,6 +80,7 @@ QCoro::Task<> AppPreferences::load() {
     const OrderedJson parsed = parseJsonStrict(content.bytes);
     if (!parsed.is_object()) co_return;
     applyFileContent(parsed);
+    raiseRevision();  // listeners that joined before the file was read see its values
   } catch (...) {
     if (!self) co_return;
     readOk_ = false;
