@@ -11,10 +11,17 @@ namespace quvrel {
 
 namespace {
 
+std::function<void()>& runnerWindowCloser() {
+  static std::function<void()> closer;
+  return closer;
+}
+
 class EventLoopExit final : public PlatformExit {
  public:
   QCoro::Task<ExitAnswer> exitApplication(int code) override {
     setApplicationExiting(true);
+    // A runner with its own message loop ends when its window goes; the toolkit's loop, here.
+    if (runnerWindowCloser()) runnerWindowCloser()();
     QCoreApplication::exit(code);
     co_return ExitAnswer::exit;
   }
@@ -25,6 +32,8 @@ std::atomic<PlatformExit*> gExit{&gEventLoopExit};
 std::atomic<bool> gExiting{false};
 
 }  // namespace
+
+void setRunnerWindowCloser(std::function<void()> closer) { runnerWindowCloser() = std::move(closer); }
 
 PlatformExit& platformExit() { return *gExit.load(); }
 void setPlatformExit(PlatformExit* exit) { gExit.store(exit ? exit : &gEventLoopExit); }

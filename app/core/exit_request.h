@@ -26,6 +26,10 @@ class PlatformExit {
 PlatformExit& platformExit();
 void setPlatformExit(PlatformExit* exit);
 
+// How the application closes the window of a runner that owns its main window itself: set when
+// that runner's close reaches the application; the exit then closes that window as well.
+void setRunnerWindowCloser(std::function<void()> closer);
+
 // True once an exit has been required: the window's close goes through without asking again.
 bool applicationExiting();
 void setApplicationExiting(bool exiting);
