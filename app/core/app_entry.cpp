@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/app_preferences.h"
+#include "core/app_root.h"
 #include "core/appearance_settings.h"
 #include "core/async.h"
 #include "core/atomic_file.h"
@@ -17,6 +18,7 @@
 #include "core/stack_trace.h"
 #include "core/ui_text.h"
 #include "core/window_manager.h"
+#include "editor/workspace_appearance.h"
 #include "kit/kit_log.h"
 #include "kit/kit_text.h"
 #include "kit/window_controls.h"
@@ -24,25 +26,6 @@
 namespace quvrel {
 
 namespace {
-
-// Reads the settings, picks the text tables and writes the journal's first line of the run.
-QCoro::Task<> startSession() {
-  try {
-    QCoro::Task<> preferences = loadPreferences();
-    co_await preferences;
-    QCoro::Task<UiText> tables = UiText::loadAsync(appLocale());
-    const UiText texts = co_await tables;
-    setCurrentLanguage(texts.language());
-    setKitLanguage(texts.language());
-    Journal::instance().info(QStringLiteral("app"), startupJournalMessage(texts.language()));
-    QCoro::Task<> appearance = loadAppearance();
-    co_await appearance;
-  } catch (...) {
-    const std::exception_ptr error = std::current_exception();
-    const QString stack = errorStackTrace(error);
-    reportError(QStringLiteral("startup"), error, stack.isEmpty() ? captureStackTrace() : stack);
-  }
-}
 
 // Prepares the top-level window that holds the view the first time it is shown (the runner
 // shows it once the first frame is drawn); its window manager lives as long as the view.
@@ -81,12 +64,16 @@ void applicationMain(MainWindow& view) {
   installErrorHandlers();
   setKitWarningSink([](const QString& tag, const QString& message) { Journal::instance().warn(tag, message); });
   registerBundledFonts();
+  // The kit's live look and the settings files are one: a change of either reaches the other.
+  joinAppearanceSettings(AppearanceSettings::instance());
+  joinPreferencesToKit(AppPreferences::instance());
 
-  // The root screen is mounted at once and starts the session; its top-level window is prepared
-  // when it is first shown.
-  view.setRootScreen(new QWidget);
+  // The root screen is mounted at once and runs the start-up behind the splash; its top-level
+  // window is prepared when it is first shown.
+  auto* root = new AppRoot;
+  view.setRootScreen(root);
   new WindowPreparer(&view);
-  startDetached(startSession());
+  root->start();
 }
 
 void applicationShutdown() {

@@ -80,6 +80,7 @@ QCoro::Task<> AppPreferences::load() {
     const OrderedJson parsed = parseJsonStrict(content.bytes);
     if (!parsed.is_object()) co_return;
     applyFileContent(parsed);
+    raiseRevision();  // listeners that joined before the file was read see its values
   } catch (...) {
     if (!self) co_return;
     readOk_ = false;
@@ -95,10 +96,12 @@ void AppPreferences::applyFileContent(const OrderedJson& o) {
   p.hidden.clear();
   auto hidden = o.find("hidden");
   if (hidden != o.end() && hidden->is_array()) {
-    for (StudioWindow w : enumValues<StudioWindow>()) {
-      const std::string key = toStdString(studioWindowKey(w));
-      if (std::any_of(hidden->begin(), hidden->end(), [&](const OrderedJson& v) { return v.is_string() && v == key; }))
-        p.hidden.append(w);
+    // In the file's order, as they were hidden; unknown names and repeats are left out.
+    for (const OrderedJson& v : *hidden) {
+      if (!v.is_string()) continue;
+      const QString name = toQString(v.get_ref<const std::string&>());
+      for (StudioWindow w : enumValues<StudioWindow>())
+        if (studioWindowKey(w) == name && !p.hidden.contains(w)) p.hidden.append(w);
     }
   }
   p.leftHanded = isTrue(o, "leftHanded");
@@ -148,8 +151,11 @@ QFuture<void> AppPreferences::update(const PreferencesUpdate& c) {
   set(p.handTidy, c.handTidy);
   if (c.window) {
     const auto [window, show] = *c.window;
-    p.hidden.removeAll(window);
-    if (!show) p.hidden.append(window);
+    // A set: hiding a hidden window again keeps its place in the order.
+    if (show)
+      p.hidden.removeAll(window);
+    else if (!p.hidden.contains(window))
+      p.hidden.append(window);
   }
   bringIntoRange(p);
   raiseRevision();

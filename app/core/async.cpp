@@ -49,6 +49,17 @@ QCoro::Task<> guarded(QCoro::Task<> task) {
 }
 }  // namespace
 
+namespace {
+QCoro::Task<> callKept(std::function<QCoro::Task<>()> make) {
+  auto task = make();
+  co_await std::move(task);
+}
+}  // namespace
+
+void startDetachedCall(std::function<QCoro::Task<>()> make) {
+  if (make) startDetached(callKept(std::move(make)));
+}
+
 void startDetached(QCoro::Task<> task) {
   // The wrapper coroutine starts eagerly and lives on until the inner task completes.
   auto wrapper = guarded(std::move(task));

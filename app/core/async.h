@@ -36,6 +36,10 @@ auto onWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>> {
 // Starts a task that nobody awaits; an error escaping it is reported as "zone".
 void startDetached(QCoro::Task<> task);
 
+// Starts the task the callable makes and keeps the callable alive until the task ends: a coroutine
+// lambda's captures live in the lambda, not in the coroutine.
+void startDetachedCall(std::function<QCoro::Task<>()> make);
+
 // After each co_await a screen checks that it still exists before touching itself.
 template <typename T>
 bool stillExists(const QPointer<T>& object) {

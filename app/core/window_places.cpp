@@ -98,8 +98,8 @@ void applyWindowPlaces(const OrderedJson& places, WindowLayout& layout) {
 
 OrderedJson windowPlacesToJson(const WindowLayout& layout) {
   OrderedJson floating = OrderedJson::object();
-  for (auto it = layout.floatingPlaces.constBegin(); it != layout.floatingPlaces.constEnd(); ++it)
-    floating[toStdString(it.key())] = placeJson(it.value(), layout.floatingSizes.value(it.key(), QSizeF(0, 0)));
+  for (const auto& [name, place] : layout.floatingPlaces.entries())
+    floating[toStdString(name)] = placeJson(place, layout.floatingSizes.value(name, QSizeF(0, 0)));
   OrderedJson o = OrderedJson::object();
   o["fenetres"] = floating;
   o["planche"] = placeJson(layout.boardPlace, layout.boardSize);

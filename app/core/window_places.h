@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFuture>
-#include <QMap>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -11,14 +10,62 @@
 #include "core/enums.h"
 #include "core/json_io.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
 namespace quvrel {
+
+// Values by window name, in the order the names were first given: the places file lists the
+// windows in the order they were first placed.
+template <typename T>
+class NamedPlaces {
+ public:
+  using Entry = std::pair<QString, T>;
+  NamedPlaces() = default;
+  NamedPlaces(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) insert(e.first, e.second);
+  }
+
+  bool contains(const QString& name) const { return find(name) != entries_.end(); }
+  // A known name keeps its place in the order.
+  void insert(const QString& name, const T& value) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == name; });
+    if (it != entries_.end())
+      it->second = value;
+    else
+      entries_.emplace_back(name, value);
+  }
+  T value(const QString& name, const T& fallback = T()) const {
+    const auto it = find(name);
+    return it == entries_.end() ? fallback : it->second;
+  }
+  bool remove(const QString& name) {
+    const auto before = entries_.size();
+    std::erase_if(entries_, [&](const Entry& e) { return e.first == name; });
+    return entries_.size() != before;
+  }
+  void clear() { entries_.clear(); }
+  bool isEmpty() const { return entries_.empty(); }
+  qsizetype size() const { return qsizetype(entries_.size()); }
+  const std::vector<Entry>& entries() const { return entries_; }
+
+  bool operator==(const NamedPlaces&) const = default;
+
+ private:
+  typename std::vector<Entry>::const_iterator find(const QString& name) const {
+    return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == name; });
+  }
+  std::vector<Entry> entries_;
+};
 
 // Where the workspace's floating windows stand, as "fenetres.json" keeps them.
 struct WindowLayout {
   // Floating panels ("zoom", "palet", "carte", "lettrage"); a panel without a place stands at
   // its own default.
-  QMap<QString, QPointF> floatingPlaces;
-  QMap<QString, QSizeF> floatingSizes;
+  NamedPlaces<QPointF> floatingPlaces;
+  NamedPlaces<QSizeF> floatingSizes;
   QPointF boardPlace{80, 84};
   QSizeF boardSize{240, 340};
   QPointF pagesPlace{110, 150};

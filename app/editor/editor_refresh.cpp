@@ -251,10 +251,10 @@ QCoro::Task<> EditorController::refreshLayerThumbnails() {
     auto layerTask = fetch(false, id);
     std::optional<QImage> image = co_await std::move(layerTask);
     if (!self || disposed_ || !(session_ == session)) co_return;
-    if (image) {
-      if (layerThumbnails_.contains(id)) replaced.append(layerThumbnails_.take(id));
-      layerThumbnails_.insert(id, std::move(*image));
-    }
+    // A layer whose thumbnail failed (already reported) is left for the next refresh, mask too.
+    if (!image) continue;
+    if (layerThumbnails_.contains(id)) replaced.append(layerThumbnails_.take(id));
+    layerThumbnails_.insert(id, std::move(*image));
     if (!layer.hasMask) continue;
     auto maskTask = fetch(true, id);
     std::optional<QImage> maskImage = co_await std::move(maskTask);

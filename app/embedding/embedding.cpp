@@ -3,26 +3,42 @@
 #include "embedding/embedding.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "core/app_entry.h"
 #include "core/error_capture.h"
+#include "core/exit_request.h"
 #include "core/main_window.h"
 #include "embedding/embedding_engine.h"
 #include "embedding/host_window.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 struct QuvrelViewController {
   std::unique_ptr<quvrel::EmbeddingEngine> engine;
 };
 
 namespace {
+
+// Asks the runner's main window to close (a close the application has already agreed to).
+void closeRunnerWindow(QuvrelNativeWindow window) {
+#ifdef _WIN32
+  ::PostMessageW(reinterpret_cast<HWND>(window), WM_CLOSE, 0, 0);
+#else
+  (void)window;  // runners on this platform show the view in a window of the toolkit's own
+#endif
+}
 
 using quvrel::EmbeddingEngine;
 using quvrel::HostWindow;
@@ -132,10 +148,21 @@ void quvrelViewControllerForceRedraw(QuvrelViewController* controller) {
   if (controller && controller->engine) controller->engine->forceRedraw();
 }
 
-int quvrelViewControllerHandleTopLevelMessage(QuvrelViewController*, QuvrelNativeWindow, uint32_t, uintptr_t, intptr_t,
-                                              intptr_t*) {
-  // The toolkit receives its own window's events here; the plugins listen to them directly.
-  return 0;
+int quvrelViewControllerHandleTopLevelMessage(QuvrelViewController* controller, QuvrelNativeWindow window,
+                                              uint32_t message, uintptr_t, intptr_t, intptr_t* result) {
+  // The toolkit receives its own window's events directly; only the main window's close comes
+  // from the runner. It is offered to the application as the close of the view's window, so the
+  // quit flow can hold it (unsaved work, the farewell); a held close is consumed. When the flow
+  // ends the application, the runner's window is asked to close again and this time it may.
+  constexpr uint32_t kCloseMessage = 0x0010;
+  if (message != kCloseMessage || !controller || !controller->engine || !controller->engine->view()) return 0;
+  quvrel::setRunnerWindowCloser(window ? std::function<void()>([window] { closeRunnerWindow(window); })
+                                       : std::function<void()>());
+  QCloseEvent close;
+  QCoreApplication::sendEvent(controller->engine->view()->window(), &close);
+  if (close.isAccepted()) return 0;
+  if (result) *result = 0;
+  return 1;
 }
 
 QuvrelNativeWindow quvrelViewGetNativeWindow(QuvrelView* view) {

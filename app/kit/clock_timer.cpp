@@ -1,6 +1,9 @@
 #include "kit/clock_timer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
+
+#include <coroutine>
 
 #include <algorithm>
 #include <vector>
@@ -63,6 +66,24 @@ void ClockTimer::fireDue() {
   std::sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->due_ < b->due_; });
   for (const QPointer<ClockTimer>& t : due)
     if (t && t->active_ && t->due_ <= now) t->wake();
+}
+
+QCoro::Task<> clockDelay(std::chrono::milliseconds duration) {
+  struct Awaiter {
+    ClockTimer& timer;
+    std::chrono::milliseconds duration;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+      // Resumed from the event loop, never inside the timer's own wake-up.
+      timer.start(duration, [waiting] {
+        QMetaObject::invokeMethod(qApp, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+      });
+    }
+    void await_resume() const noexcept {}
+  };
+  ClockTimer timer;
+  Awaiter awaiter{timer, duration};  // named: GCC 12 destroys a temporary awaiter with members twice
+  co_await awaiter;
 }
 
 }  // namespace quvrel

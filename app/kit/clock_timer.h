@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <QCoroTask>
+
 #include <chrono>
 #include <functional>
 
@@ -30,5 +32,9 @@ class ClockTimer : public QObject {
   std::function<void()> callback_;
   bool active_ = false;
 };
+
+// Waits the duration as the application clock counts it: a test's manual clock decides when the
+// wait ends (with ClockTimer::fireDue after moving the clock).
+QCoro::Task<> clockDelay(std::chrono::milliseconds duration);
 
 }  // namespace quvrel

@@ -67,7 +67,8 @@ DialogRoute::DialogRoute(QWidget* dialog, bool dismissible, std::shared_ptr<Dial
 }
 
 DialogRoute::~DialogRoute() {
-  if (!delivered_) deliver(outcome_, std::nullopt);
+  // A dialog that goes while it is closing still gives the answer it was closed with.
+  if (!delivered_) deliver(outcome_, std::move(result_));
 }
 
 double DialogRoute::progress() const { return animation_.currentValue().toDouble(); }
@@ -155,7 +156,10 @@ std::shared_ptr<DialogOutcome> presentDialog(QWidget* context, QWidget* dialog, 
     return outcome;
   }
   auto* route = new DialogRoute(dialog, barrierDismissible, outcome);
-  overlay->insert(route, true);
+  QPointer<DialogRoute> held(route);
+  overlay->insert(route, true, {}, [held] {
+    if (held) held->close(std::nullopt);
+  });
   route->setFocus();
   return outcome;
 }

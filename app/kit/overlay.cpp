@@ -32,9 +32,9 @@ Overlay::Overlay(QWidget* window) : QWidget(window) {
 
 QRect Overlay::areaOf(const Entry& e) const { return e.area ? e.area(size()) : rect(); }
 
-void Overlay::insert(QWidget* entry, bool takesInput, Area area) {
+void Overlay::insert(QWidget* entry, bool takesInput, Area area, std::function<void()> dismiss) {
   entry->setParent(this);
-  entries_.push_back({entry, takesInput, std::move(area)});
+  entries_.push_back({entry, takesInput, std::move(area), std::move(dismiss)});
   entry->setGeometry(areaOf(entries_.back()));
   if (!takesInput) entry->setAttribute(Qt::WA_TransparentForMouseEvents);
   entry->show();
@@ -52,6 +52,24 @@ void Overlay::remove(QWidget* entry) {
     entry->deleteLater();
   }
   refreshInput();
+}
+
+int Overlay::routeCount() const {
+  return int(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.widget && e.takesInput; }));
+}
+
+void Overlay::dismissRoutes() {
+  // Dismissing may remove entries (and a menu's callback may open nothing new): work on a copy.
+  std::vector<Entry> routes;
+  for (const Entry& e : entries_)
+    if (e.widget && e.takesInput) routes.push_back(e);
+  for (const Entry& e : routes) {
+    if (!e.widget) continue;
+    if (e.dismiss)
+      e.dismiss();
+    else
+      remove(e.widget);
+  }
 }
 
 bool Overlay::contains(const QWidget* entry) const {

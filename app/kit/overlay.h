@@ -23,10 +23,16 @@ class Overlay : public QWidget {
   // that `area` gives for the overlay's size. Outside the areas of the entries that take input,
   // the pointer reaches the window below.
   using Area = std::function<QRect(QSize)>;
-  void insert(QWidget* entry, bool takesInput, Area area = {});
+  // `dismiss` closes the entry the way its owner would (a dialog answers none, a menu runs its
+  // close callback); without one, dismissing removes it.
+  void insert(QWidget* entry, bool takesInput, Area area = {}, std::function<void()> dismiss = {});
   void remove(QWidget* entry);
   bool contains(const QWidget* entry) const;
   int entryCount() const { return int(entries_.size()); }
+  // The entries that take input: the dialogs, popups and menus open above the window's screen.
+  int routeCount() const;
+  // Closes every such entry; hover tips stay.
+  void dismissRoutes();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +44,7 @@ class Overlay : public QWidget {
     QPointer<QWidget> widget;
     bool takesInput;
     Area area;
+    std::function<void()> dismiss;
   };
   QRect areaOf(const Entry& e) const;
   void refreshInput();

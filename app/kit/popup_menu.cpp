@@ -175,7 +175,7 @@ PopupCloser showOverlayPopup(QWidget* context, QPointF point, std::vector<MenuIt
   };
   auto* menu = new PopupMenu(point, std::move(items), anchor, tailOffset, close);
   *entry = menu;
-  overlay->insert(menu, true, [anchor](QSize size) { return PopupMenu::inputArea(anchor, size); });
+  overlay->insert(menu, true, [anchor](QSize size) { return PopupMenu::inputArea(anchor, size); }, close);
   menu->setFocus(Qt::PopupFocusReason);
   return close;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "await_task.h"
-
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -14,6 +12,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "await_task.h"
 #include "bridge/engine_library_loader.h"
 #include "bridge/wire_writer.h"
 
@@ -59,7 +58,6 @@ class FakeEngine {
   }
   std::shared_ptr<bridge::EngineLibraryLoader> library_;
 };
-
 
 // The bytes a writer produces, its buffer given back to the library afterwards.
 QByteArray writtenBytes(bridge::EngineLibraryLoader& library, const std::function<void(bridge::WireWriter&)>& write);

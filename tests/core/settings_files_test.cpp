@@ -58,8 +58,8 @@ TEST(Preferences, ReadingClampsAndDefaults) {
       {"folders", R"({"projectFolder":"D:/Art","exportFolder":3})", [](Preferences& p) { p.projectFolder = "D:/Art"; }},
       {"language number keeps current", R"({"language":4})", [](Preferences&) {}},
       {"language", R"({"language":"pt"})", [](Preferences& p) { p.language = "pt"; }},
-      {"hidden in member order", R"({"hidden":["map","nope",3,"brushes","map"]})",
-       [](Preferences& p) { p.hidden = {StudioWindow::brushes, StudioWindow::map}; }},
+      {"hidden in the file's order", R"({"hidden":["map","nope",3,"brushes","map"]})",
+       [](Preferences& p) { p.hidden = {StudioWindow::map, StudioWindow::brushes}; }},
       {"hidden not a list", R"({"hidden":"map"})", [](Preferences&) {}},
       {"a JSON array", "[1,2]", [](Preferences&) {}},
   };
@@ -107,7 +107,7 @@ TEST(Preferences, WritesCompactJsonInKeyOrderAndClampsUpdates) {
   change.window = std::pair{StudioWindow::map, false};
   prefs.update(change);
   prefs.update({.window = std::pair{StudioWindow::colors, false}});
-  prefs.update({.window = std::pair{StudioWindow::map, false}});  // hidden twice: once in the list
+  prefs.update({.window = std::pair{StudioWindow::map, false}});  // hidden twice: once, in its first place
   prefs.update({.exportFolder = QString("/out"), .clearProjectFolder = true}).waitForFinished();
   waitForQueuedWrites();
   EXPECT_EQ(spy.size(), 4);
@@ -119,9 +119,9 @@ TEST(Preferences, WritesCompactJsonInKeyOrderAndClampsUpdates) {
   EXPECT_EQ(p.autosaveMinutes, 0);
   EXPECT_EQ(p.bugReports, "ask");
   EXPECT_FALSE(p.projectFolder.has_value());
-  EXPECT_EQ(p.hidden, QList<StudioWindow>({StudioWindow::colors, StudioWindow::map}));
+  EXPECT_EQ(p.hidden, QList<StudioWindow>({StudioWindow::map, StudioWindow::colors}));
   const QByteArray written = test::readFile(prefs.filePath());
-  EXPECT_TRUE(written.contains(R"("hidden":["colors","map"])")) << written.toStdString();
+  EXPECT_TRUE(written.contains(R"("hidden":["map","colors"])")) << written.toStdString();
   EXPECT_TRUE(written.contains(R"("projectFolder":null,"exportFolder":"/out","autosaveMinutes":0)"));
   EXPECT_TRUE(written.contains(R"("handFloor":0.0,"handCeiling":1.0,"handFirmness":5.0)"));
   EXPECT_FALSE(QFile::exists(prefs.filePath() + ".saving"));
@@ -263,4 +263,62 @@ TEST(WindowPlaces, WritesAtomicallyAndReadsBack) {
   ASSERT_EQ(entries.size(), 1);
   EXPECT_EQ(entries[0].tag, "windowPlaces");
   EXPECT_EQ(entries[0].level, "WARN");
+}
+
+TEST(Preferences, OneOptionChangesOneValueAndQuickUpdatesLandInOrder) {
+  const QString dir = test::freshDir("prefs-one");
+  AppPreferences prefs(dir);
+  QSignalSpy spy(&prefs, &AppPreferences::revisionChanged);
+  prefs.update({.showTooltips = false}).waitForFinished();
+  EXPECT_EQ(spy.size(), 1);
+  QByteArray expected = kDefaultPreferences;
+  expected.replace(R"("showTooltips":true)", R"("showTooltips":false)");
+  EXPECT_EQ(test::readFile(prefs.filePath()), expected);
+
+  // Clearing the export folder alone empties it; with a folder it sets the new one.
+  prefs.update({.exportFolder = QString("/a")});
+  prefs.update({.clearExportFolder = true});
+  EXPECT_FALSE(prefs.values().exportFolder.has_value());
+  prefs.update({.exportFolder = QString("/b"), .clearExportFolder = true});
+  EXPECT_EQ(prefs.values().exportFolder, QString("/b"));
+
+  // Hiding "map" twice keeps it once; showing it removes it.
+  prefs.update({.window = std::pair{StudioWindow::map, false}});
+  prefs.update({.window = std::pair{StudioWindow::map, false}});
+  EXPECT_EQ(prefs.values().hidden, QList<StudioWindow>({StudioWindow::map}));
+  prefs.update({.window = std::pair{StudioWindow::map, true}});
+  EXPECT_TRUE(prefs.values().hidden.isEmpty());
+
+  QFuture<void> a = prefs.update({.autosaveMinutes = 1});
+  QFuture<void> b = prefs.update({.autosaveMinutes = 5});
+  QFuture<void> c = prefs.update({.autosaveMinutes = 10});
+  c.waitForFinished();
+  EXPECT_TRUE(a.isFinished() && b.isFinished());
+  AppPreferences again(dir);
+  QCoro::waitFor(again.load());
+  EXPECT_EQ(again.values().autosaveMinutes, 10);
+  EXPECT_EQ(again.values(), prefs.values());
+}
+
+TEST(WindowPlaces, SnapshotListsWindowsInTheOrderFirstPlacedAndIsStable) {
+  WindowLayout layout;
+  const OrderedJson empty = windowPlacesToJson(layout);
+  EXPECT_EQ(empty.dump(), R"({"fenetres":{},"planche":{"x":80.0,"y":84.0,"l":240.0,"h":340.0},)"
+                          R"("planches":{"x":110.0,"y":150.0,"l":640.0,"h":420.0,"vue":"window"},)"
+                          R"("reference":{"x":96.0,"y":140.0,"l":300.0,"h":340.0}})");
+
+  layout.floatingPlaces.insert("zoom", {1, 2});
+  layout.floatingPlaces.insert("carte", {3, 4});
+  layout.floatingPlaces.insert("lettrage", {5, 6});
+  layout.floatingPlaces.insert("zoom", {7, 8});  // moved again: keeps its place in the list
+  layout.floatingSizes.insert("carte", {200, 150});
+  layout.floatingSizes.insert("palet", {180, 64});  // a size without a place is not written
+  const OrderedJson once = windowPlacesToJson(layout);
+  EXPECT_EQ(once["fenetres"].dump(), R"({"zoom":{"x":7.0,"y":8.0,"l":0.0,"h":0.0},)"
+                                     R"("carte":{"x":3.0,"y":4.0,"l":200.0,"h":150.0},)"
+                                     R"("lettrage":{"x":5.0,"y":6.0,"l":0.0,"h":0.0}})");
+  EXPECT_EQ(windowPlacesToJson(layout).dump(), once.dump());
+
+  layout.floatingPlaces.remove("zoom");
+  EXPECT_FALSE(windowPlacesToJson(layout)["fenetres"].contains("zoom"));
 }

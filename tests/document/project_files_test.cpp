@@ -27,17 +27,14 @@
 namespace quvrel {
 namespace {
 
-template <typename T>
-T finish(QCoro::Task<T> task) {
-  return test::awaitTask(std::move(task));
-}
+using test::awaitTask;
 
 // These tests read and write real project files through the engine library.
 class DocumentFiles : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!EngineLib::instance().isInitialised())
-      finish(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
+      awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
     setDemoAssetFolder(QStringLiteral(QUVREL_DEMO_DIR));
   }
   void SetUp() override {
@@ -64,7 +61,7 @@ class DocumentFiles : public ::testing::Test {
   }
 
   // The composite of the panel on the canvas, as PNG decoded.
-  QImage canvasPicture() { return QImage::fromData(finish(engineExportSheetPng(editor.session())), "PNG"); }
+  QImage canvasPicture() { return QImage::fromData(awaitTask(engineExportSheetPng(editor.session())), "PNG"); }
 
   QString dir;
   QString recent;
@@ -78,12 +75,12 @@ class DocumentFiles : public ::testing::Test {
 
 TEST_F(DocumentFiles, FirstStartInstallsTheDemoOfTheLanguageOnce) {
   qunsetenv("QUVREL_TEST_MODE");
-  finish(installDemoIfNeeded(QStringLiteral("de"), recent));
+  awaitTask(installDemoIfNeeded(QStringLiteral("de"), recent));
   qputenv("QUVREL_TEST_MODE", "1");
   const QString demo = joinPath(documentsDir(), QStringLiteral("Quvrel"), QStringLiteral("Der kleine Fuchs und der Mond.qvx"));
   ASSERT_TRUE(QFileInfo::exists(demo));
   EXPECT_TRUE(preferences->values().demoOffered);
-  QList<RecentProject> list = finish(loadRecentProjects(recent));
+  QList<RecentProject> list = awaitTask(loadRecentProjects(recent));
   ASSERT_FALSE(list.isEmpty());
   EXPECT_EQ(list.first().path, demo);
   EXPECT_EQ(list.first().title, QStringLiteral("Der kleine Fuchs und der Mond"));
@@ -91,22 +88,22 @@ TEST_F(DocumentFiles, FirstStartInstallsTheDemoOfTheLanguageOnce) {
   // A second start copies nothing, even when the file has gone.
   QFile::remove(demo);
   qunsetenv("QUVREL_TEST_MODE");
-  finish(installDemoIfNeeded(QStringLiteral("de"), recent));
+  awaitTask(installDemoIfNeeded(QStringLiteral("de"), recent));
   qputenv("QUVREL_TEST_MODE", "1");
   EXPECT_FALSE(QFileInfo::exists(demo));
 
   // Forgetting the installed copy deletes it; a user's file of the same name elsewhere stays.
-  const QString installed = finish(ensureDemoProject(QStringLiteral("de"), recent));
+  const QString installed = awaitTask(ensureDemoProject(QStringLiteral("de"), recent));
   const QString own = demoCopy(QStringLiteral("Der kleine Fuchs und der Mond.qvx"));
-  finish(forgetRecentProject(own, recent));
+  awaitTask(forgetRecentProject(own, recent));
   EXPECT_TRUE(QFileInfo::exists(own));
-  list = finish(forgetRecentProject(installed, recent));
+  list = awaitTask(forgetRecentProject(installed, recent));
   EXPECT_FALSE(QFileInfo::exists(installed));
   EXPECT_TRUE(list.isEmpty());
 }
 
 TEST_F(DocumentFiles, UnderTheTestModeNothingIsInstalled) {
-  finish(installDemoIfNeeded(QStringLiteral("fr"), recent));
+  awaitTask(installDemoIfNeeded(QStringLiteral("fr"), recent));
   EXPECT_FALSE(preferences->values().demoOffered);
   EXPECT_FALSE(QFileInfo::exists(demoFilePath(QStringLiteral("fr"))));
 }
@@ -114,7 +111,7 @@ TEST_F(DocumentFiles, UnderTheTestModeNothingIsInstalled) {
 TEST_F(DocumentFiles, OpeningATextFileSaysItIsNotAProject) {
   const QString notes = QDir(dir).filePath(QStringLiteral("notes.txt"));
   test::writeFile(notes, "a shopping list, not a drawing\n");
-  finish(controller.open(notes));
+  awaitTask(controller.open(notes));
   EXPECT_EQ(dialogs.messages,
             QStringList{QStringLiteral("Cannot open|This file is not a Quvrel project, or it is damaged.")});
   EXPECT_FALSE(controller.project());
@@ -122,33 +119,33 @@ TEST_F(DocumentFiles, OpeningATextFileSaysItIsNotAProject) {
 
 TEST_F(DocumentFiles, SaveAsThenReopenGivesTheSamePixels) {
   const QString original = demoCopy(QStringLiteral("Story.qvx"));
-  finish(controller.open(original));
+  awaitTask(controller.open(original));
   ASSERT_TRUE(controller.project()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
   const ProjectInfo info = engineProjectInfo(*controller.project());
   ASSERT_FALSE(info.pages.isEmpty());
-  finish(controller.openPanel(info.pages.first(), info.pages.first().panels.first()));
+  awaitTask(controller.openPanel(info.pages.first(), info.pages.first().panels.first()));
   ASSERT_EQ(controller.screen(), Screen::studio);
   const QImage before = canvasPicture();
   ASSERT_FALSE(before.isNull());
 
   test::ScriptedFileSelector selector;
   selector.answer = QDir(dir).filePath(QStringLiteral("Copy"));  // no extension: one is added
-  finish(controller.saveAs());
+  awaitTask(controller.saveAs());
   const QString copy = QDir(dir).filePath(QStringLiteral("Copy.qvx"));
   ASSERT_TRUE(QFileInfo::exists(copy)) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(selector.askedName, QStringLiteral("The Little Fox and the Moon.qvx"));
-  EXPECT_EQ(finish(loadRecentProjects(recent)).first().path, copy);
+  EXPECT_EQ(awaitTask(loadRecentProjects(recent)).first().path, copy);
 
   DocumentController reopened;
   test::FakeEditor otherEditor;
   reopened.setEditor(&otherEditor);
   reopened.setTexts(UiText::load(QLocale(QStringLiteral("en"))));
   reopened.setRecentFile(recent);
-  finish(reopened.open(copy));
+  awaitTask(reopened.open(copy));
   ASSERT_TRUE(reopened.project());
   const ProjectInfo copied = engineProjectInfo(*reopened.project());
-  finish(reopened.openPanel(copied.pages.first(), copied.pages.first().panels.first()));
-  const QImage after = QImage::fromData(finish(engineExportSheetPng(otherEditor.session())), "PNG");
+  awaitTask(reopened.openPanel(copied.pages.first(), copied.pages.first().panels.first()));
+  const QImage after = QImage::fromData(awaitTask(engineExportSheetPng(otherEditor.session())), "PNG");
   EXPECT_EQ(after.convertToFormat(QImage::Format_ARGB32), before.convertToFormat(QImage::Format_ARGB32));
 }
 
@@ -157,15 +154,15 @@ TEST_F(DocumentFiles, OpeningADrawingIsJournalledWithItsPages) {
   request.title = QStringLiteral("  Fox ");
   request.folder = dir;
   request.dpi = 72;
-  ProjectHandle created = finish(createNewDrawing(request));
+  ProjectHandle created = awaitTask(createNewDrawing(request));
   EXPECT_EQ(engineProjectInfo(created).path, QDir(dir).filePath(QStringLiteral("Fox.qvx")));
   EXPECT_EQ(engineProjectInfo(created).title, QStringLiteral("Fox"));
   // The same title again gets the next free number.
-  ProjectHandle second = finish(createNewDrawing(request));
+  ProjectHandle second = awaitTask(createNewDrawing(request));
   EXPECT_EQ(engineProjectInfo(second).path, QDir(dir).filePath(QStringLiteral("Fox (2).qvx")));
   second.dispose();
 
-  EXPECT_TRUE(finish(controller.setProject(created)));
+  EXPECT_TRUE(awaitTask(controller.setProject(created)));
   journal->waitForPendingWrites();
   const QList<JournalEntry> entries = journal->readEntries().result();
   const bool found = std::any_of(entries.begin(), entries.end(), [](const JournalEntry& e) {

@@ -104,6 +104,35 @@ TEST_F(EditorCommands, ClearingTheDrawingLeavesLockedLayersAndSaysSoOnce) {
   EXPECT_EQ(countCalls(139), 1) << "one reread at the end";
 }
 
+// Answers the clear-drawing question as told and remembers what it was asked.
+class AnsweringDialogs final : public DocumentDialogs {
+ public:
+  bool answer = false;
+  QStringList asked;  // "message|confirm|cancel"
+  QCoro::Task<> showMessage(QString, QString, QString) override { co_return; }
+  QCoro::Task<bool> confirm(QString, QString message, QString confirmLabel, QString cancelLabel) override {
+    asked << message + QLatin1Char('|') + confirmLabel + QLatin1Char('|') + cancelLabel;
+    co_return answer;
+  }
+  QCoro::Task<std::optional<ProjectHandle>> newDrawing(std::optional<DrawingSession>) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<ProjectHandle>> newProject() override { co_return std::nullopt; }
+};
+
+TEST_F(EditorCommands, TheDrawingIsClearedOnlyWhenTheUserConfirms) {
+  layersOnStart = {layer(1), layer(2)};
+  auto editor = settledEditor();
+  AnsweringDialogs dialogs;
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed);
+    editor->setOpenPanel(Panel::layers);
+    dialogs.answer = confirmed;
+    awaitTask(confirmClearDrawing(*editor, dialogs));
+    EXPECT_EQ(editor->openPanel(), Panel::none);
+    EXPECT_EQ(countCalls(40), confirmed ? 2 : 0);
+  }
+  EXPECT_EQ(dialogs.asked.first(), QStringLiteral("Effacer tout le dessin ?|Tout effacer|Annuler"));
+}
+
 TEST_F(EditorCommands, AFailingLayerClearIsJournalledWithoutStatusAndTheNextFollows) {
   layersOnStart = {layer(1), layer(2)};
   auto editor = makeEditor();

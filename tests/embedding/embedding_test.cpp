@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/exit_request.h"
 #include "core/main_window.h"
 #include "embedding/embedding.h"
 #include "embedding/embedding_engine.h"
@@ -178,4 +180,28 @@ TEST(Embedding, ClosingEndsTheLoopWithZeroOnlyWithQuitOnClose) {
     EXPECT_FALSE(hostOf(window)->isVisible());
     quvrelHostWindowDestroy(window);
   }
+}
+
+TEST(Embedding, TheRunnersCloseIsHeldWhileTheApplicationAsksAndPassesOnceItExits) {
+  ProjectFixture fixture;
+  QuvrelViewController* controller = quvrelViewControllerCreate(640, 480, &fixture.project);
+  ASSERT_NE(controller, nullptr);
+  viewOf(controller)->show();
+  processEvents();
+  constexpr uint32_t kClose = 0x0010;
+  constexpr uint32_t kPaint = 0x000F;
+  auto* window = reinterpret_cast<QuvrelNativeWindow>(std::uintptr_t{0x1234});
+  intptr_t result = -1;
+  EXPECT_EQ(quvrelViewControllerHandleTopLevelMessage(controller, window, kPaint, 0, 0, &result), 0)
+      << "other messages are the runner's";
+  // The application's quit flow holds the close (it asks first); the runner must not destroy.
+  EXPECT_EQ(quvrelViewControllerHandleTopLevelMessage(controller, window, kClose, 0, 0, &result), 1);
+  EXPECT_EQ(result, 0);
+  processEvents();
+  // Once the application has decided to end, the same close passes to the runner.
+  setApplicationExiting(true);
+  EXPECT_EQ(quvrelViewControllerHandleTopLevelMessage(controller, window, kClose, 0, 0, &result), 0);
+  setApplicationExiting(false);
+  setRunnerWindowCloser({});
+  quvrelViewControllerDestroy(controller);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the Linux program on a private Xvfb display, checks its main window from outside, closes
-# it as a window manager would and checks the exit code.
+# it as a window manager would and checks the exit code. Closing asks first when "confirmQuit" is
+# on (the default), so the window stays; with it off the program ends after its farewell.
 #   linux_program_test.sh PROGRAM PROBE
 set -euo pipefail
 program=$1
@@ -28,15 +29,33 @@ export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-"$program" a é </dev/null >"$work/output" 2>&1 &
-app=$!
-
 fail() {
   echo "FAILED: $1"
   echo "--- program output"
   cat "$work/output"
   exit 1
 }
+
+# First run, default preferences: the close brings up the quit question and the window stays.
+"$program" </dev/null >"$work/output" 2>&1 &
+app=$!
+"$probe" wait quvrel 20000 >/dev/null || fail "the main window did not appear"
+sleep 3  # past the splash
+"$probe" close quvrel || fail "cannot ask the window to close"
+sleep 2.5  # longer than a farewell without question would last
+kill -0 "$app" 2>/dev/null || fail "the window closed without asking"
+"$probe" wait quvrel 100 >/dev/null || fail "the window went away without asking"
+echo "close with confirmQuit on: the window stays for the question"
+kill "$app"
+wait "$app" 2>/dev/null || true
+app=""
+
+# Second run, nothing to ask: the close runs the farewell, then the program ends with 0.
+settings="$XDG_DATA_HOME/Quvrel/Quvrel"
+mkdir -p "$settings"
+printf '{"confirmQuit":false}' >"$settings/preferences.json"
+"$program" a é </dev/null >"$work/output" 2>&1 &
+app=$!
 
 facts=$("$probe" wait quvrel 20000) || fail "the main window did not appear"
 echo "main window: $facts"

@@ -1,0 +1,299 @@
+#include "editor/shortcuts.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "editor/workspace_editor.h"
+#include "tools/tool_catalogue.h"
+
+namespace quvrel {
+
+namespace {
+
+// An application-table text, or the fallback when the table has none.
+QString applicationTextOr(const UiText& texts, const QString& key, const QString& fallback) {
+  const QString text = texts.text(key);
+  return text.isEmpty() || text == key ? fallback : text;
+}
+
+QString keyPartLabel(const QString& part, const UiText& texts) {
+  if (part == QLatin1String("Ctrl")) return applicationTextOr(texts, QStringLiteral("key_ctrl"), part);
+  if (part == QLatin1String("Shift")) return applicationTextOr(texts, QStringLiteral("key_shift"), part);
+  if (part == QLatin1String("Esc")) return applicationTextOr(texts, QStringLiteral("key_escape"), part);
+  if (part == QLatin1String("Del")) return applicationTextOr(texts, QStringLiteral("key_delete"), part);
+  if (part == QLatin1String("Space")) return texts.textOr(QStringLiteral("key_space"), QStringLiteral("Espace"));
+  if (part == QLatin1String("Wheel")) return texts.textOr(QStringLiteral("key_wheel"), QStringLiteral("molette"));
+  return part;
+}
+
+// Positions of the number row 1…9, 0 and of "[" and "]" on a US keyboard.
+struct PositionTable {
+  std::array<quint32, 10> digits;  // index 0 is the "0" key
+  quint32 bracketLeft, bracketRight;
+};
+
+const PositionTable& positionTable(KeyPositions positions) {
+  static const PositionTable windows{{0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}, 0x1A, 0x1B};
+  static const PositionTable xkb{{19, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 34, 35};
+  return positions == KeyPositions::windows ? windows : xkb;
+}
+
+void toggleMenu(WorkspaceEditor& editor, Panel panel) { editor.toggleOpenMenu(panel); }
+
+bool isDeleteKey(int key) { return key == Qt::Key_Delete || key == Qt::Key_Backspace; }
+
+}  // namespace
+
+QStringList shortcutKeyParts(const QString& shortcut, const UiText& texts) {
+  if (shortcut == QLatin1String("+")) return {shortcut};
+  QStringList parts;
+  for (const QString& part : shortcut.split(QLatin1Char('+'))) parts << keyPartLabel(part, texts);
+  return parts;
+}
+
+QString shortcutLabel(const QString& shortcut, const UiText& texts) {
+  return shortcutKeyParts(shortcut, texts).join(QLatin1Char('+'));
+}
+
+KeyEventInfo keyEventInfo(const QKeyEvent& event) {
+  KeyEventInfo k;
+  k.kind = event.type() == QEvent::KeyRelease ? KeyEventKind::release
+           : event.isAutoRepeat()             ? KeyEventKind::repeat
+                                              : KeyEventKind::press;
+  k.key = event.key();
+  k.text = event.text();
+  k.nativeScanCode = event.nativeScanCode();
+  k.nativeVirtualKey = event.nativeVirtualKey();
+  const Qt::KeyboardModifiers m = event.modifiers();
+  // Qt swaps Control and Meta on macOS; either one counts as the command key.
+  k.control = m.testFlag(Qt::ControlModifier);
+  k.meta = m.testFlag(Qt::MetaModifier);
+  k.shift = m.testFlag(Qt::ShiftModifier);
+  k.alt = m.testFlag(Qt::AltModifier);
+  k.keypad = m.testFlag(Qt::KeypadModifier);
+  k.altGr = m.testFlag(Qt::GroupSwitchModifier) || (k.control && k.alt);
+  return k;
+}
+
+KeyPositions nativeKeyPositions() {
+#ifdef Q_OS_WIN
+  return KeyPositions::windows;
+#else
+  return KeyPositions::xkb;
+#endif
+}
+
+std::optional<int> digitKey(const KeyEventInfo& key, KeyPositions positions) {
+  if (key.keypad) return std::nullopt;
+  if (key.nativeScanCode != 0) {
+    // Windows adds 0x100 to the scan codes of extended keys; none of the number row is one.
+    const auto& digits = positionTable(positions).digits;
+    const auto it = std::find(digits.begin(), digits.end(), key.nativeScanCode);
+    if (it == digits.end()) return std::nullopt;
+    return int(it - digits.begin());
+  }
+  if (key.key >= Qt::Key_0 && key.key <= Qt::Key_9) return key.key - Qt::Key_0;
+  return std::nullopt;
+}
+
+std::optional<int> bracketKey(const KeyEventInfo& key, KeyPositions positions) {
+  // What was typed wins over the position: AltGr + 5 types "[" on a French keyboard.
+  if (key.text == QLatin1String("[") || key.key == Qt::Key_BracketLeft) return -1;
+  if (key.text == QLatin1String("]") || key.key == Qt::Key_BracketRight) return 1;
+  if (key.nativeScanCode == 0 || key.keypad) return std::nullopt;
+  const PositionTable& table = positionTable(positions);
+  if (key.nativeScanCode == table.bracketLeft) return -1;
+  if (key.nativeScanCode == table.bracketRight) return 1;
+  return std::nullopt;
+}
+
+double steppedBrushSize(double size, int direction) {
+  const double step = size >= 10 ? std::round(size / 10) : 1;
+  return std::clamp(size + direction * step, 1.0, 120.0);
+}
+
+const std::vector<SingleKeyShortcut>& singleKeyShortcuts() {
+  using enum WorkspaceCommand;
+  static const std::vector<SingleKeyShortcut> table{
+      {"0", Qt::Key_0, fitView},           {"B", Qt::Key_B, lastBrush},         {"E", Qt::Key_E, eraserToggle},
+      {"C", Qt::Key_C, colorMenu},         {"L", Qt::Key_L, layersMenu},        {"S", Qt::Key_S, symmetryMenu},
+      {"U", Qt::Key_U, shapesMenu},        {"Y", Qt::Key_Y, effectsMenu},       {"M", Qt::Key_M, selectRectangle},
+      {"V", Qt::Key_V, selectLasso},       {"G", Qt::Key_G, fill},              {"I", Qt::Key_I, eyedropper},
+      {"K", Qt::Key_K, boardPreview},      {"J", Qt::Key_J, onionSkin},         {"R", Qt::Key_R, reference},
+      {"N", Qt::Key_N, minimap},
+  };
+  return table;
+}
+
+void runWorkspaceCommand(WorkspaceEditor& editor, WorkspaceCommand command, const WorkspaceKeyContext& context) {
+  switch (command) {
+    case WorkspaceCommand::fitView: editor.fitView(); break;
+    case WorkspaceCommand::lastBrush: editor.selectTool(editor.lastBrush()); break;
+    case WorkspaceCommand::eraserToggle:
+      editor.selectTool(isEraserTool(editor.currentTool()) ? editor.lastBrush() : QStringLiteral("gomme"));
+      break;
+    case WorkspaceCommand::colorMenu: toggleMenu(editor, Panel::color); break;
+    case WorkspaceCommand::layersMenu: toggleMenu(editor, Panel::layers); break;
+    case WorkspaceCommand::symmetryMenu: toggleMenu(editor, Panel::symmetry); break;
+    case WorkspaceCommand::shapesMenu: toggleMenu(editor, Panel::shapes); break;
+    case WorkspaceCommand::effectsMenu: toggleMenu(editor, Panel::effects); break;
+    case WorkspaceCommand::selectRectangle: editor.selectTool(QStringLiteral("selRect")); break;
+    case WorkspaceCommand::selectLasso: editor.selectTool(QStringLiteral("selLasso")); break;
+    case WorkspaceCommand::fill: editor.selectTool(QStringLiteral("pot")); break;
+    case WorkspaceCommand::eyedropper: editor.selectTool(QStringLiteral("pipette")); break;
+    case WorkspaceCommand::boardPreview: editor.toggleBoardPreview(); break;
+    case WorkspaceCommand::onionSkin: editor.toggleOnionSkin(); break;
+    case WorkspaceCommand::reference: editor.toggleReference(); break;
+    case WorkspaceCommand::minimap:
+      if (context.toggleMinimap) context.toggleMinimap();
+      break;
+  }
+}
+
+bool handleWorkspaceKey(WorkspaceEditor& editor, const KeyEventInfo& key, const WorkspaceKeyContext& context) {
+  // 1. Shift is tracked for the canvas gestures whatever else happens.
+  if (key.key == Qt::Key_Shift) editor.setShiftHeld(key.kind != KeyEventKind::release);
+  // 2.
+  if (key.kind == KeyEventKind::release) return false;
+  // 3. A text input keeps every key; Escape leaves it.
+  if (context.focusInTextInput) {
+    if (key.key == Qt::Key_Escape && context.leaveTextInput) context.leaveTextInput();
+    return false;
+  }
+
+  const std::optional<int> bracket = bracketKey(key);
+  // A bracket typed with AltGr is a typed character, not a command: it falls through to step 13.
+  const bool typedWithAltGr = bracket && key.altGr;
+  const bool command = key.command() && !typedWithAltGr;
+  const bool alt = key.alt && !typedWithAltGr;
+  const QString tool = editor.currentTool();
+  const bool letteringTool = isLetteringTool(tool);
+  const bool bubbleSelected = letteringTool && editor.selectedBubble().has_value();
+
+  if (command) {
+    switch (key.key) {
+      case Qt::Key_Z:  // 4.
+        if (key.shift)
+          editor.redo();
+        else
+          editor.undo();
+        return true;
+      case Qt::Key_Y: editor.redo(); return true;  // 5.
+      case Qt::Key_S:                              // 6. Ctrl+Shift+S is the document's.
+        if (key.shift) return false;
+        editor.savePanel();
+        return true;
+      default: break;
+    }
+    // 7.
+    if (bubbleSelected && key.key == Qt::Key_D) {
+      editor.duplicateBubble();
+      return true;
+    }
+    if (bubbleSelected && key.key == Qt::Key_C) {
+      editor.copyBubble();
+      return true;
+    }
+    if (letteringTool && key.key == Qt::Key_V && editor.hasCopiedBubble()) {
+      editor.pasteBubble();
+      return true;
+    }
+    // 8.
+    if (key.key == Qt::Key_C || key.key == Qt::Key_X) {
+      editor.copyOrCutSelection(key.key == Qt::Key_X);
+      return true;
+    }
+    if (key.key == Qt::Key_V) {
+      editor.paste();
+      return true;
+    }
+    // 9.
+    if (key.key == Qt::Key_A && !letteringTool) {
+      editor.selectAll();
+      return true;
+    }
+    return false;  // 10.
+  }
+  if (alt) return false;
+
+  // 11.
+  if (key.key == Qt::Key_Escape) {
+    if (editor.quickRingOpen())
+      editor.closeQuickRing();
+    else if (editor.templatePlacing())
+      editor.setTemplatePlacing(false);
+    else if (bubbleSelected)
+      editor.deselectBubble();
+    else if (!editor.hasSelection())
+      editor.closeMenus();
+    else
+      editor.dropSelection();
+    return true;
+  }
+  // 12.
+  if (key.key == Qt::Key_Tab || key.key == Qt::Key_Backtab) {
+    editor.toggleInterface();
+    return true;
+  }
+  // 13.
+  if (bracket) {
+    editor.setBrushSize(steppedBrushSize(editor.brushSize(), *bracket));
+    return true;
+  }
+  // 14. The number row by position, so that it works whatever the layout prints on it.
+  const std::optional<int> digit = digitKey(key);
+  if (digit && *digit >= 1) {
+    editor.setBrushOpacity(*digit / 10.0);
+    return true;
+  }
+  // 15.
+  if (bubbleSelected) {
+    if (isDeleteKey(key.key)) {
+      editor.deleteBubble();
+      return true;
+    }
+    if (key.key == Qt::Key_Return || key.key == Qt::Key_Enter || key.key == Qt::Key_F2) {
+      editor.beginBubbleTextEdit();
+      return true;
+    }
+  }
+  // 16.
+  if (key.key == Qt::Key_T) {
+    editor.selectTool(key.shift ? QStringLiteral("texte") : QStringLiteral("bulle"));
+    return true;
+  }
+  // 17.
+  if (editor.hasSelection()) {
+    if (isDeleteKey(key.key)) {
+      editor.deleteSelection();
+      return true;
+    }
+    const auto nudge = [&](double dx, double dy) {
+      editor.nudgeSelection(dx, dy);
+      return true;
+    };
+    switch (key.key) {
+      case Qt::Key_Left: return nudge(-1, 0);
+      case Qt::Key_Right: return nudge(1, 0);
+      case Qt::Key_Up: return nudge(0, -1);
+      case Qt::Key_Down: return nudge(0, 1);
+      default: break;
+    }
+  }
+  // 18.
+  if (digit == 0) {
+    runWorkspaceCommand(editor, WorkspaceCommand::fitView, context);
+    return true;
+  }
+  for (const SingleKeyShortcut& s : singleKeyShortcuts()) {
+    if (s.key == Qt::Key_0 || s.key != key.key) continue;
+    runWorkspaceCommand(editor, s.command, context);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quvrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/ui_text.h"
+
+namespace quvrel {
+
+// One built-in tool or brush. The id also names its tip picture.
+struct ToolCatalogueEntry {
+  QString id;
+  QString family;    // the brush library's group
+  QString labelKey;  // looked up in the drawing table
+  QString label;     // French default; "{g}" stands for the grade
+  std::optional<QString> grade{};
+  bool inRail = false;
+
+  bool operator==(const ToolCatalogueEntry&) const = default;
+};
+
+// The 88 built-in tools and brushes in their fixed order, which every list built from them keeps.
+const std::vector<ToolCatalogueEntry>& toolCatalogue();
+// The text tool, kept outside the list; the rail shows it right after "bulle".
+const ToolCatalogueEntry& textToolEntry();
+// The entry of an id ("texte" included), or none.
+const ToolCatalogueEntry* findCatalogueEntry(const QString& id);
+
+// The tools that are not brushes: every other id has brush settings and is drawn by the engine.
+const QStringList& nonBrushToolIds();
+bool isNonBrushTool(const QString& id);
+bool isEraserTool(const QString& id);     // "gomme", "gommeDouce"
+bool isLetteringTool(const QString& id);  // "bulle", "texte"
+// The brush ids of the catalogue, in its order.
+QStringList catalogueBrushIds();
+
+// The shortcut text shown for a tool ("Shift+T"), or none.
+std::optional<QString> toolShortcut(const QString& id);
+
+// The entry's label in the current language, with "{g}" replaced by the grade (or removed).
+QString catalogueEntryLabel(const ToolCatalogueEntry& entry, const UiText& texts);
+
+// The visible name of a tool id: its catalogue label, else the name of the imported brush that
+// importedName finds, else the id itself.
+QString toolLabelFor(const QString& id, const UiText& texts,
+                     const std::function<std::optional<QString>(const QString&)>& importedName = {});
+
+// The rail's tools: the catalogue's rail entries whose brush the engine provides (tools that are
+// not brushes always), with the text tool right after "bulle".
+std::vector<ToolCatalogueEntry> railTools(const QStringList& engineBrushIds);
+
+}  // namespace quvrel
