@@ -344,6 +344,8 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
   // Undo (false) or redo (true) of one step of the drawing's history.
   void stepHistory(bool forward);
+  // A move of the engine's view; a failure is journalled and answered false.
+  bool moveView(const QString& name, const std::function<void()>& move);
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
   // Changes the settings of the brush in force, then sends them and notifies.

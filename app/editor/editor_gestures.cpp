@@ -593,20 +593,34 @@ void EditorController::setPenTilt(float tilt, float orientation) {
   }
 }
 
-void EditorController::viewPan(float dx, float dy) { engineViewPan(session_, dx, dy); }
+bool EditorController::moveView(const QString& name, const std::function<void()>& move) {
+  // The view is the engine's: a move it cannot make leaves the view where it was.
+  try {
+    move();
+    return true;
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.") + name, std::current_exception());
+    return false;
+  }
+}
+
+void EditorController::viewPan(float dx, float dy) {
+  moveView(QStringLiteral("viewPan"), [&] { engineViewPan(session_, dx, dy); });
+}
 
 void EditorController::viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) {
-  engineViewTwoFinger(session_, a0.x(), a0.y(), b0.x(), b0.y(), a1.x(), a1.y(), b1.x(), b1.y());
+  moveView(QStringLiteral("viewTwoFinger"), [&] {
+    engineViewTwoFinger(session_, a0.x(), a0.y(), b0.x(), b0.y(), a1.x(), a1.y(), b1.x(), b1.y());
+  });
 }
 
 void EditorController::zoomAt(QPointF focus, double factor) {
-  engineZoomAt(session_, focus.x(), focus.y(), factor);
-  refreshView();
+  if (moveView(QStringLiteral("zoomView"), [&] { engineZoomAt(session_, focus.x(), focus.y(), factor); }))
+    refreshView();
 }
 
 void EditorController::fitView() {
-  engineFitView(session_);
-  refreshView();
+  if (moveView(QStringLiteral("fitView"), [&] { engineFitView(session_); })) refreshView();
 }
 
 bool EditorController::penOnly() const { return AppPreferences::instance().values().penOnly; }

@@ -105,8 +105,7 @@ TEST_F(EditorGestures, RefusedStrokes) {
     EXPECT_EQ(countCalls(kBeginStroke), c.begins_sent);
     EXPECT_EQ(countCalls(kReleaseSelection), c.begins_sent - 1) << "the selection is dropped before the retry";
     EXPECT_EQ(countCalls(kClearSelection), c.begins_sent - 1);
-    if (c.status) EXPECT_EQ(editor->status(), *c.status);
-    else EXPECT_EQ(editor->status(), QString());
+    EXPECT_EQ(editor->status(), c.status.value_or(QString()));
     EXPECT_EQ(editor->gesture(), c.begins ? Gesture::stroke : Gesture::none);
     editor->cancelGesture();
   }
