@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <limits>
+
 #include "bridge/engine_calls.h"
 #include "core/async.h"
 #include "core/clock.h"
@@ -104,11 +106,28 @@ QCoro::Task<bool> DocumentController::setProject(ProjectHandle project) {
   co_return true;
 }
 
+QCoro::Task<bool> DocumentController::keepParkedSheet() {
+  if (!parkedSheetUnsaved() || !currentPanel_) co_return true;
+  QPointer<DocumentController> self(this);
+  auto savingPanel = savePanel(QStringLiteral("farewell.savePanel"));
+  if (!co_await std::move(savingPanel) || !self) co_return false;
+  if (project_ && engineIsDirty(*project_)) {
+    auto savingPage = savePage(QStringLiteral("farewell.savePage"));
+    if (!co_await std::move(savingPage) || !self) co_return false;
+  }
+  closePanel();
+  auto keeping = keepSheetAsDrawing();
+  co_return co_await std::move(keeping);
+}
+
 void DocumentController::closePanel() {
   if (!editor_ || !parkedSheet_) return;
   DrawingSession panelSession = editor_->attachSession(*parkedSheet_);
   panelSession.dispose();
+  // The free sheet comes back as unsaved as it went.
+  if (parkedSheetUnsaved_) editor_->setSavedPosition(std::numeric_limits<std::int64_t>::min());
   parkedSheet_.reset();
+  parkedSheetUnsaved_ = false;
   currentPanel_.reset();
   editor_->setTitle(std::nullopt);
   editor_->setHooks({});
@@ -159,6 +178,9 @@ QList<UnsavedItem> DocumentController::unsavedItems() const {
       items.append({QStringLiteral("feuille"), text(QStringLiteral("quit_unsaved_sheet"))});
     }
   }
+  // A free sheet parked behind a panel is lost on quitting too.
+  if (currentPanel_ && parkedSheetUnsaved())
+    items.append({QStringLiteral("feuille"), text(QStringLiteral("quit_unsaved_sheet"))});
   if (screen_ == Screen::page && project_ && engineIsDirty(*project_)) {
     const auto page = pageById(pageInEditor_);
     items.append({QStringLiteral("ciseaux"),
@@ -339,9 +361,11 @@ QCoro::Task<> DocumentController::openPanel(PageInfo page, PanelInfo panel) {
       co_return;
     }
     if (!hasLayers) defaultLayerNames(session, texts_.value_or(UiText()));
+    const bool freeSheetUnsaved = !currentPanel_ && editor_->hasUnsavedChanges();
     DrawingSession former = editor_->attachSession(session);
     if (!currentPanel_) {
       parkedSheet_ = former;
+      parkedSheetUnsaved_ = freeSheetUnsaved;
     } else {
       former.dispose();
     }
@@ -512,6 +536,7 @@ QCoro::Task<bool> DocumentController::keepSheetAsDrawing() {
         newFreeSheet(texts_ ? texts_->textOr(QStringLiteral("layer_colors"), QStringLiteral("Couleurs")) : QStringLiteral("Couleurs"));
     defaultLayerNames(fresh, texts_.value_or(UiText()));
     parkedSheet_ = fresh;
+    parkedSheetUnsaved_ = false;
     project_ = project;
     if (!info.pages.isEmpty() && !info.pages.first().panels.isEmpty()) {
       currentPage_ = info.pages.first().id;

@@ -55,6 +55,11 @@ class DocumentController : public QObject {
   std::optional<quint64> currentPage() const { return currentPage_; }
   std::optional<quint64> pageInEditor() const { return pageInEditor_; }
   const std::optional<DrawingSession>& parkedSheet() const { return parkedSheet_; }
+  bool parkedSheetUnsaved() const { return parkedSheet_ && parkedSheetUnsaved_; }
+  // Before quitting with the free sheet parked behind a panel: saves the panel (and the project's
+  // page edits), brings the free sheet back and keeps it as a drawing. False when any step fails
+  // or the user gives up; nothing is closed unsaved.
+  QCoro::Task<bool> keepParkedSheet();
   int generation() const { return generation_; }
   bool busy() const { return busy_; }
   const QList<RecentProject>& recentProjects() const { return recent_; }
@@ -133,6 +138,8 @@ class DocumentController : public QObject {
   int pageEditorKey_ = 0;
   std::optional<quint64> currentPanel_;
   std::optional<DrawingSession> parkedSheet_;
+  // Whether the free sheet held unsaved work when it was parked (it cannot change while parked).
+  bool parkedSheetUnsaved_ = false;
   bool busy_ = false;
   std::optional<quint64> currentPage_;
   QList<RecentProject> recent_;

@@ -92,7 +92,12 @@ QCoro::Task<bool> QuitFlow::saveBeforeQuit() {
   // for a name and a place in the new-drawing dialog. It is listed as unsaved on every screen, so
   // it is saved on every screen too.
   DocumentEditor* editor = document->editor();
-  if (saveRequested && !document->currentPanel() && editor && editor->hasUnsavedChanges()) {
+  if (saveRequested && document->currentPanel() && document->parkedSheetUnsaved()) {
+    auto keeping = document->keepParkedSheet();
+    const bool kept = co_await std::move(keeping);
+    if (!self || !document) co_return false;
+    if (!kept) co_return false;
+  } else if (saveRequested && !document->currentPanel() && editor && editor->hasUnsavedChanges()) {
     auto keeping = document->keepSheetAsDrawing();
     const bool kept = co_await std::move(keeping);
     if (!self || !document) co_return false;

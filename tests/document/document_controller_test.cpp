@@ -212,6 +212,19 @@ TEST_F(DocumentFake, UnsavedFreeSheetCountsOnEveryScreen) {
   EXPECT_EQ(controller.unsavedItems(), expected);
 }
 
+TEST_F(DocumentFake, AFreeSheetParkedBehindAPanelStaysUnsaved) {
+  editor.position = 2;  // work on the free sheet, never saved
+  openSingleSheet(oneSheetDrawing(QStringLiteral("Fox")));
+  EXPECT_TRUE(controller.parkedSheetUnsaved());
+  EXPECT_FALSE(editor.hasUnsavedChanges()) << "the panel itself was just opened";
+  const QList<UnsavedItem> sheet{{QStringLiteral("feuille"), QStringLiteral("Free sheet")}};
+  EXPECT_EQ(controller.unsavedItems(), sheet) << "the quit question names the parked sheet";
+  controller.closePanel();
+  EXPECT_EQ(editor.current.address(), kFreeSheet);
+  EXPECT_TRUE(editor.hasUnsavedChanges()) << "the free sheet comes back as unsaved as it went";
+  EXPECT_EQ(controller.unsavedItems(), sheet);
+}
+
 TEST_F(DocumentFake, OpenFailuresAreShownInTheUsersWords) {
   struct Case {
     const char* name;

@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum class Work { none, sheetOfDrawing, freeSheet };
+enum class Work { none, sheetOfDrawing, freeSheet, parkedFreeSheet };
 enum class Way { closeWindow, titleBarClose, quitCommand, saveBeforeQuit };
 enum class Answer { none, enter, cancel, discard, save };
 
@@ -193,6 +193,8 @@ TEST_F(QuitFlowTest, EveryAnswerOfTheQuestionDoesWhatItSays) {
       {"unsaved sheet: cancel keeps everything", Work::sheetOfDrawing, false, Way::quitCommand, Answer::cancel, false, {}, 0, 0},
       {"free sheet: save, but the new-drawing dialog is cancelled", Work::freeSheet, false, Way::quitCommand, Answer::save,
        false, {}, 0, -1},
+      {"free sheet parked behind a drawing: save asks for its place too; cancelled, nothing ends", Work::parkedFreeSheet,
+       false, Way::quitCommand, Answer::save, false, {}, 0, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,12 +212,19 @@ TEST_F(QuitFlowTest, EveryAnswerOfTheQuestionDoesWhatItSays) {
     } else if (c.work == Work::freeSheet) {
       controller.showStudio();
       draw();
+    } else if (c.work == Work::parkedFreeSheet) {
+      controller.showStudio();
+      draw();
+      path = openDrawing();
     }
     const Outcome out = quitBy(c.way, c.answer);
     EXPECT_TRUE(out.questionShown);
     EXPECT_EQ(out.questionAllSaved, c.allSaved);
     if (c.work == Work::sheetOfDrawing) EXPECT_EQ(out.rows, QStringList{QStringLiteral("Fox")});
-    if (c.work == Work::freeSheet) EXPECT_EQ(out.rows, QStringList{texts.text(QStringLiteral("quit_unsaved_sheet"))});
+    if (c.work == Work::freeSheet || c.work == Work::parkedFreeSheet)
+      EXPECT_EQ(out.rows, QStringList{texts.text(QStringLiteral("quit_unsaved_sheet"))});
+    if (c.work == Work::parkedFreeSheet)
+      EXPECT_FALSE(controller.currentPanel()) << "the drawing was saved and the free sheet is back on the canvas";
     EXPECT_EQ(out.farewell, c.farewell);
     EXPECT_EQ(exits.codes.size(), c.exits) << "one exit request at most";
     EXPECT_EQ(window.isVisible(), c.exits == 0) << "the window closed with the exit, without asking again";
