@@ -376,6 +376,7 @@ QCoro::Task<bool> DocumentController::savePanel(QString tag) {
 
 QCoro::Task<bool> DocumentController::savePanelNow(QString tag) {
   DocumentEditor* editor = editor_;
+  if (!editor) co_return false;
   if (!editor->hooks().commitPanel) {
     auto keeping = keepSheetAsDrawing();
     co_return co_await std::move(keeping);

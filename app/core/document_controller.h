@@ -89,6 +89,9 @@ class DocumentController : public QObject {
   QCoro::Task<std::optional<QString>> openFromHome(QString path);
   QCoro::Task<> openPanel(PageInfo page, PanelInfo panel);
   QCoro::Task<bool> savePanel(QString tag = QStringLiteral("project.savePanel"));
+  // The save the user asks for in the workspace (its button, Ctrl+S): the open panel, clean or not,
+  // or for the free sheet the new-drawing road that keeps it as a drawing. Shows its own outcome.
+  QCoro::Task<bool> savePanelNow(QString tag = QStringLiteral("project.savePanel"));
   QCoro::Task<bool> saveAll();
   QCoro::Task<bool> savePage(QString tag = QStringLiteral("project.savePage"));
   QCoro::Task<> save();
@@ -116,7 +119,6 @@ class DocumentController : public QObject {
   void setScreen(Screen screen);
   // Writes the editor's drawing into the project as the current panel.
   QCoro::Task<> commitPanel(ProjectHandle project, quint64 panelId);
-  QCoro::Task<bool> savePanelNow(QString tag);
 
   DocumentEditor* editor_ = nullptr;
   DocumentDialogs* dialogs_ = nullptr;
