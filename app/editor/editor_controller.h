@@ -20,10 +20,12 @@
 
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
+#include "canvas/canvas_editor.h"
 #include "core/document_dialogs.h"
 #include "core/document_editor.h"
 #include "core/enums.h"
 #include "core/ui_text.h"
+#include "editor/canvas_gesture_state.h"
 #include "editor/canvas_tiles.h"
 #include "editor/timer_source.h"
 #include "editor/workspace_editor.h"
@@ -81,8 +83,10 @@ struct EditorCallbacks {
 // The state of the drawing being edited and the door through which every editor command reaches
 // the engine. Screens rebuild on changed(); painters repaint on the revision counters instead:
 // canvasRevision (what the canvas shows), overlayRevision (hover feedback) and viewRevision (the
-// view transform was reread).
-class EditorController : public QObject, public DocumentEditor, public WorkspaceEditor {
+// view transform was reread). The canvas drives it as its CanvasEditor: the engine mirrors that
+// the canvas reads are the accessors of the same names below. The workspace shell drives it as
+// its WorkspaceEditor.
+class EditorController : public QObject, public DocumentEditor, public CanvasEditor, public WorkspaceEditor {
   Q_OBJECT
  public:
   static constexpr int kThumbnailSize = 96;
@@ -353,13 +357,48 @@ class EditorController : public QObject, public DocumentEditor, public Workspace
   void beginBubbleTextEdit() override;
   bool shiftHeld() const override { return shiftHeld_; }
   void setShiftHeld(bool held) override { shiftHeld_ = held; }
-  // Until the canvas brings its own.
+
+  // ---- canvas gestures (editor_gestures.cpp) ----
+  bool startGesture(QPointF point, double pressure) override;
+  void updateGesture(QPointF point, double pressure) override;
+  void completeGesture() override;
+  void cancelGesture() override;
+  void withdrawGesture() override;
+  void hoverAt(std::optional<QPointF> position) override;
   void undo() override;
   void redo() override;
+  std::vector<QuickRingEntry> quickTools() override;
+  bool quickRingOpen() const override { return gestures_.quickRing.centre().has_value(); }
+  QPointF quickRingCentre() const override { return gestures_.quickRing.centre().value_or(QPointF()); }
+  std::optional<int> highlightedRingEntry() const override { return gestures_.quickRing.hovered(); }
+  void openQuickRing(QPointF centre) override;
+  void closeQuickRing() override;
+  void highlightRingEntry(std::optional<int> index) override;
+  RadialMenuState* quickRingState() override { return &gestures_.quickRing; }
+  void setPenTilt(float tilt, float orientation) override;
+  void viewPan(float dx, float dy) override;
+  void viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) override;
+  void zoomAt(QPointF focus, double factor) override;
   void fitView() override;
-  bool quickRingOpen() const override { return false; }
-  void closeQuickRing() override {}
+  bool penOnly() const override;
+  int canvasTileSize() const override;
+  const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles_.images(); }
+  const QImage* onionSkin() const override;
+  std::optional<QPointF> hoverPosition() const override { return gestures_.hover; }
+  int hoveredHandle() const override { return gestures_.hoveredHandle; }
+  bool distortCorners() const override { return distort_; }
+  void watchCanvas(QObject* receiver, CanvasEditorWatch watch) override;
+  // The fill tool, the eyedropper, the ruler from two points, the selection's placement and its
+  // dropping, the shape settings in force, and one pressure sample for the calibration.
+  void fillAt(QPointF point);
+  void pickColourAt(QPointF point);
+  void placeRuler(QPointF start, QPointF end);
+  void placeSelection();
   void dropSelection() override;
+  ShapeSettings shapeSettings() const;
+  void recordPressureSample(double pressure);
+  const PressureCalibration& pressureCalibration() const { return gestures_.pressure; }
+  void setPressureCalibrating(bool on);
 
  Q_SIGNALS:
   void changed();
@@ -370,6 +409,10 @@ class EditorController : public QObject, public DocumentEditor, public Workspace
 
  private:
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
+  // Undo (false) or redo (true) of one step of the drawing's history.
+  void stepHistory(bool forward);
+  // A move of the engine's view; a failure is journalled and answered false.
+  bool moveView(const QString& name, const std::function<void()>& move);
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
   // Changes the settings of the brush in force, then sends them and notifies.
@@ -482,6 +525,8 @@ class EditorController : public QObject, public DocumentEditor, public Workspace
   bool sheetsWindowShown_ = false;
   bool shiftHeld_ = false;
   std::optional<QString> copiedBubble_;
+
+  CanvasGestureState gestures_;
 
   // Status line and history.
   std::optional<QString> status_;

@@ -89,6 +89,7 @@ void EditorController::toggleReference() {
 
 void EditorController::toggleHandWindow() {
   handWindowShown_ = !handWindowShown_;
+  if (!handWindowShown_) setPressureCalibrating(false);
   notify();
 }
 
@@ -130,9 +131,7 @@ void EditorController::selectAll() {
 void EditorController::nudgeSelection(double dx, double dy) {
   selectionTransform_.moveX += float(dx);
   selectionTransform_.moveY += float(dy);
-  const TransformSettings placed = selectionTransform_;
-  runEngineCommand(QStringLiteral("placeSelection"), [this, placed] { enginePlaceSelection(session_, placed); });
-  refreshSelection();
+  placeSelection();
 }
 
 // ---- lettering: the lettering controller holds the selection; the engine does the rest ----
@@ -184,32 +183,6 @@ void EditorController::deselectBubble() {
 void EditorController::beginBubbleTextEdit() {
   if (!lettering().selectedItem()) return;
   lettering().beginTextEdit();
-  notify();
-}
-
-// ---- history, view and selection until the canvas's gestures bring theirs ----
-
-void EditorController::undo() {
-  runEngineCommand(QStringLiteral("undo"), [this] { engineUndo(session_); });
-}
-
-void EditorController::redo() {
-  runEngineCommand(QStringLiteral("redo"), [this] { engineRedo(session_); });
-}
-
-void EditorController::fitView() {
-  engineFitView(session_);
-  refreshView();
-}
-
-void EditorController::dropSelection() {
-  try {
-    engineClearSelection(session_);
-  } catch (...) {
-    reportEngineFailure(QStringLiteral("engine.clearSelection"), std::current_exception());
-  }
-  selectionOutline_.reset();
-  refreshSelection();
   notify();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "bridge/engine_calls.h"
+#include "canvas/drawing_canvas.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/async.h"
@@ -121,10 +122,7 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
 
 }  // namespace
 
-QWidget* makeWorkspaceCanvas(EditorController&) {
-  // The drawing canvas takes this place once it is built; until then the shell's blank area.
-  return nullptr;
-}
+QWidget* makeWorkspaceCanvas(EditorController& editor) { return new DrawingCanvas(editor); }
 
 QCoro::Task<> newDrawingFlow(DocumentController& document) {
   QPointer<DocumentController> self(&document);

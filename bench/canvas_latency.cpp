@@ -1,0 +1,294 @@
+// Latency of the canvas: from a pen event reaching the drawing canvas to the end of the repaint
+// that shows its mark, through the whole road (routing, editor, engine stroke, tile fetch and
+// decode, repaint). Replays one pen stroke at 200 Hz on the default sheet, at fit zoom and at
+// 400 %, and prints the median and worst latency and the tiles fetched per frame.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "bridge/engine_calls.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "canvas/drawing_canvas.h"
+#include "core/app_preferences.h"
+#include "core/journal.h"
+#include "editor/editor_controller.h"
+#include "editor/editor_startup.h"
+
+using namespace quvrel;
+
+namespace {
+
+constexpr int kSamples = 1000;        // 5 s of pen at 200 Hz
+constexpr int kSampleMs = 5;
+
+// One pen event on its way to the screen: when it reached the canvas, the tile under it, the
+// version of that tile asked for before it, and the tile's image once its fetch had begun.
+struct Pending {
+  qint64 sentNs = 0;
+  QPoint tile;
+  std::optional<quint64> versionBefore;
+  std::optional<qint64> imageAtFetch;
+  qint64 fetchNs = 0;
+  std::size_t serial = 0;
+  quint64 newestBefore = 0;
+  bool noDab = false;
+};
+
+// The canvas, with the end of each repaint reported.
+class TimedCanvas : public DrawingCanvas {
+ public:
+  using DrawingCanvas::DrawingCanvas;
+  std::function<void()> painted;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QElapsedTimer t;
+    t.start();
+    DrawingCanvas::paintEvent(event);
+    paintMs.push_back(t.nsecsElapsed() / 1e6);
+    if (painted) painted();
+  }
+
+ public:
+  std::vector<double> paintMs;
+};
+
+const QPointingDevice* stylus() {
+  static const QPointingDevice* d = new QPointingDevice(
+      QStringLiteral("bench pen"), 4711, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+      QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+  return d;
+}
+
+void sendPen(QWidget* w, QEvent::Type type, QPointF pos, double pressure, quint64 ms) {
+  const Qt::MouseButtons buttons = type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton;
+  QTabletEvent e(type, stylus(), pos, w->mapToGlobal(pos), pressure, 0, 0, 0, 0, 0, Qt::NoModifier,
+                 type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton, buttons);
+  e.setTimestamp(ms);
+  QApplication::sendEvent(w, &e);
+}
+
+double percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, std::size_t(q * (v.size() - 1) + 0.5))];
+}
+
+struct RunFigures {
+  double zoom = 0;
+  std::vector<double> latencyMs;
+  std::vector<double> tilesPerFrame;
+  int frames = 0;
+  int unseen = 0;      // events whose fetched tile never showed a new image
+  int withoutDab = 0;  // events between two dabs of the brush: nothing new to show
+  std::vector<double> toFetchMs;
+};
+
+RunFigures replay(EditorController& editor, TimedCanvas& canvas, double zoomFactor) {
+  RunFigures figures;
+  editor.fitView();
+  if (zoomFactor != 1.0) {
+    // From fit to 400 %, about the centre of the drawing area.
+    const double to = 4.0 / editor.viewState()->scale;
+    editor.zoomAt(QPointF(canvas.width() / 2.0, canvas.height() / 2.0), to);
+  }
+  figures.zoom = editor.viewState()->scale;
+  const QList<float> t = editor.viewState()->transform;
+  const int side = editor.canvasTileSize();
+  auto sheetOf = [&](QPointF c) {
+    const double det = t[0] * t[3] - t[1] * t[2];
+    const double x = c.x() - t[4], y = c.y() - t[5];
+    return QPointF((t[3] * x - t[2] * y) / det, (-t[1] * x + t[0] * y) / det);
+  };
+  auto tileOf = [&](QPointF c) {
+    const QPointF s = sheetOf(c);
+    return QPoint(int(std::floor(s.x() / side)), int(std::floor(s.y() / side)));
+  };
+
+  // A looping path over the sheet where it shows, 150 to 1200 pixels a second.
+  const QRectF sheetOnCanvas =
+      QTransform(t[0], t[1], t[2], t[3], t[4], t[5]).mapRect(QRectF(QPointF(0, 0), QSizeF(editor.canvasSize())));
+  const QRectF area = sheetOnCanvas.intersected(QRectF(canvas.rect())).adjusted(40, 40, -40, -40);
+  std::vector<QPointF> path;
+  std::vector<double> pressure;
+  QPointF p = area.center() - QPointF(area.width() / 4, 0);
+  double heading = 0;
+  for (int i = 0; i < kSamples; ++i) {
+    const double speed = 150 + 1050 * (0.5 + 0.5 * std::sin(i * 0.013));
+    heading += 0.035 * std::sin(i * 0.021);
+    p += QPointF(std::cos(heading), std::sin(heading)) * speed * kSampleMs / 1000.0;
+    if (!area.contains(p)) heading += M_PI / 2;
+    p.setX(std::clamp(p.x(), area.left(), area.right()));
+    p.setY(std::clamp(p.y(), area.top(), area.bottom()));
+    path.push_back(p);
+    pressure.push_back(0.35 + 0.6 * std::abs(std::sin(i * 0.01)));
+  }
+
+  std::deque<Pending> pending;
+  QHash<QPoint, qint64> shownKeys;
+  for (auto it = editor.tiles().images().cbegin(); it != editor.tiles().images().cend(); ++it)
+    shownKeys.insert(it.key(), it->cacheKey());
+  QElapsedTimer clock;
+  clock.start();
+
+  canvas.painted = [&] {
+    const qint64 now = clock.nsecsElapsed();
+    int changed = 0;
+    for (auto it = editor.tiles().images().cbegin(); it != editor.tiles().images().cend(); ++it)
+      if (shownKeys.value(it.key()) != it->cacheKey()) {
+        ++changed;
+        shownKeys.insert(it.key(), it->cacheKey());
+      }
+    if (changed > 0) {
+      figures.tilesPerFrame.push_back(changed);
+      ++figures.frames;
+    }
+    for (auto it = pending.begin(); it != pending.end();) {
+      if (it->imageAtFetch && !editor.tiles().image(it->tile).isNull() &&
+          editor.tiles().image(it->tile).cacheKey() != *it->imageAtFetch) {
+        figures.latencyMs.push_back((now - it->sentNs) / 1e6);
+        figures.toFetchMs.push_back((it->fetchNs - it->sentNs) / 1e6);
+        it = pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  // The newest tile version the editor has asked for, over the tiles it holds.
+  auto newestVersion = [&](QPoint around) {
+    quint64 newest = 0;
+    for (auto it = editor.tiles().images().cbegin(); it != editor.tiles().images().cend(); ++it)
+      newest = std::max(newest, editor.tiles().version(it.key()).value_or(0));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        newest = std::max(newest, editor.tiles().version(around + QPoint(dx, dy)).value_or(0));
+    return newest;
+  };
+  // Runs after the editor's after-frame fetch that took the event in: the tile its dabs changed,
+  // or nothing when the event laid no new dab (the brush spaces its dabs).
+  auto noteFetch = [&](std::size_t serial) {
+    for (Pending& e : pending) {
+      if (e.serial != serial) continue;
+      // The tile under the event first, then its neighbours (a tile seen for the first time has
+      // a version before it has an image).
+      QPoint changedTile(-1, -1);
+      for (int ring = 0; ring <= 1 && changedTile.x() < 0; ++ring)
+        for (int dy = -ring; dy <= ring && changedTile.x() < 0; ++dy)
+          for (int dx = -ring; dx <= ring && changedTile.x() < 0; ++dx) {
+            const QPoint key = e.tile + QPoint(dx, dy);
+            if (editor.tiles().version(key).value_or(0) > e.newestBefore) changedTile = key;
+          }
+      if (changedTile == QPoint(-1, -1)) {
+        e.noDab = true;
+        break;
+      }
+      e.tile = changedTile;
+      e.imageAtFetch = editor.tiles().image(changedTile).cacheKey();
+      e.fetchNs = clock.nsecsElapsed();
+      break;
+    }
+    std::erase_if(pending, [&](const Pending& e) {
+      if (e.noDab) ++figures.withoutDab;
+      return e.noDab;
+    });
+  };
+
+  int next = 0;
+  const quint64 baseMs = 100000 + quint64(zoomFactor * 1000);
+  QTimer pen;
+  pen.setTimerType(Qt::PreciseTimer);
+  pen.setInterval(kSampleMs);
+  QObject::connect(&pen, &QTimer::timeout, [&] {
+    if (next >= kSamples) {
+      pen.stop();
+      return;
+    }
+    Pending e;
+    e.tile = tileOf(path[next]);
+    e.versionBefore = editor.tiles().version(e.tile);
+    e.newestBefore = newestVersion(e.tile);
+    e.serial = std::size_t(next);
+    e.sentNs = clock.nsecsElapsed();
+    pending.push_back(e);
+    sendPen(&canvas, next == 0 ? QEvent::TabletPress : QEvent::TabletMove, path[next], pressure[next],
+            baseMs + quint64(next * kSampleMs));
+    QTimer::singleShot(0, [&noteFetch, serial = std::size_t(next)] { noteFetch(serial); });
+    ++next;
+  });
+  pen.start();
+  QElapsedTimer wall;
+  while (next < kSamples) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // The last marks: a little longer, then whatever still waits never showed.
+  wall.restart();
+  while (!pending.empty() && wall.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  sendPen(&canvas, QEvent::TabletRelease, path.back(), 0, baseMs + quint64(kSamples * kSampleMs));
+  QCoreApplication::processEvents();
+  canvas.painted = {};
+  figures.unseen = int(pending.size());
+  return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QTemporaryDir home;
+  Journal journal(home.filePath(QStringLiteral("logs")));
+  ScopedJournal scopedJournal(journal);
+  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
+  AppPreferences::setInstance(&preferences);
+
+  bool ready = false;
+  auto start = [&]() -> QCoro::Task<> {
+    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
+    ready = true;
+  };
+  QCoro::Task<> starting = start();
+  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
+  TimedCanvas canvas(*editor);
+  canvas.resize(1280, 800);
+  canvas.show();
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  std::printf("Canvas latency, %d pen events at 200 Hz on the %d x %d sheet, canvas 1280 x 800\n", kSamples,
+              editor->canvasSize().width(), editor->canvasSize().height());
+  std::printf("| view | median | 95 %% | worst | tiles per frame (median / most) | frames | events with a new dab |\n");
+  for (double zoom : {1.0, 4.0}) {
+    canvas.paintMs.clear();
+    const RunFigures f = replay(*editor, canvas, zoom);
+    if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+      std::printf("paint: median %.2f, 95 %% %.2f, worst %.2f ms over %zu paints; latency 99 %% %.2f\n",
+                  percentile(canvas.paintMs, 0.5), percentile(canvas.paintMs, 0.95),
+                  *std::max_element(canvas.paintMs.begin(), canvas.paintMs.end()), canvas.paintMs.size(),
+                  percentile(f.latencyMs, 0.99));
+    if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+      std::printf("to the fetch: median %.2f, 95 %% %.2f, worst %.2f\n", percentile(f.toFetchMs, 0.5),
+                  percentile(f.toFetchMs, 0.95), percentile(f.toFetchMs, 1.0));
+    std::printf("| %s (zoom %.2f) | %.2f ms | %.2f ms | %.2f ms | %.0f / %.0f | %d | %d of %d |\n",
+                zoom == 1.0 ? "fit" : "400 %", f.zoom, percentile(f.latencyMs, 0.5), percentile(f.latencyMs, 0.95),
+                f.latencyMs.empty() ? 0.0 : *std::max_element(f.latencyMs.begin(), f.latencyMs.end()),
+                percentile(f.tilesPerFrame, 0.5),
+                f.tilesPerFrame.empty() ? 0.0 : *std::max_element(f.tilesPerFrame.begin(), f.tilesPerFrame.end()),
+                f.frames, int(f.latencyMs.size()), kSamples);
+    if (f.unseen > 0) std::printf("  (%d events whose new dabs never showed)\n", f.unseen);
+  }
+  editor->dispose();
+  AppPreferences::setInstance(nullptr);
+  return 0;
+}

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "editor_fixture.h"
+
+namespace quvrel::test {
+namespace {
+
+// Function ids of the gesture road.
+enum : int {
+  kBeginStroke = 14,
+  kIsStampBrush = 16,
+  kStopStroke = 38,
+  kClearSelection = 42,
+  kReleaseSelection = 44,
+  kEndStroke = 59,
+  kPickColour = 83,
+  kSelectLasso = 101,
+  kSelectRect = 102,
+  kSelectionOutline = 106,
+  kSelectionHandleAt = 104,
+  kBeginShape = 12,
+  kShapeDrag = 123,
+  kStrokeTo = 125,
+  kUndo = 132,
+  kHistory = 136,
+  kLayers = 71,
+};
+
+class EditorGestures : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    fake().setStandingReply(kIsStampBrush, boolReply(false));
+    fake().setStandingReply(kBeginStroke, boolReply(true));
+    fake().setStandingReply(kBeginShape, boolReply(true));
+    fake().setStandingReply(kUndo, boolReply(true));
+    fake().setStandingReply(kPickColour, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
+    editor = settledEditor();
+  }
+  void TearDown() override {
+    editor.reset();
+    EditorTest::TearDown();
+  }
+  static QByteArray historyReply(quint64 position) {
+    return okReply([&](bridge::WireWriter& w) { w.putUint64(position); });
+  }
+  // The float arguments a call sent after its drawing session.
+  static QList<double> floatsOf(const FakeCall& call, int count) {
+    bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
+                         call.bytes.size() - kHandleBytes);
+    QList<double> out;
+    for (int i = 0; i < count; ++i) out << r.readFloat32();
+    return out;
+  }
+
+  std::unique_ptr<EditorController> editor;
+};
+
+TEST_F(EditorGestures, StrokeBeginsMovesAndEndsOnce) {
+  ASSERT_TRUE(editor->startGesture({10, 20}, 0.25));
+  editor->updateGesture({30, 20}, 0.75);
+  EXPECT_EQ(editor->gesture(), Gesture::stroke);
+  ASSERT_EQ(callsOf(kBeginStroke).size(), 1);
+  EXPECT_EQ(floatsOf(callsOf(kBeginStroke)[0], 3), (QList<double>{10, 20, 0.25}));
+  EXPECT_EQ(floatsOf(callsOf(kStrokeTo)[0], 3), (QList<double>{30, 20, 0.75}));
+  EXPECT_TRUE(editor->refreshScheduled());
+  editor->completeGesture();
+  EXPECT_EQ(countCalls(kEndStroke), 1);
+  EXPECT_EQ(countCalls(kStopStroke), 0);
+  EXPECT_GT(countCalls(kLayers), 0) << "the engine state is reread";
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+
+  // Cancelled instead of lifted: the stroke is stopped, never completed.
+  clearCalls();
+  ASSERT_TRUE(editor->startGesture({10, 20}, 0.5));
+  editor->cancelGesture();
+  EXPECT_EQ(countCalls(kStopStroke), 1);
+  EXPECT_EQ(countCalls(kEndStroke), 0);
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+}
+
+TEST_F(EditorGestures, RefusedStrokes) {
+  struct Case {
+    const char* name;
+    LayerInfo current;
+    QList<bool> answers;  // the engine's answers to the begins, in turn
+    bool begins;
+    int begins_sent;
+    std::optional<QString> status;
+  };
+  LayerInfo hidden = layer(1);
+  hidden.visible = false;
+  const Case cases[] = {
+      {"locked layer", layer(1, true), {false}, false, 1, QStringLiteral("Calque verrouillé")},
+      {"selection in the way", layer(1), {false, true}, true, 2, std::nullopt},
+      {"hidden layer", hidden, {false, false}, false, 2, QStringLiteral("Calque masqué")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layersOnStart = {c.current};
+    editor = settledEditor();
+    for (bool answer : c.answers) fake().pushReplyFor(kBeginStroke, boolReply(answer));
+    editor->showStatus(QString());
+    EXPECT_EQ(editor->startGesture({5, 5}, 0.5), c.begins);
+    EXPECT_EQ(countCalls(kBeginStroke), c.begins_sent);
+    EXPECT_EQ(countCalls(kReleaseSelection), c.begins_sent - 1) << "the selection is dropped before the retry";
+    EXPECT_EQ(countCalls(kClearSelection), c.begins_sent - 1);
+    EXPECT_EQ(editor->status(), c.status.value_or(QString()));
+    EXPECT_EQ(editor->gesture(), c.begins ? Gesture::stroke : Gesture::none);
+    editor->cancelGesture();
+  }
+}
+
+TEST_F(EditorGestures, LassoSendsFromItsThirdPoint) {
+  editor->selectTool(QStringLiteral("selLasso"));
+  clearCalls();
+  ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
+  editor->updateGesture({10, 0}, 0.5);
+  EXPECT_EQ(countCalls(kSelectLasso), 0);
+  editor->updateGesture({10, 10}, 0.5);
+  ASSERT_EQ(countCalls(kSelectLasso), 1);
+  const FakeCall call = callsOf(kSelectLasso)[0];
+  bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
+                       call.bytes.size() - kHandleBytes);
+  EXPECT_EQ(r.readFloat32List(), (QList<float>{0, 0, 10, 0, 10, 10}));
+}
+
+TEST_F(EditorGestures, RectangleWithoutOutlineSaysSelection) {
+  editor->selectTool(QStringLiteral("selRect"));
+  ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
+  editor->updateGesture({40, 30}, 0.5);
+  EXPECT_EQ(floatsOf(callsOf(kSelectRect).last(), 4), (QList<double>{0, 0, 40, 30}));
+  editor->completeGesture();
+  EXPECT_EQ(editor->status(), QStringLiteral("Sélection"));
+}
+
+TEST_F(EditorGestures, ShapeSeedRisesWithEachFinishedShape) {
+  ShapeOptions shapes = editor->shapes();
+  shapes.kind = QStringLiteral("ligne");
+  editor->setShapes(shapes);
+  auto seedSent = [&] {
+    const FakeCall call = callsOf(kBeginShape).last();
+    bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
+                         call.bytes.size() - kHandleBytes);
+    EXPECT_EQ(r.readText(), QStringLiteral("ligne"));
+    return ShapeSettings::decode(r).variation;
+  };
+  ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
+  EXPECT_EQ(seedSent(), 1);
+  editor->updateGesture({20, 5}, 0.5);
+  EXPECT_EQ(floatsOf(callsOf(kShapeDrag).last(), 4), (QList<double>{0, 0, 20, 5}));
+  editor->completeGesture();
+  ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
+  EXPECT_EQ(seedSent(), 2);
+  editor->cancelGesture();
+  EXPECT_EQ(editor->shapes().seed, 2) << "a cancelled shape leaves the seed";
+}
+
+TEST_F(EditorGestures, EyedropperPicksOnceAndHandsBackTheBrush) {
+  editor->selectTool(QStringLiteral("pipette"));
+  const quint32 before = editor->colour();
+  EXPECT_FALSE(editor->startGesture({3, 4}, 0.5));
+  EXPECT_EQ(editor->colour(), before) << "no colour under the point: nothing";
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("pipette"));
+  EXPECT_FALSE(editor->status());
+
+  fake().pushReplyFor(kPickColour, okReply([](bridge::WireWriter& w) {
+                        w.putBool(true);
+                        w.putUint32(0xFF336699);
+                      }));
+  EXPECT_FALSE(editor->startGesture({3, 4}, 0.5));
+  EXPECT_EQ(editor->colour(), 0xFF336699u);
+  EXPECT_EQ(editor->status(), QStringLiteral("Couleur prélevée"));
+  EXPECT_EQ(editor->currentTool(), editor->lastBrush());
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+}
+
+TEST_F(EditorGestures, WithdrawnStrokeIsUndoneOnlyWhenItLeftAStep) {
+  fake().setStandingReply(kHistory, historyReply(4));
+  ASSERT_TRUE(editor->startGesture({1, 1}, 0.5));
+  editor->withdrawGesture();
+  EXPECT_EQ(countCalls(kStopStroke), 1);
+  EXPECT_EQ(countCalls(kUndo), 0) << "nothing was drawn";
+
+  ASSERT_TRUE(editor->startGesture({1, 1}, 0.5));
+  editor->updateGesture({9, 1}, 0.5);
+  fake().setStandingReply(kHistory, historyReply(5));
+  editor->withdrawGesture();
+  EXPECT_EQ(countCalls(kUndo), 1);
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+}
+
+TEST_F(EditorGestures, PressureCalibrationSkipsTheLightestTouch) {
+  editor->setPressureCalibrating(true);
+  editor->recordPressureSample(0.01);
+  EXPECT_EQ(editor->pressureCalibration().lowest, 1.0);
+  EXPECT_EQ(editor->pressureCalibration().last, 0.01);
+  editor->recordPressureSample(0.3);
+  editor->recordPressureSample(0.8);
+  EXPECT_EQ(editor->pressureCalibration().lowest, 0.3);
+  EXPECT_EQ(editor->pressureCalibration().highest, 0.8);
+}
+
+TEST_F(EditorGestures, HoverFindsTheSelectionHandle) {
+  editor->selectTool(QStringLiteral("selRect"));
+  fake().pushReplyFor(kSelectionOutline, okReply([](bridge::WireWriter& w) {
+                        w.putBool(true);
+                        SelectionPath path;
+                        path.points = {0, 0, 10, 0, 10, 10};
+                        path.encode(w);
+                      }));
+  editor->refreshSelection();
+  ASSERT_TRUE(editor->selectionOutline());
+  fake().setStandingReply(kSelectionHandleAt, uint32Reply(3));
+  int notified = 0;
+  QObject::connect(editor.get(), &EditorController::changed, [&] { ++notified; });
+  const int overlay = editor->overlayRevision();
+  editor->hoverAt(QPointF(10, 0));
+  EXPECT_EQ(editor->hoveredHandle(), 3);
+  EXPECT_EQ(notified, 1);
+  editor->hoverAt(QPointF(10, 1));
+  EXPECT_EQ(notified, 1) << "the same handle: no notification";
+  editor->hoverAt(std::nullopt);
+  EXPECT_EQ(editor->hoveredHandle(), 0);
+  EXPECT_EQ(editor->overlayRevision(), overlay + 3);
+  // A press on that handle begins a transform, not a new selection.
+  fake().setStandingReply(kSelectionHandleAt, uint32Reply(2));
+  ASSERT_TRUE(editor->startGesture({10, 5}, 0.5));
+  EXPECT_EQ(editor->gesture(), Gesture::transform);
+  editor->cancelGesture();
+}
+
+TEST_F(EditorGestures, QuickRingEntries) {
+  auto labels = [&] {
+    QStringList out;
+    for (const QuickRingEntry& e : editor->quickTools()) out << e.label;
+    return out;
+  };
+  editor->selectTool(QStringLiteral("stylo"));
+  const QStringList withPen = labels();
+  EXPECT_EQ(withPen.mid(0, 4), (QStringList{"Annuler le trait", "Refaire", "Pipette", "Gomme"}));
+  EXPECT_TRUE(withPen.contains(QStringLiteral("Couleur précédente")));
+  EXPECT_EQ(withPen.mid(withPen.size() - 3), (QStringList{"Crayon", "Pinceau", "Feutre"}))
+      << "the usual brushes without the current tool";
+  editor->selectTool(QStringLiteral("plume"));
+  editor->selectTool(QStringLiteral("stylo"));
+  EXPECT_EQ(labels().mid(labels().size() - 3), (QStringList{"Plume", "Crayon", "Pinceau"}))
+      << "a recent brush comes first";
+  EXPECT_FALSE(editor->quickTools()[0].enabled) << "nothing to undo";
+
+  editor->selectTool(QStringLiteral("gomme"));
+  EXPECT_EQ(labels()[3], QStringLiteral("Reprendre le pinceau"));
+
+  // Opening the ring cancels a pending gesture; the highlight follows only while it is open.
+  editor->selectTool(QStringLiteral("pinceau"));
+  ASSERT_TRUE(editor->startGesture({1, 1}, 0.5));
+  editor->openQuickRing({200, 200});
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+  EXPECT_TRUE(editor->quickRingOpen());
+  EXPECT_EQ(editor->quickRingState()->items().size(), editor->quickTools().size());
+  editor->highlightRingEntry(2);
+  EXPECT_EQ(editor->highlightedRingEntry(), 2);
+  editor->closeQuickRing();
+  editor->highlightRingEntry(1);
+  EXPECT_FALSE(editor->highlightedRingEntry());
+}
+
+}  // namespace
+}  // namespace quvrel::test

@@ -1,0 +1,156 @@
+// The canvas over the editor and the real engine: what the pen does through the widget is what
+// the engine's layers hold, and what the canvas then shows.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QTest>
+
+#include "await_task.h"
+#include "bridge/engine_calls.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "canvas/drawing_canvas.h"
+#include "canvas_events.h"
+#include "core/app_preferences.h"
+#include "core/journal.h"
+#include "core_test_util.h"
+#include "editor/editor_controller.h"
+#include "editor/editor_startup.h"
+#include "test_env.h"
+
+namespace quvrel::test {
+namespace {
+
+class CanvasOverEngine : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!EngineLib::instance().isInitialised())
+      awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
+  }
+
+  void SetUp() override {
+    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
+    scopedJournal = std::make_unique<ScopedJournal>(*journal);
+    preferences = std::make_unique<AppPreferences>(freshDir(QStringLiteral("prefs")));
+    AppPreferences::setInstance(preferences.get());
+    editor = buildStartupEditor(UiText());
+    canvas = std::make_unique<DrawingCanvas>(*editor);
+    canvas->resize(900, 700);
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    settle();
+    ASSERT_TRUE(editor->viewState());
+  }
+
+  void TearDown() override {
+    canvas.reset();
+    if (editor) editor->dispose();
+    editor.reset();
+    AppPreferences::setInstance(nullptr);
+    preferences.reset();
+    scopedJournal.reset();
+    journal->waitForPendingWrites();
+    journal.reset();
+  }
+
+  void settle(int ms = 250) {
+    QDeadlineTimer pause(ms);
+    while (!pause.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  QPointF onCanvas(QPointF sheet) const {
+    const QList<float> t = editor->viewState()->transform;
+    return {t[0] * sheet.x() + t[2] * sheet.y() + t[4], t[1] * sheet.x() + t[3] * sheet.y() + t[5]};
+  }
+
+  // A pen stroke through the widget between two sheet points, its pressure rising from low to high.
+  void penStroke(QPointF from, QPointF to, quint64& clock, int steps = 30) {
+    sendPen(canvas.get(), QEvent::TabletPress, onCanvas(from), 0.2, clock += 8);
+    for (int i = 1; i <= steps; ++i)
+      sendPen(canvas.get(), QEvent::TabletMove, onCanvas(from + (to - from) * (double(i) / steps)),
+              0.2 + 0.8 * i / steps, clock += 8);
+    sendPen(canvas.get(), QEvent::TabletRelease, onCanvas(to), 0.0, clock += 8);
+  }
+
+  // Alpha of the engine's composite at a sheet pixel, read back from every canvas tile.
+  int alphaAt(QPoint sheet) {
+    engineCall90(editor->session());
+    const int side = int(engineTileSize(editor->session()));
+    for (const Tile& tile : engineDirtyTiles(editor->session()))
+      if (tile.x == sheet.x() / side && tile.y == sheet.y() / side)
+        return static_cast<unsigned char>(tile.pixels[((sheet.y() % side) * side + sheet.x() % side) * 4 + 3]);
+    return -1;
+  }
+
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<ScopedJournal> scopedJournal;
+  std::unique_ptr<AppPreferences> preferences;
+  std::unique_ptr<EditorController> editor;
+  std::unique_ptr<DrawingCanvas> canvas;
+};
+
+TEST_F(CanvasOverEngine, PenStrokeThroughTheWidgetEndsInTheLayerAndOnScreen) {
+  EXPECT_FALSE(editor->canUndo());
+  quint64 clock = 1000;
+  penStroke({900, 1300}, {1500, 1300}, clock);
+  settle();
+
+  EXPECT_GT(alphaAt({1200, 1300}), 100) << "the mark is in the layer";
+  EXPECT_EQ(alphaAt({1200, 1500}), 0) << "and nowhere else";
+  EXPECT_TRUE(editor->canUndo());
+  EXPECT_TRUE(editor->hasUnsavedChanges());
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+
+  // The canvas shows it: dark on the stroke, white paper beside it.
+  const QImage shown = canvas->grab().toImage();
+  if (qEnvironmentVariableIsSet("QUVREL_CANVAS_SHOT")) shown.save(qEnvironmentVariable("QUVREL_CANVAS_SHOT"));
+  // At fit zoom the stroke is a line a pixel or two wide: its darkest pixel near the point.
+  const QPoint on = onCanvas({1200, 1300}).toPoint();
+  int darkest = 255;
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) darkest = std::min(darkest, shown.pixelColor(on + QPoint(dx, dy)).lightness());
+  EXPECT_LT(darkest, 128);
+  EXPECT_EQ(shown.pixelColor(onCanvas({1200, 1500}).toPoint()), QColor(Qt::white));
+}
+
+TEST_F(CanvasOverEngine, PenHeldStillKeepsItsMarkWhenTheRingOpens) {
+  quint64 clock = 1000;
+  const QPointF start = onCanvas({1000, 1000});
+  sendPen(canvas.get(), QEvent::TabletPress, start, 0.9, clock += 8);
+  sendPen(canvas.get(), QEvent::TabletMove, onCanvas({1010, 1000}), 0.9, clock += 8);
+  ASSERT_TRUE(processEventsUntil([&] { return editor->quickRingOpen(); }));
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+  sendPen(canvas.get(), QEvent::TabletRelease, onCanvas({1010, 1000}), 0.0, clock += 8);
+  settle();
+  EXPECT_GT(alphaAt({1005, 1000}), 100);
+  EXPECT_TRUE(editor->canUndo());
+  EXPECT_TRUE(editor->quickRingOpen()) << "released at the centre: nothing chosen";
+}
+
+TEST_F(CanvasOverEngine, SecondFingerTakesBackWhatTheFirstDrew) {
+  QPointingDevice* screen = QTest::createTouchDevice();
+  const QPoint a = onCanvas({1000, 2000}).toPoint();
+  QTest::touchEvent(canvas.get(), screen).press(0, a);
+  for (int i = 1; i <= 6; ++i) QTest::touchEvent(canvas.get(), screen).move(0, a + QPoint(6 * i, 0));
+  settle();
+  const QPoint marked(1000 + int(18 / editor->viewState()->scale), 2000);
+  ASSERT_GT(alphaAt(marked), 0) << "the finger drew";
+  QTest::touchEvent(canvas.get(), screen).stationary(0).press(1, a + QPoint(0, 120));
+  QTest::touchEvent(canvas.get(), screen).move(0, a + QPoint(36, 10)).move(1, a + QPoint(0, 130));
+  QTest::touchEvent(canvas.get(), screen).release(0, a + QPoint(36, 10)).release(1, a + QPoint(0, 130));
+  settle();
+  EXPECT_EQ(alphaAt(marked), 0);
+  EXPECT_FALSE(editor->canUndo());
+  EXPECT_EQ(editor->gesture(), Gesture::none);
+}
+
+TEST_F(CanvasOverEngine, WheelZoomsTheEngineView) {
+  const double before = editor->viewState()->scale;
+  QWheelEvent e(QPointF(450, 350), canvas->mapToGlobal(QPointF(450, 350)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas.get(), &e);
+  EXPECT_NEAR(editor->viewState()->scale / before, std::pow(1.0015, -100), 1e-4);
+}
+
+}  // namespace
+}  // namespace quvrel::test
