@@ -99,6 +99,8 @@ class DocumentController : public QObject {
   QCoro::Task<bool> keepSheetAsDrawing();
   QCoro::Task<> movePage(PageInfo page, int newPosition);
   QCoro::Task<> newProjectAction();
+  // Saves what is open, asks for a new drawing and makes it current.
+  QCoro::Task<> newDrawingAction();
   QCoro::Task<> refreshRecent();
 
   // Binds the editor to a panel: title, back label, pages, hooks and place; loads thumbnails.
@@ -116,6 +118,7 @@ class DocumentController : public QObject {
 
  private:
   void enterSideScreen(Screen target);
+  QCoro::Task<> createAndOpen(bool drawing);
   void setScreen(Screen screen);
   // Writes the editor's drawing into the project as the current panel.
   QCoro::Task<> commitPanel(ProjectHandle project, quint64 panelId);

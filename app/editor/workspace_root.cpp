@@ -9,6 +9,7 @@
 #include "canvas/drawing_canvas.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
+#include "core/app_shortcuts.h"
 #include "core/async.h"
 #include "core/document_controller.h"
 #include "core/error_report.h"
@@ -81,7 +82,7 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   std::vector<MenuEntry> entries;
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_new_drawing")), QStringLiteral("pinceau"),
                               QStringLiteral("Ctrl+Shift+N"), texts,
-                              startOn(document, [](DocumentController& d) { return newDrawingFlow(d); })));
+                              startOn(document, [](DocumentController& d) { return d.newDrawingAction(); })));
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_open")), QStringLiteral("dossier"),
                               QStringLiteral("Ctrl+O"), texts,
                               startOn(document, [](DocumentController& d) { return d.open(); })));
@@ -123,29 +124,6 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
 }  // namespace
 
 QWidget* makeWorkspaceCanvas(EditorController& editor) { return new DrawingCanvas(editor); }
-
-QCoro::Task<> newDrawingFlow(DocumentController& document) {
-  QPointer<DocumentController> self(&document);
-  if (!document.dialogs()) co_return;
-  auto saving = document.saveAll();
-  if (!co_await std::move(saving) || !self || !self->dialogs()) co_return;
-  auto asking = self->dialogs()->newDrawing(std::nullopt);
-  std::optional<ProjectHandle> created = co_await std::move(asking);
-  if (!created) co_return;
-  if (!self) {
-    created->dispose();
-    co_return;
-  }
-  try {
-    auto listing = updateRecentProjects(self->recentFile(), recentEntryFor(engineProjectInfo(*created)));
-    co_await std::move(listing);
-    if (!self) co_return;
-    auto making = self->setProject(*created);
-    co_await std::move(making);
-  } catch (...) {
-    reportError(QStringLiteral("project.create"), std::current_exception());
-  }
-}
 
 RootDialogs::RootDialogs(AppRoot& root) : root_(&root) {}
 
@@ -243,6 +221,12 @@ void installWorkspaceRoot() {
     Autosave* autosave = controller->findChild<Autosave*>(QString(), Qt::FindDirectChildrenOnly);
     if (!autosave) autosave = new Autosave(*controller, documentAutosaveHooks(root->document()), controller);
     autosave->restart();
+  };
+  appCommands().newDrawing = []() -> QCoro::Task<> {
+    AppRoot* root = AppRoot::current();
+    if (!root) co_return;
+    auto creating = root->document().newDrawingAction();
+    co_await std::move(creating);
   };
   AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });
 }

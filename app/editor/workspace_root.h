@@ -33,9 +33,6 @@ class RootDialogs : public DocumentDialogs {
   AppRoot* root_;
 };
 
-// The new-drawing flow: saves what is open, asks for the new drawing and makes it current.
-QCoro::Task<> newDrawingFlow(DocumentController& document);
-
 // The canvas the workspace draws on, for the editor.
 QWidget* makeWorkspaceCanvas(EditorController& editor);
 
@@ -44,7 +41,7 @@ QWidget* makeWorkspaceCanvas(EditorController& editor);
 QWidget* buildWorkspaceRoot(AppRoot& root);
 
 // Installs into the start-up what the editor side gives it: the editor controller over the first
-// sheet, its autosave, and the screens built by buildWorkspaceRoot.
+// sheet, its autosave, the new-drawing command and the screens built by buildWorkspaceRoot.
 void installWorkspaceRoot();
 
 }  // namespace quvrel

@@ -7,6 +7,7 @@
 #include "canvas/drawing_canvas.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
+#include "core/app_shortcuts.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
 #include "core/project_files.h"
@@ -51,6 +52,7 @@ class WorkspaceRootTest : public test::ProjectTest {
     AppRoot::setContentBuilder({});
     setStartupEditorFactory({});
     startupServices().armAutosave = {};
+    appCommands().newDrawing = {};
     ProjectTest::TearDown();
   }
 
