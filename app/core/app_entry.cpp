@@ -19,6 +19,7 @@
 #include "core/ui_text.h"
 #include "core/window_manager.h"
 #include "editor/workspace_appearance.h"
+#include "editor/workspace_root.h"
 #include "kit/kit_log.h"
 #include "kit/kit_text.h"
 #include "kit/window_controls.h"
@@ -70,6 +71,7 @@ void applicationMain(MainWindow& view) {
 
   // The root screen is mounted at once and runs the start-up behind the splash; its top-level
   // window is prepared when it is first shown.
+  installWorkspaceRoot();
   auto* root = new AppRoot;
   view.setRootScreen(root);
   new WindowPreparer(&view);

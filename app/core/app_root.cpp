@@ -1,6 +1,9 @@
 #include "core/app_root.h"
 
 #include <QApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -166,8 +169,24 @@ void AppRoot::showContent() {
   content_->setParent(this);
   content_->setGeometry(rect());
   content_->show();
-  if (splash_) splash_->deleteLater();
-  splash_ = nullptr;
+  if (!splash_) return;
+  // The splash fades out over the screens, which stand ready beneath it, and then goes.
+  splash_->raise();
+  auto* veil = new QGraphicsOpacityEffect(splash_);
+  veil->setOpacity(1.0);
+  splash_->setGraphicsEffect(veil);
+  auto* fade = new QPropertyAnimation(veil, "opacity", splash_);
+  fade->setDuration(kSplashFadeMs);
+  fade->setStartValue(1.0);
+  fade->setEndValue(0.0);
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0.42, 0.0), QPointF(1.0, 1.0), QPointF(1.0, 1.0));
+  fade->setEasingCurve(curve);
+  QPointer<SplashCard> leaving(splash_);
+  connect(fade, &QPropertyAnimation::finished, this, [leaving] {
+    if (leaving) leaving->deleteLater();
+  });
+  fade->start();
 }
 
 void AppRoot::preferencesChanged() {

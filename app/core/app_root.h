@@ -28,6 +28,9 @@ class StartupSteps;
 class AppRoot : public QWidget {
   Q_OBJECT
  public:
+  // The splash fades into the application's screens over this time.
+  static constexpr int kSplashFadeMs = 420;
+
   // Without steps the application's own are used.
   explicit AppRoot(std::shared_ptr<StartupSteps> steps = nullptr, QWidget* parent = nullptr);
   ~AppRoot() override;

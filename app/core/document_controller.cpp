@@ -400,6 +400,7 @@ QCoro::Task<bool> DocumentController::savePanel(QString tag) {
 
 QCoro::Task<bool> DocumentController::savePanelNow(QString tag) {
   DocumentEditor* editor = editor_;
+  if (!editor) co_return false;
   if (!editor->hooks().commitPanel) {
     auto keeping = keepSheetAsDrawing();
     co_return co_await std::move(keeping);
@@ -589,11 +590,21 @@ QCoro::Task<> DocumentController::movePage(PageInfo page, int newPosition) {
 }
 
 QCoro::Task<> DocumentController::newProjectAction() {
+  auto creating = createAndOpen(false);
+  co_await std::move(creating);
+}
+
+QCoro::Task<> DocumentController::newDrawingAction() {
+  auto creating = createAndOpen(true);
+  co_await std::move(creating);
+}
+
+QCoro::Task<> DocumentController::createAndOpen(bool drawing) {
   if (!dialogs_) co_return;
   QPointer<DocumentController> self(this);
   auto saving = saveAll();
   if (!co_await std::move(saving) || !self || !dialogs_) co_return;
-  auto asking = dialogs_->newProject();
+  auto asking = drawing ? dialogs_->newDrawing(std::nullopt) : dialogs_->newProject();
   std::optional<ProjectHandle> created = co_await std::move(asking);
   if (!created) co_return;
   if (!self) {

@@ -94,6 +94,9 @@ class DocumentController : public QObject {
   QCoro::Task<std::optional<QString>> openFromHome(QString path);
   QCoro::Task<> openPanel(PageInfo page, PanelInfo panel);
   QCoro::Task<bool> savePanel(QString tag = QStringLiteral("project.savePanel"));
+  // The save the user asks for in the workspace (its button, Ctrl+S): the open panel, clean or not,
+  // or for the free sheet the new-drawing road that keeps it as a drawing. Shows its own outcome.
+  QCoro::Task<bool> savePanelNow(QString tag = QStringLiteral("project.savePanel"));
   QCoro::Task<bool> saveAll();
   QCoro::Task<bool> savePage(QString tag = QStringLiteral("project.savePage"));
   QCoro::Task<> save();
@@ -101,6 +104,8 @@ class DocumentController : public QObject {
   QCoro::Task<bool> keepSheetAsDrawing();
   QCoro::Task<> movePage(PageInfo page, int newPosition);
   QCoro::Task<> newProjectAction();
+  // Saves what is open, asks for a new drawing and makes it current.
+  QCoro::Task<> newDrawingAction();
   QCoro::Task<> refreshRecent();
 
   // Binds the editor to a panel: title, back label, pages, hooks and place; loads thumbnails.
@@ -118,10 +123,10 @@ class DocumentController : public QObject {
 
  private:
   void enterSideScreen(Screen target);
+  QCoro::Task<> createAndOpen(bool drawing);
   void setScreen(Screen screen);
   // Writes the editor's drawing into the project as the current panel.
   QCoro::Task<> commitPanel(ProjectHandle project, quint64 panelId);
-  QCoro::Task<bool> savePanelNow(QString tag);
 
   DocumentEditor* editor_ = nullptr;
   DocumentDialogs* dialogs_ = nullptr;

@@ -151,11 +151,12 @@ QCoro::Task<std::shared_ptr<DocumentEditor>> StartupSteps::buildEditor(UiText te
       DocumentController::newFreeSheet(texts.textOr(QStringLiteral("layer_colors"), QStringLiteral("Couleurs")));
   try {
     DocumentController::defaultLayerNames(sheet, texts);
+    co_return makeStartupEditor(sheet, texts);
   } catch (...) {
+    // An editor that could not be built over the sheet leaves it to nobody.
     DrawingSession(sheet).dispose();
     throw;
   }
-  co_return makeStartupEditor(sheet, texts);
 }
 
 QCoro::Task<> StartupSteps::wait(std::chrono::microseconds duration) {

@@ -29,7 +29,7 @@ std::int64_t historyCounterValue(quint64 counter) {
 }
 
 EditorController::EditorController(DrawingSession session, UiText texts, QObject* parent) : QObject(parent) {
-  brushIds_ = engineBrushIds();
+  brushIds_ = quvrel::engineBrushIds();  // the engine's list, not the accessor
   secondIds_ = engineSecondIdList();
   screentoneIds_ = engineScreentoneIds();
   recentColours_ = initialRecentColours();

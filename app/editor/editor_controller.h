@@ -28,6 +28,7 @@
 #include "editor/canvas_gesture_state.h"
 #include "editor/canvas_tiles.h"
 #include "editor/timer_source.h"
+#include "editor/workspace_editor.h"
 
 namespace quvrel {
 
@@ -75,14 +76,17 @@ struct EditorCallbacks {
   std::function<void()> openAppearance;  // when set, the main menu offers "menu_appearance"
   std::function<void()> documentAction;
   std::function<void()> saveFallback;    // saves when no open panel has its own save
+  // The document's save of the panel or sheet on the canvas, under a journal tag.
+  std::function<void(const QString& tag)> savePanel;
 };
 
 // The state of the drawing being edited and the door through which every editor command reaches
 // the engine. Screens rebuild on changed(); painters repaint on the revision counters instead:
 // canvasRevision (what the canvas shows), overlayRevision (hover feedback) and viewRevision (the
 // view transform was reread). The canvas drives it as its CanvasEditor: the engine mirrors that
-// the canvas reads are the accessors of the same names below.
-class EditorController : public QObject, public DocumentEditor, public CanvasEditor {
+// the canvas reads are the accessors of the same names below. The workspace shell drives it as
+// its WorkspaceEditor.
+class EditorController : public QObject, public DocumentEditor, public CanvasEditor, public WorkspaceEditor {
   Q_OBJECT
  public:
   static constexpr int kThumbnailSize = 96;
@@ -291,6 +295,69 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   // Ends a stroke, stamp, shape or gradient that is under way without its pointer-up.
   void endGesture();
 
+
+  // ---- the workspace shell's door (editor_workspace.cpp) ----
+  void onChanged(QObject* receiver, std::function<void()> callback) override;
+  void onViewChanged(QObject* receiver, std::function<void()> callback) override;
+  void toggleOpenMenu(Panel panel) override;
+  bool interfaceVisible() const override { return interfaceShown_; }
+  void toggleInterface() override;
+  std::optional<QString> documentTitle() const override { return title_; }
+  bool hasHomeAction() const override { return bool(callbacks_.returnHome); }
+  std::optional<QString> homeLabel() const override;
+  void goHome() override;
+  void savePanel() override;
+  std::optional<BoardPlaceInfo> boardPlace() const override;
+  int pageCount() const override { return int(pages_.size()); }
+  bool hasNotesAction() const override { return false; }
+  bool hasPagesAction() const override { return false; }
+  bool hasStoryAction() const override { return false; }
+  bool hasCastAction() const override { return false; }
+  void openNotes() override {}
+  void openStory() override {}
+  void openCast() override {}
+  const QStringList& engineBrushIds() const override { return brushIds_; }
+  QString toolLabel(const QString& id) const override;
+  double brushSize() const override;
+  double brushOpacity() const override;
+  bool boardPreviewShown() const override { return boardPreviewShown_; }
+  bool onionSkinOn() const override;
+  bool referenceShown() const override { return referenceShown_; }
+  bool handWindowShown() const override { return handWindowShown_; }
+  bool sheetsWindowShown() const override { return sheetsWindowShown_; }
+  QString guideWindowKind() const override { return QString(); }
+  void toggleBoardPreview() override;
+  void toggleOnionSkin() override;
+  void toggleReference() override;
+  void toggleHandWindow() override;
+  void toggleSheetsWindow() override;
+  const QHash<QString, QPointF>& windowPositions() const override { return windowPositions_; }
+  const QHash<QString, QSizeF>& windowSizes() const override { return windowSizes_; }
+  int symmetryMode() const override { return symmetry_; }
+  std::optional<QString> shapeKind() const override { return shapes_.kind; }
+  QString rulerMode() const override { return rulerKind_; }
+  bool templateChosen() const override { return currentTemplate_.has_value(); }
+  bool templatePlacing() const override { return templatePlacing_; }
+  void setTemplatePlacing(bool on) override;
+  double viewRotation() const override;
+  QList<double> viewMatrix() const override;
+  void resetView() override;
+  bool hasSelection() const override { return selectionOutline_.has_value(); }
+  void paste() override { pasteClipboard(); }
+  void selectAll() override;
+  void nudgeSelection(double dx, double dy) override;
+  bool bubbleOnly() const override { return false; }
+  std::optional<BubbleBox> selectedBubble() const override;
+  bool hasCopiedBubble() const override { return copiedBubble_.has_value(); }
+  void duplicateBubble() override;
+  void copyBubble() override;
+  void pasteBubble() override;
+  void deleteBubble() override;
+  void deselectBubble() override;
+  void beginBubbleTextEdit() override;
+  bool shiftHeld() const override { return shiftHeld_; }
+  void setShiftHeld(bool held) override { shiftHeld_ = held; }
+
   // ---- canvas gestures (editor_gestures.cpp) ----
   bool startGesture(QPointF point, double pressure) override;
   void updateGesture(QPointF point, double pressure) override;
@@ -327,7 +394,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void pickColourAt(QPointF point);
   void placeRuler(QPointF start, QPointF end);
   void placeSelection();
-  void dropSelection();
+  void dropSelection() override;
   ShapeSettings shapeSettings() const;
   void recordPressureSample(double pressure);
   const PressureCalibration& pressureCalibration() const { return gestures_.pressure; }
@@ -450,6 +517,14 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   WindowPlace boardWindow_{{80, 84}, {240, 340}};
   QHash<QString, QPointF> windowPositions_;
   QHash<QString, QSizeF> windowSizes_;
+
+  // Windows of the workspace and what its keys keep.
+  bool boardPreviewShown_ = false;
+  bool referenceShown_ = false;
+  bool handWindowShown_ = false;
+  bool sheetsWindowShown_ = false;
+  bool shiftHeld_ = false;
+  std::optional<QString> copiedBubble_;
 
   CanvasGestureState gestures_;
 

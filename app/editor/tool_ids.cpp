@@ -1,19 +1,13 @@
 #include "editor/tool_ids.h"
 
-#include <QStringList>
+#include "tools/tool_catalogue.h"
 
 namespace quvrel {
 
-bool isNonBrushToolId(const QString& id) {
-  static const QStringList tools{QStringLiteral("curseur"), QStringLiteral("pot"),      QStringLiteral("pipette"),
-                                 QStringLiteral("degrade"), QStringLiteral("selRect"),  QStringLiteral("selLasso"),
-                                 QStringLiteral("bulle"),   QStringLiteral("texte")};
-  return tools.contains(id);
-}
-
-bool isEraserToolId(const QString& id) { return id == QLatin1String("gomme") || id == QLatin1String("gommeDouce"); }
+bool isNonBrushToolId(const QString& id) { return isNonBrushTool(id); }
+bool isEraserToolId(const QString& id) { return isEraserTool(id); }
 bool isSelectionToolId(const QString& id) { return id == QLatin1String("selRect") || id == QLatin1String("selLasso"); }
-bool isLetteringToolId(const QString& id) { return id == QLatin1String("bulle") || id == QLatin1String("texte"); }
+bool isLetteringToolId(const QString& id) { return isLetteringTool(id); }
 bool isImportedBrushId(const QString& id) { return id.startsWith(QLatin1String("imp:")); }
 
 }  // namespace quvrel

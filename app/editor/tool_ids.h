@@ -4,7 +4,8 @@
 
 namespace quvrel {
 
-// The tools that are not brushes: they paint nothing, so no brush is pushed for them.
+// The tools that are not brushes: they paint nothing, so no brush is pushed for them. The lists
+// are the tool catalogue's.
 bool isNonBrushToolId(const QString& id);
 bool isEraserToolId(const QString& id);     // "gomme", "gommeDouce"
 bool isSelectionToolId(const QString& id);  // "selRect", "selLasso"

@@ -52,7 +52,7 @@ class WorkspaceEditor {
   virtual bool interfaceVisible() const = 0;
   // Hiding the interface also closes the open side menu.
   virtual void toggleInterface() = 0;
-  virtual std::optional<QString> status() const = 0;
+  virtual const std::optional<QString>& status() const = 0;
 
   // ---- document ----
   virtual std::optional<QString> documentTitle() const = 0;
@@ -79,8 +79,8 @@ class WorkspaceEditor {
   virtual void redo() = 0;
 
   // ---- tools and brush ----
-  virtual QString currentTool() const = 0;
-  virtual QString lastBrush() const = 0;  // the last brush tool used
+  virtual const QString& currentTool() const = 0;
+  virtual const QString& lastBrush() const = 0;  // the last brush tool used
   virtual void selectTool(const QString& id) = 0;
   virtual const QStringList& engineBrushIds() const = 0;
   virtual QString toolLabel(const QString& id) const = 0;
@@ -93,7 +93,7 @@ class WorkspaceEditor {
 
   // ---- windows and toggles ----
   virtual bool boardPreviewShown() const = 0;
-  virtual bool onionSkin() const = 0;
+  virtual bool onionSkinOn() const = 0;
   virtual bool referenceShown() const = 0;
   virtual bool handWindowShown() const = 0;
   virtual bool sheetsWindowShown() const = 0;

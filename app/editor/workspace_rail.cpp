@@ -89,10 +89,10 @@ MainRailItems buildMainMenu(WorkspaceEditor& editor) {
              editor.boardPreviewShown());
   if (board && board->hasPrevious) {
     if (board->wholeSheet)
-      b.button("onion_sheet", nullptr, "J", "pelure", [e] { e->toggleOnionSkin(); }, editor.onionSkin());
+      b.button("onion_sheet", nullptr, "J", "pelure", [e] { e->toggleOnionSkin(); }, editor.onionSkinOn());
     else
       b.button("onion_skin", "Case précédente en transparence", "J", "pelure", [e] { e->toggleOnionSkin(); },
-               editor.onionSkin());
+               editor.onionSkinOn());
   }
   if (editor.hasNotesAction()) b.button("notes_title", nullptr, "", "epingle", [e] { e->openNotes(); }, false);
   if (editor.pageCount() > 3 && editor.hasPagesAction())

@@ -1,5 +1,6 @@
 #include "tools/tool_rail.h"
 
+#include <cmath>
 #include <QFile>
 #include <QPainter>
 #include <QScrollArea>
@@ -23,6 +24,14 @@ namespace {
 constexpr int kColumnWidth = 62, kPadding = 6, kTileGap = 2, kButtonGap = 6, kButtonSize = 46;
 
 QColor argb(quint32 value) { return QColor::fromRgba(QRgb(value)); }
+
+// The tips show the colour in hand; one that would vanish into the rail (black ink in the dark
+// theme, white in the light one) shows in the theme's ink instead.
+QColor tipColour(const QColor& colour) {
+  const AppPalette& palette = AppPalette::current();
+  const auto luma = [](const QColor& c) { return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF(); };
+  return std::abs(luma(colour) - luma(palette.surface)) < 0.2 ? palette.ink : colour;
+}
 
 bool hasTipAsset(const QString& id) {
   return QFile::exists(QStringLiteral(":/assets/quvrel/tips/") + id + QStringLiteral(".svg"));
@@ -186,7 +195,7 @@ void ToolRail::refresh() {
   const UiText& texts = editor_->texts();
   const TooltipSide side = leftHanded_ ? TooltipSide::left : TooltipSide::right;
   const QString current = editor_->currentTool();
-  const QColor colour = argb(editor_->colour());
+  const QColor colour = tipColour(argb(editor_->colour()));
   WorkspaceEditor* editor = editor_;
 
   IconButton::Options o = settings_->options();

@@ -170,7 +170,8 @@ TEST_F(StartupTest, TheRootGivesWayToItsScreenOnceTheEditorIsReady) {
   root->start();
   ASSERT_TRUE(test::processEventsUntil([&] { return root->content() != nullptr; }));
   test::settle();
-  EXPECT_EQ(root->splash(), nullptr);
+  ASSERT_NE(root->splash(), nullptr) << "the splash fades over the screen";
+  EXPECT_TRUE(test::processEventsUntil([&] { return root->splash() == nullptr; }));
   ASSERT_TRUE(root->document().texts());
   EXPECT_EQ(root->document().texts()->language(), QStringLiteral("fr"));
   EXPECT_EQ(root->document().editor(), root->editor());

@@ -42,7 +42,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
     if (!interfaceShown) panel = Panel::none;
     notify();
   }
-  std::optional<QString> status() const override { return statusText; }
+  const std::optional<QString>& status() const override { return statusText; }
 
   std::optional<QString> documentTitle() const override { return title; }
   bool hasHomeAction() const override { return homeAction; }
@@ -64,8 +64,8 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
   void undo() override { calls << QStringLiteral("undo"); }
   void redo() override { calls << QStringLiteral("redo"); }
 
-  QString currentTool() const override { return tool; }
-  QString lastBrush() const override { return brush; }
+  const QString& currentTool() const override { return tool; }
+  const QString& lastBrush() const override { return brush; }
   void selectTool(const QString& id) override {
     calls << QStringLiteral("tool:") + id;
     tool = id;
@@ -87,7 +87,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
   }
 
   bool boardPreviewShown() const override { return boardPreview; }
-  bool onionSkin() const override { return onion; }
+  bool onionSkinOn() const override { return onion; }
   bool referenceShown() const override { return reference; }
   bool handWindowShown() const override { return hand; }
   bool sheetsWindowShown() const override { return sheets; }

@@ -1,0 +1,140 @@
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "bridge/engine_calls.h"
+#include "canvas/drawing_canvas.h"
+#include "core/app_preferences.h"
+#include "core/app_root.h"
+#include "core/app_shortcuts.h"
+#include "core/document_controller.h"
+#include "core/free_sheet_editor.h"
+#include "core/project_files.h"
+#include "core/recent_projects.h"
+#include "core/startup_sequence.h"
+#include "core_test_util.h"
+#include "editor/document_frame.h"
+#include "editor/editor_controller.h"
+#include "editor/workspace_root.h"
+#include "editor/workspace_shell.h"
+#include "root_support.h"
+
+namespace quvrel {
+namespace {
+
+// The quiet start-up with the real sheet, editor and reopening of the last project.
+class EngineSteps : public test::QuietSteps {
+ public:
+  using QuietSteps::QuietSteps;
+  bool engineReady() override { return true; }
+  QCoro::Task<std::shared_ptr<DocumentEditor>> buildEditor(UiText texts) override {
+    auto building = StartupSteps::buildEditor(std::move(texts));
+    co_return co_await std::move(building);
+  }
+  QCoro::Task<> reopenLastProject() override {
+    auto reopening = StartupSteps::reopenLastProject();
+    co_await std::move(reopening);
+  }
+};
+
+// The application's root as it starts: the engine's first sheet under the editor controller, the
+// document frame over the workspace, and the files in a fresh folder.
+class WorkspaceRootTest : public test::ProjectTest {
+ protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    installWorkspaceRoot();
+    recentFile = QDir(dir).filePath(QStringLiteral("recent_projects.json"));
+  }
+  void TearDown() override {
+    delete root.data();
+    AppRoot::setContentBuilder({});
+    setStartupEditorFactory({});
+    startupServices().armAutosave = {};
+    appCommands().newDrawing = {};
+    ProjectTest::TearDown();
+  }
+
+  // Starts a root in the window and waits for its screens.
+  void startRoot() {
+    delete root.data();
+    root = new AppRoot(std::make_shared<EngineSteps>(clock), &window);
+    root->document().setRecentFile(recentFile);
+    root->resize(window.size());
+    root->show();
+    root->start();
+    ASSERT_TRUE(test::processEventsUntil([&] { return root->content() != nullptr; }));
+    test::settle();
+  }
+  DocumentFrame* frame() const { return qobject_cast<DocumentFrame*>(root->content()); }
+  WorkspaceShell* shell() const { return frame() ? qobject_cast<WorkspaceShell*>(frame()->currentScreenWidget()) : nullptr; }
+  EditorController* editor() const { return dynamic_cast<EditorController*>(root->editor()); }
+  QStringList layerNames() const {
+    QStringList names;
+    for (const LayerInfo& layer : engineLayerList(editor()->session())) names << layer.name;
+    return names;
+  }
+
+  ManualClock clock{test::kStartTime};
+  ScopedClock scopedClock{clock};
+  test::TestJournal journal;
+  QString recentFile;
+  QPointer<AppRoot> root;
+};
+
+TEST_F(WorkspaceRootTest, AfterStartUpTheStudioShowsTheShellOverTheEditorsFirstSheet) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(frame(), nullptr) << "the document frame is the root's screen";
+  ASSERT_NE(editor(), nullptr) << "the start-up editor is the editor controller";
+  EXPECT_EQ(root->document().screen(), Screen::studio);
+  EXPECT_EQ(frame()->currentScreen(), Screen::studio);
+  ASSERT_NE(shell(), nullptr);
+  EXPECT_NE(qobject_cast<DrawingCanvas*>(shell()->canvas()), nullptr) << "the workspace draws on the canvas";
+  EXPECT_EQ(editor()->session(), root->document().editor()->session());
+  EXPECT_FALSE(root->document().project());
+  EXPECT_EQ(frame()->title(), root->document().texts()->text(QStringLiteral("free_sheet")));
+  EXPECT_FALSE(editor()->hasUnsavedChanges()) << "the blank first sheet is no unsaved work";
+  // The shell's commands reach the editor: the rail's layers button opens the layers panel.
+  editor()->toggleOpenMenu(Panel::layers);
+  EXPECT_EQ(editor()->openPanel(), Panel::layers);
+}
+
+TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProjectReopensWithIt) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  const QString path = openDrawing(root->document());
+  ASSERT_EQ(frame()->currentScreen(), Screen::studio);
+  engineAddLayer(editor()->session(), QStringLiteral("Extra"));
+  editor()->syncAfterEngineEdit();
+  ASSERT_TRUE(editor()->hasUnsavedChanges());
+
+  shell()->setFocus();
+  QTest::keyClick(shell(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !editor()->hasUnsavedChanges(); })) << "Ctrl+S saves the sheet";
+  EXPECT_EQ(editor()->status(), root->document().texts()->text(QStringLiteral("sheet_saved")));
+  EXPECT_TRUE(journal.entriesTagged(QStringLiteral("project.savePanel")).isEmpty());
+
+  // The next run with "reopenLast" finds the drawing again, with what was saved.
+  test::awaitTask(updateRecentProjects(recentFile, recentEntryFor(engineProjectInfo(*root->document().project()))));
+  AppPreferences::instance().update(PreferencesUpdate{.reopenLast = true}).waitForFinished();
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_TRUE(test::processEventsUntil([&] { return root->document().project().has_value(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return root->document().currentPanel().has_value(); }));
+  EXPECT_EQ(engineProjectInfo(*root->document().project()).path, path);
+  EXPECT_EQ(root->document().screen(), Screen::studio);
+  EXPECT_TRUE(layerNames().contains(QStringLiteral("Extra"))) << layerNames().join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(frame()->title(), QStringLiteral("Fox"));
+}
+
+TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  openDrawing(root->document());
+  test::awaitTask(updateRecentProjects(recentFile, recentEntryFor(engineProjectInfo(*root->document().project()))));
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  test::settle();
+  EXPECT_FALSE(root->document().project());
+  EXPECT_EQ(root->document().screen(), Screen::studio);
+}
+
+}  // namespace
+}  // namespace quvrel
