@@ -14,6 +14,7 @@
 #include "core/app_preferences.h"
 #include "core/journal.h"
 #include "core_test_util.h"
+#include "engine_editor_fixture.h"
 #include "editor/editor_controller.h"
 #include "editor/editor_startup.h"
 #include "test_env.h"
@@ -21,19 +22,10 @@
 namespace quvrel::test {
 namespace {
 
-class CanvasOverEngine : public ::testing::Test {
+class CanvasOverEngine : public EngineEditorTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised())
-      awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
-  }
-
   void SetUp() override {
-    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
-    scopedJournal = std::make_unique<ScopedJournal>(*journal);
-    preferences = std::make_unique<AppPreferences>(freshDir(QStringLiteral("prefs")));
-    AppPreferences::setInstance(preferences.get());
-    editor = buildStartupEditor(UiText());
+    EngineEditorTest::SetUp();
     canvas = std::make_unique<DrawingCanvas>(*editor);
     canvas->resize(900, 700);
     canvas->show();
@@ -44,19 +36,10 @@ class CanvasOverEngine : public ::testing::Test {
 
   void TearDown() override {
     canvas.reset();
-    if (editor) editor->dispose();
-    editor.reset();
-    AppPreferences::setInstance(nullptr);
-    preferences.reset();
-    scopedJournal.reset();
-    journal->waitForPendingWrites();
-    journal.reset();
+    EngineEditorTest::TearDown();
   }
 
-  void settle(int ms = 250) {
-    QDeadlineTimer pause(ms);
-    while (!pause.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  static void settle(int ms = 250) { runEventsFor(ms); }
 
   QPointF onCanvas(QPointF sheet) const {
     const QList<float> t = editor->viewState()->transform;
@@ -82,10 +65,6 @@ class CanvasOverEngine : public ::testing::Test {
     return -1;
   }
 
-  std::unique_ptr<Journal> journal;
-  std::unique_ptr<ScopedJournal> scopedJournal;
-  std::unique_ptr<AppPreferences> preferences;
-  std::unique_ptr<EditorController> editor;
   std::unique_ptr<DrawingCanvas> canvas;
 };
 

@@ -11,6 +11,7 @@
 #include "core/journal.h"
 #include "core/project_creation.h"
 #include "core_test_util.h"
+#include "engine_editor_fixture.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "editor/editor_startup.h"
@@ -20,37 +21,15 @@
 namespace quvrel::test {
 namespace {
 
-class EditorOverEngine : public ::testing::Test {
+class EditorOverEngine : public EngineEditorTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised())
-      awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
-  }
-
   void SetUp() override {
-    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
-    scopedJournal = std::make_unique<ScopedJournal>(*journal);
-    preferences = std::make_unique<AppPreferences>(freshDir(QStringLiteral("prefs")));
-    AppPreferences::setInstance(preferences.get());
-    editor = buildStartupEditor(UiText());
+    EngineEditorTest::SetUp();
     settle();
   }
 
-  void TearDown() override {
-    if (editor) editor->dispose();
-    editor.reset();
-    AppPreferences::setInstance(nullptr);
-    preferences.reset();
-    scopedJournal.reset();
-    journal->waitForPendingWrites();
-    journal.reset();
-  }
-
   // Lets the brush push, the tile refresh and the thumbnails of the last edit finish.
-  void settle() {
-    QDeadlineTimer pause(EditorController::kThumbnailDelay.count() + 150);
-    while (!pause.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  static void settle() { runEventsFor(int(EditorController::kThumbnailDelay.count()) + 150); }
 
   // A stroke across the sheet, from the sheet point `from` to `to`, through the canvas view.
   void drawStroke(QPointF from, QPointF to) {
@@ -77,11 +56,6 @@ class EditorOverEngine : public ::testing::Test {
     for (const JournalEntry& e : entries()) n += e.body.contains(text) ? 1 : 0;
     return n;
   }
-
-  std::unique_ptr<Journal> journal;
-  std::unique_ptr<ScopedJournal> scopedJournal;
-  std::unique_ptr<AppPreferences> preferences;
-  std::unique_ptr<EditorController> editor;
 };
 
 TEST_F(EditorOverEngine, StartsOnTheBlankA4SheetWithTheDefaultBrush) {
