@@ -95,6 +95,21 @@ QPainterPath boxPath(const QRectF& rect, const CornerRadii& r, BoxShape shape) {
   return path;
 }
 
+QMargins shadowExtent(const Shadows& shadows) {
+  QMargins m;
+  for (const Shadow& s : shadows) {
+    // A blurred shape's image reaches 3 sigma past the shape, plus up to two pixels of rounding
+    // (see blurredShape).
+    const double reach = std::max(s.spread, 0.0) + (s.blur > 0 ? 3 * sigmaOf(s.blur) + 2 : 0);
+    const auto side = [reach](double shift) { return std::max(0, int(std::ceil(reach + shift))); };
+    m.setLeft(std::max(m.left(), side(-s.offset.x())));
+    m.setRight(std::max(m.right(), side(s.offset.x())));
+    m.setTop(std::max(m.top(), side(-s.offset.y())));
+    m.setBottom(std::max(m.bottom(), side(s.offset.y())));
+  }
+  return m;
+}
+
 QImage blurredShape(const QPainterPath& path, double sigma, const QColor& colour, double dpr, QPointF* origin) {
   const double pad = std::ceil(sigma * 3) / dpr + 1;
   const QRectF bounds = path.boundingRect().adjusted(-pad, -pad, pad, pad);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLinearGradient>
+#include <QMargins>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -69,6 +70,10 @@ QPainterPath boxPath(const QRectF& rect, const CornerRadii& radius, BoxShape sha
 
 // Shadows, then fill and gradient, then the border drawn inside the box.
 void paintBoxDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration& decoration);
+
+// How far the shadows reach past the box on each side, blur, spread and offset included: a widget
+// that paints them needs this much room around the box for them to fade out fully.
+QMargins shadowExtent(const Shadows& shadows);
 
 // Draws the shadow of a path. Hard shadows are filled directly; blurred ones come from a cache of
 // ready images keyed by path, blur, spread, colour and device pixel ratio, so a repaint is one blit.

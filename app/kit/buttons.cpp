@@ -132,7 +132,7 @@ PrimaryButton::PrimaryButton(Options options, QWidget* parent)
       opacity_(120, 1.0, [this] { repaintWithShadow(); }, this) {
   connect(this, &PressableArea::faceChanged, this, [this] { offset_.setTarget(look().offset); });
   // The raised shadow of a lifted face reaches far beyond the button; its parent paints it.
-  shadow_ = new OutsetShadow(this, QMargins(48, 40, 48, 64), [this](QPainter& p) {
+  shadow_ = new OutsetShadow(this, shadowExtent(raisedShadows()), [this](QPainter& p) {
     const ButtonLook l = look();
     p.setOpacity(shownOpacity());
     const QRectF face = faceRect(this).translated(shownOffset());

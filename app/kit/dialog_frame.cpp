@@ -21,8 +21,14 @@ namespace quvrel {
 
 namespace {
 
-// Room around a dialog's surface for its shadow and crop marks.
-constexpr int kShadowRoom = 56;
+// Room around a dialog's surface for its crop marks and hard shadow; soft shadows take more.
+constexpr int kMarksRoom = 56;
+
+// The same room on every side, so that centring the frame centres the surface.
+int shadowRoom(WindowStyle kind) {
+  const QMargins m = shadowExtent(frameDecoration(Qt::transparent, kind).shadows);
+  return std::max({kMarksRoom, m.left(), m.top(), m.right(), m.bottom()});
+}
 
 // A widget whose height for a width comes from a function (the dialog's column).
 class ColumnHost : public QWidget {
@@ -172,15 +178,22 @@ DialogFrame::DialogFrame(QWidget* child, double width, std::optional<double> hei
 
 bool DialogFrame::showsTab() const { return isInk(currentWindowStyle()) && !eyebrow_.isEmpty(); }
 
+QRect DialogFrame::boxRect() const {
+  QRect box = surface_->geometry();
+  if (tab_ && tab_->isVisibleTo(this)) box = box.united(tab_->geometry());
+  return box;
+}
+
 void DialogFrame::fitTo(QSize window) {
   const DialogFrameGeometry g = dialogFrameGeometry(width_, height_, window, !eyebrow_.isEmpty(), currentWindowStyle());
   const int w = int(std::floor(g.width));
   const int h = height_ ? int(g.maxHeight) : std::min(surface_->heightForWidth(w), int(g.maxHeight));
-  surface_->setGeometry(kShadowRoom, kShadowRoom + int(g.top), w, h);
-  setFixedSize(w + 2 * kShadowRoom, h + int(g.top) + 2 * kShadowRoom);
+  const int room = shadowRoom(currentWindowStyle());
+  surface_->setGeometry(room, room + int(g.top), w, h);
+  setFixedSize(w + 2 * room, h + int(g.top) + 2 * room);
   if (tab_) {
     tab_->setVisible(g.tab);
-    tab_->move(kShadowRoom + 20, kShadowRoom);
+    tab_->move(room + 20, room);
     tab_->raise();
   }
   if (QWidget* c = surface_->child(); c && c->layout()) c->layout()->activate();

@@ -64,6 +64,9 @@ class DialogFrame : public QWidget {
   void fitTo(QSize window);
   FramedSurface* surface() const { return surface_; }
   bool showsTab() const;
+  // The dialog itself (surface and tab) in the frame's coordinates; the rest of the frame is room
+  // for the shadow, where a press counts as one on the barrier.
+  QRect boxRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

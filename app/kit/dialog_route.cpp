@@ -55,6 +55,8 @@ DialogRoute::DialogRoute(QWidget* dialog, bool dismissible, std::shared_ptr<Dial
       update();
     }
   });
+  // The frame's room, tab and padding follow the window style, which may change while it is open.
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { place(); });
   place();
   if (animationsReduced()) {
     animation_.setCurrentTime(kTransitionMs);
@@ -134,7 +136,11 @@ void DialogRoute::paintEvent(QPaintEvent*) {
 }
 
 void DialogRoute::mousePressEvent(QMouseEvent* event) {
-  if (dialog_ && dialog_->geometry().contains(event->position().toPoint())) return;
+  if (dialog_) {
+    const auto* frame = qobject_cast<DialogFrame*>(dialog_.data());
+    const QRect box = frame ? frame->boxRect().translated(frame->pos()) : dialog_->geometry();
+    if (box.contains(event->position().toPoint())) return;
+  }
   if (dismissible_) close(std::nullopt);
   event->accept();
 }

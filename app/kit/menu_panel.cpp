@@ -20,7 +20,7 @@ MenuPanel::MenuPanel(std::vector<MenuItem> items, double tail, QWidget* parent)
   setMouseTracking(true);
   setFixedSize(int(kMenuWidth) + 2 * kMargin, int(std::ceil(menuHeight(items_))) + 2 * kMargin);
   // Soft shadows reach past the panel's margin: the parent paints them.
-  new OutsetShadow(this, QMargins(48, 40, 48, 64), [this](QPainter& p) {
+  new OutsetShadow(this, shadowExtent(raisedShadows()), [this](QPainter& p) {
     if (isInk(currentWindowStyle())) return;
     const QPainterPath path = outline();
     for (const Shadow& s : raisedShadows()) paintShadow(p, path, s);

@@ -64,7 +64,7 @@ RadialItemFace::RadialItemFace(IconLabelItem item, QWidget* parent) : PressableA
   setFixedSize(50 + 6, 50 + 6);  // room for the hard shadow
   setItem(std::move(item));
   // The raised shadows of the other kinds reach further: the ring paints them under the face.
-  new OutsetShadow(this, QMargins(48, 40, 48, 64), [this](QPainter& p) {
+  new OutsetShadow(this, shadowExtent(raisedShadows()), [this](QPainter& p) {
     if (isInk(currentWindowStyle())) return;
     QPainterPath circle;
     circle.addEllipse(QPointF(25, 25), 25 * scale_, 25 * scale_);

@@ -3,6 +3,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <memory>
 
 #include "kit/buttons.h"
@@ -117,6 +118,64 @@ TEST_F(DialogTest, FrameGeometryKeepsTheDialogInsideTheWindow) {
   EXPECT_DOUBLE_EQ(frameRadius(S::tone), 16);
   EXPECT_EQ(frameDecoration(Qt::white, S::inkBoard).shadows[0].offset, QPointF(6, 6));
   EXPECT_EQ(frameDecoration(Qt::white, S::board).shadows, panelShadow());
+}
+
+// The largest difference of a channel between two colours.
+int channelStep(QRgb a, QRgb b) {
+  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+TEST_F(DialogTest, TheShadowFadesIntoTheBarrierOnEverySide) {
+  KitSettings::instance().setReducedMotion(true);
+  window_->resize(1280, 720);
+  for (S kind : {S::board, S::tone, S::balloon}) {  // the ink kinds cast hard shadows
+    SCOPED_TRACE(int(kind));
+    style(S::ink);  // opened in an ink kind, whose hard shadow takes the least room, then restyled
+    auto task = showConfirmDialog(window_.get(), QStringLiteral("Annuler"), QStringLiteral("Quitter"),
+                                  QStringLiteral("Quitter Quvrel ?"), QStringLiteral("Le travail est enregistré."));
+    style(kind);
+    ASSERT_NE(route(), nullptr);
+    auto* frame = qobject_cast<DialogFrame*>(route()->dialog());
+    ASSERT_NE(frame, nullptr);
+    const QRect box(frame->surface()->mapTo(window_.get(), QPoint(0, 0)), frame->surface()->size());
+    const QImage shot = window_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shot.size(), QSize(1280, 720));
+
+    // From each edge outwards, far past any shadow: no visible step between neighbours, and the
+    // last pixel is the plain barrier (the same as the window's corner, which no shadow reaches).
+    const QRgb barrier = shot.pixel(2, 2);
+    struct Walk {
+      const char* side;
+      QPoint start, step;
+    } walks[] = {
+        {"below", QPoint(box.center().x(), box.bottom() + 2), QPoint(0, 1)},
+        {"above", QPoint(box.center().x(), box.top() - 2), QPoint(0, -1)},
+        {"right", QPoint(box.right() + 2, box.center().y()), QPoint(1, 0)},
+        {"left", QPoint(box.left() - 2, box.center().y()), QPoint(-1, 0)},
+    };
+    for (const Walk& w : walks) {
+      SCOPED_TRACE(w.side);
+      int worst = 0;
+      QPoint at = w.start;
+      for (int i = 0; i < 150; ++i, at += w.step) worst = std::max(worst, channelStep(shot.pixel(at), shot.pixel(at + w.step)));
+      EXPECT_LE(worst, 2);
+      EXPECT_LE(channelStep(shot.pixel(at), barrier), 1);
+    }
+    if (kind == S::board) {  // the soft shadow is really there, most of all below
+      EXPECT_GE(channelStep(shot.pixel(box.center().x(), box.bottom() + 12), barrier), 6);
+      EXPECT_GE(channelStep(shot.pixel(box.center().x(), box.bottom() + 50), barrier), 2);
+    }
+
+    // A press on the shadow is a press on the barrier: it dismisses the dialog.
+    QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, QPoint(box.center().x(), box.bottom() + 20));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(task.isReady()) << "a press on the shadow kept the dialog";
+    if (!task.isReady()) QTest::keyClick(route(), Qt::Key_Escape);
+    EXPECT_FALSE(QCoro::waitFor(task));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(route(), nullptr);
+  }
 }
 
 TEST_F(DialogTest, AppDialogPartsFollowItsOptions) {

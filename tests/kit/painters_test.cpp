@@ -198,5 +198,35 @@ TEST_F(PaintersTest, BlurredShadowsSpreadPastTheShapeAndHardOnesDoNot) {
   EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::white));
 }
 
+TEST_F(PaintersTest, ShadowExtentHoldsAllThatTheShadowsPaint) {
+  const QColor ink(0, 0, 0);
+  struct Case {
+    const char* name;
+    Shadows shadows;
+  } cases[] = {
+      {"panel", {Shadow{ink, {0, 22}, 60, 0}, Shadow{ink, {0, 3}, 10, 0}}},
+      {"raised", {Shadow{ink, {0, 10}, 30, 0}, Shadow{ink, {0, 2}, 6, 0}}},
+      {"sideways with spread", {Shadow{ink, {-7, 4}, 8, 3}}},
+      {"hard", {Shadow{ink, {6, 6}, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QRect box(200, 200, 120, 80);
+    QImage image(720, 720, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      for (const Shadow& s : c.shadows) paintShadow(p, boxPath(QRectF(box), CornerRadii::all(8)), s);
+    }
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qAlpha(image.pixel(x, y)) > 0) painted |= QRect(x, y, 1, 1);
+    const QRect room = box.marginsAdded(shadowExtent(c.shadows));
+    EXPECT_TRUE(room.contains(painted)) << painted.x() << "," << painted.y() << " " << painted.width() << "x"
+                                        << painted.height();
+  }
+}
+
 }  // namespace
 }  // namespace quvrel::test
