@@ -95,7 +95,7 @@ void QuitBadge::paintEvent(QPaintEvent*) {
   }
 }
 
-struct QuitDialog::Parts {
+struct QuitDialog::Contents {
   AppDialog::Options options;
   QuitBadge* badge = nullptr;
   QList<QWidget*> rows;
@@ -174,17 +174,17 @@ AppDialog::Options quitDialogOptions(const UiText& texts, const QList<UnsavedIte
 
 QuitDialog::QuitDialog(const UiText& texts, QList<UnsavedItem> items, QWidget* parent)
     : QuitDialog(texts, items, [&] {
-        Parts parts;
-        parts.options = quitDialogOptions(texts, items, parts.badge, parts.rows, parts.buttons);
-        return parts;
+        Contents contents;
+        contents.options = quitDialogOptions(texts, items, contents.badge, contents.rows, contents.buttons);
+        return contents;
       }(), parent) {}
 
-QuitDialog::QuitDialog(const UiText&, QList<UnsavedItem> items, Parts parts, QWidget* parent)
-    : AppDialog(std::move(parts.options), parent),
+QuitDialog::QuitDialog(const UiText&, QList<UnsavedItem> items, Contents contents, QWidget* parent)
+    : AppDialog(std::move(contents.options), parent),
       items_(std::move(items)),
-      badge_(parts.badge),
-      rows_(std::move(parts.rows)),
-      buttons_(std::move(parts.buttons)) {
+      badge_(contents.badge),
+      rows_(std::move(contents.rows)),
+      buttons_(std::move(contents.buttons)) {
   setFocusPolicy(Qt::StrongFocus);
 }
 

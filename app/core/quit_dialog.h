@@ -56,8 +56,8 @@ class QuitDialog : public AppDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  struct Parts;
-  QuitDialog(const UiText& texts, QList<UnsavedItem> items, Parts parts, QWidget* parent);
+  struct Contents;
+  QuitDialog(const UiText& texts, QList<UnsavedItem> items, Contents contents, QWidget* parent);
   QList<UnsavedItem> items_;
   QuitBadge* badge_;
   QList<QWidget*> rows_;

@@ -26,6 +26,16 @@ void fillBox(QPainter& p, const QRectF& r, const QColor& c, double radius = 0) {
   paintBoxDecoration(p, r, d);
 }
 
+// The box of a choice: accent-framed when chosen, tinted under the pointer, else its resting fill.
+void paintChoiceBox(QPainter& p, const QRectF& r, bool selected, bool hovered, const QColor& rest, double radius) {
+  const AppPalette& pal = AppPalette::current();
+  BoxDecoration d;
+  d.fill = selected ? pal.accentPale : hovered ? pal.hover : rest;
+  d.radius = CornerRadii::all(radius);
+  d.border = selected ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
+  paintBoxDecoration(p, r, d);
+}
+
 }  // namespace
 
 void StylePreviewPainter::paint(QPainter& p, QSizeF size) const {
@@ -197,11 +207,7 @@ void IconChoiceChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  BoxDecoration d;
-  d.fill = selected_ ? pal.accentPale : faceHovered() ? pal.hover : pal.sunken;
-  d.radius = CornerRadii::all(9);
-  d.border = selected_ ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
-  paintBoxDecoration(p, QRectF(rect()), d);
+  paintChoiceBox(p, QRectF(rect()), selected_, faceHovered(), pal.sunken, 9);
   const TextStyle ls = kitTextStyle(12.5, 600, selected_ ? themeAccentColour() : pal.inkSoft);
   const QSizeF t = measureText(label_, ls);
   const double x = (width() - 15 - 6 - t.width()) / 2;
@@ -356,11 +362,7 @@ void PreviewChoiceTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  BoxDecoration d;
-  d.fill = selected_ ? pal.accentPale : faceHovered() ? pal.hover : pal.surface;
-  d.radius = CornerRadii::all(10);
-  d.border = selected_ ? Border::all(pal.accent, 1.4) : Border::all(pal.line, 1);
-  paintBoxDecoration(p, QRectF(rect()), d);
+  paintChoiceBox(p, QRectF(rect()), selected_, faceHovered(), pal.surface, 10);
   const TextStyle cs = kitTextStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
   const QString shown = elidedLine(caption_, cs, width() - 8);
   drawText(p, QPointF((width() - measureText(shown, cs).width()) / 2, 4 + 92 + 3), shown, cs);

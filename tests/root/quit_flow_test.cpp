@@ -220,17 +220,25 @@ TEST_F(QuitFlowTest, EveryAnswerOfTheQuestionDoesWhatItSays) {
     const Outcome out = quitBy(c.way, c.answer);
     EXPECT_TRUE(out.questionShown);
     EXPECT_EQ(out.questionAllSaved, c.allSaved);
-    if (c.work == Work::sheetOfDrawing) EXPECT_EQ(out.rows, QStringList{QStringLiteral("Fox")});
-    if (c.work == Work::freeSheet || c.work == Work::parkedFreeSheet)
+    if (c.work == Work::sheetOfDrawing) {
+      EXPECT_EQ(out.rows, QStringList{QStringLiteral("Fox")});
+    }
+    if (c.work == Work::freeSheet || c.work == Work::parkedFreeSheet) {
       EXPECT_EQ(out.rows, QStringList{texts.text(QStringLiteral("quit_unsaved_sheet"))});
-    if (c.work == Work::parkedFreeSheet)
+    }
+    if (c.work == Work::parkedFreeSheet) {
       EXPECT_FALSE(controller.currentPanel()) << "the drawing was saved and the free sheet is back on the canvas";
+    }
     EXPECT_EQ(out.farewell, c.farewell);
     EXPECT_EQ(exits.codes.size(), c.exits) << "one exit request at most";
     EXPECT_EQ(window.isVisible(), c.exits == 0) << "the window closed with the exit, without asking again";
     EXPECT_FALSE(quit.quitting());
-    if (c.layersAdded >= 0) EXPECT_EQ(layersInFile(path), layersBefore + c.layersAdded);
-    if (c.exits == 0) EXPECT_TRUE(editor.hasUnsavedChanges()) << "the unsaved work is still there, still unsaved";
+    if (c.layersAdded >= 0) {
+      EXPECT_EQ(layersInFile(path), layersBefore + c.layersAdded);
+    }
+    if (c.exits == 0) {
+      EXPECT_TRUE(editor.hasUnsavedChanges()) << "the unsaved work is still there, still unsaved";
+    }
     if (controller.project()) test::awaitTask(controller.closeProject());
     editor.savedPosition = editor.position;
     test::settle();
