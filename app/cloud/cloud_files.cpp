@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 
 #include <cstdio>
 
@@ -48,6 +47,19 @@ void renameReplacing(const QString& from, const QString& to) {
 #endif
 }
 
+// UTF-16 that has no UTF-8 form: a surrogate without its other half.
+bool hasLoneSurrogate(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+      continue;
+    }
+    if (c.isSurrogate()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 QString fileSha256(const QString& path) {
@@ -75,9 +87,8 @@ FileStat fileStat(const QString& path) {
 }
 
 void writeFileBytes(const QString& path, const QString& text, WriteMode mode, bool flush) {
-  QStringEncoder encoder(QStringEncoder::Utf8);
-  const QByteArray bytes = encoder.encode(text);
-  if (encoder.hasError()) throw FormatException(QStringLiteral("text cannot be written as UTF-8"));
+  if (hasLoneSurrogate(text)) throw FormatException(QStringLiteral("text cannot be written as UTF-8"));
+  const QByteArray bytes = text.toUtf8();
   QFile file(path);
   const QIODevice::OpenMode how =
       QIODevice::WriteOnly | (mode == WriteMode::append ? QIODevice::Append : QIODevice::Truncate);

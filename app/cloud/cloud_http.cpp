@@ -27,7 +27,8 @@ void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& v
 }
 
 QString decodeStrictUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8);
+  // Stateless: a sequence cut off at the end is an error, not input kept for later.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
   QString text = decoder.decode(bytes);
   if (decoder.hasError()) throw FormatException(QStringLiteral("the answer is not valid UTF-8"));
   return text;

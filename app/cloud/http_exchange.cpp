@@ -48,11 +48,18 @@ void stopLiveThreads() {
   for (QThread* thread : threads) thread->wait();
 }
 
-// No answer at all: no connection, a reset, a refused certificate, broken HTTP, our own abort.
-bool isTransportFailure(QNetworkReply::NetworkError error) {
+constexpr qint64 kReadBuffer = qint64(1) << 20;
+
+// No usable answer: no connection, a reset, a refused certificate, broken HTTP, our own abort, or
+// a failure after a status that is no error (a body cut off or that cannot be decompressed).
+// The error the client gives an HTTP error status itself is no failure here.
+bool isTransportFailure(QNetworkReply::NetworkError error, int status) {
+  if (error == QNetworkReply::NoError) return false;
   const int code = int(error);
-  return (code >= 1 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
-         error == QNetworkReply::ProtocolFailure;
+  if ((code >= 1 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
+      error == QNetworkReply::ProtocolFailure)
+    return true;
+  return status < 400;
 }
 
 class Exchange {
@@ -61,15 +68,16 @@ class Exchange {
 
   HttpExchangeResult run() {
     QEventLoop loop;
-    QNetworkAccessManager client;
+    QNetworkAccessManager& client = client_;
     client.setAutoDeleteReplies(false);
     client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);  // a 3xx reaches the caller
 
     QNetworkRequest request(spec_.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setRawHeader("User-Agent", spec_.userAgent);
-    // A streamed body is stored and hashed as sent, never decompressed on the way.
-    if (spec_.streamTo) request.setRawHeader("Accept-Encoding", "identity");
+    // Bodies come as they are: a streamed one is stored and hashed as sent, and a text is counted
+    // against its cap byte for byte (no decompression bomb, no decoder of the toolkit's between).
+    request.setRawHeader("Accept-Encoding", "identity");
     for (const auto& [name, value] : spec_.headers) request.setRawHeader(name, value);
     if (spec_.body && spec_.body->isEmpty()) request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
     QSslConfiguration tls = request.sslConfiguration();
@@ -79,6 +87,7 @@ class Exchange {
     reply_.reset(spec_.body ? client.sendCustomRequest(request, spec_.method, *spec_.body)
                             : client.sendCustomRequest(request, spec_.method));
     QNetworkReply* reply = reply_.get();
+    reply->setReadBufferSize(kReadBuffer);  // the client reads no further ahead than this
 
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, reply, [this] {
@@ -203,7 +212,7 @@ class Exchange {
       result.tooLarge = true;
       return result;
     }
-    if (timedOut_ || isTransportFailure(reply_->error()) || phase_ != Phase::body) {
+    if (timedOut_ || isTransportFailure(reply_->error(), status_) || phase_ != Phase::body) {
       if (file_.isOpen()) file_.close();
       return result;
     }
@@ -224,7 +233,8 @@ class Exchange {
 
   const HttpExchangeSpec& spec_;
   const HttpLimits limits_;
-  std::unique_ptr<QNetworkReply> reply_;
+  QNetworkAccessManager client_;  // the request's own client, closed with the exchange
+  std::unique_ptr<QNetworkReply> reply_;  // goes before its client
   QTimer timer_;
   Phase phase_ = Phase::opening;
   bool timedOut_ = false;

@@ -1,19 +1,21 @@
 // The secret service of the desktop (through its D-Bus interface), reached with qtkeychain. Its
-// jobs answer through an event loop, so each request runs on a short-lived thread of its own and
-// the calling thread waits for it, never spinning an event loop of its own.
+// jobs answer through an event loop and are queued by a helper that stays in the thread of the
+// first job, so every request runs on one long-lived thread of the store's own; the calling thread
+// waits for the answer and never spins an event loop itself.
 #ifndef _WIN32
 
 #include "service/credential_store.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QThread>
 
 #include <qt6keychain/keychain.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/engine_errors.h"
 
@@ -31,31 +33,62 @@ struct JobOutcome {
   QString value;
 };
 
+// The store's thread, stopped when the application ends.
+class KeychainThread {
+ public:
+  static KeychainThread& instance() {
+    static KeychainThread* thread = new KeychainThread;  // lives until the process ends
+    return *thread;
+  }
+
+  QObject* context() const { return context_; }
+
+ private:
+  KeychainThread() {
+    thread_.setObjectName(QStringLiteral("credential store"));
+    thread_.start();
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+    qAddPostRoutine([] { instance().stop(); });
+  }
+
+  void stop() {
+    thread_.quit();
+    thread_.wait();
+  }
+
+  QThread thread_;
+  QObject* context_ = nullptr;
+};
+
 JobOutcome runJob(std::function<QKeychain::Job*()> make) {
   if (!QCoreApplication::instance()) throw EngineError(errors::kCredentialStoreUnavailable);
-  auto outcome = std::make_shared<JobOutcome>();
-  QThread* thread = QThread::create([outcome, make = std::move(make)] {
-    QEventLoop loop;
-    std::unique_ptr<QKeychain::Job> job(make());
-    job->setAutoDelete(false);
+  struct Pending {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    JobOutcome outcome;
+  };
+  auto pending = std::make_shared<Pending>();
+  QMetaObject::invokeMethod(KeychainThread::instance().context(), [pending, make = std::move(make)] {
+    QKeychain::Job* job = make();
+    job->setAutoDelete(true);
     job->setInsecureFallback(false);  // never a plain settings file
-    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
-      outcome->error = job->error();
-      outcome->errorText = job->errorString();
-      if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(job.get())) outcome->value = read->textData();
-      loop.quit();
+    QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job* finished) {
+      std::lock_guard lock(pending->mutex);
+      pending->outcome.error = finished->error();
+      pending->outcome.errorText = finished->errorString();
+      if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) pending->outcome.value = read->textData();
+      pending->done = true;
+      pending->answered.notify_all();
     });
     job->start();
-    loop.exec();
   });
-  thread->start();
-  if (!thread->wait(QDeadlineTimer(kAnswerMs))) {
-    // Left to end on its own; the late answer is dropped with it.
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  std::unique_lock lock(pending->mutex);
+  // A late answer is dropped with the shared state.
+  if (!pending->answered.wait_for(lock, std::chrono::milliseconds(kAnswerMs), [&] { return pending->done; }))
     throw EngineError(errors::kCredentialStoreNoAnswer);
-  }
-  delete thread;
-  return *outcome;
+  return pending->outcome;
 }
 
 [[noreturn]] void fail(const JobOutcome& outcome) {
