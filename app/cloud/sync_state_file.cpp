@@ -87,6 +87,13 @@ QFuture<void> SyncStateFile::save(const CloudSyncState& state) {
   return queueStateWrite(stateFile(), encodeJson(state.toJson()), journal);
 }
 
+QString syncStateProblemText(const UiText& texts, const SyncStateLoad& load, const QString& stateFile) {
+  if (load.outcome != SyncStateLoad::Outcome::unreadable) return QString();
+  if (load.keptAs.isEmpty())
+    return texts.text(QStringLiteral("cloud_state_unreadable_held"), {{QStringLiteral("file"), stateFile}});
+  return texts.text(QStringLiteral("cloud_state_unreadable"), {{QStringLiteral("file"), load.keptAs}});
+}
+
 QCoro::Task<QString> SyncStateFile::stageCopy(QString id, QString source) {
   const QString target = stagedCopyPath(id);
   const QString folder = stagingFolder();

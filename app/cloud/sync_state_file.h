@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "cloud/cloud_sync_state.h"
+#include "core/ui_text.h"
 
 namespace quvrel {
 
@@ -57,5 +58,8 @@ class SyncStateFile {
   std::optional<SyncStateLoad> problem_;
   bool writesHeld_ = false;  // the broken file is still where the next write would replace it
 };
+
+// The error status the cloud views show after an unreadable file; empty when the load went well.
+QString syncStateProblemText(const UiText& texts, const SyncStateLoad& load, const QString& stateFile);
 
 }  // namespace quvrel

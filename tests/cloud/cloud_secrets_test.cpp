@@ -74,9 +74,8 @@ TEST_F(CloudSecretsTest, NoSecretLiesInAFileOfTheApplication) {
   const QByteArray secret = "refresh-token-that-must-stay-in-the-keyring";
   storeCloudSecret(QStringLiteral("filecheck"), QString::fromLatin1(secret));
   ASSERT_EQ(readCloudSecret(QStringLiteral("filecheck")), QString::fromLatin1(secret));
+  // The test home holds the application's folders and the keyring's, which keeps it encrypted.
   EXPECT_EQ(filesHolding(testHome(), secret), QStringList());
-  // The keyring keeps it encrypted in its own folder, outside the application's.
-  EXPECT_EQ(filesHolding(PrivateKeyring::folder(), secret), QStringList());
   storeCloudSecret(QStringLiteral("filecheck"), QString());
 }
 

@@ -17,6 +17,7 @@
 #include "core/atomic_file.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/ui_text.h"
 
 namespace quvrel::test {
 namespace {
@@ -261,6 +262,9 @@ TEST_F(SyncStateFileTest, AnUnreadableFileIsKeptAsideReportedAndNeverOverwritten
     EXPECT_FALSE(QFile::exists(file->stateFile()));
     ASSERT_TRUE(file->loadProblem().has_value());
     EXPECT_EQ(file->loadProblem()->keptAs, load.keptAs);
+    EXPECT_EQ(syncStateProblemText(UiText::load(QLocale(QStringLiteral("fr"))), load, file->stateFile()),
+              QStringLiteral("La liste des projets synchronisés n’a pas pu être lue. Elle a été conservée sous ") +
+                  load.keptAs + QStringLiteral(" ; reliez de nouveau vos projets au cloud."));
 
     // The next save writes the current state beside the kept file.
     file->save(stateWithTitle(QStringLiteral("new"))).waitForFinished();
@@ -280,8 +284,10 @@ TEST_F(SyncStateFileTest, AnUnreadableFileIsKeptAsideReportedAndNeverOverwritten
   }
   // A good file read later clears the problem.
   file->save(stateWithTitle(QStringLiteral("good"))).waitForFinished();
-  EXPECT_EQ(awaitTask(file->load()).outcome, SyncStateLoad::Outcome::loaded);
+  const SyncStateLoad good = awaitTask(file->load());
+  EXPECT_EQ(good.outcome, SyncStateLoad::Outcome::loaded);
   EXPECT_FALSE(file->loadProblem().has_value());
+  EXPECT_EQ(syncStateProblemText(UiText::load(QLocale(QStringLiteral("en"))), good, file->stateFile()), QString());
 }
 
 TEST_F(SyncStateFileTest, StagedCopiesAreMadeThroughATemporarySibling) {

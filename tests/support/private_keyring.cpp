@@ -9,17 +9,21 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QThread>
 
-#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "test_env.h"
 
 namespace quvrel::test {
 
 namespace {
 
 struct Keyring {
-  QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/quvrel-keyring-XXXXXX")};
+  QString dir = freshDir(QStringLiteral("keyring"));
   QProcess bus;
   QProcess daemon;
   bool attempted = false;
@@ -38,18 +42,12 @@ struct Keyring {
   }
 };
 
+// Never destroyed: the secret-service client ends the whole process when its bus goes away, so
+// the bus and the keyring outlive every test and end with the process (see ownSession).
 Keyring& keyring() {
-  static Keyring* instance = new Keyring;  // stopped by the environment below, while Qt still runs
+  static Keyring* instance = new Keyring;
   return *instance;
 }
-
-class StopKeyring : public ::testing::Environment {
- public:
-  void TearDown() override {
-    if (keyring().attempted) keyring().stop();
-  }
-};
-[[maybe_unused]] ::testing::Environment* const stopAtEnd = ::testing::AddGlobalTestEnvironment(new StopKeyring);
 
 // The secret service answers once its default collection (the unlocked "login") is in place.
 bool serviceReady(const QString& address) {
@@ -69,16 +67,23 @@ bool serviceReady(const QString& address) {
   return ready;
 }
 
+// Each in a session of its own (the keyring daemon signals its whole process group when it
+// ends), and ended by the system when this process ends.
+void ownSession(QProcess& process) {
+  process.setChildProcessModifier([] {
+    ::setsid();
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  });
+}
+
 bool startKeyring(Keyring& k) {
-  if (!k.dir.isValid()) {
-    k.failure = QStringLiteral("no temporary folder");
-    return false;
-  }
-  const QString home = k.dir.path();
+  const QString home = k.dir;
   const QString runtime = home + QStringLiteral("/run");
   QDir().mkpath(runtime);
   QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+  ownSession(k.bus);
+  ownSession(k.daemon);
   k.bus.start(QStringLiteral("dbus-daemon"),
               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
                QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
@@ -144,6 +149,5 @@ bool PrivateKeyring::start() {
 
 QString PrivateKeyring::failure() { return keyring().failure; }
 
-QString PrivateKeyring::folder() { return keyring().dir.path(); }
 
 }  // namespace quvrel::test
