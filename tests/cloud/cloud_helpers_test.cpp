@@ -15,7 +15,7 @@
 #include "cloud/cloud_request.h"
 #include "cloud/sha256_stream.h"
 #include "cloud/cloud_backend.h"
-#include "cloud_test_util.h"
+#include "../core/core_test_util.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "test_env.h"
@@ -127,13 +127,13 @@ TEST(CloudPaths, OnlyLowerCaseUuidsAreProjectIds) {
 
 TEST(CloudFiles, DigestsAreStreamedAndMatchTheWholeContent) {
   const QString dir = freshDir(QStringLiteral("digest"));
-  writeBytes(dir + QStringLiteral("/abc"), "abc");
+  writeFile(dir + QStringLiteral("/abc"), "abc");
   EXPECT_EQ(fileSha256(dir + QStringLiteral("/abc")),
             QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
   // Several read chunks, the last one short.
   QByteArray big;
   for (int i = 0; i < 3 * 1024 * 1024 + 17; ++i) big += char(i * 31);
-  writeBytes(dir + QStringLiteral("/big"), big);
+  writeFile(dir + QStringLiteral("/big"), big);
   EXPECT_EQ(fileSha256(dir + QStringLiteral("/big")),
             QString::fromLatin1(QCryptographicHash::hash(big, QCryptographicHash::Sha256).toHex()));
   EXPECT_THROW(fileSha256(dir + QStringLiteral("/missing")), FileSystemError);
@@ -153,12 +153,12 @@ TEST(CloudFiles, WritesReadsStatusAndCopies) {
   const QString file = dir + QStringLiteral("/notes.txt");
   writeFileBytes(file, QStringLiteral("été"));
   writeFileBytes(file, QStringLiteral("+1"), WriteMode::append, true);
-  EXPECT_EQ(readBytes(file), QByteArray("\xc3\xa9t\xc3\xa9+1"));
+  EXPECT_EQ(readFile(file), QByteArray("\xc3\xa9t\xc3\xa9+1"));
   writeFileBytes(file, QStringLiteral("new"), WriteMode::replace, true);
-  EXPECT_EQ(readBytes(file), QByteArray("new"));
+  EXPECT_EQ(readFile(file), QByteArray("new"));
   // A lone surrogate cannot be written: the failure comes before the file is touched.
   EXPECT_THROW(writeFileBytes(file, QString(QChar(0xD800))), FormatException);
-  EXPECT_EQ(readBytes(file), QByteArray("new"));
+  EXPECT_EQ(readFile(file), QByteArray("new"));
 
   const FileStat stat = fileStat(file);
   EXPECT_EQ(stat.kind, FileKind::file);
@@ -168,18 +168,18 @@ TEST(CloudFiles, WritesReadsStatusAndCopies) {
   EXPECT_EQ(fileStat(dir + QStringLiteral("/none")).kind, FileKind::notFound);
   EXPECT_EQ(fileStat(dir + QStringLiteral("/none")).modifiedMs(), 0);
 
-  writeBytes(file, "0123456789");
+  writeFile(file, "0123456789");
   EXPECT_EQ(readFileRange(file, 3, 4), QByteArray("3456"));
   EXPECT_EQ(readFileRange(file, 8, 10), QByteArray("89"));
   EXPECT_EQ(readFileRange(file, 12, 4), QByteArray());
 
   const QString copy = dir + QStringLiteral("/copy.qvx");
-  writeBytes(copy, "old copy");
+  writeFile(copy, "old copy");
   copyFileThrough(file, copy, QStringLiteral(".copying"));
-  EXPECT_EQ(readBytes(copy), QByteArray("0123456789"));
+  EXPECT_EQ(readFile(copy), QByteArray("0123456789"));
   EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".copying")));
   EXPECT_THROW(copyFileThrough(dir + QStringLiteral("/none"), copy, QStringLiteral(".copying")), FileSystemError);
-  EXPECT_EQ(readBytes(copy), QByteArray("0123456789"));
+  EXPECT_EQ(readFile(copy), QByteArray("0123456789"));
 
   deleteFileQuietly(copy);
   deleteFileQuietly(copy);
@@ -245,16 +245,14 @@ TEST(CloudJson, DatesReadTolerantlyAndWriteWithSixDecimals) {
 }
 
 TEST(CloudJson, CloudDatesShowInLocalTime) {
-  const QByteArray formerZone = qgetenv("TZ");
-  qputenv("TZ", "UTC-03:00");  // three hours east of UTC
-  tzset();
-  EXPECT_EQ(formatCloudDate(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::LocalTime)), QStringLiteral("07.03.2025 09:05"));
-  EXPECT_EQ(formatCloudDate(QDateTime(QDate(2025, 3, 7), QTime(22, 30), QTimeZone::utc())),
-            QStringLiteral("08.03.2025 01:30"));
-  if (formerZone.isNull())
-    qunsetenv("TZ");
-  else
-    qputenv("TZ", formerZone);
+  {
+    ScopedEnv zone("TZ", "UTC-03:00");  // three hours east of UTC
+    tzset();
+    EXPECT_EQ(formatCloudDate(QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::LocalTime)),
+              QStringLiteral("07.03.2025 09:05"));
+    EXPECT_EQ(formatCloudDate(QDateTime(QDate(2025, 3, 7), QTime(22, 30), QTimeZone::utc())),
+              QStringLiteral("08.03.2025 01:30"));
+  }
   tzset();
 }
 

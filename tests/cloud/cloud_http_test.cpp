@@ -12,7 +12,7 @@
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_request.h"
 #include "cloud_fixture.h"
-#include "cloud_test_util.h"
+#include "../core/core_test_util.h"
 #include "core/errors.h"
 #include "https_test_server.h"
 
@@ -179,7 +179,7 @@ TEST_F(CloudHttpTest, TimeLimitsCountSilenceNotASlowButSteadyExchange) {
   const QString target = freshDir(QStringLiteral("dl")) + QStringLiteral("/slow.bin");
   const CloudResponse response = download(QStringLiteral("/slow"), target);
   EXPECT_EQ(response.status, 200);
-  EXPECT_EQ(readBytes(target), QByteArray(40, 'x'));
+  EXPECT_EQ(readFile(target), QByteArray(40, 'x'));
   EXPECT_EQ(response.body, QString::fromLatin1(QCryptographicHash::hash(QByteArray(40, 'x'), QCryptographicHash::Sha256).toHex()));
 }
 
@@ -218,23 +218,23 @@ TEST_F(CloudHttpTest, DownloadsStreamSuccessIntoTheFileAndNothingElse) {
   });
   const QString dir = freshDir(QStringLiteral("dl"));
   const QString target = dir + QStringLiteral("/copy.qvx");
-  writeBytes(target, "older content that is longer than nothing");
+  writeFile(target, "older content that is longer than nothing");
 
   CloudResponse response = download(QStringLiteral("/file"), target);
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
-  EXPECT_EQ(readBytes(target), content);
+  EXPECT_EQ(readFile(target), content);
   EXPECT_EQ(server->requests().back().header("Accept-Encoding"), "identity");
 
   response = download(QStringLiteral("/file"), target, "POST");
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(server->requests().back().header("Content-Length"), "0");
 
-  writeBytes(target, "kept");
+  writeFile(target, "kept");
   response = download(QStringLiteral("/gone"), target);
   EXPECT_EQ(response.status, 404);
   EXPECT_EQ(response.body, QStringLiteral(R"({"error":"not_found"})"));
-  EXPECT_EQ(readBytes(target), QByteArray("kept"));
+  EXPECT_EQ(readFile(target), QByteArray("kept"));
 
   EXPECT_THROW(download(QStringLiteral("/file"), dir + QStringLiteral("/no/such/folder/x")), FileSystemError);
 }
@@ -286,7 +286,7 @@ TEST_F(CloudHttpTest, AStalledDownloadEndsAfterItsSilenceLimit) {
   const CloudResponse response = download(QStringLiteral("/stalled"), target);
   EXPECT_EQ(response.status, 0);
   EXPECT_LT(timer.elapsed(), 2000);
-  EXPECT_EQ(readBytes(target), QByteArray(1000, 'x'));  // what came is left for the caller to delete
+  EXPECT_EQ(readFile(target), QByteArray(1000, 'x'));  // what came is left for the caller to delete
 }
 
 TEST_F(CloudHttpTest, GoogleErrorAnswersMapToTheirKinds) {

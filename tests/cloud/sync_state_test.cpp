@@ -13,7 +13,7 @@
 #include "cloud/cloud_sync_state.h"
 #include "cloud/sync_state_file.h"
 #include "cloud_fixture.h"
-#include "cloud_test_util.h"
+#include "../core/core_test_util.h"
 #include "core/atomic_file.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -212,7 +212,7 @@ TEST_F(SyncStateFileTest, TenSavesAreTenWritesInOrderEndingWithTheLatestState) {
   }
   for (auto& write : writes) write.waitForFinished();
   EXPECT_EQ(finished, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-  EXPECT_EQ(readBytes(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("9")).toJson()));
+  EXPECT_EQ(readFile(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("9")).toJson()));
   EXPECT_FALSE(QFile::exists(file->stateFile() + QStringLiteral(".saving")));
 
   const SyncStateLoad loaded = awaitTask(file->load());
@@ -227,10 +227,10 @@ TEST_F(SyncStateFileTest, AFailedWriteIsJournalledAndTheNextOneStillWrites) {
   std::vector<QFuture<void>> writes;
   writes.push_back(file->save(stateWithTitle(QStringLiteral("lost"))));
   for (auto& write : writes) write.waitForFinished();
-  EXPECT_EQ(readBytes(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("kept")).toJson()));
+  EXPECT_EQ(readFile(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("kept")).toJson()));
   QDir(file->stateFile() + QStringLiteral(".saving")).removeRecursively();
   file->save(stateWithTitle(QStringLiteral("latest"))).waitForFinished();
-  EXPECT_EQ(readBytes(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("latest")).toJson()));
+  EXPECT_EQ(readFile(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("latest")).toJson()));
 
   const QList<JournalEntry> entries = journalEntries();
   ASSERT_EQ(entries.size(), 1);
@@ -253,12 +253,12 @@ TEST_F(SyncStateFileTest, AnUnreadableFileIsKeptAsideReportedAndNeverOverwritten
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QDir().mkpath(file->cloudFolder());
-    writeBytes(file->stateFile(), c.content);
+    writeFile(file->stateFile(), c.content);
     const SyncStateLoad load = awaitTask(file->load());
     EXPECT_EQ(load.outcome, SyncStateLoad::Outcome::unreadable);
     EXPECT_TRUE(load.state.projects().empty());
     EXPECT_TRUE(load.keptAs.startsWith(file->stateFile() + QStringLiteral(".broken-20250307-090504")));
-    EXPECT_EQ(readBytes(load.keptAs), c.content);
+    EXPECT_EQ(readFile(load.keptAs), c.content);
     EXPECT_FALSE(QFile::exists(file->stateFile()));
     ASSERT_TRUE(file->loadProblem().has_value());
     EXPECT_EQ(file->loadProblem()->keptAs, load.keptAs);
@@ -268,8 +268,8 @@ TEST_F(SyncStateFileTest, AnUnreadableFileIsKeptAsideReportedAndNeverOverwritten
 
     // The next save writes the current state beside the kept file.
     file->save(stateWithTitle(QStringLiteral("new"))).waitForFinished();
-    EXPECT_EQ(readBytes(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("new")).toJson()));
-    EXPECT_EQ(readBytes(load.keptAs), c.content);
+    EXPECT_EQ(readFile(file->stateFile()), encodeJson(stateWithTitle(QStringLiteral("new")).toJson()));
+    EXPECT_EQ(readFile(load.keptAs), c.content);
     QFile::remove(file->stateFile());
   }
   // The second broken file of the same second gets a name of its own.
@@ -292,10 +292,10 @@ TEST_F(SyncStateFileTest, AnUnreadableFileIsKeptAsideReportedAndNeverOverwritten
 
 TEST_F(SyncStateFileTest, StagedCopiesAreMadeThroughATemporarySibling) {
   const QString project = freshDir(QStringLiteral("projects")) + QStringLiteral("/album.qvx");
-  writeBytes(project, "project bytes");
+  writeFile(project, "project bytes");
   const QString staged = awaitTask(file->stageCopy(kId, project));
   EXPECT_EQ(staged, file->stagedCopyPath(kId));
-  EXPECT_EQ(readBytes(staged), QByteArray("project bytes"));
+  EXPECT_EQ(readFile(staged), QByteArray("project bytes"));
   EXPECT_FALSE(QFile::exists(staged + QStringLiteral(".copying")));
   EXPECT_THROW(awaitTask(file->stageCopy(QStringLiteral("..\\evil"), project)), FormatException);
   EXPECT_EQ(QDir(file->stagingFolder()).entryList(QDir::Files), QStringList{kId + QStringLiteral(".qvx")});
