@@ -50,30 +50,30 @@ HttpLimits cloudHttpLimits() { return HttpLimits{}; }
 
 QCoro::Task<CloudResponse> cloudHttpSend(QByteArray method, QUrl url, HttpHeaders headers, CloudRequestBody body,
                                          HttpLimits limits) {
-  HttpExchangeSpec spec{method, url, std::move(headers), std::nullopt, kCloudUserAgent, limits, std::nullopt};
+  HttpCall call{method, url, std::move(headers), std::nullopt, kCloudUserAgent, limits, std::nullopt};
   if (body.json) {
-    setHeader(spec.headers, "content-type", "application/json; charset=utf-8");
-    spec.body = encodeJson(*body.json);
+    setHeader(call.headers, "content-type", "application/json; charset=utf-8");
+    call.body = encodeJson(*body.json);
   } else if (body.form) {
-    setHeader(spec.headers, "content-type", "application/x-www-form-urlencoded");
-    spec.body = body.form->toUtf8();
+    setHeader(call.headers, "content-type", "application/x-www-form-urlencoded");
+    call.body = body.form->toUtf8();
   } else if (body.bytes) {
-    if (!hasHeader(spec.headers, "content-type")) setHeader(spec.headers, "content-type", "application/octet-stream");
-    spec.body = *body.bytes;
+    if (!hasHeader(call.headers, "content-type")) setHeader(call.headers, "content-type", "application/octet-stream");
+    call.body = *body.bytes;
   } else if (method != "GET" && method != "DELETE") {
-    spec.body = QByteArray();  // sent with a length of 0
+    call.body = QByteArray();  // sent with a length of 0
   }
   // Held in a local: temporaries inside a co_await expression are destroyed twice by GCC 12.
-  QFuture<HttpExchangeResult> exchange = startHttpExchange(std::move(spec));
+  QFuture<HttpExchangeResult> exchange = startHttpExchange(std::move(call));
   HttpExchangeResult result = co_await exchange;
   co_return toResponse(std::move(result), false);
 }
 
 QCoro::Task<CloudResponse> cloudHttpDownload(QUrl url, QString targetFile, HttpHeaders headers, QByteArray method,
                                              HttpLimits limits) {
-  HttpExchangeSpec spec{method, url, std::move(headers), std::nullopt, kCloudUserAgent, limits, targetFile};
-  if (method == "POST") spec.body = QByteArray();
-  QFuture<HttpExchangeResult> exchange = startHttpExchange(std::move(spec));
+  HttpCall call{method, url, std::move(headers), std::nullopt, kCloudUserAgent, limits, targetFile};
+  if (method == "POST") call.body = QByteArray();
+  QFuture<HttpExchangeResult> exchange = startHttpExchange(std::move(call));
   HttpExchangeResult result = co_await exchange;
   co_return toResponse(std::move(result), true);
 }

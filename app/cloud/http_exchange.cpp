@@ -64,7 +64,7 @@ bool isTransportFailure(QNetworkReply::NetworkError error, int status) {
 
 class Exchange {
  public:
-  explicit Exchange(const HttpExchangeSpec& spec) : spec_(spec), limits_(spec.limits) {}
+  explicit Exchange(const HttpCall& call) : call_(call), limits_(call.limits) {}
 
   HttpExchangeResult run() {
     QEventLoop loop;
@@ -72,20 +72,20 @@ class Exchange {
     client.setAutoDeleteReplies(false);
     client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);  // a 3xx reaches the caller
 
-    QNetworkRequest request(spec_.url);
+    QNetworkRequest request(call_.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setRawHeader("User-Agent", spec_.userAgent);
+    request.setRawHeader("User-Agent", call_.userAgent);
     // Bodies come as they are: a streamed one is stored and hashed as sent, and a text is counted
     // against its cap byte for byte (no decompression bomb, no decoder of the toolkit's between).
     request.setRawHeader("Accept-Encoding", "identity");
-    for (const auto& [name, value] : spec_.headers) request.setRawHeader(name, value);
-    if (spec_.body && spec_.body->isEmpty()) request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
+    for (const auto& [name, value] : call_.headers) request.setRawHeader(name, value);
+    if (call_.body && call_.body->isEmpty()) request.setHeader(QNetworkRequest::ContentLengthHeader, 0);
     QSslConfiguration tls = request.sslConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
 
-    reply_.reset(spec_.body ? client.sendCustomRequest(request, spec_.method, *spec_.body)
-                            : client.sendCustomRequest(request, spec_.method));
+    reply_.reset(call_.body ? client.sendCustomRequest(request, call_.method, *call_.body)
+                            : client.sendCustomRequest(request, call_.method));
     QNetworkReply* reply = reply_.get();
     reply->setReadBufferSize(kReadBuffer);  // the client reads no further ahead than this
 
@@ -142,14 +142,14 @@ class Exchange {
     phase_ = Phase::body;
     status_ = status.toInt();
     headers_ = reply_->rawHeaderPairs();
-    if (spec_.streamTo && status_ >= 200 && status_ <= 299) {
+    if (call_.streamTo && status_ >= 200 && status_ <= 299) {
       streaming_ = true;
       const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
       if (announced.isValid() && announced.toLongLong() > limits_.maxStreamBytes) {
         refuseTooLarge();
         return;
       }
-      file_.setFileName(*spec_.streamTo);
+      file_.setFileName(*call_.streamTo);
       if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fileError_ = QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString());
         reply_->abort();
@@ -231,7 +231,7 @@ class Exchange {
     return result;
   }
 
-  const HttpExchangeSpec& spec_;
+  const HttpCall& call_;
   const HttpLimits limits_;
   QNetworkAccessManager client_;  // the request's own client, closed with the exchange
   std::unique_ptr<QNetworkReply> reply_;  // goes before its client
@@ -251,16 +251,16 @@ class Exchange {
 
 }  // namespace
 
-QFuture<HttpExchangeResult> startHttpExchange(HttpExchangeSpec spec) {
+QFuture<HttpExchangeResult> startHttpExchange(HttpCall call) {
   static std::once_flag registered;
   std::call_once(registered, [] { qAddPostRoutine(stopLiveThreads); });
 
   auto promise = std::make_shared<QPromise<HttpExchangeResult>>();
   QFuture<HttpExchangeResult> future = promise->future();
   promise->start();
-  QThread* thread = QThread::create([promise, spec = std::move(spec)] {
+  QThread* thread = QThread::create([promise, call = std::move(call)] {
     try {
-      Exchange exchange(spec);
+      Exchange exchange(call);
       promise->addResult(exchange.run());
     } catch (...) {
       promise->setException(std::current_exception());

@@ -25,7 +25,7 @@ struct HttpLimits {
   qint64 maxStreamBytes = qint64(2) << 30;        // larger streamed bodies are refused
 };
 
-struct HttpExchangeSpec {
+struct HttpCall {
   QByteArray method;
   QUrl url;
   HttpHeaders headers;              // set after the user agent, each replacing what is there
@@ -48,6 +48,6 @@ struct HttpExchangeResult {
 // Runs the exchange on a thread of its own with a client of its own, closed when it ends, and
 // completes on that thread. Peer certificates are always verified, against the process's default
 // TLS configuration. A target file that cannot be written fails the future with FileSystemError.
-QFuture<HttpExchangeResult> startHttpExchange(HttpExchangeSpec spec);
+QFuture<HttpExchangeResult> startHttpExchange(HttpCall call);
 
 }  // namespace quvrel
