@@ -61,6 +61,7 @@ void DimensionLabel::setFace(DimensionLabelFace face) {
     setMaximumWidth(QWIDGETSIZE_MAX);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
+  resize(sizeHint());
   updateGeometry();
   update();
 }

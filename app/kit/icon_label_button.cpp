@@ -63,6 +63,7 @@ void IconLabelButton::setFace(IconLabelButtonFace face) {
     setMinimumWidth(kHeight);
     setMaximumWidth(QWIDGETSIZE_MAX);
   }
+  resize(sizeHint());
   updateGeometry();
   update();
 }
