@@ -482,57 +482,115 @@ MenuItem menuRow(const QString& label, const QString& icon = {}, const QString& 
   return item;
 }
 
+QWidget* column(std::initializer_list<QWidget*> items, int spacing = 10) {
+  auto* w = new QWidget;
+  auto* v = new QVBoxLayout(w);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(spacing);
+  for (QWidget* item : items) v->addWidget(item, 0, Qt::AlignLeft);
+  v->addStretch();
+  return w;
+}
+
+QWidget* menuRowsSample() {
+  MenuItem normal = menuRow(QStringLiteral("Normal")), multiply = menuRow(QStringLiteral("Produit"), QStringLiteral("calques")),
+           overlay = menuRow(QStringLiteral("Incrustation"));
+  normal.checked = true;
+  multiply.checked = false;
+  overlay.checked = false;
+  MenuItem exports = menuRow(QStringLiteral("Exporter"), QStringLiteral("image"));
+  exports.action = {};
+  exports.submenu = {menuRow(QStringLiteral("PNG")), menuRow(QStringLiteral("PDF"))};
+  MenuItem kept = menuRow(QStringLiteral("Styles gardés"), QStringLiteral("livre"));
+  kept.action = {};  // and no submenu entries: drawn at 40 %, never chosen
+  MenuItem forget = menuRow(QStringLiteral("Oublier le style"), QStringLiteral("moins"));
+  forget.emphasis = true;
+  MenuItem remove = menuRow(QStringLiteral("Supprimer la page"), QStringLiteral("fermer"), QStringLiteral("Suppr"));
+  remove.danger = true;
+  const std::vector<MenuItem> items{normal, multiply, overlay, MenuItem::separatorItem(),
+                                    menuRow(QStringLiteral("Dupliquer"), QStringLiteral("feuille"), QStringLiteral("Ctrl+D")),
+                                    exports,
+                                    menuRow(QStringLiteral("Un libellé bien trop long pour la ligne du menu"), QStringLiteral("texte"),
+                                            QStringLiteral("Ctrl+Maj+L")),
+                                    kept, MenuItem::separatorItem(), forget, remove};
+  auto* panel = new MenuPanel(items, isBalloon(currentWindowStyle()) ? 22 : -100);
+  panel->setHighlighted(4);
+  const QSize rowSize(int(kMenuWidth - 2 * kMenuPadding), int(kMenuRowHeight));
+  const auto lit = [rowSize](const MenuItem& item, const QString& text) {
+    const MenuRowPainter face = MenuRowPainter::of(item, true);
+    return labelled(new PaintBox(rowSize, [face](QPainter& p, QSizeF s) { face.paint(p, s); }), text, nullptr);
+  };
+  QWidget* sample = row(nullptr, {panel, column({lit(normal, QStringLiteral("ticked, highlighted")),
+                                                 lit(forget, QStringLiteral("emphasis, highlighted")),
+                                                 lit(remove, QStringLiteral("danger, highlighted")),
+                                                 lit(kept, QStringLiteral("empty submenu: disabled"))}, 6)}, 18);
+  // The panel's soft shadows are painted on this box: room for them to fade out.
+  sample->layout()->setContentsMargins(18, 8, 0, 26);
+  return sample;
+}
+
+QWidget* smallButtonsSample(const QString& longLabel) {
+  const auto closeFace = [](bool hovered, bool pressed, const QString& text) {
+    return labelled(new PaintBox(QSize(CloseButton::kSide + 1, CloseButton::kSide + 1), [hovered, pressed](QPainter& p, QSizeF) {
+      CloseButtonFace{hovered, pressed}.paint(p, QSizeF(CloseButton::kSide, CloseButton::kSide));
+    }), text, nullptr);
+  };
+  const IconLabelButtonFace add{QStringLiteral("Ajouter une note"), QStringLiteral("plus")};
+  const IconLabelButtonFace remove{QStringLiteral("Retirer"), QStringLiteral("moins"), true};
+  const IconLabelButtonFace pin{QStringLiteral("Épingler"), QStringLiteral("epingle"), false, true};
+  auto* squeezed = new IconLabelButton({longLabel, QStringLiteral("texte")}, [] {});
+  squeezed->setFixedWidth(150);
+  const QSize addSize(int(iconLabelButtonWidth(add.label, false)), IconLabelButton::kHeight);
+  const QSize removeSize(int(iconLabelButtonWidth(remove.label, false)), IconLabelButton::kHeight);
+  auto* across = new DimensionLabel({QStringLiteral("210 mm")});
+  across->setFixedWidth(160);
+  auto* up = new DimensionLabel({QStringLiteral("297 mm"), true});
+  up->setFixedHeight(110);
+  auto* tight = new DimensionLabel({QStringLiteral("2480 × 3508 px")});
+  tight->setFixedWidth(60);
+  return column({
+      row(nullptr, {labelled(new CloseButton(QStringLiteral("Fermer"), [] {}), QStringLiteral("close"), nullptr),
+                    closeFace(true, false, QStringLiteral("hovered")), closeFace(true, true, QStringLiteral("pressed"))}, 12),
+      row(nullptr, {labelled(new IconLabelButton(add, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(add, addSize),
+                    labelled(squeezed, QStringLiteral("squeezed"), nullptr)}, 12),
+      row(nullptr, {labelled(new IconLabelButton(remove, [] {}), QStringLiteral("accent"), nullptr),
+                    hoveredFace(remove, removeSize, QStringLiteral("accent, hovered")),
+                    labelled(new IconLabelButton(pin, [] {}), QStringLiteral("icon only"), nullptr),
+                    hoveredFace(pin, QSize(IconLabelButton::kHeight, IconLabelButton::kHeight))}, 12),
+      row(nullptr, {column({labelled(across, QStringLiteral("dimension"), nullptr), labelled(tight, QStringLiteral("scaled to fit"), nullptr)}),
+                    labelled(up, QStringLiteral("vertical"), nullptr)}, 16),
+  });
+}
+
+QWidget* pageCardsSample() {
+  const QSizeF a4(210, 297);
+  PagePainter filled{a4, gridPanels(a4, 2, 3), 1.5};
+  filled.panelIds = {11, 12, 13, 14};  // fewer ids than panels: the last two stay empty
+  filled.pictures = {{11, stripPicture(QSize(90, 90), QColor(0xE0, 0x7A, 0x5F))},
+                     {12, stripPicture(QSize(90, 90), QColor(0x02, 0x84, 0xC7))},
+                     {14, stripPicture(QSize(90, 90), QColor(0x65, 0xA3, 0x0D))}};
+  filled.hovered = 2;
+  auto* raised = new PageCard(filled, true);
+  raised->setFixedSize(150, 212);
+  auto* flat = new PageCard(PagePainter{QSizeF(297, 210), gridPanels(QSizeF(297, 210), 3, 2), 1.2}, false);
+  flat->setFixedSize(170, 120);
+  return row(nullptr, {labelled(raised, QStringLiteral("raised, panel 3 hovered"), nullptr), labelled(flat, QStringLiteral("flat"), nullptr)}, 18);
+}
+
 void buildTilesPage(QWidget* page, QVBoxLayout* v) {
   const QString longLabel = QStringLiteral("Un nom bien trop long pour tenir sur la tuile");
-  v->addWidget(heading(QStringLiteral("Menu rows"), page));
-  {
-    MenuItem normal = menuRow(QStringLiteral("Normal")), multiply = menuRow(QStringLiteral("Produit"), QStringLiteral("calques")),
-             overlay = menuRow(QStringLiteral("Incrustation"));
-    normal.checked = true;
-    multiply.checked = false;
-    overlay.checked = false;
-    MenuItem exports = menuRow(QStringLiteral("Exporter"), QStringLiteral("image"));
-    exports.action = {};
-    exports.submenu = {menuRow(QStringLiteral("PNG")), menuRow(QStringLiteral("PDF"))};
-    MenuItem emptyParent = menuRow(QStringLiteral("Styles gardés"), QStringLiteral("livre"));
-    emptyParent.action = {};  // and no submenu entries: drawn at 40 %, never chosen
-    MenuItem forget = menuRow(QStringLiteral("Oublier le style"), QStringLiteral("moins"));
-    forget.emphasis = true;
-    MenuItem remove = menuRow(QStringLiteral("Supprimer la page"), QStringLiteral("fermer"), QStringLiteral("Suppr"));
-    remove.danger = true;
-    const std::vector<MenuItem> items{normal, multiply, overlay, MenuItem::separatorItem(),
-                                      menuRow(QStringLiteral("Dupliquer"), QStringLiteral("feuille"), QStringLiteral("Ctrl+D")),
-                                      exports, menuRow(longLabel + QStringLiteral(" du menu"), QStringLiteral("texte"), QStringLiteral("Ctrl+Maj+L")),
-                                      emptyParent, MenuItem::separatorItem(), forget, remove};
-    auto* panel = new MenuPanel(items, isBalloon(currentWindowStyle()) ? 22 : -100);
-    panel->setHighlighted(4);
-    auto* rows = new QWidget;
-    auto* rv = new QVBoxLayout(rows);
-    rv->setContentsMargins(0, 0, 0, 0);
-    rv->setSpacing(6);
-    const QSize rowSize(int(kMenuWidth - 2 * kMenuPadding), int(kMenuRowHeight));
-    const auto litRow = [&](const MenuItem& item, const QString& text) {
-      const MenuRowPainter face = MenuRowPainter::of(item, true);
-      rv->addWidget(labelled(new PaintBox(rowSize, [face](QPainter& p, QSizeF s) {
-        face.paint(p, s);
-      }), text, nullptr));
-    };
-    litRow(normal, QStringLiteral("ticked, highlighted"));
-    litRow(forget, QStringLiteral("emphasis, highlighted"));
-    litRow(remove, QStringLiteral("danger, highlighted"));
-    litRow(emptyParent, QStringLiteral("empty submenu: disabled"));
-    v->addWidget(row(page, {panel, rows}, 24));
-  }
+  v->addWidget(heading(QStringLiteral("Menu rows, buttons and page cards"), page));
+  v->addWidget(row(page, {menuRowsSample(), smallButtonsSample(longLabel), pageCardsSample()}, 28));
 
   v->addWidget(heading(QStringLiteral("Format and page size tiles"), page));
   {
     const FormatTileFace a4{QStringLiteral("A4 portrait"), QStringLiteral("2480 × 3508 px"), 210.0 / 297};
     FormatTileFace square{QStringLiteral("Carré"), QStringLiteral("3000 × 3000 px"), 1};
     square.selected = true;
-    FormatTileFace wide{QStringLiteral("Bande"), QStringLiteral("4000 × 1200 px"), 4000.0 / 1200};
+    const FormatTileFace wide{QStringLiteral("Bande"), QStringLiteral("4000 × 1200 px"), 4000.0 / 1200};
     FormatTileFace custom{QStringLiteral("Sur mesure"), QStringLiteral("Largeur et hauteur"), 1.4};
     custom.custom = true;
-    FormatTileFace longFormat{longLabel, QStringLiteral("1 × 1 px, une taille sans fin ni mesure"), 0.5};
+    const FormatTileFace longFormat{longLabel, QStringLiteral("1 × 1 px, une taille sans fin ni mesure"), 0.5};
     const QSize formatSize(FormatTile::kWidth, FormatTile::kHeight);
     v->addWidget(flow(page, {
         labelled(new FormatTile(a4, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(a4, formatSize),
@@ -582,69 +640,23 @@ void buildTilesPage(QWidget* page, QVBoxLayout* v) {
     nh->addSpacing(8);
     nh->addWidget(new NoteColourSwatch({-1}, QStringLiteral("−1"), [] {}));
     nh->addWidget(new NoteColourSwatch({7}, QStringLiteral("7"), [] {}));
-    notes->setFixedSize(9 * 30 + 8, 28);
+    notes->setFixedSize(8 * 30 + 8, 28);
     v->addWidget(flow(page, {
-        labelled(new OrientationTile(portrait, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(portrait, orientationSize),
-        labelled(new OrientationTile(landscape, [] {}), QStringLiteral("selected"), nullptr),
-        labelled(new OrientationTile(longOrientation, [] {}), QStringLiteral("long label"), nullptr),
+        column({row(nullptr, {labelled(new OrientationTile(portrait, [] {}), QStringLiteral("normal"), nullptr),
+                              hoveredFace(portrait, orientationSize)}, 12),
+                row(nullptr, {labelled(new OrientationTile(landscape, [] {}), QStringLiteral("selected"), nullptr),
+                              labelled(new OrientationTile(longOrientation, [] {}), QStringLiteral("long label"), nullptr)}, 12)}),
         labelled(new LayoutPresetTile(one, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(strips, presetSize),
         labelled(new LayoutPresetTile(grid, [] {}), QStringLiteral("selected"), nullptr),
         labelled(new LayoutPresetTile(none, [] {}), QStringLiteral("no panels"), nullptr),
         labelled(new LayoutPresetTile(wideLayout, [] {}), QStringLiteral("landscape, long"), nullptr),
-        labelled(notes, QStringLiteral("note colours: 0-5 (2 selected), -1, 7"), nullptr),
-        hoveredFace(NoteColourSwatchFace{4}, QSize(NoteColourSwatch::kSide, NoteColourSwatch::kSide)),
+        column({labelled(notes, QStringLiteral("notes 0 to 5 (2 selected), then -1 and 7"), nullptr),
+                hoveredFace(NoteColourSwatchFace{4}, QSize(NoteColourSwatch::kSide, NoteColourSwatch::kSide))}),
     }, 1440));
-  }
-
-  v->addWidget(heading(QStringLiteral("Buttons, measures and page cards"), page));
-  {
-    auto* close = new CloseButton(QStringLiteral("Fermer"), [] {});
-    const auto closeFace = [](bool hovered, bool pressed, const QString& text) {
-      return labelled(new PaintBox(QSize(CloseButton::kSide + 1, CloseButton::kSide + 1), [hovered, pressed](QPainter& p, QSizeF) {
-        CloseButtonFace{hovered, pressed}.paint(p, QSizeF(CloseButton::kSide, CloseButton::kSide));
-      }), text, nullptr);
-    };
-    const IconLabelButtonFace add{QStringLiteral("Ajouter une note"), QStringLiteral("plus")};
-    IconLabelButtonFace remove{QStringLiteral("Retirer"), QStringLiteral("moins"), true};
-    IconLabelButtonFace pin{QStringLiteral("Épingler"), QStringLiteral("epingle"), false, true};
-    auto* squeezed = new IconLabelButton({longLabel, QStringLiteral("texte")}, [] {});
-    squeezed->setFixedWidth(150);
-    const QSize addSize(int(iconLabelButtonWidth(add.label, false)), IconLabelButton::kHeight);
-    const QSize removeSize(int(iconLabelButtonWidth(remove.label, false)), IconLabelButton::kHeight);
-    auto* across = new DimensionLabel({QStringLiteral("210 mm")});
-    across->setFixedWidth(160);
-    auto* up = new DimensionLabel({QStringLiteral("297 mm"), true});
-    up->setFixedHeight(120);
-    auto* tight = new DimensionLabel({QStringLiteral("2480 × 3508 px")});
-    tight->setFixedWidth(60);
-    const QSizeF a4(210, 297);
-    PagePainter filled{a4, gridPanels(a4, 2, 3), 1.5};
-    filled.panelIds = {11, 12, 13, 14};  // fewer ids than panels: the last two stay empty
-    filled.pictures = {{11, stripPicture(QSize(90, 90), QColor(0xE0, 0x7A, 0x5F))},
-                       {12, stripPicture(QSize(90, 90), QColor(0x02, 0x84, 0xC7))},
-                       {14, stripPicture(QSize(90, 90), QColor(0x65, 0xA3, 0x0D))}};
-    filled.hovered = 2;
-    auto* raised = new PageCard(filled, true);
-    raised->setFixedSize(120, 170);
-    auto* flat = new PageCard(PagePainter{QSizeF(297, 210), gridPanels(QSizeF(297, 210), 3, 2), 1.2}, false);
-    flat->setFixedSize(170, 120);
-    v->addWidget(flow(page, {
-        labelled(close, QStringLiteral("close"), nullptr), closeFace(true, false, QStringLiteral("hovered")),
-        closeFace(true, true, QStringLiteral("pressed")),
-        labelled(new IconLabelButton(add, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(add, addSize),
-        labelled(new IconLabelButton(remove, [] {}), QStringLiteral("accent"), nullptr),
-        hoveredFace(remove, removeSize, QStringLiteral("accent, hovered")),
-        labelled(new IconLabelButton(pin, [] {}), QStringLiteral("icon only"), nullptr),
-        hoveredFace(pin, QSize(IconLabelButton::kHeight, IconLabelButton::kHeight)),
-        labelled(squeezed, QStringLiteral("squeezed"), nullptr),
-        labelled(across, QStringLiteral("dimension"), nullptr), labelled(up, QStringLiteral("vertical"), nullptr),
-        labelled(tight, QStringLiteral("scaled to fit"), nullptr),
-        labelled(raised, QStringLiteral("raised, 4 ids"), nullptr),
-        labelled(flat, QStringLiteral("flat"), nullptr),
-    }, 1440, 18));
   }
   v->addStretch();
 }
+
 }  // namespace
 
 KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
