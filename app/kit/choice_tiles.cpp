@@ -26,11 +26,15 @@ double drawLine(QPainter& p, double x, double y, double width, const QString& te
   return t.height();
 }
 
-double lineHeight(const TextStyle& style) { return measureText(QStringLiteral("Ag"), style).height(); }
-
-BoxDecoration frameOf(const std::optional<BoxDecoration>& frame, bool hovered, bool selected) {
-  return frame.value_or(themedSurfaceDecoration(hovered, selected));
+// Draws a tile's frame and answers where it stands.
+QRectF paintFrame(QPainter& p, QSizeF size, const BoxDecoration& frame) {
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF f = tileFrameRect(size);
+  paintBoxDecoration(p, f, frame);
+  return f;
 }
+
+double lineHeight(const TextStyle& style) { return measureText(QStringLiteral("Ag"), style).height(); }
 
 // The little white sheet of the format, size and orientation tiles, or the tinted one of a free size.
 BoxDecoration sheetDecoration(bool selected, bool custom, double border) {
@@ -57,9 +61,7 @@ QSizeF formatTileFrameSize(double r) {
 
 void FormatTileFace::paint(QPainter& p, QSizeF size) const {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF f = tileFrameRect(size);
-  paintBoxDecoration(p, f, frameOf(frame, hovered, selected));
+  const QRectF f = paintFrame(p, size, frame.value_or(stateFrame()));
   const QRectF slot(f.left() + 11, f.center().y() - 15, 30, 30);
   QRectF sheet(QPointF(0, 0), formatTileFrameSize(aspect));
   sheet.moveCenter(slot.center());
@@ -92,9 +94,7 @@ QString pageSizeText(double w, double h) {
 
 void PageSizeTileFace::paint(QPainter& p, QSizeF size) const {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF f = tileFrameRect(size);
-  paintBoxDecoration(p, f, frameOf(frame, hovered, selected));
+  const QRectF f = paintFrame(p, size, frame.value_or(stateFrame()));
   const QRectF area(f.left(), f.top() + 10, f.width(), 76);
   QRectF page(QPointF(0, 0), preview.value_or(pageSizePreviewSize(widthMm, heightMm)));
   page.moveCenter(area.center());
@@ -112,9 +112,7 @@ void PageSizeTileFace::paint(QPainter& p, QSizeF size) const {
 
 void OrientationTileFace::paint(QPainter& p, QSizeF size) const {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF f = tileFrameRect(size);
-  paintBoxDecoration(p, f, frameOf(frame, hovered, selected));
+  const QRectF f = paintFrame(p, size, frame.value_or(stateFrame()));
   const QRectF slot(f.left() + 12, f.center().y() - 14, 28, 28);
   QRectF sheet(0, 0, landscape ? 28 : 20, landscape ? 20 : 28);
   sheet.moveCenter(slot.center());
@@ -127,9 +125,7 @@ void OrientationTileFace::paint(QPainter& p, QSizeF size) const {
 
 void LayoutPresetTileFace::paint(QPainter& p, QSizeF size) const {
   p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF f = tileFrameRect(size);
-  paintBoxDecoration(p, f, frameOf(frame, hovered, selected));
+  const QRectF f = paintFrame(p, size, frame.value_or(stateFrame()));
   const QRectF box(f.left() + 4, f.top() + 4, f.width() - 8, 96);
   QRectF card(QPointF(0, 0), pageCardSize(pageMm, box.size()));
   if (card.isEmpty()) card.setSize(QSizeF(box.height() * 210 / 297, box.height()));  // a page without area: an A4 blank
@@ -169,126 +165,54 @@ void NoteColourSwatchFace::paint(QPainter& p, QSizeF size) const {
   fill.shape = BoxShape::circle;
   fill.fill = noteSwatchColour(index);
   paintBoxDecoration(p, circle, fill);
-  paintBoxDecoration(p, circle, ring.value_or(noteSwatchDecoration(hovered, selected)));
+  paintBoxDecoration(p, circle, frame.value_or(stateFrame()));
   p.restore();
 }
 
-FormatTile::FormatTile(FormatTileFace face, Action action, QWidget* parent) : HoverArea(parent) {
+BoxDecoration FormatTileFace::stateFrame() const { return themedSurfaceDecoration(hovered, selected); }
+QString FormatTileFace::accessibleLabel() const { return name; }
+BoxDecoration PageSizeTileFace::stateFrame() const { return themedSurfaceDecoration(hovered, selected); }
+QString PageSizeTileFace::accessibleLabel() const { return name + QLatin1Char(' ') + pageSizeText(widthMm, heightMm); }
+BoxDecoration OrientationTileFace::stateFrame() const { return themedSurfaceDecoration(hovered, selected); }
+QString OrientationTileFace::accessibleLabel() const { return label; }
+BoxDecoration LayoutPresetTileFace::stateFrame() const { return themedSurfaceDecoration(hovered, selected); }
+QString LayoutPresetTileFace::accessibleLabel() const { return label; }
+BoxDecoration NoteColourSwatchFace::stateFrame() const { return noteSwatchDecoration(hovered, selected); }
+QString NoteColourSwatchFace::accessibleLabel() const { return label; }
+
+FormatTile::FormatTile(FormatTileFace face, Action action, QWidget* parent) : FaceTile(std::move(action), parent) {
   setFixedSize(kWidth, kHeight);
-  setAction(std::move(action));
   setFace(std::move(face));
 }
 
-void FormatTile::setFace(FormatTileFace face) {
-  face.hovered = false;
-  face.frame.reset();
-  face_ = std::move(face);
-  setLabel(face_.name);
-  update();
-}
-
-void FormatTile::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  FormatTileFace f = face_;
-  f.hovered = faceHovered();
-  f.frame = box_.follow(themedSurfaceDecoration(f.hovered, f.selected));
-  f.paint(p, QSizeF(size()));
-}
-
-PageSizeTile::PageSizeTile(PageSizeTileFace face, Action action, QWidget* parent) : HoverArea(parent) {
+PageSizeTile::PageSizeTile(PageSizeTileFace face, Action action, QWidget* parent) : FaceTile(std::move(action), parent) {
   setFixedSize(kSide, kSide);
-  setAction(std::move(action));
   preview_ = new Tween(220, QSizeF(pageSizePreviewSize(face.widthMm, face.heightMm)), [this] { update(); }, this);
   setFace(std::move(face));
 }
 
-void PageSizeTile::setFace(PageSizeTileFace face) {
-  face.hovered = false;
-  face.frame.reset();
-  face.preview.reset();
-  face_ = std::move(face);
-  setLabel(face_.name + QLatin1Char(' ') + pageSizeText(face_.widthMm, face_.heightMm));
-  preview_->setTarget(pageSizePreviewSize(face_.widthMm, face_.heightMm));
-  update();
-}
+void PageSizeTile::faceChanged() { preview_->setTarget(pageSizePreviewSize(face().widthMm, face().heightMm)); }
+
+void PageSizeTile::prepare(PageSizeTileFace& f) const { f.preview = shownPreviewSize(); }
 
 QSizeF PageSizeTile::shownPreviewSize() const { return preview_->value().toSizeF(); }
 
-void PageSizeTile::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  PageSizeTileFace f = face_;
-  f.hovered = faceHovered();
-  f.frame = box_.follow(themedSurfaceDecoration(f.hovered, f.selected));
-  f.preview = shownPreviewSize();
-  f.paint(p, QSizeF(size()));
-}
-
-OrientationTile::OrientationTile(OrientationTileFace face, Action action, int width, QWidget* parent) : HoverArea(parent) {
+OrientationTile::OrientationTile(OrientationTileFace face, Action action, int width, QWidget* parent)
+    : FaceTile(std::move(action), parent) {
   setFixedSize(width, kHeight);
-  setAction(std::move(action));
   setFace(std::move(face));
 }
 
-void OrientationTile::setFace(OrientationTileFace face) {
-  face.hovered = false;
-  face.frame.reset();
-  face_ = std::move(face);
-  setLabel(face_.label);
-  update();
-}
-
-void OrientationTile::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  OrientationTileFace f = face_;
-  f.hovered = faceHovered();
-  f.frame = box_.follow(themedSurfaceDecoration(f.hovered, f.selected));
-  f.paint(p, QSizeF(size()));
-}
-
-LayoutPresetTile::LayoutPresetTile(LayoutPresetTileFace face, Action action, QWidget* parent) : HoverArea(parent) {
+LayoutPresetTile::LayoutPresetTile(LayoutPresetTileFace face, Action action, QWidget* parent) : FaceTile(std::move(action), parent) {
   setFixedSize(kWidth, kHeight);
-  setAction(std::move(action));
   setFace(std::move(face));
 }
 
-void LayoutPresetTile::setFace(LayoutPresetTileFace face) {
-  face.hovered = false;
-  face.frame.reset();
-  face_ = std::move(face);
-  setLabel(face_.label);
-  update();
-}
-
-void LayoutPresetTile::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  LayoutPresetTileFace f = face_;
-  f.hovered = faceHovered();
-  f.frame = box_.follow(themedSurfaceDecoration(f.hovered, f.selected));
-  f.paint(p, QSizeF(size()));
-}
-
-NoteColourSwatch::NoteColourSwatch(NoteColourSwatchFace face, const QString& label, Action action, QWidget* parent)
-    : HoverArea(parent) {
+NoteColourSwatch::NoteColourSwatch(NoteColourSwatchFace face, Action action, QWidget* parent) : FaceTile(std::move(action), parent) {
   setFixedSize(kSide, kSide);
-  setLabel(label);
-  setTip(label);
-  setAction(std::move(action));
-  setFace(face);
+  setFace(std::move(face));
 }
 
-void NoteColourSwatch::setFace(NoteColourSwatchFace face) {
-  face.hovered = false;
-  face.ring.reset();
-  face_ = face;
-  update();
-}
-
-void NoteColourSwatch::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  NoteColourSwatchFace f = face_;
-  f.hovered = faceHovered();
-  f.ring = ring_.follow(noteSwatchDecoration(f.hovered, f.selected));
-  f.paint(p, QSizeF(size()));
-}
+void NoteColourSwatch::faceChanged() { setTip(face().label); }
 
 }  // namespace quvrel

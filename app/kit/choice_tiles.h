@@ -5,9 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
-#include "kit/animated_box.h"
 #include "kit/box_decoration.h"
-#include "kit/pressable_area.h"
+#include "kit/face_tile.h"
 #include "kit/tween.h"
 
 #include <array>
@@ -19,9 +18,8 @@ class QPainter;
 namespace quvrel {
 
 // The tiles with which dialogs and panels offer a choice. Each face is a value: its inputs, its
-// repaint test and paint(); the tile widget holds the face, tells it the hover, eases its frame
-// over 120 ms and runs its action on a tap. The frames are the themed surface of the hovered and
-// selected states. Texts are plain and cut to one line with an ellipsis.
+// repaint test and paint(); the tile widget (a FaceTile) holds it. The frames are the themed
+// surface of the hovered and selected states. Texts are plain and cut to one line with an ellipsis.
 
 // Where a tile's frame and content stand: the whole tile, less room for the hard shadow of the
 // ink styles at the right and bottom.
@@ -40,6 +38,8 @@ struct FormatTileFace {
   bool hovered = false;
   std::optional<BoxDecoration> frame{};  // the eased frame; none: the frame of the state
   bool operator==(const FormatTileFace&) const = default;
+  BoxDecoration stateFrame() const;  // the frame of the hovered and selected state
+  QString accessibleLabel() const;
   void paint(QPainter& painter, QSizeF size) const;
 };
 
@@ -58,6 +58,8 @@ struct PageSizeTileFace {
   std::optional<QSizeF> preview{};  // the eased preview size; none: the page's own
   std::optional<BoxDecoration> frame{};
   bool operator==(const PageSizeTileFace&) const = default;
+  BoxDecoration stateFrame() const;  // the frame of the hovered and selected state
+  QString accessibleLabel() const;
   void paint(QPainter& painter, QSizeF size) const;
 };
 
@@ -69,6 +71,8 @@ struct OrientationTileFace {
   bool hovered = false;
   std::optional<BoxDecoration> frame{};
   bool operator==(const OrientationTileFace&) const = default;
+  BoxDecoration stateFrame() const;  // the frame of the hovered and selected state
+  QString accessibleLabel() const;
   void paint(QPainter& painter, QSizeF size) const;
 };
 
@@ -83,6 +87,8 @@ struct LayoutPresetTileFace {
   bool hovered = false;
   std::optional<BoxDecoration> frame{};
   bool operator==(const LayoutPresetTileFace&) const = default;
+  BoxDecoration stateFrame() const;  // the frame of the hovered and selected state
+  QString accessibleLabel() const;
   void paint(QPainter& painter, QSizeF size) const;
 };
 
@@ -96,94 +102,60 @@ BoxDecoration noteSwatchDecoration(bool hovered, bool selected);
 struct NoteColourSwatchFace {
   int index = 0;
   bool selected = false;
+  QString label{};  // names the colour: the swatch's tip
   bool hovered = false;
-  std::optional<BoxDecoration> ring{};  // the eased ring; none: the ring of the state
+  std::optional<BoxDecoration> frame{};  // the eased ring; none: the ring of the state
   bool operator==(const NoteColourSwatchFace&) const = default;
+  BoxDecoration stateFrame() const;  // the frame of the hovered and selected state
+  QString accessibleLabel() const;
   void paint(QPainter& painter, QSizeF size) const;
 };
 
-class FormatTile : public HoverArea {
+class FormatTile : public FaceTile<FormatTileFace> {
   Q_OBJECT
  public:
   static constexpr int kWidth = 158, kHeight = 52;
   FormatTile(FormatTileFace face, Action action, QWidget* parent = nullptr);
-  void setFace(FormatTileFace face);
-  const FormatTileFace& face() const { return face_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  FormatTileFace face_;
-  AnimatedBox box_{this, 120};
 };
 
-class PageSizeTile : public HoverArea {
+class PageSizeTile : public FaceTile<PageSizeTileFace> {
   Q_OBJECT
  public:
   static constexpr int kSide = 128;
   PageSizeTile(PageSizeTileFace face, Action action, QWidget* parent = nullptr);
-  void setFace(PageSizeTileFace face);
-  const PageSizeTileFace& face() const { return face_; }
   // The preview's size as shown now (easing toward the page's after a change).
   QSizeF shownPreviewSize() const;
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
+  void faceChanged() override;
+  void prepare(PageSizeTileFace& face) const override;
 
  private:
-  PageSizeTileFace face_;
-  AnimatedBox box_{this, 120};
   Tween* preview_;
 };
 
-class OrientationTile : public HoverArea {
+class OrientationTile : public FaceTile<OrientationTileFace> {
   Q_OBJECT
  public:
   static constexpr int kHeight = 48;
   OrientationTile(OrientationTileFace face, Action action, int width = 132, QWidget* parent = nullptr);
-  void setFace(OrientationTileFace face);
-  const OrientationTileFace& face() const { return face_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  OrientationTileFace face_;
-  AnimatedBox box_{this, 120};
 };
 
-class LayoutPresetTile : public HoverArea {
+class LayoutPresetTile : public FaceTile<LayoutPresetTileFace> {
   Q_OBJECT
  public:
   static constexpr int kWidth = 104, kHeight = 4 + 96 + 6 + 16 + 6;
   LayoutPresetTile(LayoutPresetTileFace face, Action action, QWidget* parent = nullptr);
-  void setFace(LayoutPresetTileFace face);
-  const LayoutPresetTileFace& face() const { return face_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  LayoutPresetTileFace face_;
-  AnimatedBox box_{this, 120};
 };
 
-class NoteColourSwatch : public HoverArea {
+class NoteColourSwatch : public FaceTile<NoteColourSwatchFace> {
   Q_OBJECT
  public:
   static constexpr int kSide = 22;
-  // The label names the colour: the swatch's tip and accessible name.
-  NoteColourSwatch(NoteColourSwatchFace face, const QString& label, Action action, QWidget* parent = nullptr);
-  void setFace(NoteColourSwatchFace face);
-  const NoteColourSwatchFace& face() const { return face_; }
+  NoteColourSwatch(NoteColourSwatchFace face, Action action, QWidget* parent = nullptr);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  NoteColourSwatchFace face_;
-  AnimatedBox ring_{this, 120};
+  void faceChanged() override;
 };
 
 }  // namespace quvrel

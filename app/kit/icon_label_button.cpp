@@ -31,7 +31,7 @@ void IconLabelButtonFace::paint(QPainter& p, QSizeF size) const {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r(QPointF(0, 0), size);
-  paintBoxDecoration(p, r, box.value_or(iconLabelButtonDecoration(hovered)));
+  paintBoxDecoration(p, r, frame.value_or(stateFrame()));
   const QColor colour = accent && hovered ? themeAccentColour() : pal.inkSoft;
   if (iconOnly) {
     paintIcon(p, r, icon, 15, colour);
@@ -44,20 +44,17 @@ void IconLabelButtonFace::paint(QPainter& p, QSizeF size) const {
   p.restore();
 }
 
-IconLabelButton::IconLabelButton(IconLabelButtonFace face, Action action, QWidget* parent) : HoverArea(parent) {
+BoxDecoration IconLabelButtonFace::stateFrame() const { return iconLabelButtonDecoration(hovered); }
+
+IconLabelButton::IconLabelButton(IconLabelButtonFace face, Action action, QWidget* parent) : FaceTile(std::move(action), parent) {
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-  setAction(std::move(action));
   setFace(std::move(face));
 }
 
-void IconLabelButton::setFace(IconLabelButtonFace face) {
-  face.hovered = false;
-  face.box.reset();
-  face_ = std::move(face);
-  setLabel(face_.label);
-  setTip(face_.iconOnly ? face_.label : QString());
-  if (face_.iconOnly) {
+void IconLabelButton::faceChanged() {
+  setTip(face().iconOnly ? face().label : QString());
+  if (face().iconOnly) {
     setFixedWidth(kHeight);
   } else {
     setMinimumWidth(kHeight);
@@ -65,17 +62,8 @@ void IconLabelButton::setFace(IconLabelButtonFace face) {
   }
   resize(sizeHint());
   updateGeometry();
-  update();
 }
 
-QSize IconLabelButton::sizeHint() const { return {int(iconLabelButtonWidth(face_.label, face_.iconOnly)), kHeight}; }
-
-void IconLabelButton::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  IconLabelButtonFace f = face_;
-  f.hovered = faceHovered();
-  f.box = box_.follow(iconLabelButtonDecoration(f.hovered));
-  f.paint(p, QSizeF(size()));
-}
+QSize IconLabelButton::sizeHint() const { return {int(iconLabelButtonWidth(face().label, face().iconOnly)), kHeight}; }
 
 }  // namespace quvrel

@@ -3,8 +3,10 @@
 #include <QSizeF>
 #include <QString>
 
-#include "kit/animated_box.h"
-#include "kit/pressable_area.h"
+#include "kit/box_decoration.h"
+#include "kit/face_tile.h"
+
+#include <optional>
 
 class QPainter;
 
@@ -19,31 +21,27 @@ struct IconLabelButtonFace {
   bool accent = false;
   bool iconOnly = false;
   bool hovered = false;
-  std::optional<BoxDecoration> box{};  // the eased background; none: the one of the state
+  std::optional<BoxDecoration> frame{};  // the eased background; none: the one of the state
   bool operator==(const IconLabelButtonFace&) const = default;
+  BoxDecoration stateFrame() const;
+  QString accessibleLabel() const { return label; }
   void paint(QPainter& painter, QSizeF size) const;
 };
 BoxDecoration iconLabelButtonDecoration(bool hovered);
 // The width the button takes: 32 when icon-only, else the margins, icon, gap and label.
 double iconLabelButtonWidth(const QString& label, bool iconOnly);
 
-class IconLabelButton : public HoverArea {
+class IconLabelButton : public FaceTile<IconLabelButtonFace> {
   Q_OBJECT
  public:
   static constexpr int kHeight = 32;
   IconLabelButton(IconLabelButtonFace face, Action action, QWidget* parent = nullptr);
-  void setFace(IconLabelButtonFace face);
-  const IconLabelButtonFace& face() const { return face_; }
   QSize sizeHint() const override;
   // Narrower than its label the button cuts it with an ellipsis.
   QSize minimumSizeHint() const override { return {kHeight, kHeight}; }
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  IconLabelButtonFace face_;
-  AnimatedBox box_{this, 120};
+  void faceChanged() override;
 };
 
 }  // namespace quvrel

@@ -145,7 +145,7 @@ TEST_F(ChoiceTilesTest, TilesRunTheirActionAndShowTheHover) {
   tiles.emplace_back(new PageSizeTile({210, 297, QStringLiteral("A4")}, tap));
   tiles.emplace_back(new OrientationTile({QStringLiteral("Paysage"), true}, tap));
   tiles.emplace_back(new LayoutPresetTile({QStringLiteral("Une case"), a4, 1, {QPolygonF(QRectF(10, 10, 190, 277))}}, tap));
-  tiles.emplace_back(new NoteColourSwatch({3}, QStringLiteral("Vert"), tap));
+  tiles.emplace_back(new NoteColourSwatch({3, false, QStringLiteral("Vert")}, tap));
   tiles.emplace_back(new IconLabelButton({QStringLiteral("Ajouter"), QStringLiteral("plus")}, tap));
   const QStringList labels{QStringLiteral("A4"), QStringLiteral("A4 210 × 297 mm"), QStringLiteral("Paysage"),
                            QStringLiteral("Une case"), QStringLiteral("Vert"), QStringLiteral("Ajouter")};
@@ -167,7 +167,7 @@ TEST_F(ChoiceTilesTest, TilesRunTheirActionAndShowTheHover) {
 TEST_F(ChoiceTilesTest, SelectedSwatchesAreRingedInInkAndHoveredOnesFaintly) {
   const QSize side(NoteColourSwatch::kSide, NoteColourSwatch::kSide);
   const auto face = [&](bool hovered, bool selected) {
-    return render([=](QPainter& p, QSizeF s) { NoteColourSwatchFace{0, selected, hovered}.paint(p, s); }, side);
+    return render([=](QPainter& p, QSizeF s) { NoteColourSwatchFace{0, selected, {}, hovered}.paint(p, s); }, side);
   };
   const QImage rest = face(false, false), hovered = face(true, false), selected = face(false, true);
   EXPECT_EQ(rest.pixelColor(11, 11).rgb(), noteSwatchColour(0).rgb());

@@ -636,10 +636,10 @@ void buildTilesPage(QWidget* page, QVBoxLayout* v) {
     auto* nh = new QHBoxLayout(notes);
     nh->setContentsMargins(0, 4, 0, 0);
     nh->setSpacing(8);
-    for (int i = 0; i < 6; ++i) nh->addWidget(new NoteColourSwatch({i, i == 2}, QStringLiteral("Couleur %1").arg(i + 1), [] {}));
+    for (int i = 0; i < 6; ++i) nh->addWidget(new NoteColourSwatch({i, i == 2, QStringLiteral("Couleur %1").arg(i + 1)}, [] {}));
     nh->addSpacing(8);
-    nh->addWidget(new NoteColourSwatch({-1}, QStringLiteral("−1"), [] {}));
-    nh->addWidget(new NoteColourSwatch({7}, QStringLiteral("7"), [] {}));
+    nh->addWidget(new NoteColourSwatch({-1, false, QStringLiteral("−1")}, [] {}));
+    nh->addWidget(new NoteColourSwatch({7, false, QStringLiteral("7")}, [] {}));
     notes->setFixedSize(8 * 30 + 8, 28);
     v->addWidget(flow(page, {
         column({row(nullptr, {labelled(new OrientationTile(portrait, [] {}), QStringLiteral("normal"), nullptr),
