@@ -45,7 +45,7 @@ class DabRenderer {
   void blur(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength) const;
 
  private:
-  void renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& box, float scale) const;
+  void renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const;
 };
 
 }  // namespace quvrel::engine
