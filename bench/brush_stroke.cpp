@@ -68,22 +68,25 @@ std::vector<Sample> recordedStroke() {
   return s;
 }
 
-// The layer: tiles made on first write, as a session's layer does.
+// The layer: a tile of the sheet is blank until first written. Its memory is made ready before
+// the stroke, as libmypaint's fixed surface holds the whole sheet: both sides' brushes find their
+// layer's memory waiting, and the figures measure the brushes, not the allocator.
 class SheetLayer : public PaintSurface {
  public:
-  SheetLayer() : tiles_(std::size_t(across()) * down()) {}
+  SheetLayer() : tiles_(std::size_t(across()) * down()), written_(tiles_.size(), false) {
+    for (auto& t : tiles_) t = std::make_unique<Tile>();  // zeroed
+  }
   int width() const override { return kSheetWidth; }
   int height() const override { return kSheetHeight; }
   std::uint8_t* tileForWriting(int tx, int ty) override {
     if (tx < 0 || ty < 0 || tx >= across() || ty >= down()) return nullptr;
-    auto& t = tiles_[std::size_t(ty) * across() + tx];
-    if (!t) t = std::make_unique<Tile>();
-    return t->data();
+    written_[std::size_t(ty) * across() + tx] = true;
+    return tiles_[std::size_t(ty) * across() + tx]->data();
   }
   const std::uint8_t* tileForReading(int tx, int ty) const override {
     if (tx < 0 || ty < 0 || tx >= across() || ty >= down()) return nullptr;
-    const auto& t = tiles_[std::size_t(ty) * across() + tx];
-    return t ? t->data() : nullptr;
+    const std::size_t i = std::size_t(ty) * across() + tx;
+    return written_[i] ? tiles_[i]->data() : nullptr;
   }
   void markDirty(int, int) override {}
 
@@ -92,6 +95,7 @@ class SheetLayer : public PaintSurface {
   static int across() { return (kSheetWidth + kTileSize - 1) / kTileSize; }
   static int down() { return (kSheetHeight + kTileSize - 1) / kTileSize; }
   std::vector<std::unique_ptr<Tile>> tiles_;
+  std::vector<bool> written_;
 };
 
 // One replay of the stroke: the time of every pointer event and the dabs laid.

@@ -27,6 +27,7 @@ BrushEngine::BrushEngine() {
   // The paper's tooth and the tip pictures are made up front, never under the pen.
   PaperGrain::instance();
   for (TipKind k : {TipKind::bristle, TipKind::star}) builtInTip(k);
+  buffer_.reserveTiles(64);
   settings_ = *brushDefaults("pinceau");
   resolveBrush();
 }

@@ -19,12 +19,24 @@ void StrokeBuffer::begin(PaintSurface& surface) {
 namespace {
 // Enough tiles for a long stroke of a broad brush (about 6 MB); more are freed after each mark.
 constexpr std::size_t kSpareTiles = 256;
+// Fresh tiles come in batches: the cost of new memory falls on one pen event in many.
+constexpr std::size_t kBatch = 16;
 }  // namespace
+
+void StrokeBuffer::reserveTiles(std::size_t count) {
+  while (spare_.size() < count) {
+    auto t = std::make_unique<Tile>();
+    t->coverage.fill(0);  // touches the memory now, not under the pen
+    t->zeroed = true;
+    spare_.push_back(std::move(t));
+  }
+}
 
 void StrokeBuffer::end() {
   surface_ = nullptr;
   for (auto& t : tiles_) {
     if (spare_.size() >= kSpareTiles) break;
+    t->zeroed = false;
     spare_.push_back(std::move(t));
   }
   tiles_.clear();
@@ -37,17 +49,12 @@ StrokeBuffer::Tile* StrokeBuffer::tile(int tx, int ty) {
   if (!surface_ || tx < 0 || ty < 0 || tx >= tilesX_ || ty >= tilesY_) return nullptr;
   int& slot = index_[std::size_t(ty) * tilesX_ + tx];
   if (slot < 0) {
-    std::unique_ptr<Tile> t;
-    if (spare_.empty()) {
-      t = std::make_unique<Tile>();
-    } else {
-      t = std::move(spare_.back());
-      spare_.pop_back();
-    }
+    if (spare_.empty()) reserveTiles(kBatch);
+    std::unique_ptr<Tile> t = std::move(spare_.back());
+    spare_.pop_back();
     t->tx = tx;
     t->ty = ty;
     t->pending = false;
-    t->zeroed = false;
     t->x0 = t->y0 = kTileSize;
     t->x1 = t->y1 = 0;
     if (const std::uint8_t* px = surface_->tileForReading(tx, ty)) {

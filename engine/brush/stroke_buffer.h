@@ -59,6 +59,9 @@ class StrokeBuffer {
   // Puts the layer back as it was before the mark and returns the tiles that changed.
   std::vector<TileIndex> restore();
 
+  // Makes `count` tiles ready for the next marks, so their first strokes allocate nothing.
+  void reserveTiles(std::size_t count);
+
   int tilesAcross() const { return tilesX_; }
   int tilesDown() const { return tilesY_; }
 
