@@ -394,6 +394,18 @@ int main(int argc, char** argv) {
                 f.p99Ms);
     return 0;
   }
+  if (only == "brush" && argc == 4) {
+    // One catalogue brush alone (for profilers): brush ID SIZE.
+    BrushEngine engine;
+    BrushSettings s = *brushDefaults(argv[2]);
+    s.size = std::stof(argv[3]);
+    s.stabilizer = 0;
+    engine.setBrush(s);
+    const Figures f = figuresOf(replayEngine(engine, stroke));
+    std::printf("%s: %llu dabs, %.1f ms, 99th pct %.3f ms\n", argv[2], static_cast<unsigned long long>(f.dabs),
+                f.totalMs, f.p99Ms);
+    return 0;
+  }
   if (only.empty() || only == "matched") printMatchedTable(stroke, shortfall);
   if (only.empty() || only == "catalogue") printCatalogueTable(stroke);
   if (only.empty() || only == "marks") printOtherMarks();

@@ -38,7 +38,7 @@ void plainRoundRow(std::uint16_t* row, int x0, int x1, const RoundRow& r, bool w
 
 void plainPaintRow(const std::uint16_t* coverage, const std::uint8_t* before, std::uint8_t* out, int x0, int x1,
                    const PaintRow& p) {
-  const std::uint32_t colour[4] = {p.red, p.green, p.blue, 255};
+  const std::uint32_t colour[4] = {p.red, p.green, p.blue, p.alpha};
   for (int x = x0; x < x1; ++x) {
     std::uint32_t a = coverage[x];
     if (p.opacity < 65536) a = (a * p.opacity) >> 16;

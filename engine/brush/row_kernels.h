@@ -20,10 +20,11 @@ struct RoundRow {
   float inner2 = -1; // squared radius inside which coverage is exactly 1 (negative: none)
 };
 
-// Plain paint laid over the pixels from before a mark (premultiplied RGBA8):
+// Paint laid over the pixels from before a mark (premultiplied RGBA8):
 //   out = before + (colour - before) × coverage × opacity, the weight rounded to 1/256.
+// The colour is premultiplied: opaque ink has alpha 255; an eraser lays (0, 0, 0, 0).
 struct PaintRow {
-  std::uint8_t red = 0, green = 0, blue = 0;
+  std::uint8_t red = 0, green = 0, blue = 0, alpha = 255;
   std::uint32_t opacity = 65536;  // 0–65536
 };
 

@@ -105,7 +105,7 @@ void paintRowOf(const std::uint16_t* coverage, const std::uint8_t* before, std::
                 const PaintRow& p) {
   using I = Isa;
   constexpr int kBlock = I::kPaintPixels;
-  const auto colour = I::lowBytes(I::splat32(static_cast<int>(p.red | (p.green << 8) | (p.blue << 16) | (255u << 24))));
+  const auto colour = I::lowBytes(I::splat32(static_cast<int>(p.red | (p.green << 8) | (p.blue << 16) | (std::uint32_t(p.alpha) << 24))));
   const auto opacity = I::splat16(static_cast<int>(p.opacity));
   const bool scaled = p.opacity < 65536;
   const auto one = I::splat32(1), whole = I::splat16(256), half = I::splat16(128);

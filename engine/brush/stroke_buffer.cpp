@@ -108,7 +108,7 @@ const std::uint8_t* StrokeBuffer::before(int tx, int ty) const {
 
 namespace {
 
-// Coverage 0–65535 to a blend weight 0–65536, with the watercolour's pigment gathering at the rim.
+// Coverage 0–65535 to a blend weight 0–65535, with the watercolour's pigment gathering at the rim.
 inline std::uint32_t wetEdgeWeight(std::uint32_t m) {
   const float x = m * (1.0f / 65535.0f);
   return std::uint32_t(std::clamp(3.0f * x - 2.25f * x * x, 0.0f, 1.0f) * 65535.0f);
@@ -126,7 +126,7 @@ namespace {
 // coverage (0–255 taken as 0–256).
 void selectedRow(const std::uint16_t* cov, const std::uint8_t* before, std::uint8_t* out, const std::uint8_t* sel,
                  int x0, int x1, const PaintRow& p) {
-  const std::uint32_t colour[4] = {p.red, p.green, p.blue, 255};
+  const std::uint32_t colour[4] = {p.red, p.green, p.blue, p.alpha};
   for (int x = x0; x < x1; ++x) {
     std::uint32_t a = cov[x];
     if (p.opacity < 65536) a = (a * p.opacity) >> 16;
@@ -141,20 +141,28 @@ void selectedRow(const std::uint16_t* cov, const std::uint8_t* before, std::uint
 
 }  // namespace
 
-// The common case: plain paint, no lock, tone or wet edge.
+// The common cases: paint or erase, with or without a wet edge, no lock or tone.
 void StrokeBuffer::compositePlain(Tile& t, const CoverageStyle& style, std::uint8_t* out,
                                   const std::uint8_t* selection) {
-  const PaintRow paint{style.red, style.green, style.blue,
+  const bool erase = style.blend == DabBlend::erase;
+  const PaintRow paint{erase ? std::uint8_t(0) : style.red, erase ? std::uint8_t(0) : style.green,
+                       erase ? std::uint8_t(0) : style.blue, erase ? std::uint8_t(0) : std::uint8_t(255),
                        std::uint32_t(std::clamp(style.opacity, 0.0f, 1.0f) * 65536.0f)};
   const RowKernels& kernels = rowKernels();
   const std::uint16_t* cov = coverageOf(t);
+  std::array<std::uint16_t, kTileSize> wet{};
   for (int y = t.y0; y < t.y1; ++y) {
     const std::uint8_t* before = t.before ? t.before->data() + y * kTileSize * 4 : nullptr;
     std::uint8_t* o = out + y * kTileSize * 4;
+    const std::uint16_t* row = cov + y * kTileSize;
+    if (style.wetEdge) {
+      for (int x = t.x0; x < t.x1; ++x) wet[std::size_t(x)] = std::uint16_t(wetEdgeWeight(row[x]));
+      row = wet.data();
+    }
     if (selection) {
-      selectedRow(cov + y * kTileSize, before, o, selection + y * kTileSize, t.x0, t.x1, paint);
+      selectedRow(row, before, o, selection + y * kTileSize, t.x0, t.x1, paint);
     } else {
-      kernels.paintRow(cov + y * kTileSize, before, o, t.x0, t.x1, paint);
+      kernels.paintRow(row, before, o, t.x0, t.x1, paint);
     }
   }
 }
@@ -162,7 +170,7 @@ void StrokeBuffer::compositePlain(Tile& t, const CoverageStyle& style, std::uint
 void StrokeBuffer::compositeTile(Tile& t, const CoverageStyle& style, std::uint8_t* out) {
   const std::uint8_t* selection = surface_->selectionTile(t.tx, t.ty);
   const bool alphaLocked = surface_->alphaLocked();
-  if (style.blend == DabBlend::normal && !alphaLocked && !style.tone && !style.wetEdge) {
+  if ((style.blend == DabBlend::normal || style.blend == DabBlend::erase) && !alphaLocked && !style.tone) {
     compositePlain(t, style, out, selection);
     return;
   }

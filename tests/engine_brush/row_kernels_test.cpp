@@ -45,7 +45,9 @@ TEST(RowKernels, EverySetMatchesThePlainCodeBitForBit) {
         set->roundRow(got.data(), x0, x1, r, wash);
         ASSERT_EQ(got, want) << "trial " << trial << " span " << x0 << "-" << x1 << (wash ? " wash" : "");
         for (int x = 0; x < kTileSize; ++x) {
-          if (x < x0 || x >= x1) ASSERT_EQ(got[std::size_t(x)], start[std::size_t(x)]) << x;
+          if (x < x0 || x >= x1) {
+            ASSERT_EQ(got[std::size_t(x)], start[std::size_t(x)]) << x;
+          }
         }
       }
 
@@ -59,8 +61,10 @@ TEST(RowKernels, EverySetMatchesThePlainCodeBitForBit) {
         for (std::size_t k = 0; k < 3; ++k) before[i + k] = std::uint8_t(random.uniform() * a);
       }
       for (auto& v : out) v = std::uint8_t(random.uniform() * 255);
-      const PaintRow paint{std::uint8_t(random.uniform() * 255), std::uint8_t(random.uniform() * 255),
-                           std::uint8_t(random.uniform() * 255),
+      // Ink, or (one trial in three) a translucent or erasing colour, premultiplied.
+      const auto alpha = std::uint8_t(trial % 3 ? 255 : random.uniform() * 255);
+      const PaintRow paint{std::uint8_t(random.uniform() * alpha), std::uint8_t(random.uniform() * alpha),
+                           std::uint8_t(random.uniform() * alpha), alpha,
                            trial % 2 ? 65536u : std::uint32_t(random.uniform() * 65536)};
       for (const std::uint8_t* under : {static_cast<const std::uint8_t*>(before.data()),
                                         static_cast<const std::uint8_t*>(nullptr)}) {
@@ -70,7 +74,9 @@ TEST(RowKernels, EverySetMatchesThePlainCodeBitForBit) {
         ASSERT_EQ(got, want) << "trial " << trial << " span " << x0 << "-" << x1 << (under ? "" : " on nothing");
         for (int x = 0; x < kTileSize; ++x) {
           for (int k = 0; k < 4; ++k) {
-            if (x < x0 || x >= x1) ASSERT_EQ(got[std::size_t(x * 4 + k)], out[std::size_t(x * 4 + k)]) << x;
+            if (x < x0 || x >= x1) {
+              ASSERT_EQ(got[std::size_t(x * 4 + k)], out[std::size_t(x * 4 + k)]) << x;
+            }
           }
         }
       }
@@ -79,7 +85,7 @@ TEST(RowKernels, EverySetMatchesThePlainCodeBitForBit) {
 }
 
 TEST(RowKernels, FullCoverageReplacesAndNoneKeepsExactly) {
-  const PaintRow paint{200, 10, 90, 65536};
+  const PaintRow paint{200, 10, 90, 255, 65536};
   CoverageRow cov{};
   for (int x = 32; x < kTileSize; ++x) cov[std::size_t(x)] = 65535;
   PixelRow before;

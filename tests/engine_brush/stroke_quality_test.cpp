@@ -35,6 +35,7 @@ struct Case {
   float opacity;
   bool pressure;    // pressure varies along the stroke; otherwise it stays at 1
   bool background;  // paint under the right half of the sheet
+  bool erase = false;
 };
 
 // A wave drawn slowly at first and ever faster, with one long jump near its end.
@@ -117,6 +118,7 @@ TEST(StrokeQuality, StrokesMatchAReferenceDrawnDabByDab) {
       {"soft brush, pressure, over paint", 0.5f, 60.0f, 0.1f, 0.3f, 0.3f, 1.0f, false, 0.8f, true, true},
       {"marker, pressure", 0.75f, 24.0f, 0.1f, 0.8f, 0.6f, 1.0f, true, 0.9f, true, true},
       {"finest pen", 0.98f, 1.2f, 0.08f, 1.0f, 1.0f, 1.0f, false, 1.0f, false, false},
+      {"soft eraser, pressure, over paint", 0.2f, 30.0f, 0.1f, 1.0f, 0.3f, 0.5f, false, 1.0f, true, true, true},
   };
   const Rgba ink{0x33, 0x66, 0xCC, 0xFF};  // straight; opaque, so premultiplied alike
   for (const Case& c : cases) {
@@ -133,6 +135,7 @@ TEST(StrokeQuality, StrokesMatchAReferenceDrawnDabByDab) {
       b.style.minOpacity = c.minOpacity;
       b.style.flow = c.flow;
       b.style.wash = c.wash;
+      if (c.erase) b.style.blend = DabBlend::erase;
       return b;
     });
     BrushSettings s = defaultBrushSettings();
@@ -160,13 +163,13 @@ TEST(StrokeQuality, StrokesMatchAReferenceDrawnDabByDab) {
     }
     step([&] { return engine.endStroke(); });
 
-    const std::vector<Rgba> want = referenceStroke(c, path, ink);
+    const std::vector<Rgba> want = referenceStroke(c, path, c.erase ? Rgba{0, 0, 0, 0} : ink);
     int worst = 0, painted = 0;
     double sum = 0;
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         const Rgba got = layer.pixel(x, y), ref = want[std::size_t(y) * kWidth + x];
-        painted += ref[3] != (c.background && x >= kWidth / 2 ? kPaper[3] : 0);
+        painted += ref != (c.background && x >= kWidth / 2 ? kPaper : Rgba{0, 0, 0, 0});
         for (int k = 0; k < 4; ++k) {
           const int d = std::abs(int(got[std::size_t(k)]) - int(ref[std::size_t(k)]));
           sum += d;
