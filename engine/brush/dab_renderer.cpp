@@ -164,8 +164,8 @@ void forEachDirectPixel(StrokeBuffer& buffer, const DabCoverage& cov, const Box&
 }  // namespace
 
 void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
-  if (!shape.tip && dab.roundness >= 0.999f) {
-    renderRound(buffer, shape, dab);
+  if (!shape.tip) {
+    renderAnalytic(buffer, shape, dab);
     return;
   }
   const DabCoverage cov(shape, dab);
@@ -197,9 +197,9 @@ void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab&
   });
 }
 
-// The round dab, row by row over the span its disc covers, through the row kernels; paper grain
-// takes the plain per-pixel road.
-void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
+// Round and elliptic dabs, row by row over the span the shape covers, through the row kernels;
+// paper grain takes the plain per-pixel road.
+void DabRenderer::renderAnalytic(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
   float r = dab.radius, alpha = std::clamp(dab.alpha, 0.0f, 1.0f);
   if (r < 0.75f) {
     // Below a pixel and a half the dab keeps its ink by area instead of shrinking away.
@@ -207,7 +207,7 @@ void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const
     r = 0.75f;
   }
   if (!(alpha > 0.0f)) return;
-  RoundRow row;
+  DabRow row;
   row.outer = r + 0.5f;
   // The soft profile fades to nothing at the outer edge of the antialiasing, not inside it, so a
   // firm dab keeps its full width.
@@ -218,6 +218,17 @@ void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const
   const float inner = std::min(row.hard, row.outer - 1.0f) * 0.999f;
   row.inner2 = inner > 0.0f ? inner * inner : -1.0f;
   const float outer2 = row.outer * row.outer;
+  // The squared distance in the dab's frame (u along the major axis, v across it, stretched by
+  // 1 / roundness), for a pixel at offset (dx, dy): ka·dx² + kb·dx·dy + kc·dy².
+  float ka = 1, kb = 0, kc = 1;
+  const float roundness = std::clamp(dab.roundness, 0.05f, 1.0f);
+  if (roundness < 0.999f) {
+    const float c = std::cos(dab.angle), s = std::sin(dab.angle), k = 1.0f / (roundness * roundness);
+    ka = c * c + s * s * k;
+    kb = 2 * c * s * (1 - k);
+    kc = s * s + c * c * k;
+  }
+  row.a = ka;
   const RowKernels& kernels = rowKernels();
   const bool grainy = shape.grain > 0.0f;
   const PaperGrain& grain = PaperGrain::instance();  // made with the first brush engine
@@ -230,26 +241,28 @@ void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const
     int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
     for (int y = y0; y < y1; ++y) {
       const float dy = oy + y + 0.5f - dab.y;
-      row.dy2 = dy * dy;
-      if (row.dy2 >= outer2) continue;
-      const float half = std::sqrt(outer2 - row.dy2);
-      const int sx0 = std::max(x0, int(std::ceil(dab.x - half - 0.5f)) - ox);
-      const int sx1 = std::min(x1, int(std::floor(dab.x + half - 0.5f)) + 1 - ox);
+      row.b = kb * dy;
+      row.c = kc * (dy * dy);
+      // The row's span: where a·dx² + b·dx + c < outer².
+      const float disc = row.b * row.b - 4 * ka * (row.c - outer2);
+      if (disc <= 0.0f) continue;
+      const float root = std::sqrt(disc);
+      const int sx0 = std::max(x0, int(std::ceil(dab.x + (-row.b - root) / (2 * ka) - 0.5f)) - ox);
+      const int sx1 = std::min(x1, int(std::floor(dab.x + (-row.b + root) / (2 * ka) - 0.5f)) + 1 - ox);
       if (sx0 >= sx1) continue;
       std::uint16_t* line = m + y * kTileSize;
       row.dx0 = ox + sx0 + 0.5f - dab.x;
       if (grainy) {
         for (int x = sx0; x < sx1; ++x) {
           // Light pressure reaches only the peaks of the paper's tooth; more pressure fills it.
-          const float dx = row.dx0 + float(x - sx0);
           const float g = grain.at(ox + x, oy + y, shape.grainScale) * (1.0f / 255.0f);
           const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
-          const auto a = std::uint32_t(float(roundCoverageAt(dx * dx + row.dy2, row)) *
+          const auto a = std::uint32_t(float(dabCoverageAt(row.dx0 + float(x - sx0), row)) *
                                        (1.0f - shape.grain * (1.0f - tooth)));
           line[x] = gather(line[x], a, shape.wash);
         }
       } else {
-        kernels.roundRow(line, sx0, sx1, row, shape.wash);
+        kernels.dabRow(line, sx0, sx1, row, shape.wash);
       }
       ux0 = std::min(ux0, sx0);
       ux1 = std::max(ux1, sx1);

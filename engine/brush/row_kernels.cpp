@@ -17,8 +17,8 @@ namespace quvrel::engine {
 const RowKernels& avx2RowKernels();
 #endif
 
-std::uint32_t roundCoverageAt(float d2, const RoundRow& r) {
-  const float d = std::sqrt(d2);
+std::uint32_t dabCoverageAt(float dx, const DabRow& r) {
+  const float d = std::sqrt((r.a * dx + r.b) * dx + r.c);
   const float edge = std::min(std::max(r.outer - d, 0.0f), 1.0f);
   const float t = std::min(std::max((d - r.hard) * r.fade, 0.0f), 1.0f);
   const float k = 1.0f - t * t;
@@ -28,10 +28,10 @@ std::uint32_t roundCoverageAt(float d2, const RoundRow& r) {
 namespace {
 
 // The plain code: the definition the vector sets match bit for bit.
-void plainRoundRow(std::uint16_t* row, int x0, int x1, const RoundRow& r, bool wash) {
+void plainDabRow(std::uint16_t* row, int x0, int x1, const DabRow& r, bool wash) {
   for (int x = x0; x < x1; ++x) {
     const float dx = r.dx0 + static_cast<float>(x - x0);
-    const std::uint32_t a = roundCoverageAt(dx * dx + r.dy2, r), old = row[x];
+    const std::uint32_t a = dabCoverageAt(dx, r), old = row[x];
     row[x] = static_cast<std::uint16_t>(wash ? std::max(old, a) : old + ((a * (65535u - old)) >> 16));
   }
 }
@@ -50,7 +50,7 @@ void plainPaintRow(const std::uint16_t* coverage, const std::uint8_t* before, st
   }
 }
 
-constexpr RowKernels kPlain{"plain", &plainRoundRow, &plainPaintRow};
+constexpr RowKernels kPlain{"plain", &plainDabRow, &plainPaintRow};
 
 #if defined(__SSE2__)
 struct Sse2 {

@@ -5,14 +5,16 @@
 
 namespace quvrel::engine {
 
-// One row of a round dab, as the row kernels evaluate it. Pixel x of the row lies at horizontal
-// distance dx0 + (x - x0) from the dab's centre (x0 is the first pixel asked for).
+// One row of a round or elliptic dab, as the row kernels evaluate it. Pixel x of the row lies at
+// horizontal offset dx = dx0 + (x - x0) from the dab's centre (x0 is the first pixel asked for),
+// at squared distance d² = (a·dx + b)·dx + c in the dab's own frame (a round dab: a = 1, b = 0,
+// c the squared vertical offset; an ellipse is stretched along its minor axis).
 //   coverage = clamp(outer - d, 0, 1) × (1 - t²)², t = clamp((d - hard) × fade, 0, 1)
-// where d is the distance of the pixel's centre: a one-pixel antialiased edge and a soft falloff
-// from `hard` outwards. The dab lays round(coverage × scale) of 65535.
-struct RoundRow {
+// a one-pixel antialiased edge and a soft falloff from `hard` outwards. The dab lays
+// round(coverage × scale) of 65535.
+struct DabRow {
   float dx0 = 0;
-  float dy2 = 0;     // squared vertical distance of the row's pixel centres
+  float a = 1, b = 0, c = 0;  // the squared distance along the row
   float outer = 1;   // radius of the outer edge of the antialiasing
   float hard = 1;    // radius out to which the dab keeps its full strength
   float fade = 1;    // 1 / width of the falloff
@@ -35,7 +37,7 @@ struct RowKernels {
   const char* name;
   // Gathers the dab into coverage row[x0, x1) (a row of a tile, kTileSize values): builds up
   // (old + a × (1 - old)) or, for `wash`, keeps the larger of old and a. Touches nothing else.
-  void (*roundRow)(std::uint16_t* row, int x0, int x1, const RoundRow& r, bool wash);
+  void (*dabRow)(std::uint16_t* row, int x0, int x1, const DabRow& r, bool wash);
   // Writes out[x0, x1) from coverage and `before` (nullptr: transparent). Touches nothing else.
   void (*paintRow)(const std::uint16_t* coverage, const std::uint8_t* before, std::uint8_t* out, int x0, int x1,
                    const PaintRow& p);
@@ -46,8 +48,8 @@ const RowKernels& rowKernels();
 // Every set this processor runs, the plain one first (for tests that hold them together).
 std::vector<const RowKernels*> availableRowKernels();
 
-// Coverage of a round dab at squared distance d2, as the kernels compute it (0–65535 in the
-// dab's strength). For paths that must add to it per pixel (paper grain).
-std::uint32_t roundCoverageAt(float d2, const RoundRow& r);
+// Coverage of the dab at horizontal offset dx, as the kernels compute it (0–65535 in the dab's
+// strength). For paths that must add to it per pixel (paper grain).
+std::uint32_t dabCoverageAt(float dx, const DabRow& r);
 
 }  // namespace quvrel::engine

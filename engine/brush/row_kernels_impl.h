@@ -47,11 +47,11 @@
 namespace quvrel::engine {
 namespace {  // one copy per instruction set (see above)
 
-// The coverage formula of RoundRow, on Isa::kFloats pixels at horizontal distances dx.
+// The coverage formula of DabRow, on Isa::kFloats pixels at horizontal offsets dx.
 template <class Isa>
-typename Isa::F roundCoverage(typename Isa::F dx, typename Isa::F dy2, const RoundRow& r) {
+typename Isa::F dabCoverage(typename Isa::F dx, const DabRow& r) {
   using I = Isa;
-  const auto d = I::sqrt(I::add(I::mul(dx, dx), dy2));
+  const auto d = I::sqrt(I::add(I::mul(I::add(I::mul(I::splat(r.a), dx), I::splat(r.b)), dx), I::splat(r.c)));
   const auto edge = I::min(I::max(I::sub(I::splat(r.outer), d), I::splat(0.0f)), I::splat(1.0f));
   const auto t = I::min(I::max(I::mul(I::sub(d, I::splat(r.hard)), I::splat(r.fade)), I::splat(0.0f)), I::splat(1.0f));
   const auto k = I::sub(I::splat(1.0f), I::mul(t, t));
@@ -61,22 +61,24 @@ typename Isa::F roundCoverage(typename Isa::F dx, typename Isa::F dy2, const Rou
 // Blocks of Isa::kPixels coverage values, aligned in the tile row; lanes outside [x0, x1) keep
 // their value. A block wholly inside r.inner2 takes the dab's full strength without arithmetic.
 template <class Isa, bool Wash>
-void roundRowWith(std::uint16_t* row, int x0, int x1, const RoundRow& r) {
+void dabRowWith(std::uint16_t* row, int x0, int x1, const DabRow& r) {
   using I = Isa;
   constexpr int kBlock = I::kPixels;
-  const auto dx0 = I::splat(r.dx0), dy2 = I::splat(r.dy2);
+  const auto dx0 = I::splat(r.dx0);
   const auto full = I::splat16(static_cast<int>(r.scale + 0.5f));
   const auto first = I::splat16(x0), end = I::splat16(x1);
   for (int b = x0 & ~(kBlock - 1); b < x1; b += kBlock) {
-    const float near = r.dx0 + static_cast<float>(b - x0), far = near + static_cast<float>(kBlock - 1);
+    // The squared distance is convex along the row: largest at one end of the block.
+    const float left = r.dx0 + static_cast<float>(b - x0), right = r.dx0 + static_cast<float>(b + kBlock - 1 - x0);
+    const float qLeft = (r.a * left + r.b) * left + r.c, qRight = (r.a * right + r.b) * right + r.c;
     typename I::U a;
-    if ((near * near > far * far ? near * near : far * far) + r.dy2 <= r.inner2) {
+    if ((qLeft > qRight ? qLeft : qRight) <= r.inner2) {
       a = full;
     } else {
       // dx0 + (x - x0) rounded once, as the plain code does.
-      const auto lo = roundCoverage<I>(I::add(dx0, I::toFloat(I::add32(I::splat32(b - x0), I::ramp32()))), dy2, r);
-      const auto hi = roundCoverage<I>(
-          I::add(dx0, I::toFloat(I::add32(I::splat32(b - x0 + I::kFloats), I::ramp32()))), dy2, r);
+      const auto lo = dabCoverage<I>(I::add(dx0, I::toFloat(I::add32(I::splat32(b - x0), I::ramp32()))), r);
+      const auto hi =
+          dabCoverage<I>(I::add(dx0, I::toFloat(I::add32(I::splat32(b - x0 + I::kFloats), I::ramp32()))), r);
       a = I::toU16(I::truncate(lo), I::truncate(hi));
     }
     if (b < x0 || b + kBlock > x1) {
@@ -94,8 +96,8 @@ void roundRowWith(std::uint16_t* row, int x0, int x1, const RoundRow& r) {
 }
 
 template <class Isa>
-void roundRowOf(std::uint16_t* row, int x0, int x1, const RoundRow& r, bool wash) {
-  wash ? roundRowWith<Isa, true>(row, x0, x1, r) : roundRowWith<Isa, false>(row, x0, x1, r);
+void dabRowOf(std::uint16_t* row, int x0, int x1, const DabRow& r, bool wash) {
+  wash ? dabRowWith<Isa, true>(row, x0, x1, r) : dabRowWith<Isa, false>(row, x0, x1, r);
 }
 
 // Blocks of Isa::kPaintPixels pixels. The weight w = round(coverage × opacity / 256) runs 0–256, and
@@ -134,7 +136,7 @@ void paintRowOf(const std::uint16_t* coverage, const std::uint8_t* before, std::
 
 template <class Isa>
 constexpr RowKernels rowKernelsOf(const char* name) {
-  return RowKernels{name, &roundRowOf<Isa>, &paintRowOf<Isa>};
+  return RowKernels{name, &dabRowOf<Isa>, &paintRowOf<Isa>};
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST(RowKernels, EverySetMatchesThePlainCodeBitForBit) {
       // A dab somewhere across the row: centre, radius, hardness and strength at random.
       const int x0 = int(random.uniform() * kTileSize), x1 = std::min(kTileSize, x0 + 1 + int(random.uniform() * 70));
       const float radius = 0.75f + random.uniform() * 80, hardness = trial % 5 == 0 ? 1.0f : random.uniform();
-      RoundRow r;
+      DabRow r;
       r.outer = radius + 0.5f;
       r.hard = r.outer * hardness;
       r.fade = 1.0f / std::max(1e-3f, r.outer - r.hard);
@@ -36,13 +36,23 @@ TEST(RowKernels, EverySetMatchesThePlainCodeBitForBit) {
       const float inner = std::min(r.hard, r.outer - 1.0f) * 0.999f;
       r.inner2 = inner > 0 ? inner * inner : -1.0f;
       r.dx0 = (random.uniform() - 0.5f) * 2 * r.outer;
-      r.dy2 = std::pow(random.uniform() * r.outer, 2.0f);
+      const float dy = random.uniform() * r.outer;
+      if (trial % 2) {
+        r.c = dy * dy;  // round
+      } else {
+        // An ellipse at an angle, as the renderer sets its rows up.
+        const float angle = random.uniform() * 6.3f, ro = 0.05f + random.uniform() * 0.95f;
+        const float cs = std::cos(angle), sn = std::sin(angle), k = 1.0f / (ro * ro);
+        r.a = cs * cs + sn * sn * k;
+        r.b = 2 * cs * sn * (1 - k) * dy;
+        r.c = dy * dy * (sn * sn + cs * cs * k);
+      }
       CoverageRow start;
       for (auto& v : start) v = std::uint16_t(trial % 4 == 0 ? 0 : random.uniform() * 65535);
       for (bool wash : {false, true}) {
         CoverageRow want = start, got = start;
-        plain.roundRow(want.data(), x0, x1, r, wash);
-        set->roundRow(got.data(), x0, x1, r, wash);
+        plain.dabRow(want.data(), x0, x1, r, wash);
+        set->dabRow(got.data(), x0, x1, r, wash);
         ASSERT_EQ(got, want) << "trial " << trial << " span " << x0 << "-" << x1 << (wash ? " wash" : "");
         for (int x = 0; x < kTileSize; ++x) {
           if (x < x0 || x >= x1) {

@@ -36,6 +36,7 @@ struct Case {
   bool pressure;    // pressure varies along the stroke; otherwise it stays at 1
   bool background;  // paint under the right half of the sheet
   bool erase = false;
+  float roundness = 1.0f, angle = 0.0f;  // an elliptic nib, its major axis at `angle` degrees
 };
 
 // A wave drawn slowly at first and ever faster, with one long jump near its end.
@@ -75,11 +76,14 @@ std::vector<Rgba> referenceStroke(const Case& c, const std::vector<Sample>& path
       alpha *= r * r / (0.75 * 0.75);
       r = 0.75;
     }
+    const double cs = std::cos(c.angle * M_PI / 180), sn = std::sin(c.angle * M_PI / 180);
     for (int py = std::max(0, int(y - r - 2)); py < std::min(kHeight, int(y + r + 3)); ++py) {
       for (int px = std::max(0, int(x - r - 2)); px < std::min(kWidth, int(x + r + 3)); ++px) {
-        const double a = alpha * tipCoverage(std::hypot(px + 0.5 - x, py + 0.5 - y), r, c.hardness);
-        double& v = cov[std::size_t(py) * kWidth + px];
-        v = c.wash ? std::max(v, a) : v + a * (1 - v);
+        const double dx = px + 0.5 - x, dy = py + 0.5 - y;
+        const double u = dx * cs + dy * sn, v = (dy * cs - dx * sn) / c.roundness;
+        const double a = alpha * tipCoverage(std::hypot(u, v), r, c.hardness);
+        double& sum = cov[std::size_t(py) * kWidth + px];
+        sum = c.wash ? std::max(sum, a) : sum + a * (1 - sum);
       }
     }
     return std::max(0.25, c.spacing * c.size * (c.minSize + (1 - c.minSize) * p));
@@ -119,6 +123,7 @@ TEST(StrokeQuality, StrokesMatchAReferenceDrawnDabByDab) {
       {"marker, pressure", 0.75f, 24.0f, 0.1f, 0.8f, 0.6f, 1.0f, true, 0.9f, true, true},
       {"finest pen", 0.98f, 1.2f, 0.08f, 1.0f, 1.0f, 1.0f, false, 1.0f, false, false},
       {"soft eraser, pressure, over paint", 0.2f, 30.0f, 0.1f, 1.0f, 0.3f, 0.5f, false, 1.0f, true, true, true},
+      {"chisel nib, pressure", 0.9f, 28.0f, 0.08f, 0.7f, 0.8f, 1.0f, false, 1.0f, true, true, false, 0.3f, 35.0f},
   };
   const Rgba ink{0x33, 0x66, 0xCC, 0xFF};  // straight; opaque, so premultiplied alike
   for (const Case& c : cases) {
@@ -136,6 +141,8 @@ TEST(StrokeQuality, StrokesMatchAReferenceDrawnDabByDab) {
       b.style.flow = c.flow;
       b.style.wash = c.wash;
       if (c.erase) b.style.blend = DabBlend::erase;
+      b.style.roundness = c.roundness;
+      b.style.angle = c.angle;
       return b;
     });
     BrushSettings s = defaultBrushSettings();
