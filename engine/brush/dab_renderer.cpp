@@ -168,30 +168,82 @@ void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab&
     renderAnalytic(buffer, shape, dab);
     return;
   }
-  const DabCoverage cov(shape, dab);
-  if (cov.alpha() <= 0.0f) return;
-  const Box b = dabBox(dab, cov.reach());
-  const float scale = cov.alpha() * 65535.0f;
+  renderTip(buffer, shape, dab);
+}
+
+// A tip picture, stretched over the dab's square and turned with it: along a row the picture's
+// coordinates move by a constant step, so each row is the span where they fall inside it.
+void DabRenderer::renderTip(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
+  const TipImage& tip = *shape.tip;
+  float r = dab.radius, alpha = std::clamp(dab.alpha, 0.0f, 1.0f);
+  if (r < 0.75f) {
+    alpha *= (r * r) / (0.75f * 0.75f);
+    r = 0.75f;
+  }
+  if (!(alpha > 0.0f) || !tip.valid()) return;
+  const float scale = alpha * 65535.0f;
+  const float roundness = std::clamp(dab.roundness, 0.05f, 1.0f);
+  const float c = std::cos(dab.angle), s = std::sin(dab.angle);
+  const float w = float(tip.width), h = float(tip.height);
+  // Picture coordinates (fx, fy) of a pixel at offset (dx, dy): fx = ax·dx + cx, fy = ay·dx + cy.
+  const float kx = 0.5f * w / r, ky = 0.5f * h / (r * roundness);
+  const float ax = c * kx, ay = -s * ky;
+  const bool grainy = shape.grain > 0.0f;
+  const PaperGrain& grain = PaperGrain::instance();
+  const float depth = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+  const Box b = dabBox(dab, r + 1.5f);
   forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
     std::uint16_t* m = buffer.coverage(tx, ty);
     if (!m) return;
     const int ox = tx * kTileSize, oy = ty * kTileSize;
     int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
     for (int y = y0; y < y1; ++y) {
-      std::uint16_t* row = m + y * kTileSize;
-      for (int x = x0; x < x1; ++x) {
-        const float c = cov.at(ox + x, oy + y);
-        if (c <= 0.0f) continue;
-        const std::uint32_t a = std::uint32_t(c * scale + 0.5f);
-        const std::uint16_t next = gather(row[x], a, shape.wash);
-        if (next != row[x]) {
-          row[x] = next;
-          ux0 = std::min(ux0, x);
-          uy0 = std::min(uy0, y);
-          ux1 = std::max(ux1, x + 1);
-          uy1 = std::max(uy1, y + 1);
+      const float dy = oy + y + 0.5f - dab.y;
+      const float cx = dy * s * kx + 0.5f * w - 0.5f, cy = dy * c * ky + 0.5f * h - 0.5f;
+      // The offsets where both coordinates lie inside the picture, widened by a pixel: each pixel
+      // is still tested on its own.
+      float lo = -1e30f, hi = 1e30f;
+      auto within = [&](float a, float c0, float limit) {
+        if (std::abs(a) < 1e-9f) return c0 > -0.5f && c0 < limit - 0.5f;
+        const float e0 = (-0.5f - c0) / a, e1 = (limit - 0.5f - c0) / a;
+        lo = std::max(lo, std::min(e0, e1));
+        hi = std::min(hi, std::max(e0, e1));
+        return true;
+      };
+      if (!within(ax, cx, w) || !within(ay, cy, h) || lo >= hi) continue;
+      const float base = ox + 0.5f - dab.x;  // offset of the tile's pixel 0
+      const int sx0 = int(std::clamp(std::floor(lo - base), float(x0), float(x1)));
+      const int sx1 = int(std::clamp(std::ceil(hi - base) + 1.0f, float(x0), float(x1)));
+      std::uint16_t* line = m + y * kTileSize;
+      int first = x1, last = x0;
+      for (int x = sx0; x < sx1; ++x) {
+        const float dx = base + float(x);
+        const float fx = ax * dx + cx, fy = ay * dx + cy;
+        if (!(fx > -0.5f && fx < w - 0.5f && fy > -0.5f && fy < h - 0.5f)) continue;
+        // Between the outer pixel centres and the picture's edge the outer pixels hold.
+        const int px = int(fx + 1.0f) - 1, py = int(fy + 1.0f) - 1;
+        const float wx = fx - float(px), wy = fy - float(py);
+        const int px0 = std::max(px, 0), px1 = std::min(px + 1, tip.width - 1);
+        const std::uint8_t* r0 = &tip.coverage[std::size_t(std::max(py, 0)) * tip.width];
+        const std::uint8_t* r1 = &tip.coverage[std::size_t(std::min(py + 1, tip.height - 1)) * tip.width];
+        const float top = r0[px0] + (float(r0[px1]) - r0[px0]) * wx;
+        const float bottom = r1[px0] + (float(r1[px1]) - r1[px0]) * wx;
+        float cov = (top + (bottom - top) * wy) * (1.0f / 255.0f);
+        if (cov <= 0.0f) continue;
+        if (grainy) {
+          const float g = grain.at(ox + x, oy + y, shape.grainScale) * (1.0f / 255.0f);
+          const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
+          cov *= 1.0f - shape.grain * (1.0f - tooth);
         }
+        line[x] = gather(line[x], std::uint32_t(cov * scale + 0.5f), shape.wash);
+        first = std::min(first, x);
+        last = x + 1;
       }
+      if (first >= last) continue;
+      ux0 = std::min(ux0, first);
+      ux1 = std::max(ux1, last);
+      uy0 = std::min(uy0, y);
+      uy1 = std::max(uy1, y + 1);
     }
     buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
   });

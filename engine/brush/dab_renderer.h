@@ -46,6 +46,7 @@ class DabRenderer {
 
  private:
   void renderAnalytic(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const;
+  void renderTip(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const;
 };
 
 }  // namespace quvrel::engine

@@ -84,6 +84,11 @@ std::uint16_t* StrokeBuffer::coverage(int tx, int ty) {
 
 void StrokeBuffer::touch(int tx, int ty, int x0, int y0, int x1, int y1) {
   Tile* t = tile(tx, ty);
+  // The composite writes whole rows of this box: it must stay inside the tile.
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, kTileSize);
+  y1 = std::min(y1, kTileSize);
   if (!t || x0 >= x1 || y0 >= y1) return;
   t->x0 = std::min(t->x0, x0);
   t->y0 = std::min(t->y0, y0);
