@@ -54,12 +54,7 @@ constexpr RowKernels kPlain{"plain", &plainDabRow, &plainPaintRow};
 
 #if defined(__SSE2__)
 struct Sse2 {
-  using F = __m128;
-  using U = __m128i;
-  static constexpr int kFloats = 4;
-  static constexpr int kPixels = 8;       // coverage values per block
-  static constexpr int kPaintPixels = 4;  // layer pixels per block
-  QUVREL_ROW_KERNEL_OPS(_mm, si128)
+  QUVREL_ROW_KERNEL_OPS(_mm, si128, 4)
   static U ramp16() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
   static U ramp32() { return _mm_setr_epi32(0, 1, 2, 3); }
   // 32-bit values 0–65535 to 16 bits (SSE2 packs only signed: shift into range and back).

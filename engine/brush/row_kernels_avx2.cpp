@@ -11,12 +11,7 @@ namespace quvrel::engine {
 namespace {
 
 struct Avx2 {
-  using F = __m256;
-  using U = __m256i;
-  static constexpr int kFloats = 8;
-  static constexpr int kPixels = 16;      // coverage values per block
-  static constexpr int kPaintPixels = 8;  // layer pixels per block
-  QUVREL_ROW_KERNEL_OPS(_mm256, si256)
+  QUVREL_ROW_KERNEL_OPS(_mm256, si256, 8)
   static U ramp16() { return _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
   static U ramp32() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   // Packing works within each 128-bit half; the permute puts the four quarters back in order.

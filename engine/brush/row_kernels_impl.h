@@ -9,9 +9,15 @@
 
 #include "brush/row_kernels.h"
 
-// The operations both vector widths share, named alike: P is the intrinsic prefix (_mm, _mm256),
-// S the integer register suffix (si128, si256).
-#define QUVREL_ROW_KERNEL_OPS(P, S)                                                  \
+// The register types, widths and operations both vector widths share, named alike: P is the
+// intrinsic prefix (_mm, _mm256), S the integer register suffix (si128, si256), FLOATS the floats
+// a register holds. A block is two float registers of coverage, or one register of pixels.
+#define QUVREL_ROW_KERNEL_OPS(P, S, FLOATS)                                          \
+  using F = decltype(P##_setzero_ps());                                              \
+  using U = decltype(P##_setzero_##S());                                             \
+  static constexpr int kFloats = FLOATS;                                             \
+  static constexpr int kPixels = 2 * FLOATS;                                         \
+  static constexpr int kPaintPixels = FLOATS;                                        \
   static F splat(float v) { return P##_set1_ps(v); }                                 \
   static F add(F a, F b) { return P##_add_ps(a, b); }                                \
   static F sub(F a, F b) { return P##_sub_ps(a, b); }                                \
