@@ -70,18 +70,23 @@ std::vector<Sample> recordedStroke() {
 
 // The layer: a tile of the sheet is blank until first written. Its memory is made ready before
 // the stroke, as libmypaint's fixed surface holds the whole sheet: both sides' brushes find their
-// layer's memory waiting, and the figures measure the brushes, not the allocator.
+// layer's memory waiting, and the figures measure the brushes, not the allocator. Without
+// `ready`, tiles are allocated on first write, as a session's layer does.
 class SheetLayer : public PaintSurface {
  public:
-  SheetLayer() : tiles_(std::size_t(across()) * down()), written_(tiles_.size(), false) {
-    for (auto& t : tiles_) t = std::make_unique<Tile>();  // zeroed
+  explicit SheetLayer(bool ready = true) : tiles_(std::size_t(across()) * down()), written_(tiles_.size(), false) {
+    if (ready) {
+      for (auto& t : tiles_) t = std::make_unique<Tile>();  // zeroed
+    }
   }
   int width() const override { return kSheetWidth; }
   int height() const override { return kSheetHeight; }
   std::uint8_t* tileForWriting(int tx, int ty) override {
     if (tx < 0 || ty < 0 || tx >= across() || ty >= down()) return nullptr;
-    written_[std::size_t(ty) * across() + tx] = true;
-    return tiles_[std::size_t(ty) * across() + tx]->data();
+    const std::size_t i = std::size_t(ty) * across() + tx;
+    written_[i] = true;
+    if (!tiles_[i]) tiles_[i] = std::make_unique<Tile>();
+    return tiles_[i]->data();
   }
   const std::uint8_t* tileForReading(int tx, int ty) const override {
     if (tx < 0 || ty < 0 || tx >= across() || ty >= down()) return nullptr;
@@ -146,8 +151,8 @@ double msSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-Replay replayEngine(BrushEngine& engine, const std::vector<Sample>& stroke) {
-  SheetLayer layer;
+Replay replayEngine(BrushEngine& engine, const std::vector<Sample>& stroke, bool layerReady = true) {
+  SheetLayer layer(layerReady);
   Replay r;
   r.stepMs.reserve(stroke.size() + 1);
   const std::uint64_t dabsBefore = engine.dabsRendered();
@@ -167,7 +172,7 @@ Replay replayEngine(BrushEngine& engine, const std::vector<Sample>& stroke) {
 }
 
 // Our side of a matched row: the round brush given to the engine as an external brush.
-Replay replayMatched(float radius, float hardness, const std::vector<Sample>& stroke) {
+Replay replayMatched(float radius, float hardness, const std::vector<Sample>& stroke, bool layerReady = true) {
   BrushEngine engine;
   engine.setExternalBrushes([&](std::string_view) -> std::optional<ExternalBrush> {
     ExternalBrush b;
@@ -183,7 +188,7 @@ Replay replayMatched(float radius, float hardness, const std::vector<Sample>& st
   s.size = 2 * radius;
   s.colour = std::int32_t(kInk);
   engine.setBrush(s);
-  return replayEngine(engine, stroke);
+  return replayEngine(engine, stroke, layerReady);
 }
 
 #ifdef QUVREL_HAVE_LIBMYPAINT
@@ -294,8 +299,15 @@ void printMatchedTable(const std::vector<Sample>& stroke, bool& shortfall) {
 #endif
     }
   }
+  // The same small brush on a layer that allocates its tiles under the pen, as a session's does.
+  std::vector<Figures> cold;
+  for (int i = 0; i < kRuns; ++i) cold.push_back(figuresOf(replayMatched(6, 1, stroke, false)));
+  const Figures c = medianOf(cold);
+  std::printf("\nRadius 6, hardness 1, on a layer that allocates each tile at its first dab: whole stroke %.1f ms, "
+              "99th pct per event %.3f ms\n",
+              c.totalMs, c.p99Ms);
 #ifdef QUVREL_HAVE_LIBMYPAINT
-  std::printf("\n(libmypaint's hardness 0 is drawn with %.2f, its softest dab that still paints.)\n",
+  std::printf("(libmypaint's hardness 0 is drawn with %.2f, its softest dab that still paints.)\n",
               referenceHardness(0));
 #else
   std::printf("\nlibmypaint: not available in this build, no reference column\n");
