@@ -189,17 +189,18 @@ void quvrelViewControllerForceRedraw(QuvrelViewController* controller) {
 
 int quvrelViewControllerHandleTopLevelMessage(QuvrelViewController* controller, QuvrelNativeWindow window,
                                               uint32_t message, uintptr_t wparam, intptr_t, intptr_t* result) {
-  // The toolkit receives its own window's events directly; only the main window's close comes
-  // from the runner. It is offered to the application as the close of the view's window, so the
-  // quit flow can hold it (unsaved work, the farewell); a held close is consumed. When the flow
-  // ends the application, the runner's window is asked to close again and this time it may.
+  // The toolkit receives its own window's events directly. Of the main window's, the application
+  // hears of its first showing (it then adjusts the window) and of its size changes (maximised or
+  // not, for the caption buttons), and leaves both to the runner.
   constexpr uint32_t kCloseMessage = 0x0010;
   constexpr uint32_t kSizeMessage = 0x0005;
   constexpr uint32_t kShowWindowMessage = 0x0018;
   if (!controller || !controller->engine || !controller->engine->view()) return 0;
-  // The runner's own window tells what became of it; the application hears and goes on.
   if (message == kShowWindowMessage && wparam != 0) controller->engine->windowHostShown();
   if (message == kSizeMessage) controller->engine->windowHostStateChanged();
+  // The close is offered to the application as the close of the view's window, so the quit flow
+  // can hold it (unsaved work, the farewell); a held close is consumed. When the flow ends the
+  // application, the runner's window is asked to close again and this time it may.
   if (message != kCloseMessage) return 0;
   quvrel::setRunnerWindowCloser(window ? std::function<void()>([window] { closeRunnerWindow(window); })
                                        : std::function<void()>());

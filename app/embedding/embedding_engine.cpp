@@ -49,7 +49,11 @@ void EmbeddingEngine::setWindowHost(const QuvrelWindowHost* host) {
 }
 
 void EmbeddingEngine::windowHostShown() {
-  if (runnerWindow_ && view_ && !view_->isVisible()) view_->show();
+  if (!runnerWindow_) return;
+  // Not inside the runner's show: the adjustments that follow change the same window again.
+  QTimer::singleShot(0, this, [this] {
+    if (runnerWindow_ && view_ && !view_->isVisible()) view_->show();
+  });
 }
 
 void EmbeddingEngine::windowHostStateChanged() {
