@@ -118,6 +118,7 @@ TEST(Program, OpensTheScaledWindowHiddenThenMaximisedAndEndsWithZeroOnClose) {
   EXPECT_EQ(run.lines("plugin "),
             (std::vector<std::string>{"FileDropPlugin", "FileSelectorPlugin", "ScreenInfoPlugin", "WindowManagerPlugin"}))
       << facts;
+  EXPECT_TRUE(run.has("window host")) << "the application drives the runner's window\n" << facts;
   // 144 DPI: (10, 10) and 1280 by 720 logical pixels become (15, 15) and 1920 by 1080.
   const std::vector<std::string> frames = run.lines("frame ");
   ASSERT_EQ(frames.size(), 1u) << facts;
