@@ -7,13 +7,28 @@
 
 #include "core/async.h"
 #include "core/errors.h"
+#include "kit/window_controls.h"
 
 namespace quvrel {
 
 namespace {
 std::atomic<bool> gControlsReady{false};
 std::atomic<WindowManager*> gManager{nullptr};
+
+WindowServicesMaker& servicesMaker() {
+  static WindowServicesMaker maker;
+  return maker;
+}
 }  // namespace
+
+void setWindowServicesMaker(WindowServicesMaker maker) { servicesMaker() = std::move(maker); }
+
+WindowServices makeWindowServices(QWidget* view) {
+  if (servicesMaker())
+    if (WindowServices services = servicesMaker()(view); services.manager) return services;
+  QWidget* window = view->window();
+  return {std::make_unique<QtWindowManager>(window), new QtWindowControls(window)};
+}
 
 bool windowControlsReady() { return gControlsReady.load(); }
 void setWindowControlsReady(bool ready) { gControlsReady.store(ready); }
