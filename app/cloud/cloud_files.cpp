@@ -27,15 +27,6 @@ constexpr qint64 kChunk = 1 << 20;
   throw FileSystemError(QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(what), file.fileName(), file.errorString()));
 }
 
-void syncToDisk(QFile& file) {
-  if (!file.flush()) failOn(file, "write");
-#ifdef Q_OS_WIN
-  FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
-#else
-  ::fsync(file.handle());
-#endif
-}
-
 void renameReplacing(const QString& from, const QString& to) {
 #ifdef Q_OS_WIN
   if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
@@ -61,6 +52,15 @@ bool hasLoneSurrogate(const QString& text) {
 }
 
 }  // namespace
+
+void syncToDisk(QFile& file) {
+  if (!file.flush()) failOn(file, "write");
+#ifdef Q_OS_WIN
+  FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+#else
+  ::fsync(file.handle());
+#endif
+}
 
 QString fileSha256(const QString& path) {
   QFile file(path);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -42,6 +43,9 @@ QByteArray readFileRange(const QString& path, qint64 offset, qint64 length);
 // Copies the file through a sibling (target + tempSuffix) that is flushed and then renamed over
 // the target, so the target is always a whole copy. The sibling is removed on failure.
 void copyFileThrough(const QString& source, const QString& target, const QString& tempSuffix);
+
+// Flushes the open file and waits until its bytes are on the disk.
+void syncToDisk(QFile& file);
 
 // The image in encoded bytes at its full size; a null image when they cannot be decoded.
 QImage decodeImageBytes(const QByteArray& bytes);

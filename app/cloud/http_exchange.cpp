@@ -15,10 +15,7 @@
 #include <mutex>
 #include <set>
 
-#ifndef Q_OS_WIN
-#include <unistd.h>
-#endif
-
+#include "cloud/cloud_files.h"
 #include "cloud/sha256_stream.h"
 #include "core/errors.h"
 
@@ -219,10 +216,7 @@ class Exchange {
     result.status = status_;
     result.headers = headers_;
     if (streaming_) {
-      if (!file_.flush()) throw FileSystemError(QStringLiteral("cannot write %1: %2").arg(file_.fileName(), file_.errorString()));
-#ifndef Q_OS_WIN
-      ::fsync(file_.handle());
-#endif
+      syncToDisk(file_);
       file_.close();
       result.sha256 = digest_.finish();
     } else {
