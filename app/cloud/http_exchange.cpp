@@ -65,9 +65,8 @@ class Exchange {
 
   HttpExchangeResult run() {
     QEventLoop loop;
-    QNetworkAccessManager& client = client_;
-    client.setAutoDeleteReplies(false);
-    client.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);  // a 3xx reaches the caller
+    client_.setAutoDeleteReplies(false);
+    client_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);  // a 3xx reaches the caller
 
     QNetworkRequest request(call_.url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -81,8 +80,8 @@ class Exchange {
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
 
-    reply_.reset(call_.body ? client.sendCustomRequest(request, call_.method, *call_.body)
-                            : client.sendCustomRequest(request, call_.method));
+    reply_.reset(call_.body ? client_.sendCustomRequest(request, call_.method, *call_.body)
+                            : client_.sendCustomRequest(request, call_.method));
     QNetworkReply* reply = reply_.get();
     reply->setReadBufferSize(kReadBuffer);  // the client reads no further ahead than this
 
@@ -116,7 +115,7 @@ class Exchange {
     timer_.stop();
     HttpExchangeResult result = finish();
     reply_.reset();
-    client.clearConnectionCache();
+    client_.clearConnectionCache();
     return result;
   }
 
