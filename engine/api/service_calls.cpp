@@ -1,8 +1,10 @@
-// The service family's engine functions: the credential store of the cloud layer. Values live in
-// the platform's credential store only; an empty value removes the entry.
+// The service family's engine functions: the credential store of the cloud layer (values live in
+// the platform's credential store only; an empty value removes the entry) and the check of the
+// update manifest's signature.
 #include "api/engine_functions.h"
 #include "core/engine_errors.h"
 #include "service/credential_store.h"
+#include "service/update_signature.h"
 
 namespace quvrel::engine {
 
@@ -35,6 +37,11 @@ void engineKeyValuePut(const std::string& key, const std::string& value) {
   } else {
     systemCredentialStore().write(key, value);
   }
+}
+
+// The manifest text comes back only when the built-in key signed exactly these bytes.
+std::string engineCheckUpdateSignature(const std::string& payload, const std::string& signature) {
+  return checkUpdateSignature(payload, signature);
 }
 
 }  // namespace quvrel::engine
