@@ -38,7 +38,10 @@ CloudResponse toResponse(HttpExchangeResult result, bool streamed) {
   if (result.tooLarge) throw CloudException(CloudFailure::server, 0, QString::fromLatin1(kCloudTooLarge));
   CloudResponse response;
   response.status = result.status;
-  if (result.status == 0) return response;
+  if (result.status == 0) {
+    response.failure = std::move(result.failure);
+    return response;
+  }
   response.headers = std::move(result.headers);
   response.body = streamed && !result.sha256.isEmpty() ? result.sha256 : decodeStrictUtf8(result.body);
   return response;

@@ -18,6 +18,7 @@ struct CloudResponse {
   int status = 0;
   QString body;
   std::optional<HttpHeaders> headers;
+  QString failure{};  // with status 0: why no answer came
 };
 
 // The first value of the named header; none without headers or without that header.

@@ -141,6 +141,7 @@ class Exchange {
     if (call_.streamTo && status_ >= 200 && status_ <= 299) {
       streaming_ = true;
       const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+      if (announced.isValid()) announced_ = announced.toLongLong();
       if (announced.isValid() && announced.toLongLong() > limits_.maxStreamBytes) {
         refuseTooLarge();
         return;
@@ -188,6 +189,7 @@ class Exchange {
         return;
       }
       digest_.add(chunk);
+      if (call_.progress) call_.progress(received_, announced_);
     }
     arm(limits_.streamIdle);
   }
@@ -210,6 +212,7 @@ class Exchange {
     }
     if (timedOut_ || isTransportFailure(reply_->error(), status_) || phase_ != Phase::body) {
       if (file_.isOpen()) file_.close();
+      result.failure = timedOut_ ? QStringLiteral("timed out") : reply_->errorString();
       return result;
     }
     result.status = status_;
@@ -239,6 +242,7 @@ class Exchange {
   QByteArray text_;
   QFile file_;
   qint64 received_ = 0;
+  qint64 announced_ = -1;
   Sha256Stream digest_;
 };
 

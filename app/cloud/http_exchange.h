@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "cloud/cloud_response.h"
@@ -34,6 +35,9 @@ struct HttpCall {
   HttpLimits limits;
   // A 2xx body goes into this file (replaced) while it is hashed; other answers are read as text.
   std::optional<QString> streamTo;
+  // Told on the exchange's thread after each piece of a streamed body is written: the bytes so
+  // far and the announced length (-1 when none was announced).
+  std::function<void(qint64 received, qint64 announced)> progress{};
 };
 
 // What came back. Status 0: no answer (refused, reset, timed out, TLS refused, broken HTTP).
@@ -43,6 +47,7 @@ struct HttpExchangeResult {
   QString sha256;      // of a streamed body
   std::optional<HttpHeaders> headers;
   bool tooLarge = false;  // a cap was passed (announced or counted); the body was not kept
+  QString failure{};      // with status 0: why no answer came
 };
 
 // Runs the exchange on a thread of its own with a client of its own, closed when it ends, and

@@ -11,6 +11,7 @@
 #include "kit/caption_button.h"
 #include "kit/menu_bar.h"
 #include "kit/url_opener.h"
+#include "settings/update_dialog.h"
 
 namespace quvrel {
 
@@ -82,7 +83,8 @@ DocumentFrame::DocumentFrame(DocumentFrameModel* model, UiText texts, QWidget* p
 
   // The help menu works before anything else is plugged in.
   helpActions_.openAbout = [this] {
-    startDetached(showAboutDialog(this, texts_, QStringLiteral(QUVREL_VERSION), {}));
+    const QString version = QStringLiteral(QUVREL_VERSION);
+    startDetached(showAboutDialog(this, texts_, version, [texts = texts_, version] { return newAboutUpdateSection(texts, version); }));
   };
   helpActions_.openContactPage = [this] {
     try {

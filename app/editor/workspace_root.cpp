@@ -27,6 +27,7 @@
 #include "editor/shortcuts.h"
 #include "editor/workspace_shell.h"
 #include "kit/dialog_frame.h"
+#include "settings/update_check.h"
 
 namespace quvrel {
 
@@ -211,6 +212,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 }
 
 void installWorkspaceRoot() {
+  installUpdateCheck();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });
