@@ -54,6 +54,8 @@ HttpLimits downloadLimits(qint64 announcedBytes) {
 }
 
 // A failure on the way to the manifest: journalled and reported, and the check counts as failed.
+// The journal folds the report into the warning (the same text just after it), so an offline
+// start leaves one warning and is not offered as a bug report.
 void checkFailed(const QString& text) {
   Journal::instance().warn(kTag, text);
   reportError(QStringLiteral("updates.check"), text);
@@ -190,8 +192,10 @@ QCoro::Task<std::optional<QString>> downloadUpdate(UpdateManifest manifest, Upda
   relay->manifestBytes = manifest.bytes;
   bool done = false;
   try {
-    // The version goes into the file name; the manifest's reader refuses other versions already.
+    // The manifest's reader refuses these already; a manifest made elsewhere gets no further.
     if (!isSafeVersionText(manifest.version)) throw FormatException(QStringLiteral("unsafe version text"));
+    if (!manifest.url.startsWith(QLatin1String("https://"))) throw FormatException(QStringLiteral("the installer is not on https"));
+    if (manifest.bytes > kUpdateDownloadLimit) co_return std::nullopt;  // announced over the cap: not even asked for
     auto asking = updateServices().temporaryFolder();
     const QString root = co_await std::move(asking);
     auto making = onWorker([root] { return makeDownloadFolder(root); });

@@ -49,7 +49,8 @@ class TickRow : public HoverArea {
     setFacePainter([this](QPainter& p, const QRectF& r, bool hovered, bool) {
       const AppPalette& pal = AppPalette::current();
       const bool on = ticked_();
-      paintIcon(p, QRectF(r.left(), r.top(), kTickIcon, kTickIcon), on ? QStringLiteral("valider") : QStringLiteral("carre"),
+      // Unticked: an empty box ("carre" is the swatch grid of the colour panel).
+      paintIcon(p, QRectF(r.left(), r.top(), kTickIcon, kTickIcon), on ? QStringLiteral("valider") : QStringLiteral("caseVide"),
                 kTickIcon, on ? pal.accentStrong : pal.faint);
       drawText(p, QPointF(r.left() + kTickIcon + kTickGap, r.top()), text_, tickTextStyle(hovered),
                r.width() - kTickIcon - kTickGap);

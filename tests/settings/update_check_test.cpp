@@ -212,10 +212,16 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNothingBehind) {
     std::function<void(HttpsTestServer&)> serve;
     std::function<void(UpdateManifest&)> announce;
     const char* journalled;  // level and tag, or "" for a failure without a word
+    bool asked = true;       // whether the installer was asked for at all
   } cases[] = {
       {"not found", [](HttpsTestServer&) {}, [](UpdateManifest&) {}, ""},
-      {"announced by the manifest over the cap", [](HttpsTestServer&) {},
-       [](UpdateManifest& m) { m.bytes = kUpdateDownloadLimit + 1; }, ""},
+      {"announced by the manifest over the cap",
+       [bytes](HttpsTestServer& s) {
+         s.route("GET", "/quvrel-0.3.0.exe", [bytes](const httplib::Request&, httplib::Response& res) {
+           res.set_content(bytes, "application/octet-stream");
+         });
+       },
+       [](UpdateManifest& m) { m.bytes = kUpdateDownloadLimit + 1; }, "", false},
       {"announced by the server over the cap",
        [](HttpsTestServer& s) {
          s.route("GET", "/quvrel-0.3.0.exe", [](const httplib::Request&, httplib::Response& res) {
@@ -259,6 +265,7 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNothingBehind) {
     const std::optional<QString> file =
         awaitTask(downloadUpdate(manifest, [&](UpdateProgress p) { mostReceived = std::max(mostReceived, p.received); }));
     EXPECT_FALSE(file);
+    EXPECT_EQ(!server->requests().empty(), c.asked);
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(u' ').toStdString();
     if (manifest.bytes > 0) {
       EXPECT_LE(mostReceived, manifest.bytes) << "never more than announced";
