@@ -17,17 +17,6 @@ bool isHexDigest(const QString& text) {
   return hex.match(text).hasMatch();
 }
 
-const OrderedJson* member(const OrderedJson& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::optional<QString> textMember(const OrderedJson& object, const char* key) {
-  const OrderedJson* value = member(object, key);
-  if (!value || !value->is_string()) return std::nullopt;
-  return toQString(value->get<std::string>());
-}
-
 // An integer as given; any other value (absent, text, real) is 0.
 qint64 integerOrZero(const OrderedJson* value) {
   if (!value) return 0;
@@ -57,24 +46,24 @@ bool isSafeVersionText(const QString& version) {
 std::optional<UpdateManifest> parseUpdateManifest(const OrderedJson& object, const QUrl& manifestAddress) {
   if (!object.is_object()) return std::nullopt;
   UpdateManifest manifest;
-  const std::optional<QString> version = textMember(object, "version");
+  const std::optional<QString> version = jsonOptionalString(object, "version");
   if (!version || !isSafeVersionText(*version)) return std::nullopt;
   manifest.version = *version;
 
-  const OrderedJson* windows = member(object, "windows");
+  const OrderedJson* windows = jsonMember(object, "windows");
   if (!windows || !windows->is_object()) return std::nullopt;
-  const std::optional<QString> url = textMember(*windows, "url");
+  const std::optional<QString> url = jsonOptionalString(*windows, "url");
   if (!url || !url->startsWith(QLatin1String("https://"))) return std::nullopt;
   const QUrl address(*url, QUrl::StrictMode);
   if (!address.isValid() || address.host().isEmpty() || address.host() != manifestAddress.host()) return std::nullopt;
   manifest.url = *url;
 
-  const std::optional<QString> sha256 = textMember(*windows, "sha256");
+  const std::optional<QString> sha256 = jsonOptionalString(*windows, "sha256");
   if (!sha256 || !isHexDigest(*sha256)) return std::nullopt;
   manifest.sha256 = sha256->toLower();
-  manifest.bytes = integerOrZero(member(*windows, "bytes"));
+  manifest.bytes = integerOrZero(jsonMember(*windows, "bytes"));
 
-  if (const OrderedJson* notes = member(object, "notes"); notes && notes->is_object())
+  if (const OrderedJson* notes = jsonMember(object, "notes"); notes && notes->is_object())
     for (const auto& [language, text] : notes->items())
       if (text.is_string()) manifest.notes.append({toQString(language), toQString(text.get<std::string>())});
   return manifest;
@@ -102,8 +91,8 @@ bool isNewerVersion(const QString& version, const QString& current) {
 std::optional<UpdateManifest> verifyUpdateSignature(const QString& body, const QUrl& manifestAddress) {
   const std::optional<OrderedJson> envelope = decodeJsonOrNone(body);
   if (!envelope || !envelope->is_object()) return std::nullopt;
-  const std::optional<QString> payload = textMember(*envelope, "payload");
-  const std::optional<QString> signature = textMember(*envelope, "signature");
+  const std::optional<QString> payload = jsonOptionalString(*envelope, "payload");
+  const std::optional<QString> signature = jsonOptionalString(*envelope, "signature");
   if (!payload || !signature) return std::nullopt;
   QString verified;
   try {
