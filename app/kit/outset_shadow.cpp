@@ -1,10 +1,190 @@
 #include "kit/outset_shadow.h"
 
 #include <QEvent>
+#include <QHash>
+#include <QMoveEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
 
 namespace quvrel {
+
+namespace {
+
+// A paint engine that draws nothing and folds every command and state change into one hash, so
+// that two paintings of a shadow can be compared without rendering either.
+class FingerprintEngine : public QPaintEngine {
+ public:
+  FingerprintEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  size_t hash = 0;
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  Type type() const override { return QPaintEngine::User; }
+
+  void updateState(const QPaintEngineState& s) override {
+    const DirtyFlags f = s.state();
+    if (f & DirtyTransform) {
+      const QTransform t = s.transform();
+      mix({t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()});
+    }
+    if (f & DirtyBrush) mix(s.brush());
+    if (f & DirtyPen) {
+      mix(s.pen().brush());
+      mix({s.pen().widthF(), double(s.pen().style())});
+    }
+    if (f & DirtyOpacity) mix({s.opacity()});
+    if (f & DirtyCompositionMode) mix({double(s.compositionMode())});
+    if (f & DirtyClipEnabled) mix({double(s.isClipEnabled())});
+    if (f & DirtyClipPath) mix(s.clipPath());
+    if (f & DirtyClipRegion) {
+      const QRect b = s.clipRegion().boundingRect();
+      mix({double(b.x()), double(b.y()), double(b.width()), double(b.height())});
+    }
+  }
+  void drawPath(const QPainterPath& path) override { mix(path); }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+    mix({double(mode), double(count)});
+    for (int i = 0; i < count; ++i) mix({points[i].x(), points[i].y()});
+  }
+  void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& source) override {
+    mix({r.x(), r.y(), r.width(), r.height(), source.x(), source.y(), source.width(), source.height()});
+    hash = qHash(pixmap.cacheKey(), hash);
+  }
+  void drawImage(const QRectF& r, const QImage& image, const QRectF& source, Qt::ImageConversionFlags) override {
+    mix({r.x(), r.y(), r.width(), r.height(), source.x(), source.y(), source.width(), source.height()});
+    hash = qHash(image.cacheKey(), hash);
+  }
+
+ private:
+  void mix(std::initializer_list<double> values) {
+    for (double v : values) hash = qHash(v, hash);
+  }
+  void mix(const QBrush& b) {
+    mix({double(b.style())});
+    hash = qHash(b.color().rgba64(), hash);
+    if (const QGradient* g = b.gradient())
+      for (const QGradientStop& stop : g->stops()) {
+        mix({stop.first});
+        hash = qHash(stop.second.rgba64(), hash);
+      }
+  }
+  void mix(const QPainterPath& path) {
+    mix({double(path.fillRule()), double(path.elementCount())});
+    for (int i = 0; i < path.elementCount(); ++i) {
+      const QPainterPath::Element e = path.elementAt(i);
+      mix({double(e.type), e.x, e.y});
+    }
+  }
+};
+
+class FingerprintDevice : public QPaintDevice {
+ public:
+  FingerprintDevice(QSize size, double dpr) : size_(size), dpr_(dpr) {}
+  QPaintEngine* paintEngine() const override { return &engine_; }
+  size_t hash() const { return engine_.hash; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth: return size_.width();
+      case PdmHeight: return size_.height();
+      case PdmWidthMM: return size_.width() * 254 / 960;
+      case PdmHeightMM: return size_.height() * 254 / 960;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY: return 96;
+      case PdmDepth: return 32;
+      case PdmNumColors: return INT_MAX;
+      // The shadow painters cache their blurred images per pixel ratio: ask for the parent's.
+      case PdmDevicePixelRatio: return int(std::lround(dpr_));
+      case PdmDevicePixelRatioScaled: return int(std::lround(dpr_ * devicePixelRatioFScale()));
+    }
+    return 0;
+  }
+
+ private:
+  QSize size_;
+  double dpr_;
+  mutable FingerprintEngine engine_;
+};
+
+}  // namespace
+
+// One per parent: paints the shadows of all its shadowed children at once, after the parent's
+// own painting. Each shadow hooking the parent by itself would let only one of them through.
+class ShadowHost : public QObject {
+ public:
+  explicit ShadowHost(QWidget* parent) : QObject(parent), parent_(parent) { parent->installEventFilter(this); }
+
+  static ShadowHost* of(QWidget* parent) {
+    for (QObject* child : parent->children())
+      if (auto* host = dynamic_cast<ShadowHost*>(child)) return host;
+    return new ShadowHost(parent);
+  }
+
+  void add(OutsetShadow* shadow) { shadows_.push_back(shadow); }
+  void remove(OutsetShadow* shadow) {
+    std::erase_if(shadows_, [shadow](const QPointer<OutsetShadow>& s) { return !s || s == shadow; });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent_ || event->type() != QEvent::Paint) return false;
+    static_cast<QObject*>(parent_)->event(event);  // the parent paints itself first
+    paintShadows(static_cast<QPaintEvent*>(event)->region());
+    return true;
+  }
+
+ private:
+  void paintShadows(const QRegion& region) {
+    std::erase_if(shadows_, [](const QPointer<OutsetShadow>& s) { return !s || !s->owner_; });
+    if (shadows_.empty()) return;
+    // Lower siblings' shadows first, as their faces are stacked.
+    const QObjectList& order = parent_->children();
+    std::vector<OutsetShadow*> shown;
+    for (const QPointer<OutsetShadow>& s : shadows_)
+      if (s->owner_->parentWidget() == parent_ && s->owner_->isVisibleTo(parent_) && s->paint_) shown.push_back(s);
+    std::stable_sort(shown.begin(), shown.end(), [&order](OutsetShadow* a, OutsetShadow* b) {
+      return order.indexOf(a->owner_.data()) < order.indexOf(b->owner_.data());
+    });
+    QPainter p(parent_);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (OutsetShadow* s : shown) {
+      const QRect reach = s->reach();
+      if (!region.intersects(reach)) continue;
+      p.save();
+      p.translate(s->owner_->pos());
+      s->paint_(p);
+      p.restore();
+      // A repaint that showed only part of a changed shadow leaves the old one around it.
+      const size_t now = fingerprint(*s);
+      if (now != s->painted_ && !QRegion(reach).subtracted(region).isEmpty())
+        parent_->update(reach);
+      s->painted_ = now;
+    }
+  }
+
+  size_t fingerprint(OutsetShadow& s) const {
+    FingerprintDevice device(parent_->size(), parent_->devicePixelRatioF());
+    QPainter p(&device);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(s.owner_->pos());
+    s.paint_(p);
+    p.end();
+    return device.hash();
+  }
+
+  QWidget* parent_;
+  std::vector<QPointer<OutsetShadow>> shadows_;
+};
 
 OutsetShadow::OutsetShadow(QWidget* owner, QMargins extent, Paint paint)
     : QObject(owner), owner_(owner), extent_(extent), paint_(std::move(paint)) {
@@ -12,41 +192,48 @@ OutsetShadow::OutsetShadow(QWidget* owner, QMargins extent, Paint paint)
   attach();
 }
 
+OutsetShadow::~OutsetShadow() {
+  if (host_) host_->remove(this);
+}
+
 void OutsetShadow::attach() {
   QWidget* parent = owner_ ? owner_->parentWidget() : nullptr;
-  if (parent == parent_) return;
-  if (parent_) parent_->removeEventFilter(this);
-  parent_ = parent;
-  if (parent_) parent_->installEventFilter(this);
+  ShadowHost* host = parent ? ShadowHost::of(parent) : nullptr;
+  if (host == host_) return;
+  if (host_) host_->remove(this);
+  host_ = host;
+  painted_ = 0;
+  if (host_) host_->add(this);
+}
+
+QRect OutsetShadow::reach() const {
+  if (!owner_ || !owner_->parentWidget()) return {};
+  return owner_->geometry().marginsAdded(extent_) & owner_->parentWidget()->rect();
 }
 
 void OutsetShadow::refresh() {
-  if (owner_ && parent_) parent_->update(owner_->geometry().marginsAdded(extent_));
+  if (owner_ && owner_->parentWidget()) owner_->parentWidget()->update(reach());
 }
 
 bool OutsetShadow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == owner_) {
-    switch (event->type()) {
-      case QEvent::ParentChange: attach(); break;
-      case QEvent::Move:
-      case QEvent::Resize:
-      case QEvent::Show:
-      case QEvent::Hide:
-        if (parent_) parent_->update();
-        break;
-      default: break;
-    }
-    return false;
-  }
-  if (watched == parent_ && event->type() == QEvent::Paint && owner_ && owner_->isVisible() && paint_) {
-    // The parent paints first; the shadow goes over it, under the control.
-    static_cast<QObject*>(parent_.data())->event(event);  // the parent paints itself first
-    QPainter p(parent_);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setClipRegion(static_cast<QPaintEvent*>(event)->region());
-    p.translate(owner_->pos());
-    paint_(p);
-    return true;
+  if (watched != owner_) return false;
+  QWidget* parent = owner_->parentWidget();
+  switch (event->type()) {
+    case QEvent::ParentChange: attach(); break;
+    case QEvent::Move:
+      if (parent) {
+        // Both where the shadow was and where it goes.
+        const QPoint old = static_cast<QMoveEvent*>(event)->oldPos();
+        parent->update(QRect(old, owner_->size()).marginsAdded(extent_));
+        parent->update(reach());
+      }
+      break;
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      if (parent) parent->update();
+      break;
+    default: break;
   }
   return false;
 }

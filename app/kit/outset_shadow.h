@@ -9,25 +9,34 @@
 
 namespace quvrel {
 
+class ShadowHost;
+
 // Lets a small control cast a shadow wider than itself: the shadow is painted on the parent,
 // after the parent's own painting and before the children, so it is never cut at the control's
-// edge. The painter function works in the control's coordinates.
+// edge. The painter function works in the control's coordinates. Every shadowed child of one
+// parent paints its own shadow, in the children's stacking order; a repaint that shows only part
+// of a shadow that changed since it was last painted brings the rest of its reach along.
 class OutsetShadow : public QObject {
  public:
   using Paint = std::function<void(QPainter&)>;
   OutsetShadow(QWidget* owner, QMargins extent, Paint paint);
+  ~OutsetShadow() override;
   // The area of the parent to repaint after the control's shadow changed.
   void refresh();
+  // The parent's area the shadow may cover, in the parent's coordinates.
+  QRect reach() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  friend class ShadowHost;
   void attach();
   QPointer<QWidget> owner_;
-  QPointer<QWidget> parent_;
+  QPointer<ShadowHost> host_;
   QMargins extent_;
   Paint paint_;
+  size_t painted_ = 0;  // fingerprint of the shadow as last painted
 };
 
 }  // namespace quvrel
