@@ -33,6 +33,15 @@ HoverArea* swatchArea(const QColor& colour, std::function<void(QColor)> onPick, 
   return area;
 }
 
+// The sunken box that holds a selector's items.
+void paintSunkenBox(QWidget* w, double radius) {
+  QPainter p(w);
+  BoxDecoration d;
+  d.fill = AppPalette::current().sunken;
+  d.radius = CornerRadii::all(radius);
+  paintBoxDecoration(p, QRectF(w->rect()), d);
+}
+
 }  // namespace
 
 ProgressBar::ProgressBar(double value, std::optional<QColor> fill, QWidget* parent)
@@ -97,6 +106,8 @@ QColor IconSegmentedControl::itemColour(int i) const {
   return lit ? AppPalette::current().ink : AppPalette::current().muted;
 }
 
+void IconSegmentedControl::paintEvent(QPaintEvent*) { paintSunkenBox(this, themeScaledSize(11)); }
+
 void IconSegmentedControl::setSelected(int index) {
   selected_ = index;
   for (HoverArea* a : items_) a->update();
@@ -132,6 +143,8 @@ TextTabSelector::TextTabSelector(QStringList items, int selected, std::function<
     items_.push_back(area);
   }
 }
+
+void TextTabSelector::paintEvent(QPaintEvent*) { paintSunkenBox(this, themeScaledSize(9)); }
 
 void TextTabSelector::setSelected(int index) {
   selected_ = index;

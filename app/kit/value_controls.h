@@ -42,6 +42,9 @@ class IconSegmentedControl : public QWidget {
   // The text and icon colour of an item.
   QColor itemColour(int index) const;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   std::vector<std::pair<QString, QString>> entries_;
   std::vector<HoverArea*> items_;
@@ -55,6 +58,9 @@ class TextTabSelector : public QWidget {
   TextTabSelector(QStringList items, int selected, std::function<void(int)> onChange, QWidget* parent = nullptr);
   void setSelected(int index);
   HoverArea* item(int index) const { return items_.at(size_t(index)); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QStringList labels_;

@@ -57,6 +57,27 @@ TEST_F(ValueControlsTest, SegmentsAndTabsReportTheTappedIndex) {
   EXPECT_EQ(tabs.item(1)->label(), QStringLiteral("RVB"));
 }
 
+// Both selectors stand in a sunken box; the selected item is a surface tile inside it.
+TEST_F(ValueControlsTest, SelectorsSitInTheirSunkenBox) {
+  for (WindowStyle kind : {WindowStyle::board, WindowStyle::tone, WindowStyle::ink}) {
+    SCOPED_TRACE(windowStyleId(kind).toStdString());
+    style(kind);
+    IconSegmentedControl seg({{QStringLiteral("palette"), QStringLiteral("Roue")}, {QStringLiteral("carre"), QStringLiteral("Nuancier")}},
+                             1, {}, window_.get());
+    seg.resize(300, 38);
+    TextTabSelector tabs({QStringLiteral("TSL"), QStringLiteral("RVB")}, 0, {}, window_.get());
+    tabs.resize(tabs.sizeHint());
+    for (QWidget* w : {static_cast<QWidget*>(&seg), static_cast<QWidget*>(&tabs)}) {
+      w->show();
+      const QImage image = w->grab().toImage();
+      EXPECT_EQ(hexOf(image.pixelColor(1, w->height() / 2)), hexOf(AppPalette::current().sunken));
+    }
+    const QImage segImage = seg.grab().toImage();
+    const QRect selected = seg.item(1)->geometry();
+    EXPECT_EQ(hexOf(segImage.pixelColor(selected.left() + 6, selected.center().y())), hexOf(AppPalette::current().surface));
+  }
+}
+
 TEST_F(ValueControlsTest, SwatchGridCellsAndTheExactCurrentColour) {
   EXPECT_DOUBLE_EQ(swatchCellSize(195), 20);
   QColor current(0x12, 0x34, 0x56);
