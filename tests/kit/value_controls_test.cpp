@@ -97,6 +97,31 @@ TEST_F(ValueControlsTest, SwatchGridCellsAndTheExactCurrentColour) {
   EXPECT_EQ(picked[0], QColor(Qt::white));
 }
 
+// The current colour's ring reaches past the grid's box on the first column and the top row; it
+// shows whole in the grid's host, and only the cells themselves take the pointer.
+TEST_F(ValueControlsTest, SwatchGridRingShowsPastItsBox) {
+  QWidget host;
+  host.resize(300, 120);
+  host.setAutoFillBackground(true);
+  QPalette pal = host.palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  host.setPalette(pal);
+  std::vector<QColor> colours;
+  for (int i = 0; i < 16; ++i) colours.push_back(QColor::fromHsv(i * 22, 200, 200));
+  SwatchGrid grid(colours, colours[0], {}, &host);
+  grid.setGeometry(30, 40, 195, grid.heightForWidth(195));
+  host.show();
+  const QImage image = host.grab().toImage();
+  const QRectF cell = grid.cellRect(0).translated(grid.pos());
+  const QString accent = hexOf(AppPalette::current().accent);
+  EXPECT_EQ(hexOf(image.pixelColor(int(cell.left()) - 3, int(cell.center().y()))), accent);
+  EXPECT_EQ(hexOf(image.pixelColor(int(cell.center().x()), int(cell.top()) - 3)), accent);
+  EXPECT_EQ(hexOf(image.pixelColor(int(cell.center().x()), int(cell.center().y()))), hexOf(colours[0]));
+  const QRectF unmarked = grid.cellRect(8).translated(grid.pos());  // the second row's first cell
+  EXPECT_EQ(image.pixelColor(int(unmarked.left()) - 3, int(unmarked.center().y())), QColor(Qt::white));
+  EXPECT_EQ(host.childAt(int(cell.left()) - 3, int(cell.center().y())), nullptr);
+}
+
 TEST_F(ValueControlsTest, GradientSliderMapsPressesAlongItsTrack) {
   EXPECT_DOUBLE_EQ(gradientTrackValueAt(8, 216), 0);
   EXPECT_DOUBLE_EQ(gradientTrackValueAt(208, 216), 1);

@@ -365,8 +365,10 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
                                        {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta, Qt::red}, {}, {}});
     slider->setFixedWidth(260);
     auto* value = new ValueSlider({0.4, {}, {}, true, 140.0});
-    v->addWidget(row(page, {bar, seg, tabs, grid, swatchRow, slider, value, new ThemedSwitch(true), new ThemedSwitch(false),
-                            new CyclingDots}, 14));
+    QWidget* selectors = row(page, {bar, seg, tabs, grid, swatchRow, slider, value, new ThemedSwitch(true),
+                                    new ThemedSwitch(false), new CyclingDots}, 14);
+    selectors->layout()->setContentsMargins(0, 6, 0, 6);  // room for the swatch ring on the top row
+    v->addWidget(selectors);
   }
   v->addWidget(heading(QStringLiteral("Rows, chips, marks and menus"), page));
   {
