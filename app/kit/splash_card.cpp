@@ -15,6 +15,7 @@
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -109,6 +110,7 @@ SplashCard::SplashCard(QWidget* parent) : QWidget(parent) {
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
+  useThemedScrollBars(scroll_);
   scroll_->viewport()->setAutoFillBackground(false);
   outer->addWidget(scroll_);
 

@@ -13,6 +13,7 @@
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -181,6 +182,7 @@ SegmentedTileRow::SegmentedTileRow(std::vector<Entry> entries, double maximumWid
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThemedScrollBars(scroll_);
     scroll_->setWidget(content);
     scroll_->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -13,6 +13,9 @@
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"
 #include "kit/overlay.h"
+#include "kit/splash_card.h"
+#include "kit/text_field.h"
+#include "kit/title_marks.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
 #include "kit/themed_scroll_bar.h"
@@ -171,6 +174,27 @@ TEST_F(DialogTest, ADialogGrowsToItsContentAndScrollsOnlyPastTheWindow) {
     EXPECT_EQ(QCoro::waitFor(task), std::nullopt);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Every kit control that can scroll shows the themed bars, and they follow a change of theme.
+TEST_F(DialogTest, ScrollingControlsUseTheThemedBars) {
+  std::vector<SegmentedTileRow::Entry> tiles;
+  for (int i = 0; i < 6; ++i) tiles.push_back({new QWidget});
+  SegmentedTileRow row(std::move(tiles), 120);
+  ASSERT_TRUE(row.scrolls());
+  SplashCard splash;
+  AppTextField notes({.maxLines = 4});
+  for (QWidget* control : {static_cast<QWidget*>(&row), static_cast<QWidget*>(&splash), static_cast<QWidget*>(&notes)}) {
+    SCOPED_TRACE(control->metaObject()->className());
+    const QList<QScrollBar*> bars = control->findChildren<QScrollBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    style(S::board);
+    for (QScrollBar* bar : bars) EXPECT_EQ(bar->styleSheet(), themedScrollBarStyleSheet());
+    const QString light = themedScrollBarStyleSheet();
+    style(S::tone, true);
+    EXPECT_NE(themedScrollBarStyleSheet(), light);
+    for (QScrollBar* bar : bars) EXPECT_EQ(bar->styleSheet(), themedScrollBarStyleSheet());
   }
 }
 
