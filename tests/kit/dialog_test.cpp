@@ -184,7 +184,9 @@ TEST_F(DialogTest, ScrollingControlsUseTheThemedBars) {
   SegmentedTileRow row(std::move(tiles), 120);
   ASSERT_TRUE(row.scrolls());
   SplashCard splash;
-  AppTextField notes({.maxLines = 4});
+  AppTextField::Options multiLine;
+  multiLine.maxLines = 4;
+  AppTextField notes(multiLine);
   for (QWidget* control : {static_cast<QWidget*>(&row), static_cast<QWidget*>(&splash), static_cast<QWidget*>(&notes)}) {
     SCOPED_TRACE(control->metaObject()->className());
     const QList<QScrollBar*> bars = control->findChildren<QScrollBar*>();
