@@ -56,7 +56,7 @@ QEasingCurve splashEaseOut() {
   return c;
 }
 
-LabelledProgress::LabelledProgress(QWidget* parent) : QWidget(parent), fraction_(240, 0.0, [this] { update(); }, this) {
+LabelledProgress::LabelledProgress(QWidget* parent) : QWidget(parent), fraction_(kMoveMs, 0.0, [this] { update(); }, this) {
   fraction_.setEasing(splashEaseOut());
   setMinimumHeight(36);
 }

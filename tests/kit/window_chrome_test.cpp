@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "kit/caption_button.h"
 #include "kit/owl_mascot_painter.h"
@@ -162,6 +164,26 @@ TEST_F(WindowChromeTest, ProgressClampsAndShowsTheTargetPercentAtOnce) {
   KitSettings::instance().setReducedMotion(true);
   bar.setProgress(1.3, QStringLiteral("Prêt"));
   EXPECT_DOUBLE_EQ(bar.shownFraction(), 1.0);
+}
+
+// The bar keeps moving while new figures come faster than frames (or while the event loop is
+// busy), and reaches the last figure within its move time: full at 100 %.
+TEST_F(WindowChromeTest, TheBarCatchesUpWithItsFigure) {
+  LabelledProgress bar;
+  bar.resize(356, 36);
+  bar.show();
+  bar.setProgress(0.5, QStringLiteral("Pinceaux"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(LabelledProgress::kMoveMs / 2));  // no frame meanwhile
+  bar.setProgress(0.55, QStringLiteral("Pinceaux"));
+  EXPECT_GT(bar.shownFraction(), 0.3) << "the move went on without frames";
+  std::this_thread::sleep_for(std::chrono::milliseconds(LabelledProgress::kMoveMs + 10));
+  bar.setProgress(1.0, QStringLiteral("Prêt"));
+  EXPECT_NEAR(bar.shownFraction(), 0.55, 1e-9) << "the last move had ended";
+  QTest::qWait(LabelledProgress::kMoveMs + 40);
+  EXPECT_EQ(bar.percentText(), QStringLiteral("100 %"));
+  EXPECT_DOUBLE_EQ(bar.shownFraction(), 1.0);
+  const QImage image = bar.grab().toImage();
+  EXPECT_EQ(hexOf(image.pixelColor(bar.width() - 4, 3)), hexOf(AppPalette::current().accent));
 }
 
 TEST_F(WindowChromeTest, SplashCardShowsTheErrorInPlaceOfTheBar) {
