@@ -45,7 +45,7 @@ namespace {
 
 const char* const kIcons[] = {"fermer", "plus", "moins", "valider", "alerte", "disquette", "retour",
                               "suivant", "dossier", "menu", "poignee", "quitter", "formes", "reglages",
-                              "palette", "carre", "nuage", "nuageHaut", "nuageOff", "synchro"};
+                              "palette", "carre", "nuage", "nuageHaut", "nuageOff", "synchro", "horloge"};
 const char* const kTips[] = {"stylo", "lettrage", "plume", "pinceau", "feutre", "crayon", "fusain"};
 
 // A small header line in the kit's label style.
@@ -427,13 +427,13 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
                                 QStringLiteral("Chapitre 3"));
     menuBar->setFixedWidth(620);
     auto* ringHost = new QWidget;
-    ringHost->setFixedSize(240, 240);
+    ringHost->setFixedSize(240, 270);  // the hovered item's label hangs under the ring
     auto* radialState = new RadialMenuState(ringHost);
     new RadialMenu(radialState, ringHost);
-    radialState->open(QPointF(120, 110), {{QStringLiteral("Annuler"), QStringLiteral("retour"), {}, [] {}, true},
-                                          {QStringLiteral("Refaire"), QStringLiteral("suivant"), {}, [] {}, false},
-                                          {QStringLiteral("Pipette"), QStringLiteral("palette"), {}, [] {}, true},
-                                          {QStringLiteral("Gomme"), QStringLiteral("moins"), {}, [] {}, true}});
+    radialState->open(QPointF(120, 110), {{QStringLiteral("Annuler"), QStringLiteral("annuler"), {}, [] {}, true},
+                                          {QStringLiteral("Refaire"), QStringLiteral("refaire"), {}, [] {}, false},
+                                          {QStringLiteral("Pipette"), QStringLiteral("pipette"), {}, [] {}, true},
+                                          {QStringLiteral("Gomme"), QStringLiteral("gomme"), {}, [] {}, true}});
     radialState->setRadialHover(0);
     auto* sample = new FontSample;
     v->addWidget(row(page, {panel, menuBar, ringHost, labelled(framed(sample), QStringLiteral("font sample"), nullptr)}, 20));
