@@ -87,7 +87,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   engineSetSymmetry(session_, symmetry_);
   if (canvasViewport_) {
     engineSetViewportSize(session_, canvasViewport_->width(), canvasViewport_->height());
-    engineFitView(session_);
+    fitSheet();
   }
   // Every tile of the new drawing is waiting to be fetched.
   engineCall90(session_);

@@ -380,6 +380,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) override;
   void zoomAt(QPointF focus, double factor) override;
   void fitView() override;
+  void setFitArea(const QRectF& area) override { fitArea_ = area; }
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles_.images(); }
@@ -413,6 +414,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void stepHistory(bool forward);
   // A move of the engine's view; a failure is journalled and answered false.
   bool moveView(const QString& name, const std::function<void()>& move);
+  void fitSheet();
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
   // Changes the settings of the brush in force, then sends them and notifies.
@@ -465,6 +467,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
 
   // Engine mirrors.
   std::optional<QSizeF> canvasViewport_;
+  std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
   QSize canvasSize_{0, 0};
   QList<LayerInfo> layers_;
   QList<LayerGroup> layerGroups_;

@@ -20,6 +20,7 @@
 #include "editor/document_frame.h"
 #include "editor/editor_controller.h"
 #include "editor/workspace_root.h"
+#include "editor/workspace_layout.h"
 #include "editor/workspace_shell.h"
 #include "kit/brush_tip_icon.h"
 #include "kit/icon_button.h"
@@ -145,6 +146,36 @@ TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
   test::settle();
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(root->document().screen(), Screen::studio);
+}
+
+// At start-up the whole sheet shows between the rails and panels, centred there with its margin;
+// the fit key does the same after the view moved.
+TEST_F(WorkspaceRootTest, TheFittedSheetLiesInTheFreeAreaOfTheWorkspace) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  const auto sheetOnCanvas = [this] {
+    const QList<double> m = editor()->viewMatrix();
+    const QSize sheet = editor()->canvasSize();
+    if (m.size() < 6 || sheet.isEmpty()) return QRectF();
+    const auto map = [&m](double x, double y) { return QPointF(m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]); };
+    return QRectF(map(0, 0), map(sheet.width(), sheet.height())).normalized();
+  };
+  const QRectF free = workspaceFreeArea(shell()->currentLayout(), QSizeF(shell()->size()));
+  ASSERT_LT(free.top(), 100);
+  ASSERT_GT(free.top(), 40) << "the rail takes the top";
+  for (const char* when : {"at start-up", "after the fit key"}) {
+    SCOPED_TRACE(when);
+    const QRectF sheet = sheetOnCanvas();
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(free.contains(sheet)) << sheet.top() << " " << sheet.left() << " in " << free.top() << " " << free.left();
+    EXPECT_NEAR(sheet.center().x(), free.center().x(), 1);
+    EXPECT_NEAR(sheet.center().y(), free.center().y(), 1);
+    // With its margin: 92 % of the free area's tighter side.
+    EXPECT_NEAR(std::max(sheet.width() / free.width(), sheet.height() / free.height()), 0.92, 0.01);
+    editor()->viewPan(200, -150);
+    editor()->zoomAt(QPointF(300, 300), 2.5);
+    editor()->fitView();
+  }
 }
 
 // Whether a picture has any painted pixel.
