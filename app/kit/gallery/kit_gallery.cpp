@@ -198,10 +198,24 @@ class GalleryCloud : public CloudStatusSource {
   }
 };
 
-PaintBox* decorationSample(std::function<BoxDecoration()> make, QSize size = QSize(96, 56)) {
-  return new PaintBox(size, [make](QPainter& p, QSizeF s) {
-    paintBoxDecoration(p, QRectF(10, 8, s.width() - 20, s.height() - 18), make());
+// A decoration in a box of the given size, with room around it for the whole reach of its
+// shadows; the room follows the style.
+PaintBox* decorationSample(std::function<BoxDecoration()> make, QSizeF box = QSizeF(76, 38)) {
+  const auto room = [make] {
+    const QMargins m = shadowExtent(make().shadows);
+    return QMargins(std::max(m.left(), 8), std::max(m.top(), 8), std::max(m.right(), 8), std::max(m.bottom(), 8));
+  };
+  auto* sample = new PaintBox(QSize(1, 1), [make, room, box](QPainter& p, QSizeF) {
+    const QMargins m = room();
+    paintBoxDecoration(p, QRectF(QPointF(m.left(), m.top()), box), make());
   });
+  const auto fit = [sample, room, box] {
+    const QMargins m = room();
+    sample->setFixedSize(int(box.width()) + m.left() + m.right(), int(box.height()) + m.top() + m.bottom());
+  };
+  fit();
+  QObject::connect(&KitSettings::instance(), &KitSettings::themeChanged, sample, fit);
+  return sample;
 }
 
 void buildFormsPage(QWidget* page, QVBoxLayout* v) {
@@ -481,12 +495,12 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
       labelled(decorationSample([] { return themedSurfaceDecoration(false, false); }), QStringLiteral("surface"), nullptr),
       labelled(decorationSample([] { return themedSurfaceDecoration(true, false); }), QStringLiteral("hovered"), nullptr),
       labelled(decorationSample([] { return themedSurfaceDecoration(false, true); }), QStringLiteral("selected"), nullptr),
-      labelled(decorationSample([] { return themedCardDecoration(false); }, QSize(120, 80)), QStringLiteral("card"), nullptr),
-      labelled(decorationSample([] { return themedCardDecoration(true); }, QSize(120, 80)), QStringLiteral("card hovered"), nullptr),
-      labelled(decorationSample([] { return themedCardDecoration(true, true); }, QSize(120, 80)), QStringLiteral("highlighted"), nullptr),
-      labelled(decorationSample([] { return themedPanelDecoration(12); }, QSize(120, 80)), QStringLiteral("panel"), nullptr),
-      labelled(decorationSample([] { return fieldBoxDecoration(); }, QSize(140, 50)), QStringLiteral("field"), nullptr),
-  }));
+      labelled(decorationSample([] { return fieldBoxDecoration(); }, QSizeF(120, 32)), QStringLiteral("field"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(false); }, QSizeF(100, 62)), QStringLiteral("card"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(true); }, QSizeF(100, 62)), QStringLiteral("card hovered"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(true, true); }, QSizeF(100, 62)), QStringLiteral("highlighted"), nullptr),
+      labelled(decorationSample([] { return themedPanelDecoration(12); }, QSizeF(100, 62)), QStringLiteral("panel"), nullptr),
+  }, 0));
 
   v->addWidget(heading(QStringLiteral("Themed surfaces and hover tips"), this));
   {
@@ -552,7 +566,7 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
 
   v->addWidget(heading(QStringLiteral("Icons and brush tips"), this));
   {
-    auto* icons = new PaintBox(QSize(20 * 34, 64), [](QPainter& p, QSizeF) {
+    auto* icons = new PaintBox(QSize(int(std::size(kIcons)) * 34, 64), [](QPainter& p, QSizeF) {
       int i = 0;
       for (const char* name : kIcons) {
         paintIcon(p, QRectF(i * 34, 0, 28, 28), QString::fromLatin1(name), 20);
