@@ -1,5 +1,7 @@
 #include "kit/outset_shadow.h"
 
+#include "kit/theme.h"
+
 #include <QEvent>
 #include <QHash>
 #include <QMoveEvent>
@@ -236,6 +238,18 @@ bool OutsetShadow::eventFilter(QObject* watched, QEvent* event) {
     default: break;
   }
   return false;
+}
+
+void castBoxShadows(QWidget* owner, std::function<BoxDecoration()> decoration) {
+  // The raised shadows reach the furthest of the themed boxes; the room holds them in any style.
+  const QMargins mine = shadowExtent(decoration().shadows), raised = shadowExtent(raisedShadows());
+  const QMargins extent(std::max(mine.left(), raised.left()), std::max(mine.top(), raised.top()),
+                        std::max(mine.right(), raised.right()), std::max(mine.bottom(), raised.bottom()));
+  new OutsetShadow(owner, extent, [owner, decoration = std::move(decoration)](QPainter& p) {
+    const BoxDecoration d = decoration();
+    const QPainterPath path = boxPath(QRectF(owner->rect()), d.radius, d.shape);
+    for (const Shadow& s : d.shadows) paintShadow(p, path, s);
+  });
 }
 
 }  // namespace quvrel

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "kit/box_decoration.h"
+
 namespace quvrel {
 
 class ShadowHost;
@@ -38,5 +40,9 @@ class OutsetShadow : public QObject {
   Paint paint_;
   size_t painted_ = 0;  // fingerprint of the shadow as last painted
 };
+
+// Casts the shadows of the box decoration that the owner paints over its whole rect (without
+// them) on the owner's parent. The decoration is asked for at each paint, so it follows the style.
+void castBoxShadows(QWidget* owner, std::function<BoxDecoration()> decoration);
 
 }  // namespace quvrel
