@@ -120,11 +120,19 @@ class FingerprintDevice : public QPaintDevice {
 
 }  // namespace
 
-// One per parent: paints the shadows of all its shadowed children at once, after the parent's
-// own painting. Each shadow hooking the parent by itself would let only one of them through.
-class ShadowHost : public QObject {
+// One per parent: a layer over the parent's whole area, stacked just under the lowest of its
+// shadowed children, that paints all their shadows. It lies above whatever the parent shows
+// beneath them (a canvas filling the parent, say), lets the pointer through, and is masked to the
+// shadows' reach so that nothing else repaints it.
+class ShadowHost : public QWidget {
  public:
-  explicit ShadowHost(QWidget* parent) : QObject(parent), parent_(parent) { parent->installEventFilter(this); }
+  explicit ShadowHost(QWidget* parent) : QWidget(parent), parent_(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(parent->rect());
+    parent->installEventFilter(this);
+    hide();
+  }
 
   static ShadowHost* of(QWidget* parent) {
     for (QObject* child : parent->children())
@@ -132,34 +140,44 @@ class ShadowHost : public QObject {
     return new ShadowHost(parent);
   }
 
-  void add(OutsetShadow* shadow) { shadows_.push_back(shadow); }
+  void add(OutsetShadow* shadow) {
+    shadows_.push_back(shadow);
+    relayout();
+  }
   void remove(OutsetShadow* shadow) {
     std::erase_if(shadows_, [shadow](const QPointer<OutsetShadow>& s) { return !s || s == shadow; });
+    relayout();
+  }
+
+  // Where the shadows may be and where the layer stands among its siblings, after any of the
+  // shadowed children moved, resized, showed, hid or changed its stacking.
+  void relayout() {
+    std::vector<OutsetShadow*> shown = shownShadows();
+    QRegion reach;
+    for (OutsetShadow* s : shown) reach += s->reach();
+    if (reach.isEmpty()) {
+      hide();
+      return;
+    }
+    if (reach != mask()) setMask(reach);
+    stackUnder(shown.front()->owner_);
+    show();
   }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != parent_ || event->type() != QEvent::Paint) return false;
-    static_cast<QObject*>(parent_)->event(event);  // the parent paints itself first
-    paintShadows(static_cast<QPaintEvent*>(event)->region());
-    return true;
+    if (watched == parent_ && event->type() == QEvent::Resize) {
+      setGeometry(parent_->rect());
+      relayout();
+    }
+    return false;
   }
 
- private:
-  void paintShadows(const QRegion& region) {
-    std::erase_if(shadows_, [](const QPointer<OutsetShadow>& s) { return !s || !s->owner_; });
-    if (shadows_.empty()) return;
-    // Lower siblings' shadows first, as their faces are stacked.
-    const QObjectList& order = parent_->children();
-    std::vector<OutsetShadow*> shown;
-    for (const QPointer<OutsetShadow>& s : shadows_)
-      if (s->owner_->parentWidget() == parent_ && s->owner_->isVisibleTo(parent_) && s->paint_) shown.push_back(s);
-    std::stable_sort(shown.begin(), shown.end(), [&order](OutsetShadow* a, OutsetShadow* b) {
-      return order.indexOf(a->owner_.data()) < order.indexOf(b->owner_.data());
-    });
-    QPainter p(parent_);
+  void paintEvent(QPaintEvent* event) override {
+    const QRegion& region = event->region();
+    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    for (OutsetShadow* s : shown) {
+    for (OutsetShadow* s : shownShadows()) {
       const QRect reach = s->reach();
       if (!region.intersects(reach)) continue;
       p.save();
@@ -168,14 +186,27 @@ class ShadowHost : public QObject {
       p.restore();
       // A repaint that showed only part of a changed shadow leaves the old one around it.
       const size_t now = fingerprint(*s);
-      if (now != s->painted_ && !QRegion(reach).subtracted(region).isEmpty())
-        parent_->update(reach);
+      if (now != s->painted_ && !QRegion(reach).subtracted(region).isEmpty()) update(reach);
       s->painted_ = now;
     }
   }
 
+ private:
+  // The shadows of the parent's shown children, lower siblings' first as their faces are stacked.
+  std::vector<OutsetShadow*> shownShadows() {
+    std::erase_if(shadows_, [](const QPointer<OutsetShadow>& s) { return !s || !s->owner_; });
+    const QObjectList& order = parent_->children();
+    std::vector<OutsetShadow*> shown;
+    for (const QPointer<OutsetShadow>& s : shadows_)
+      if (s->owner_->parentWidget() == parent_ && !s->owner_->isHidden() && s->paint_) shown.push_back(s);
+    std::stable_sort(shown.begin(), shown.end(), [&order](OutsetShadow* a, OutsetShadow* b) {
+      return order.indexOf(a->owner_.data()) < order.indexOf(b->owner_.data());
+    });
+    return shown;
+  }
+
   size_t fingerprint(OutsetShadow& s) const {
-    FingerprintDevice device(parent_->size(), parent_->devicePixelRatioF());
+    FingerprintDevice device(size(), devicePixelRatioF());
     QPainter p(&device);
     p.setRenderHint(QPainter::Antialiasing);
     p.translate(s.owner_->pos());
@@ -214,26 +245,30 @@ QRect OutsetShadow::reach() const {
 }
 
 void OutsetShadow::refresh() {
-  if (owner_ && owner_->parentWidget()) owner_->parentWidget()->update(reach());
+  if (host_) host_->update(reach());
 }
 
 bool OutsetShadow::eventFilter(QObject* watched, QEvent* event) {
   if (watched != owner_) return false;
-  QWidget* parent = owner_->parentWidget();
   switch (event->type()) {
     case QEvent::ParentChange: attach(); break;
     case QEvent::Move:
-      if (parent) {
+      if (host_) {
         // Both where the shadow was and where it goes.
         const QPoint old = static_cast<QMoveEvent*>(event)->oldPos();
-        parent->update(QRect(old, owner_->size()).marginsAdded(extent_));
-        parent->update(reach());
+        host_->update(QRect(old, owner_->size()).marginsAdded(extent_));
+        host_->relayout();
+        host_->update(reach());
       }
       break;
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-      if (parent) parent->update();
+    case QEvent::ZOrderChange:
+      if (host_) {
+        host_->update();
+        host_->relayout();
+      }
       break;
     default: break;
   }

@@ -13,11 +13,12 @@ namespace quvrel {
 
 class ShadowHost;
 
-// Lets a small control cast a shadow wider than itself: the shadow is painted on the parent,
-// after the parent's own painting and before the children, so it is never cut at the control's
-// edge. The painter function works in the control's coordinates. Every shadowed child of one
-// parent paints its own shadow, in the children's stacking order; a repaint that shows only part
-// of a shadow that changed since it was last painted brings the rest of its reach along.
+// Lets a small control cast a shadow wider than itself: the shadow is painted in the parent's
+// area, on a layer just under the parent's shadowed children (above anything the parent shows
+// beneath them), so it is never cut at the control's edge. The painter function works in the
+// control's coordinates. Every shadowed child of one parent paints its own shadow, in the
+// children's stacking order; a repaint that shows only part of a shadow that changed since it
+// was last painted brings the rest of its reach along.
 class OutsetShadow : public QObject {
  public:
   using Paint = std::function<void(QPainter&)>;

@@ -252,5 +252,28 @@ TEST_F(ButtonsTest, APartialRepaintBringsTheWholeShadowAlong) {
   EXPECT_EQ(shown(QPoint(20, 20)), QColor(Qt::white));
 }
 
+// A shadow shows over what its parent shows beneath the control (a canvas filling the parent),
+// and that stays the one a press in the shadow reaches.
+TEST_F(ButtonsTest, AShadowShowsOverTheSiblingBeneathAndLetsThePointerThrough) {
+  QWidget host;
+  host.resize(200, 200);
+  auto* cover = new QWidget(&host);  // made first: beneath the control
+  cover->setGeometry(host.rect());
+  cover->setAutoFillBackground(true);
+  QPalette pal = cover->palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  cover->setPalette(pal);
+  auto* control = new QWidget(&host);
+  control->setGeometry(80, 80, 20, 20);
+  new OutsetShadow(control, QMargins(30, 30, 30, 30), [](QPainter& p) { p.fillRect(QRect(-25, -25, 70, 70), Qt::red); });
+  host.show();
+  const QImage image = host.grab().toImage();
+  EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
+  EXPECT_EQ(host.childAt(60, 60), cover);
+  control->hide();
+  EXPECT_EQ(host.grab().toImage().pixelColor(60, 60), QColor(Qt::white)) << "no shadow without its control";
+}
+
 }  // namespace
 }  // namespace quvrel::test
