@@ -168,10 +168,7 @@ TEST_F(ButtonsTest, RaisedShadowsReachPastTheButton) {
   style(WindowStyle::tone);
   QWidget host;
   host.resize(300, 160);
-  host.setAutoFillBackground(true);
-  QPalette pal = host.palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  host.setPalette(pal);
+  fillWhite(host);
   auto* b = new PrimaryButton({QStringLiteral("Enregistrer"), {}, [] {}, false, false}, &host);
   b->move(60, 40);
   host.show();
@@ -200,10 +197,7 @@ TEST_F(ButtonsTest, EverySiblingCastsItsOwnShadow) {
     SCOPED_TRACE(c.name);
     QWidget host;
     host.resize(700, 120);
-    host.setAutoFillBackground(true);
-    QPalette pal = host.palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    host.setPalette(pal);
+    fillWhite(host);
     std::vector<PrimaryButton*> buttons;
     for (int i = 0; i < c.count; ++i) {
       auto* b = new PrimaryButton({QStringLiteral("Enregistrer"), {}, [] {}, i == c.busy, false}, &host);
@@ -231,10 +225,7 @@ TEST_F(ButtonsTest, EverySiblingCastsItsOwnShadow) {
 TEST_F(ButtonsTest, APartialRepaintBringsTheWholeShadowAlong) {
   QWidget host;
   host.resize(200, 200);
-  host.setAutoFillBackground(true);
-  QPalette pal = host.palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  host.setPalette(pal);
+  fillWhite(host);
   auto* control = new QWidget(&host);
   control->setGeometry(80, 80, 20, 20);
   QColor colour = Qt::red;
@@ -259,10 +250,7 @@ TEST_F(ButtonsTest, AShadowShowsOverTheSiblingBeneathAndLetsThePointerThrough) {
   host.resize(200, 200);
   auto* cover = new QWidget(&host);  // made first: beneath the control
   cover->setGeometry(host.rect());
-  cover->setAutoFillBackground(true);
-  QPalette pal = cover->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  cover->setPalette(pal);
+  fillWhite(*cover);
   auto* control = new QWidget(&host);
   control->setGeometry(80, 80, 20, 20);
   new OutsetShadow(control, QMargins(30, 30, 30, 30), [](QPainter& p) { p.fillRect(QRect(-25, -25, 70, 70), Qt::red); });

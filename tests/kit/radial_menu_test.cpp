@@ -91,10 +91,7 @@ TEST_F(RadialMenuTest, HoverIsReportedOnlyWhileOpenAndAPressElsewhereCloses) {
 // The items' soft shadows show in full around every item, though the ring takes the pointer only
 // on its buttons: a press in a shadow still goes to what lies beneath.
 TEST_F(RadialMenuTest, EveryItemCastsItsWholeShadowWhichLetsThePointerThrough) {
-  area_->setAutoFillBackground(true);
-  QPalette pal = area_->palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  area_->setPalette(pal);
+  fillWhite(*area_);
   state_->open({300, 250}, items());
   const QImage image = window_->grab().toImage();
   for (const RadialItemFace* face : ring_->faces()) {

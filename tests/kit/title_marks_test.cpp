@@ -37,10 +37,7 @@ TEST_F(TitleMarksTest, PlateAndToolRowCastTheirShadowOnTheHost) {
     style(kind);
     QWidget host;
     host.resize(700, 200);
-    host.setAutoFillBackground(true);
-    QPalette pal = host.palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    host.setPalette(pal);
+    fillWhite(host);
     auto* plate = new ProjectTitleMark({}, QStringLiteral("Tome 1"), 200, &host);
     plate->move(40, 60);
     std::vector<SegmentedTileRow::Entry> tiles;

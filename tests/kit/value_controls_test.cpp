@@ -102,10 +102,7 @@ TEST_F(ValueControlsTest, SwatchGridCellsAndTheExactCurrentColour) {
 TEST_F(ValueControlsTest, SwatchGridRingShowsPastItsBox) {
   QWidget host;
   host.resize(300, 120);
-  host.setAutoFillBackground(true);
-  QPalette pal = host.palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  host.setPalette(pal);
+  fillWhite(host);
   std::vector<QColor> colours;
   for (int i = 0; i < 16; ++i) colours.push_back(QColor::fromHsv(i * 22, 200, 200));
   SwatchGrid grid(colours, colours[0], {}, &host);
