@@ -8,7 +8,7 @@
 #include <chrono>
 #include <functional>
 
-#include "kit/clock_timer.h"
+#include "base/clock.h"
 
 namespace quvrel {
 
@@ -45,7 +45,7 @@ class BugReportOffer : public QObject {
  private:
   Hooks hooks_;
   bool busy_ = false;
-  ClockTimer timer_;  // one pending delay, shared by the retry and the wait after errors
+  SingleShotTimer timer_;  // one pending delay, shared by the retry and the wait after errors
 };
 
 }  // namespace quvrel

@@ -5,8 +5,8 @@
 
 #include <atomic>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
 
 namespace quvrel {
 

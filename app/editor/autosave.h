@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/timer_source.h"
+#include "base/clock.h"
 
 namespace quvrel {
 
@@ -36,7 +36,7 @@ class Autosave : public QObject {
  private:
   EditorController& editor_;
   AutosaveHooks hooks_;
-  std::unique_ptr<EditorTimer> timer_;
+  std::unique_ptr<Timer> timer_;
   int minutes_ = 0;
 };
 

@@ -5,7 +5,7 @@
 #include "bridge/engine_calls.h"
 #include "core/document_controller.h"
 #include "core/error_report.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/window_manager.h"
 #include "editor/cross_fade_switcher.h"
 #include "kit/caption_button.h"

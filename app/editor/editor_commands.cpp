@@ -5,7 +5,7 @@
 #include "bridge/engine_calls.h"
 #include "core/error_phrases.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "editor/editor_controller.h"
 #include "lettering/lettering_controller.h"
 

@@ -6,7 +6,7 @@
 #include "bridge/engine_calls.h"
 #include "core/app_preferences.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "editor/tool_ids.h"
 #include "lettering/lettering_controller.h"
 

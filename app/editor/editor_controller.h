@@ -27,7 +27,7 @@
 #include "core/ui_text.h"
 #include "editor/canvas_gesture_state.h"
 #include "editor/canvas_tiles.h"
-#include "editor/timer_source.h"
+#include "base/clock.h"
 #include "editor/workspace_editor.h"
 
 namespace quvrel {
@@ -530,8 +530,8 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
 
   // Status line and history.
   std::optional<QString> status_;
-  std::unique_ptr<EditorTimer> statusTimer_;
-  std::unique_ptr<EditorTimer> thumbnailTimer_;
+  std::unique_ptr<Timer> statusTimer_;
+  std::unique_ptr<Timer> thumbnailTimer_;
   std::int64_t historyMark_ = 0;
   // Texts of missing engine calls already journalled.
   QSet<QString> missingReported_;

@@ -3,9 +3,9 @@
 #include <QPointer>
 
 #include "bridge/engine_calls.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/document_controller.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "editor/editor_controller.h"
 #include "tools/brush_library.h"

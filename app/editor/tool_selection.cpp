@@ -1,7 +1,7 @@
 // Changing the tool: the settings of every brush used are kept, imported brushes get theirs from
 // the engine on first use, and the last and recent brushes are remembered.
 #include "bridge/engine_calls.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "editor/editor_controller.h"
 #include "editor/tool_ids.h"
 #include "lettering/lettering_controller.h"

@@ -9,9 +9,9 @@
 
 #include "bridge/engine_calls.h"
 #include "bridge/engine_images.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
 #include "kit/buttons.h"
 #include "kit/control_painters.h"
 #include "kit/dialog_frame.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/atomic_file.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/enums.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/fonts.h"
 #include "core/json_io.h"
 #include "core/paths.h"

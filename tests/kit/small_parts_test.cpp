@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"
 #include "kit/overlay.h"

@@ -1,11 +1,11 @@
-#include "core/async.h"
+#include "base/async.h"
 
 #include <QTimer>
 
 #include <cstdio>
 #include <mutex>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace quvrel {
 

@@ -1,4 +1,4 @@
-#include "core/enums.h"
+#include "base/enum_names.h"
 
 namespace quvrel::enum_detail {
 

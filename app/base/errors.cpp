@@ -1,6 +1,6 @@
-#include "core/errors.h"
+#include "base/errors.h"
 
-#include "core/stack_trace.h"
+#include "base/stack_trace.h"
 
 namespace quvrel {
 
