@@ -10,7 +10,8 @@
 // in declaration order) and its name; its text form is the enumeration's name, "." and the value's
 // name ("QuitChoice.cancel"). Names beginning with "_" are those of private enumerations.
 //
-// QUVREL_ENUM(CppName, "TextName", v1, v2, ...) declares `enum class CppName` and its traits.
+// QUVREL_ENUM(CppName, "TextName", v1, v2, ...) declares `enum class CppName` and its traits. The
+// C++ keywords among the value names carry a trailing underscore; their names are without it.
 
 namespace quvrel {
 

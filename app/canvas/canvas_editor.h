@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bridge/engine_records.h"
-#include "core/enums.h"
+#include "core/side_panels.h"
 #include "kit/radial_menu.h"
 
 class QObject;

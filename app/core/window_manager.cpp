@@ -11,12 +11,9 @@
 namespace quvrel {
 
 namespace {
-std::atomic<bool> gControlsReady{false};
 std::atomic<WindowManager*> gManager{nullptr};
 }  // namespace
 
-bool windowControlsReady() { return gControlsReady.load(); }
-void setWindowControlsReady(bool ready) { gControlsReady.store(ready); }
 WindowManager* currentWindowManager() { return gManager.load(); }
 void setCurrentWindowManager(WindowManager* manager) { gManager.store(manager); }
 

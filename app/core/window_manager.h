@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "kit/window_controls.h"  // windowControlsReady, set once the service is initialised
+
 namespace quvrel {
 
 // The window-management service of the main window. Each request completes when the window has
@@ -56,11 +58,6 @@ class QtWindowManager final : public WindowManager {
 };
 
 inline constexpr QSize kMinimumWindowSize{900, 600};
-
-// True once the window-management service has been initialised; the custom caption buttons
-// and full screen depend on it.
-bool windowControlsReady();
-void setWindowControlsReady(bool ready);
 
 // The service the application's commands (full screen, caption buttons) talk to.
 WindowManager* currentWindowManager();

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/enums.h"
+#include "core/screens.h"
 #include "core/ui_text.h"
 #include "editor/menu_help.h"
 

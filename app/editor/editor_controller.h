@@ -18,16 +18,18 @@
 #include <memory>
 #include <optional>
 
+#include "base/clock.h"
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
 #include "canvas/canvas_editor.h"
 #include "core/document_dialogs.h"
 #include "core/document_editor.h"
-#include "core/enums.h"
+#include "core/side_panels.h"
 #include "core/ui_text.h"
+#include "core/window_places.h"
 #include "editor/canvas_gesture_state.h"
 #include "editor/canvas_tiles.h"
-#include "base/clock.h"
+#include "editor/gesture.h"
 #include "editor/workspace_editor.h"
 
 namespace quvrel {

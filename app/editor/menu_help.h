@@ -9,10 +9,16 @@
 #include <functional>
 #include <vector>
 
+#include "base/enum_names.h"
 #include "core/ui_text.h"
 #include "kit/menu_item.h"
 
 namespace quvrel {
+
+// The help pages' topics, and the actions a help page offers.
+QUVREL_ENUM(HelpTopic, "HelpTopic", start, drawing, imports, lettering, pages, export_, screenshots, shortcuts,
+            problems)
+QUVREL_ENUM(HelpActionKind, "_ActionKind", report, shortcutsPanel)
 
 // One row of a drop-down menu of the menu bar: the kit's menu row.
 using MenuEntry = MenuItem;

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/enums.h"
+#include "core/side_panels.h"
 #include "core/ui_text.h"
 
 namespace quvrel {

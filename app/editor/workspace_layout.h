@@ -10,7 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/enums.h"
+#include "core/app_preferences.h"
+#include "core/side_panels.h"
 #include "editor/workspace_editor.h"
 #include "editor/workspace_rail.h"
 

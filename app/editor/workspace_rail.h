@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/enums.h"
+#include "core/side_panels.h"
 
 namespace quvrel {
 

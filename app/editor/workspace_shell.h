@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/enums.h"
+#include "core/side_panels.h"
 #include "editor/workspace_layout.h"
 
 class QPropertyAnimation;

@@ -6,7 +6,6 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include "core/enums.h"
 #include "base/clock.h"
 #include "kit/tip_bubble.h"
 #include "kit/tip_positioner.h"

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/enums.h"
 #include "kit/pressable_area.h"
+#include "kit/tip_positioner.h"
 #include "kit/tween.h"
 #include "tools/tool_catalogue.h"
 

@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "base/async.h"
-#include "core/atomic_file.h"
 #include "base/clock.h"
-#include "core/enums.h"
 #include "base/errors.h"
+#include "cloud/cloud_states.h"
+#include "core/atomic_file.h"
 #include "core/fonts.h"
 #include "core/json_io.h"
 #include "core/paths.h"
+#include "core/quit_dialog.h"
+#include "core/screens.h"
+#include "editor/gesture.h"
+#include "editor/menu_help.h"
+#include "kit/appearance_values.h"
 #include "kit/text_style.h"
 #include "test_env.h"
 
