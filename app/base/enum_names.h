@@ -59,6 +59,9 @@ std::optional<E> enumFromName(const QString& name) {
 
 #define QUVREL_ENUM_COUNT_(...) std::array{__VA_ARGS__}.size()
 
+// QUVREL_ENUM over a list that another macro makes, such as the rows of a table ("a, b, c,").
+#define QUVREL_ENUM_LIST(CppName, TextName, ...) QUVREL_ENUM(CppName, TextName, __VA_ARGS__)
+
 #define QUVREL_ENUM(CppName, TextName, ...)                                              \
   enum class CppName { __VA_ARGS__ };                                                      \
   template <>                                                                              \

@@ -58,7 +58,7 @@ void EditorController::setTexts(UiText texts) {
 }
 
 LetteringController& EditorController::lettering() {
-  if (!lettering_) lettering_ = new LetteringController(*this);
+  if (!lettering_) lettering_ = new LetteringController(*this, this);
   return *lettering_;
 }
 

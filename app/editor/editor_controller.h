@@ -30,7 +30,8 @@
 #include "editor/canvas_gesture_state.h"
 #include "editor/canvas_tiles.h"
 #include "editor/gesture.h"
-#include "editor/workspace_editor.h"
+#include "lettering/lettering_host.h"
+#include "workspace/workspace_editor.h"
 
 namespace quvrel {
 
@@ -88,7 +89,11 @@ struct EditorCallbacks {
 // view transform was reread). The canvas drives it as its CanvasEditor: the engine mirrors that
 // the canvas reads are the accessors of the same names below. The workspace shell drives it as
 // its WorkspaceEditor.
-class EditorController : public QObject, public DocumentEditor, public CanvasEditor, public WorkspaceEditor {
+class EditorController : public QObject,
+                         public DocumentEditor,
+                         public CanvasEditor,
+                         public WorkspaceEditor,
+                         public LetteringHost {
   Q_OBJECT
  public:
   static constexpr int kThumbnailSize = 96;
@@ -143,11 +148,11 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void setBackdropShown(bool on);
 
   // ---- notification ----
-  void notify();
+  void notify() override;
   int canvasRevision() const { return canvasRevision_; }
   int overlayRevision() const { return overlayRevision_; }
   int viewRevision() const { return viewRevision_; }
-  void raiseCanvasRevision();
+  void raiseCanvasRevision() override;
   void raiseOverlayRevision();
 
   // ---- status line ----
@@ -167,7 +172,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   // ---- engine failures ----
   // Journals a failure under the tag (as reportError does). A call the engine does not offer
   // yet ("not implemented") is journalled once for the run, however often it is made.
-  void reportEngineFailure(const QString& tag, const std::exception_ptr& error);
+  void reportEngineFailure(const QString& tag, const std::exception_ptr& error) override;
   // The text the status line shows for a failed command.
   QString failureStatusText(const std::exception_ptr& error) const;
 
@@ -257,7 +262,7 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   void refreshSelection();
   void refreshRuler();
   // Rereads the lettering items and the undo and redo flags, then notifies.
-  void refreshLayerState();
+  void refreshLayerState() override;
   QCoro::Task<> refreshLayerThumbnails();
 
   // ---- commands ----

@@ -6,8 +6,8 @@
 
 #include <utility>
 
-#include "core/app_entry.h"
 #include "core/main_window.h"
+#include "root/app_entry.h"
 
 namespace quvrel {
 

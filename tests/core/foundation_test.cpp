@@ -17,10 +17,10 @@
 #include "core/quit_dialog.h"
 #include "core/screens.h"
 #include "editor/gesture.h"
-#include "editor/menu_help.h"
 #include "kit/appearance_values.h"
 #include "kit/text_style.h"
 #include "test_env.h"
+#include "workspace/menu_help.h"
 
 using namespace quvrel;
 

@@ -12,8 +12,8 @@
 
 #include "core/app_preferences.h"
 #include "core/side_panels.h"
-#include "editor/workspace_editor.h"
-#include "editor/workspace_rail.h"
+#include "workspace/workspace_editor.h"
+#include "workspace/workspace_rail.h"
 
 namespace quvrel {
 

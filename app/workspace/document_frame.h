@@ -13,7 +13,7 @@
 
 #include "core/screens.h"
 #include "core/ui_text.h"
-#include "editor/menu_help.h"
+#include "workspace/menu_help.h"
 
 namespace quvrel {
 

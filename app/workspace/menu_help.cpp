@@ -1,9 +1,8 @@
-#include "editor/menu_help.h"
+#include "workspace/menu_help.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "editor/shortcuts.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
 #include "kit/dialog_frame.h"
@@ -11,6 +10,7 @@
 #include "kit/text_block.h"
 #include "kit/text_style.h"
 #include "kit/title_marks.h"
+#include "workspace/shortcuts.h"
 
 namespace quvrel {
 

@@ -1,4 +1,4 @@
-#include "editor/main_rail_widget.h"
+#include "workspace/main_rail_widget.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -10,8 +10,8 @@
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 #include "kit/icon_button.h"
+#include "kit/panel_face.h"
 #include "kit/theme.h"
-#include "editor/workspace_panel.h"
 
 namespace quvrel {
 

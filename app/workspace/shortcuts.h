@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/shortcut_labels.h"
 #include "core/ui_text.h"
 
 class QKeyEvent;
@@ -14,15 +15,6 @@ class QKeyEvent;
 namespace quvrel {
 
 class WorkspaceEditor;
-
-// ---- labels ----
-
-// The key names of a shortcut text ("Ctrl+Shift+Z"), each in the current language: "Ctrl",
-// "Shift", "Esc" and "Del" from the application table, "Space" and "Wheel" from the drawing
-// table ("Espace" and "molette" without a text); "+" alone is the one part "+".
-QStringList shortcutKeyParts(const QString& shortcut, const UiText& texts);
-// The parts joined again with "+".
-QString shortcutLabel(const QString& shortcut, const UiText& texts);
 
 // ---- key events ----
 

@@ -1,28 +1,28 @@
-#include "core/app_entry.h"
+#include "root/app_entry.h"
 
 #include <QPointer>
 
 #include <memory>
 
+#include "base/async.h"
+#include "base/errors.h"
+#include "base/stack_trace.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
+#include "core/appearance_join.h"
 #include "core/appearance_settings.h"
-#include "base/async.h"
 #include "core/atomic_file.h"
 #include "core/error_capture.h"
 #include "core/error_report.h"
-#include "base/errors.h"
 #include "core/fonts.h"
 #include "core/journal.h"
 #include "core/main_window.h"
-#include "base/stack_trace.h"
 #include "core/ui_text.h"
 #include "core/window_manager.h"
-#include "editor/workspace_appearance.h"
-#include "editor/workspace_root.h"
 #include "kit/kit_log.h"
 #include "kit/kit_text.h"
 #include "kit/window_controls.h"
+#include "root/workspace_root.h"
 
 namespace quvrel {
 

@@ -1,4 +1,4 @@
-#include "editor/shortcuts.h"
+#include "workspace/shortcuts.h"
 
 #include <QKeyEvent>
 
@@ -6,28 +6,12 @@
 #include <array>
 #include <cmath>
 
-#include "editor/workspace_editor.h"
 #include "tools/tool_catalogue.h"
+#include "workspace/workspace_editor.h"
 
 namespace quvrel {
 
 namespace {
-
-// An application-table text, or the fallback when the table has none.
-QString applicationTextOr(const UiText& texts, const QString& key, const QString& fallback) {
-  const QString text = texts.text(key);
-  return text.isEmpty() || text == key ? fallback : text;
-}
-
-QString keyPartLabel(const QString& part, const UiText& texts) {
-  if (part == QLatin1String("Ctrl")) return applicationTextOr(texts, QStringLiteral("key_ctrl"), part);
-  if (part == QLatin1String("Shift")) return applicationTextOr(texts, QStringLiteral("key_shift"), part);
-  if (part == QLatin1String("Esc")) return applicationTextOr(texts, QStringLiteral("key_escape"), part);
-  if (part == QLatin1String("Del")) return applicationTextOr(texts, QStringLiteral("key_delete"), part);
-  if (part == QLatin1String("Space")) return texts.textOr(QStringLiteral("key_space"), QStringLiteral("Espace"));
-  if (part == QLatin1String("Wheel")) return texts.textOr(QStringLiteral("key_wheel"), QStringLiteral("molette"));
-  return part;
-}
 
 // Positions of the number row 1…9, 0 and of "[" and "]" on a US keyboard.
 struct PositionTable {
@@ -46,17 +30,6 @@ void toggleMenu(WorkspaceEditor& editor, Panel panel) { editor.toggleOpenMenu(pa
 bool isDeleteKey(int key) { return key == Qt::Key_Delete || key == Qt::Key_Backspace; }
 
 }  // namespace
-
-QStringList shortcutKeyParts(const QString& shortcut, const UiText& texts) {
-  if (shortcut == QLatin1String("+")) return {shortcut};
-  QStringList parts;
-  for (const QString& part : shortcut.split(QLatin1Char('+'))) parts << keyPartLabel(part, texts);
-  return parts;
-}
-
-QString shortcutLabel(const QString& shortcut, const UiText& texts) {
-  return shortcutKeyParts(shortcut, texts).join(QLatin1Char('+'));
-}
 
 KeyEventInfo keyEventInfo(const QKeyEvent& event) {
   KeyEventInfo k;

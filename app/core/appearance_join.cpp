@@ -1,4 +1,4 @@
-#include "editor/workspace_appearance.h"
+#include "core/appearance_join.h"
 
 #include <QPointer>
 

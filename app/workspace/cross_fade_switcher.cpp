@@ -1,4 +1,4 @@
-#include "editor/cross_fade_switcher.h"
+#include "workspace/cross_fade_switcher.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "editor/workspace_panel.h"
+#include "kit/panel_face.h"
 
 #include <QPainter>
 #include <QWidget>

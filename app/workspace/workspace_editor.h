@@ -13,6 +13,7 @@
 
 #include "core/side_panels.h"
 #include "core/ui_text.h"
+#include "tools/tool_rail_editor.h"
 
 namespace quvrel {
 
@@ -32,21 +33,15 @@ struct BubbleBox {
 
 // What the workspace shell reads of the editor and the commands it sends: the side menus, the
 // rail's toggles, the keys and the tool rail all go through it. The editor controller implements
-// it; tests put a fake in its place.
-class WorkspaceEditor {
+// it; tests put a fake in its place. The tool rail's part is its own interface.
+class WorkspaceEditor : public ToolRailEditor {
  public:
-  virtual ~WorkspaceEditor() = default;
+  ~WorkspaceEditor() override = default;
 
-  // Calls back on every change the editor notifies, for as long as the receiver lives.
-  virtual void onChanged(QObject* receiver, std::function<void()> callback) = 0;
   // Calls back when the view transform was reread.
   virtual void onViewChanged(QObject* receiver, std::function<void()> callback) = 0;
-  virtual const UiText& texts() const = 0;
 
   // ---- side menus, interface, status ----
-  virtual Panel openPanel() const = 0;
-  // The panel becomes the open one, or none when it already was; listeners are notified.
-  virtual void toggleOpenMenu(Panel panel) = 0;
   // Closes the open side menu; notifies only when one was open.
   virtual void closeMenus() = 0;
   virtual bool interfaceVisible() const = 0;
@@ -79,12 +74,7 @@ class WorkspaceEditor {
   virtual void redo() = 0;
 
   // ---- tools and brush ----
-  virtual const QString& currentTool() const = 0;
   virtual const QString& lastBrush() const = 0;  // the last brush tool used
-  virtual void selectTool(const QString& id) = 0;
-  virtual const QStringList& engineBrushIds() const = 0;
-  virtual QString toolLabel(const QString& id) const = 0;
-  virtual quint32 colour() const = 0;  // 0xAARRGGBB
   // The current brush's size and opacity; the setters clamp (1..120, 0.01..1) and send the brush.
   virtual double brushSize() const = 0;
   virtual double brushOpacity() const = 0;

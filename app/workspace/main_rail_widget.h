@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/workspace_rail.h"
+#include "workspace/workspace_rail.h"
 
 class QScrollArea;
 

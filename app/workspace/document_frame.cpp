@@ -1,26 +1,22 @@
-#include "editor/document_frame.h"
+#include "workspace/document_frame.h"
 
 #include <QVBoxLayout>
 
+#include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "core/document_controller.h"
 #include "core/error_report.h"
-#include "base/async.h"
 #include "core/window_manager.h"
-#include "editor/cross_fade_switcher.h"
 #include "kit/caption_button.h"
 #include "kit/menu_bar.h"
 #include "kit/url_opener.h"
+#include "workspace/cross_fade_switcher.h"
 
 namespace quvrel {
 
 namespace {
 
 constexpr int kModeFadeMs = 260;
-
-bool needsProject(Screen s) {
-  return s == Screen::album || s == Screen::page || s == Screen::story || s == Screen::cast || s == Screen::notes;
-}
 
 class ControllerFrameModel : public DocumentFrameModel {
  public:
@@ -67,7 +63,7 @@ QString documentTitle(Screen mode, const std::optional<QString>& projectTitle,
 }
 
 Screen shownScreen(Screen mode, bool hasProject, const QSet<Screen>& built) {
-  if (built.contains(mode) && (hasProject || !needsProject(mode))) return mode;
+  if (built.contains(mode) && (hasProject || !screenNeedsProject(mode))) return mode;
   if (built.contains(Screen::home)) return Screen::home;
   return Screen::studio;
 }

@@ -12,9 +12,6 @@ class QWidget;
 namespace quvrel {
 
 class AppRoot;
-class DocumentController;
-class EditorController;
-class UiText;
 
 // The window's dialogs for the document controller, shown over the root's overlay. Until the
 // new-drawing dialog exists, a new drawing (and a free sheet kept as one) is made on the sheet
@@ -32,16 +29,5 @@ class RootDialogs : public DocumentDialogs {
   QWidget* context() const;
   AppRoot* root_;
 };
-
-// The canvas the workspace draws on, for the editor.
-QWidget* makeWorkspaceCanvas(EditorController& editor);
-
-// Builds the application's screens after the start-up: the document frame with its title bar and
-// file menu over the drawing workspace of the start-up editor, on the first drawing.
-QWidget* buildWorkspaceRoot(AppRoot& root);
-
-// Installs into the start-up what the editor side gives it: the editor controller over the first
-// sheet, its autosave, the new-drawing command and the screens built by buildWorkspaceRoot.
-void installWorkspaceRoot();
 
 }  // namespace quvrel

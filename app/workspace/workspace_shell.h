@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/side_panels.h"
-#include "editor/workspace_layout.h"
+#include "workspace/workspace_layout.h"
 
 class QPropertyAnimation;
 

@@ -1,32 +1,24 @@
-#include "editor/workspace_root.h"
+#include "root/workspace_root.h"
 
-#include <QFileInfo>
 #include <QPointer>
 
 #include <memory>
 
-#include "bridge/engine_calls.h"
-#include "canvas/drawing_canvas.h"
-#include "core/app_preferences.h"
+#include "base/async.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
-#include "base/async.h"
 #include "core/document_controller.h"
-#include "core/error_report.h"
-#include "base/errors.h"
 #include "core/free_sheet_editor.h"
-#include "core/project_creation.h"
-#include "core/project_files.h"
 #include "core/quit_flow.h"
 #include "core/recent_projects.h"
+#include "core/screens.h"
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
-#include "editor/document_frame.h"
 #include "editor/editor_controller.h"
 #include "editor/editor_startup.h"
-#include "editor/shortcuts.h"
-#include "editor/workspace_shell.h"
-#include "kit/dialog_frame.h"
+#include "root/root_dialogs.h"
+#include "workspace/document_frame.h"
+#include "workspace/shortcuts.h"
 
 namespace quvrel {
 
@@ -123,50 +115,6 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
 
 }  // namespace
 
-QWidget* makeWorkspaceCanvas(EditorController& editor) { return new DrawingCanvas(editor); }
-
-RootDialogs::RootDialogs(AppRoot& root) : root_(&root) {}
-
-QWidget* RootDialogs::context() const { return root_->dialogContext(); }
-
-QCoro::Task<> RootDialogs::showMessage(QString title, QString message, QString closeLabel) {
-  auto showing = showMessageDialog(context(), closeLabel, message, title);
-  co_await std::move(showing);
-}
-
-QCoro::Task<bool> RootDialogs::confirm(QString title, QString message, QString confirmLabel, QString cancelLabel) {
-  auto asking = showConfirmDialog(context(), cancelLabel, confirmLabel, title, message);
-  co_return co_await std::move(asking);
-}
-
-QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newDrawing(std::optional<DrawingSession> sheet) {
-  QPointer<AppRoot> root(root_);
-  const UiText texts = root_->document().texts().value_or(UiText());
-  auto browsing = browseProjectLocation(texts.text(QStringLiteral("untitled")), projectsFolder(), texts, this);
-  const std::optional<QString> path = co_await std::move(browsing);
-  if (!path || !root) co_return std::nullopt;
-  NewDrawingRequest request;
-  request.title = QFileInfo(*path).completeBaseName();
-  request.chosenPath = *path;
-  request.keepSheet = sheet;
-  std::exception_ptr failure;
-  try {
-    auto creating = createNewDrawing(request);
-    ProjectHandle created = co_await std::move(creating);
-    co_return created;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  reportError(creationTag(request), failure);
-  if (!root) co_return std::nullopt;
-  auto showing = showMessage(texts.text(QStringLiteral("save_failed_title")), mapOpenError(texts, errorText(failure), true),
-                             texts.text(QStringLiteral("close")));
-  co_await std::move(showing);
-  co_return std::nullopt;
-}
-
-QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newProject() { co_return std::nullopt; }
-
 QWidget* buildWorkspaceRoot(AppRoot& root) {
   auto* editor = dynamic_cast<EditorController*>(root.editor());
   if (!editor) return nullptr;
@@ -193,8 +141,9 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     return fileMenuEntries(*target);
   });
 
-  auto* shell = new WorkspaceShell(editor, makeWorkspaceCanvas(*editor));
-  frame->setModeScreen(Screen::studio, shell);
+  for (const Screen screen : enumValues<Screen>())
+    if (const ScreenBuilder* build = screenBuilder(screen))
+      if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });

@@ -1,4 +1,4 @@
-#include "editor/workspace_layout.h"
+#include "workspace/workspace_layout.h"
 
 #include <algorithm>
 

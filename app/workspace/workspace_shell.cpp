@@ -1,4 +1,4 @@
-#include "editor/workspace_shell.h"
+#include "workspace/workspace_shell.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -12,18 +12,18 @@
 #include <cmath>
 
 #include "core/app_preferences.h"
-#include "editor/main_rail_widget.h"
-#include "editor/shortcuts.h"
-#include "editor/workspace_editor.h"
-#include "editor/workspace_panel.h"
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 #include "kit/icon_button.h"
+#include "kit/panel_face.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
 #include "tools/save_pill_button.h"
 #include "tools/tool_rail.h"
+#include "workspace/main_rail_widget.h"
+#include "workspace/shortcuts.h"
+#include "workspace/workspace_editor.h"
 
 namespace quvrel {
 

@@ -1,7 +1,7 @@
-#include "editor/workspace_rail.h"
+#include "workspace/workspace_rail.h"
 
-#include "editor/shortcuts.h"
-#include "editor/workspace_editor.h"
+#include "workspace/shortcuts.h"
+#include "workspace/workspace_editor.h"
 
 namespace quvrel {
 
