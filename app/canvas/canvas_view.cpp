@@ -4,13 +4,15 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/tool_catalogue.h"
+
 namespace quvrel {
 
 CanvasCursor canvasCursorFor(const QString& tool, int hoveredHandle, bool distortCorners, bool panning) {
   if (panning) return CanvasCursor::grab;
   if (hoveredHandle < 1) {
-    if (tool == QLatin1String("curseur") || tool == QLatin1String("bulle")) return CanvasCursor::basic;
-    if (tool == QLatin1String("texte")) return CanvasCursor::text;
+    if (tool == tool_ids::cursor || tool == tool_ids::bubble) return CanvasCursor::basic;
+    if (tool == tool_ids::text) return CanvasCursor::text;
     return CanvasCursor::precise;
   }
   switch (hoveredHandle) {

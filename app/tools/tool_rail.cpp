@@ -72,7 +72,7 @@ class BrushInHandButton : public PressableArea {
 }  // namespace
 
 QString toolTipPicture(const QString& id) {
-  if (id.startsWith(QLatin1String("imp:")) || hasTipAsset(id)) return id;
+  if (isImportedBrush(id) || hasTipAsset(id)) return id;
   static const QHash<QString, QString> byFamily{
       {"gradues", "crayon"},   {"alcool", "feutre"},    {"projection", "pinceau"}, {"estompe", "fusain"},
       {"trame", "feutre"},     {"tampon", "stylo"},     {"lueur", "aerographe"},   {"pastel", "fusain"},

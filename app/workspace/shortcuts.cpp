@@ -106,17 +106,17 @@ void runWorkspaceCommand(WorkspaceEditor& editor, WorkspaceCommand command, cons
     case WorkspaceCommand::fitView: editor.fitView(); break;
     case WorkspaceCommand::lastBrush: editor.selectTool(editor.lastBrush()); break;
     case WorkspaceCommand::eraserToggle:
-      editor.selectTool(isEraserTool(editor.currentTool()) ? editor.lastBrush() : QStringLiteral("gomme"));
+      editor.selectTool(isEraserTool(editor.currentTool()) ? editor.lastBrush() : QString(tool_ids::eraser));
       break;
     case WorkspaceCommand::colorMenu: toggleMenu(editor, Panel::color); break;
     case WorkspaceCommand::layersMenu: toggleMenu(editor, Panel::layers); break;
     case WorkspaceCommand::symmetryMenu: toggleMenu(editor, Panel::symmetry); break;
     case WorkspaceCommand::shapesMenu: toggleMenu(editor, Panel::shapes); break;
     case WorkspaceCommand::effectsMenu: toggleMenu(editor, Panel::effects); break;
-    case WorkspaceCommand::selectRectangle: editor.selectTool(QStringLiteral("selRect")); break;
-    case WorkspaceCommand::selectLasso: editor.selectTool(QStringLiteral("selLasso")); break;
-    case WorkspaceCommand::fill: editor.selectTool(QStringLiteral("pot")); break;
-    case WorkspaceCommand::eyedropper: editor.selectTool(QStringLiteral("pipette")); break;
+    case WorkspaceCommand::selectRectangle: editor.selectTool(tool_ids::rectangleSelection); break;
+    case WorkspaceCommand::selectLasso: editor.selectTool(tool_ids::lassoSelection); break;
+    case WorkspaceCommand::fill: editor.selectTool(tool_ids::fill); break;
+    case WorkspaceCommand::eyedropper: editor.selectTool(tool_ids::eyedropper); break;
     case WorkspaceCommand::boardPreview: editor.toggleBoardPreview(); break;
     case WorkspaceCommand::onionSkin: editor.toggleOnionSkin(); break;
     case WorkspaceCommand::reference: editor.toggleReference(); break;
@@ -235,7 +235,7 @@ bool handleWorkspaceKey(WorkspaceEditor& editor, const KeyEventInfo& key, const 
   }
   // 16.
   if (key.key == Qt::Key_T) {
-    editor.selectTool(key.shift ? QStringLiteral("texte") : QStringLiteral("bulle"));
+    editor.selectTool(key.shift ? tool_ids::text : tool_ids::bubble);
     return true;
   }
   // 17.
