@@ -10,6 +10,7 @@
 
 namespace quvrel {
 
+class DocumentController;
 class EditorController;
 
 // What autosave needs of the document side; the root wires both up. savePanel saves the panel or
@@ -39,5 +40,9 @@ class Autosave : public QObject {
   std::unique_ptr<Timer> timer_;
   int minutes_ = 0;
 };
+
+// Autosave that saves through the document controller: only while a project is open, the open
+// panel under the journal reason it is given.
+AutosaveHooks documentAutosaveHooks(DocumentController& document);
 
 }  // namespace quvrel

@@ -12,13 +12,12 @@
 #include "core/quit_flow.h"
 #include "core/recent_projects.h"
 #include "core/screens.h"
+#include "core/shortcut_labels.h"
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
-#include "editor/editor_startup.h"
 #include "root/root_dialogs.h"
 #include "workspace/document_frame.h"
-#include "workspace/shortcuts.h"
 
 namespace quvrel {
 

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "core/shortcut_labels.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
 #include "kit/dialog_frame.h"
@@ -10,7 +11,6 @@
 #include "kit/text_block.h"
 #include "kit/text_style.h"
 #include "kit/title_marks.h"
-#include "workspace/shortcuts.h"
 
 namespace quvrel {
 

@@ -41,7 +41,7 @@ class WorkspaceEditor : public ToolRailEditor {
   // Calls back when the view transform was reread.
   virtual void onViewChanged(QObject* receiver, std::function<void()> callback) = 0;
 
-  // ---- side menus, interface, status ----
+  // The side menus, the interface and the status line.
   // Closes the open side menu; notifies only when one was open.
   virtual void closeMenus() = 0;
   virtual bool interfaceVisible() const = 0;
@@ -49,7 +49,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void toggleInterface() = 0;
   virtual const std::optional<QString>& status() const = 0;
 
-  // ---- document ----
+  // The document on the canvas and the document side's actions.
   virtual std::optional<QString> documentTitle() const = 0;
   // The way back to the album or home, when there is one, and its label.
   virtual bool hasHomeAction() const = 0;
@@ -67,13 +67,13 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void openStory() = 0;
   virtual void openCast() = 0;
 
-  // ---- history ----
+  // The drawing's history.
   virtual bool canUndo() const = 0;
   virtual bool canRedo() const = 0;
   virtual void undo() = 0;
   virtual void redo() = 0;
 
-  // ---- tools and brush ----
+  // The brush in hand.
   virtual const QString& lastBrush() const = 0;  // the last brush tool used
   // The current brush's size and opacity; the setters clamp (1..120, 0.01..1) and send the brush.
   virtual double brushSize() const = 0;
@@ -81,7 +81,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void setBrushSize(double size) = 0;
   virtual void setBrushOpacity(double opacity) = 0;
 
-  // ---- windows and toggles ----
+  // The floating windows and the rail's toggles.
   virtual bool boardPreviewShown() const = 0;
   virtual bool onionSkinOn() const = 0;
   virtual bool referenceShown() const = 0;
@@ -97,7 +97,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual const QHash<QString, QPointF>& windowPositions() const = 0;
   virtual const QHash<QString, QSizeF>& windowSizes() const = 0;
 
-  // ---- guides and view ----
+  // The guides and the view.
   virtual int symmetryMode() const = 0;  // 0: off
   virtual std::optional<QString> shapeKind() const = 0;
   virtual QString rulerMode() const = 0;  // "aucune" when off
@@ -111,7 +111,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual bool quickRingOpen() const = 0;
   virtual void closeQuickRing() = 0;
 
-  // ---- selection ----
+  // The selection.
   virtual bool hasSelection() const = 0;
   virtual void copyOrCutSelection(bool cut) = 0;
   virtual void paste() = 0;
@@ -120,7 +120,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void deleteSelection() = 0;
   virtual void nudgeSelection(double dx, double dy) = 0;
 
-  // ---- lettering ----
+  // The lettering's selected bubble.
   virtual bool bubbleOnly() const = 0;
   virtual std::optional<BubbleBox> selectedBubble() const = 0;
   virtual bool hasCopiedBubble() const = 0;
@@ -131,7 +131,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void deselectBubble() = 0;
   virtual void beginBubbleTextEdit() = 0;  // caret at the end
 
-  // ---- keyboard ----
+  // The keyboard.
   virtual bool shiftHeld() const = 0;
   virtual void setShiftHeld(bool held) = 0;
 };

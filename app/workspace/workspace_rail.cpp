@@ -1,6 +1,6 @@
 #include "workspace/workspace_rail.h"
 
-#include "workspace/shortcuts.h"
+#include "core/shortcut_labels.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {

@@ -22,7 +22,7 @@
 #include "tools/save_pill_button.h"
 #include "tools/tool_rail.h"
 #include "workspace/main_rail_widget.h"
-#include "workspace/shortcuts.h"
+#include "workspace/workspace_keys.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {

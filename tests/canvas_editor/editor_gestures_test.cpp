@@ -92,7 +92,9 @@ TEST_F(EditorGestures, EachKindOfToolBeginsItsOwnGesture) {
     clearCalls();
     EXPECT_EQ(editor->startGesture({10, 20}, 0.5), c.gesture != Gesture::none);
     EXPECT_EQ(editor->gesture(), c.gesture);
-    if (c.engineCall) EXPECT_EQ(countCalls(c.engineCall), 1);
+    if (c.engineCall) {
+      EXPECT_EQ(countCalls(c.engineCall), 1);
+    }
     editor->cancelGesture();
   }
 }

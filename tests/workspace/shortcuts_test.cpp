@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "fake_workspace_editor.h"
-#include "workspace/shortcuts.h"
+#include "workspace/workspace_keys.h"
 
 namespace quvrel {
 namespace {

@@ -3,31 +3,11 @@
 #include <QImage>
 #include <QString>
 
-#include <Qt>
-
 #include <array>
 #include <optional>
 #include <variant>
 
 namespace quvrel {
-
-// The mouse cursors of the canvas, by the system cursor kinds' names.
-enum class CanvasCursor {
-  basic,
-  precise,
-  text,
-  grab,
-  move,
-  resizeUpDown,
-  resizeLeftRight,
-  resizeUpLeftDownRight,
-  resizeUpRightDownLeft,
-};
-
-// The cursor over the canvas: "grab" while panning or the space bar is held, else by the handle
-// under the pointer and the tool.
-CanvasCursor canvasCursorFor(const QString& tool, int hoveredHandle, bool distortCorners, bool panning);
-Qt::CursorShape cursorShapeOf(CanvasCursor cursor);
 
 // A colour matrix of 4 rows by 5 columns, applied to (R, G, B, A, 1) with channels 0 to 255.
 using ColourMatrix = std::array<double, 20>;

@@ -1,9 +1,6 @@
-#include "workspace/shortcuts.h"
-
-#include <QKeyEvent>
+#include "workspace/workspace_keys.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "tools/tool_catalogue.h"
@@ -13,75 +10,77 @@ namespace quvrel {
 
 namespace {
 
-// Positions of the number row 1…9, 0 and of "[" and "]" on a US keyboard.
-struct PositionTable {
-  std::array<quint32, 10> digits;  // index 0 is the "0" key
-  quint32 bracketLeft, bracketRight;
-};
-
-const PositionTable& positionTable(KeyPositions positions) {
-  static const PositionTable windows{{0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A}, 0x1A, 0x1B};
-  static const PositionTable xkb{{19, 10, 11, 12, 13, 14, 15, 16, 17, 18}, 34, 35};
-  return positions == KeyPositions::windows ? windows : xkb;
-}
-
 void toggleMenu(WorkspaceEditor& editor, Panel panel) { editor.toggleOpenMenu(panel); }
 
 bool isDeleteKey(int key) { return key == Qt::Key_Delete || key == Qt::Key_Backspace; }
 
-}  // namespace
-
-KeyEventInfo keyEventInfo(const QKeyEvent& event) {
-  KeyEventInfo k;
-  k.kind = event.type() == QEvent::KeyRelease ? KeyEventKind::release
-           : event.isAutoRepeat()             ? KeyEventKind::repeat
-                                              : KeyEventKind::press;
-  k.key = event.key();
-  k.text = event.text();
-  k.nativeScanCode = event.nativeScanCode();
-  k.nativeVirtualKey = event.nativeVirtualKey();
-  const Qt::KeyboardModifiers m = event.modifiers();
-  // Qt swaps Control and Meta on macOS; either one counts as the command key.
-  k.control = m.testFlag(Qt::ControlModifier);
-  k.meta = m.testFlag(Qt::MetaModifier);
-  k.shift = m.testFlag(Qt::ShiftModifier);
-  k.alt = m.testFlag(Qt::AltModifier);
-  k.keypad = m.testFlag(Qt::KeypadModifier);
-  k.altGr = m.testFlag(Qt::GroupSwitchModifier) || (k.control && k.alt);
-  return k;
-}
-
-KeyPositions nativeKeyPositions() {
-#ifdef Q_OS_WIN
-  return KeyPositions::windows;
-#else
-  return KeyPositions::xkb;
-#endif
-}
-
-std::optional<int> digitKey(const KeyEventInfo& key, KeyPositions positions) {
-  if (key.keypad) return std::nullopt;
-  if (key.nativeScanCode != 0) {
-    // Windows adds 0x100 to the scan codes of extended keys; none of the number row is one.
-    const auto& digits = positionTable(positions).digits;
-    const auto it = std::find(digits.begin(), digits.end(), key.nativeScanCode);
-    if (it == digits.end()) return std::nullopt;
-    return int(it - digits.begin());
+// Steps 4 to 10: the keys held with Control (or Command).
+bool handleCommandKey(WorkspaceEditor& editor, const KeyEventInfo& key, bool letteringTool, bool bubbleSelected) {
+  switch (key.key) {
+    case Qt::Key_Z:  // 4.
+      if (key.shift)
+        editor.redo();
+      else
+        editor.undo();
+      return true;
+    case Qt::Key_Y: editor.redo(); return true;  // 5.
+    case Qt::Key_S:                              // 6. Ctrl+Shift+S is the document's.
+      if (key.shift) return false;
+      editor.savePanel();
+      return true;
+    default: break;
   }
-  if (key.key >= Qt::Key_0 && key.key <= Qt::Key_9) return key.key - Qt::Key_0;
-  return std::nullopt;
+  // 7.
+  if (bubbleSelected && key.key == Qt::Key_D) {
+    editor.duplicateBubble();
+    return true;
+  }
+  if (bubbleSelected && key.key == Qt::Key_C) {
+    editor.copyBubble();
+    return true;
+  }
+  if (letteringTool && key.key == Qt::Key_V && editor.hasCopiedBubble()) {
+    editor.pasteBubble();
+    return true;
+  }
+  // 8.
+  if (key.key == Qt::Key_C || key.key == Qt::Key_X) {
+    editor.copyOrCutSelection(key.key == Qt::Key_X);
+    return true;
+  }
+  if (key.key == Qt::Key_V) {
+    editor.paste();
+    return true;
+  }
+  // 9.
+  if (key.key == Qt::Key_A && !letteringTool) {
+    editor.selectAll();
+    return true;
+  }
+  return false;  // 10.
 }
 
-std::optional<int> bracketKey(const KeyEventInfo& key, KeyPositions positions) {
-  // What was typed wins over the position: AltGr + 5 types "[" on a French keyboard.
-  if (key.text == QLatin1String("[") || key.key == Qt::Key_BracketLeft) return -1;
-  if (key.text == QLatin1String("]") || key.key == Qt::Key_BracketRight) return 1;
-  if (key.nativeScanCode == 0 || key.keypad) return std::nullopt;
-  const PositionTable& table = positionTable(positions);
-  if (key.nativeScanCode == table.bracketLeft) return -1;
-  if (key.nativeScanCode == table.bracketRight) return 1;
-  return std::nullopt;
+// Step 17: the keys that delete or nudge the selection.
+bool handleSelectionKey(WorkspaceEditor& editor, const KeyEventInfo& key) {
+  if (isDeleteKey(key.key)) {
+    editor.deleteSelection();
+    return true;
+  }
+  const auto nudge = [&](double dx, double dy) {
+    editor.nudgeSelection(dx, dy);
+    return true;
+  };
+  switch (key.key) {
+    case Qt::Key_Left: return nudge(-1, 0);
+    case Qt::Key_Right: return nudge(1, 0);
+    case Qt::Key_Up: return nudge(0, -1);
+    case Qt::Key_Down: return nudge(0, 1);
+    default: break;
+  }
+  return false;
 }
+
+}  // namespace
 
 double steppedBrushSize(double size, int direction) {
   const double step = size >= 10 ? std::round(size / 10) : 1;
@@ -146,50 +145,7 @@ bool handleWorkspaceKey(WorkspaceEditor& editor, const KeyEventInfo& key, const 
   const bool letteringTool = isLetteringTool(tool);
   const bool bubbleSelected = letteringTool && editor.selectedBubble().has_value();
 
-  if (command) {
-    switch (key.key) {
-      case Qt::Key_Z:  // 4.
-        if (key.shift)
-          editor.redo();
-        else
-          editor.undo();
-        return true;
-      case Qt::Key_Y: editor.redo(); return true;  // 5.
-      case Qt::Key_S:                              // 6. Ctrl+Shift+S is the document's.
-        if (key.shift) return false;
-        editor.savePanel();
-        return true;
-      default: break;
-    }
-    // 7.
-    if (bubbleSelected && key.key == Qt::Key_D) {
-      editor.duplicateBubble();
-      return true;
-    }
-    if (bubbleSelected && key.key == Qt::Key_C) {
-      editor.copyBubble();
-      return true;
-    }
-    if (letteringTool && key.key == Qt::Key_V && editor.hasCopiedBubble()) {
-      editor.pasteBubble();
-      return true;
-    }
-    // 8.
-    if (key.key == Qt::Key_C || key.key == Qt::Key_X) {
-      editor.copyOrCutSelection(key.key == Qt::Key_X);
-      return true;
-    }
-    if (key.key == Qt::Key_V) {
-      editor.paste();
-      return true;
-    }
-    // 9.
-    if (key.key == Qt::Key_A && !letteringTool) {
-      editor.selectAll();
-      return true;
-    }
-    return false;  // 10.
-  }
+  if (command) return handleCommandKey(editor, key, letteringTool, bubbleSelected);
   if (alt) return false;
 
   // 11.
@@ -239,23 +195,7 @@ bool handleWorkspaceKey(WorkspaceEditor& editor, const KeyEventInfo& key, const 
     return true;
   }
   // 17.
-  if (editor.hasSelection()) {
-    if (isDeleteKey(key.key)) {
-      editor.deleteSelection();
-      return true;
-    }
-    const auto nudge = [&](double dx, double dy) {
-      editor.nudgeSelection(dx, dy);
-      return true;
-    };
-    switch (key.key) {
-      case Qt::Key_Left: return nudge(-1, 0);
-      case Qt::Key_Right: return nudge(1, 0);
-      case Qt::Key_Up: return nudge(0, -1);
-      case Qt::Key_Down: return nudge(0, 1);
-      default: break;
-    }
-  }
+  if (editor.hasSelection() && handleSelectionKey(editor, key)) return true;
   // 18.
   if (digit == 0) {
     runWorkspaceCommand(editor, WorkspaceCommand::fitView, context);
