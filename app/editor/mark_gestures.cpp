@@ -10,45 +10,53 @@ namespace quvrel {
 
 namespace {
 
-class StrokeGesture final : public CanvasGesture {
+// A mark that the engine stops as it stands when the gesture ends early: what it drew stays.
+class MarkGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
-  Gesture kind() const override { return Gesture::stroke; }
   bool marks() const override { return true; }
+  bool cancel() override {
+    stopMark();
+    return true;
+  }
+  void stop() override { stopMark(); }
+
+ protected:
+  virtual void stopMark() = 0;
+};
+
+class StrokeGesture final : public MarkGesture {
+ public:
+  using MarkGesture::MarkGesture;
+  Gesture kind() const override { return Gesture::stroke; }
   void update(QPointF point, double pressure) override {
     engineStrokeTo(editor_.session(), point.x(), point.y(), pressure);
     editor_.scheduleRefresh();
   }
   void complete() override { engineEndStroke(editor_.session()); }
-  bool cancel() override {
-    engineStopStroke(editor_.session());
-    return true;
-  }
-  void stop() override { engineStopStroke(editor_.session()); }
+
+ protected:
+  void stopMark() override { engineStopStroke(editor_.session()); }
 };
 
-class StampGesture final : public CanvasGesture {
+class StampGesture final : public MarkGesture {
  public:
-  using CanvasGesture::CanvasGesture;
+  using MarkGesture::MarkGesture;
   Gesture kind() const override { return Gesture::stamp; }
-  bool marks() const override { return true; }
   void update(QPointF point, double) override {
     engineStampDrag(editor_.session(), start_.x(), start_.y(), point.x(), point.y());
     editor_.scheduleRefresh();
   }
   void complete() override { engineEndStamp(editor_.session()); }
-  bool cancel() override {
-    engineStopStamp(editor_.session());
-    return true;
-  }
-  void stop() override { engineStopStamp(editor_.session()); }
+
+ protected:
+  void stopMark() override { engineStopStamp(editor_.session()); }
 };
 
-class ShapeGesture final : public CanvasGesture {
+class ShapeGesture final : public MarkGesture {
  public:
-  using CanvasGesture::CanvasGesture;
+  using MarkGesture::MarkGesture;
   Gesture kind() const override { return Gesture::shape; }
-  bool marks() const override { return true; }
   void update(QPointF point, double) override {
     ToolState& tools = editor_.tools();
     // Holding or releasing the constraint mid-drag begins the shape again under the new one.
@@ -63,29 +71,24 @@ class ShapeGesture final : public CanvasGesture {
     engineEndShape(editor_.session());
     editor_.tools().finishShape();
   }
-  bool cancel() override {
-    engineStopShape(editor_.session());
-    return true;
-  }
-  void stop() override { engineStopShape(editor_.session()); }
+
+ protected:
+  void stopMark() override { engineStopShape(editor_.session()); }
 };
 
-class GradientGesture final : public CanvasGesture {
+class GradientGesture final : public MarkGesture {
  public:
-  using CanvasGesture::CanvasGesture;
+  using MarkGesture::MarkGesture;
   Gesture kind() const override { return Gesture::gradient; }
-  bool marks() const override { return true; }
   void update(QPointF point, double) override {
     const GradientSettings settings = editor_.tools().gradientSettings();
     engineGradientDrag(editor_.session(), start_.x(), start_.y(), point.x(), point.y(), settings);
     editor_.scheduleRefresh();
   }
   void complete() override { engineCommitPreview(editor_.session()); }
-  bool cancel() override {
-    engineStopGradient(editor_.session());
-    return true;
-  }
-  void stop() override { engineStopGradient(editor_.session()); }
+
+ protected:
+  void stopMark() override { engineStopGradient(editor_.session()); }
 };
 
 std::unique_ptr<CanvasGesture> beginStroke(EditorController& editor, QPointF point, double pressure) {
