@@ -4,14 +4,10 @@
 
 namespace quvrel {
 
-// The states and choices of the cloud place: where a project is kept, why a sync failed, how a
-// conflict is settled, and the notes' and projects' sync states.
-QUVREL_ENUM(CloudPlace, "CloudPlace", local, quvrel, gdrive, dropbox)
-QUVREL_ENUM(CloudFailure, "CloudFailure", offline, unauthorized, quota, tooMany, notFound, unavailable, server,
-            notConnected, checksum, conflict, disabled, invalid)
+// The choices and states of the cloud's screens still to come: how a conflict is settled, and the
+// notes' sync state. The place, the failures and a project's sync state are beside their owners.
 QUVREL_ENUM(ConflictChoice, "ConflictChoice", keepMine, keepOther, keepBoth)
 QUVREL_ENUM(NotesState, "NotesState", off, pending, working, synced, failed)
-QUVREL_ENUM(SyncStatus, "SyncStatus", synced, pending, syncing, conflict, error, offline)
 
 // ConflictChoice: every position from 2 up counts as keepBoth.
 inline ConflictChoice conflictChoiceAt(int position) {

@@ -29,7 +29,8 @@ namespace quvrel {
 namespace {
 
 // Prepares the top-level window that holds the view the first time it is shown (the runner
-// shows it once the first frame is drawn); its window manager lives as long as the view.
+// shows it once the first frame is drawn); its window manager lives as long as the view. That
+// window is the platform's: the Qt window holding the view, or the runner's own window.
 class WindowPreparer : public QObject {
  public:
   explicit WindowPreparer(MainWindow* view) : QObject(view), view_(view) { view->installEventFilter(this); }
@@ -40,10 +41,11 @@ class WindowPreparer : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == view_ && event->type() == QEvent::Show && !manager_) {
-      manager_ = std::make_unique<QtWindowManager>(view_->window());
+      WindowServices services = makeWindowServices(view_);
+      manager_ = std::move(services.manager);
       setCurrentWindowManager(manager_.get());
       // The title bar's own buttons and drag areas act on the same top-level window.
-      WindowControls::setCurrent(new QtWindowControls(view_->window()));
+      WindowControls::setCurrent(services.controls);
       // The root screen is already mounted, so a failed preparation leaves a usable window.
       startDetached(prepareAndMount(*manager_, [] {}));
     }
@@ -52,7 +54,7 @@ class WindowPreparer : public QObject {
 
  private:
   QPointer<MainWindow> view_;
-  std::unique_ptr<QtWindowManager> manager_;
+  std::unique_ptr<WindowManager> manager_;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/async.h"
 #include "base/clock.h"
 #include "base/errors.h"
+#include "cloud/cloud_place.h"
 #include "cloud/cloud_states.h"
 #include "core/atomic_file.h"
 #include "core/fonts.h"
