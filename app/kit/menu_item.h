@@ -5,7 +5,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
 
 #include <functional>
 #include <optional>
@@ -13,17 +13,19 @@
 
 namespace quvrel {
 
-// One entry of a popup menu.
+// One entry of a popup menu: the one model of every menu of the application (context menus, the
+// menu bar's menus, the menus of buttons).
 struct MenuItem {
-  bool separator = false;
+  bool separator = false;  // a divider line; the other fields are not used
   QString label{};
-  QString icon{};      // 16 px before the label
-  QString shortcut{};  // right-aligned, as the caller formats it ("Ctrl+S")
+  QString icon{};      // 16 px before the label, when `checked` is none
+  QString shortcut{};  // right-aligned in monospace, as the caller formats it ("Ctrl+S")
   std::function<void()> action{};
-  std::optional<bool> checked{};  // a check slot replaces the icon
-  std::vector<MenuItem> submenu{};
-  bool danger = false;
-  bool dangerOnHover = false;
+  std::optional<bool> checked{};  // true: a tick in the leading slot; false: the slot stays empty
+  std::vector<MenuItem> submenu{};  // opens beside the row; the row shows an arrow
+  bool danger = false;              // delete and forget rows: text, icon and highlight in the danger colour
+  bool dangerOnHover = false;       // the danger colours only while highlighted
+  bool emphasis = false;            // a stronger, accent-coloured highlight (unless danger)
 
   bool isEnabled() const { return !separator && (bool(action) || !submenu.empty()); }
   static MenuItem separatorItem() { return MenuItem{.separator = true}; }

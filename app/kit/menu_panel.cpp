@@ -1,6 +1,5 @@
 #include "kit/menu_panel.h"
 
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,9 +7,8 @@
 
 #include "kit/card_surface.h"
 #include "kit/decorative_painters.h"
+#include "kit/menu_row_painter.h"
 #include "kit/outset_shadow.h"
-#include "kit/svg_icon.h"
-#include "kit/text_block.h"
 #include "kit/theme.h"
 
 namespace quvrel {
@@ -72,65 +70,6 @@ void MenuPanel::mouseReleaseEvent(QMouseEvent* event) {
   if (row && items_[*row].isEnabled() && onChoose) onChoose(*row);
 }
 
-void MenuPanel::paintRow(QPainter& p, const MenuItem& item, const QRectF& row, bool lit) const {
-  const AppPalette& pal = AppPalette::current();
-  const WindowStyle k = currentWindowStyle();
-  const bool danger = item.danger || (item.dangerOnHover && lit);
-  QColor text = danger ? pal.danger : pal.ink;
-  if (lit) {
-    const QColor accent = danger ? pal.danger : pal.accent;
-    if (k == WindowStyle::ink || k == WindowStyle::inkBoard) {
-      p.fillRect(row, danger ? pal.danger : pal.ink);
-      text = pal.surface;
-    } else {
-      BoxDecoration d;
-      d.fill = danger ? withAlpha(pal.danger, 0.12) : pal.hover;
-      if (k == WindowStyle::board)
-        d.border.left = BorderSide{pal.accent, 2};
-      else
-        d.radius = CornerRadii::all(isTone(k) ? 8 : 12);
-      paintBoxDecoration(p, row, d);
-    }
-    if (!isTone(k)) {
-      p.save();
-      p.setClipRect(row);
-      p.translate(row.topLeft());
-      HalftonePainter{withAlpha(accent, 0.3), 5, 0.8, true}.paint(p, row.size());
-      p.restore();
-    }
-  }
-  double x = row.left() + 10;
-  const QRectF slot(x, row.top() + 8, 16, 16);
-  if (item.checked) {
-    if (*item.checked) paintIcon(p, slot, QStringLiteral("valider"), 15, text);
-  } else if (!item.icon.isEmpty()) {
-    paintIcon(p, slot, item.icon, 16, text);
-  }
-  x += 16 + 10;
-  double right = row.right() - 10;
-  if (!item.submenu.empty()) {
-    paintIcon(p, QRectF(right - 13, row.top() + 9.5, 13, 13), QStringLiteral("suivant"), 13, text);
-    right -= 13 + 8;
-  }
-  if (!item.shortcut.isEmpty()) {
-    TextStyleOptions so;
-    so.family = QStringLiteral("GeistMono");
-    so.size = 11;
-    so.colour = lit ? text : pal.muted;
-    const TextStyle ss = appTextStyle(so);
-    const QSizeF t = measureText(item.shortcut, ss);
-    drawText(p, QPointF(right - t.width(), row.center().y() - t.height() / 2), item.shortcut, ss);
-    right -= t.width() + 12;
-  }
-  TextStyleOptions lo;
-  lo.size = 13;
-  lo.colour = text;
-  const TextStyle ls = appTextStyle(lo);
-  const QString shown = QFontMetricsF(ls.font()).elidedText(item.label, Qt::ElideRight, std::max(0.0, right - x));
-  const QSizeF t = measureText(shown, ls);
-  drawText(p, QPointF(x, row.center().y() - t.height() / 2), shown, ls);
-}
-
 void MenuPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -160,11 +99,9 @@ void MenuPanel::paintEvent(QPaintEvent*) {
       y += kMenuSeparatorHeight;
       continue;
     }
-    const QRectF row(box.left() + kMenuPadding, y, kMenuWidth - 2 * kMenuPadding, kMenuRowHeight);
-    const bool lit = item.isEnabled() && (hovered_ == i || highlighted_ == i);
     p.save();
-    if (!item.isEnabled()) p.setOpacity(0.4);
-    paintRow(p, item, row, lit);
+    p.translate(box.left() + kMenuPadding, y);
+    MenuRowPainter::of(item, hovered_ == i || highlighted_ == i).paint(p, QSizeF(kMenuWidth - 2 * kMenuPadding, kMenuRowHeight));
     p.restore();
     y += kMenuRowHeight;
   }

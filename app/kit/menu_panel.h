@@ -38,7 +38,6 @@ class MenuPanel : public QWidget {
  private:
   std::optional<int> rowAt(QPointF pos) const;
   QPainterPath outline() const;
-  void paintRow(QPainter& p, const MenuItem& item, const QRectF& row, bool lit) const;
 
   std::vector<MenuItem> items_;
   double tail_;

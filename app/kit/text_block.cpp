@@ -53,6 +53,14 @@ TextStyle kitTextStyle(double size, int weight, const QColor& colour, const QStr
   return appTextStyle(o);
 }
 
+QString singleLine(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      c = QLatin1Char(' ');
+  return out;
+}
+
 QString elidedLine(const QString& text, const TextStyle& style, double width) {
   return QFontMetricsF(style.font()).elidedText(text, Qt::ElideRight, std::max(0.0, width));
 }

@@ -13,6 +13,8 @@ namespace quvrel {
 // The kit's text style of a size, weight and colour (family Geist unless another is named).
 TextStyle kitTextStyle(double size, int weight, const QColor& colour, const QString& family = QStringLiteral("Geist"),
                        std::optional<double> lineHeight = std::nullopt);
+// The text on one line: its line and paragraph breaks become spaces.
+QString singleLine(const QString& text);
 // One line of the text, cut with an ellipsis to the width.
 QString elidedLine(const QString& text, const TextStyle& style, double width);
 

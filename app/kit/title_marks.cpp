@@ -12,7 +12,7 @@
 #include "kit/hover_tip.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
-#include "kit/outset_shadow.h"
+#include "kit/panel_face.h"
 #include "kit/theme.h"
 #include "kit/themed_scroll_bar.h"
 
@@ -103,7 +103,7 @@ bool projectTitleOverflows(const QString& title, double width) { return lineCoun
 
 ProjectTitleMark::ProjectTitleMark(std::vector<StripLayer> layers, QString title, double maximumTitleWidth, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), titleWidth_(projectTitleWidth(maximumTitleWidth)) {
-  castBoxShadows(this, [] { return themedPanelDecoration(13); });
+  castPanelShadow(this, 13);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 5, 14, 6);
   row->setSpacing(9);
@@ -125,7 +125,7 @@ void ProjectTitleMark::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  paintBoxDecoration(p, QRectF(rect()), withoutShadows(themedPanelDecoration(13)));
+  paintBoxDecoration(p, QRectF(rect()), panelFace(13));
   TextStyleOptions wo;
   wo.family = QStringLiteral("GeistMono");
   wo.size = 10.5;
@@ -160,7 +160,7 @@ double segmentedTileRowWidth(int tiles, int dividers) {
 }
 
 SegmentedTileRow::SegmentedTileRow(std::vector<Entry> entries, double maximumWidth, QWidget* parent) : QWidget(parent) {
-  castBoxShadows(this, [] { return themedPanelDecoration(15); });
+  castPanelShadow(this, 15);
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
@@ -200,7 +200,7 @@ SegmentedTileRow::SegmentedTileRow(std::vector<Entry> entries, double maximumWid
 void SegmentedTileRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paintBoxDecoration(p, QRectF(rect()), withoutShadows(themedPanelDecoration(15)));
+  paintBoxDecoration(p, QRectF(rect()), panelFace(15));
   // Dividers: a 1 px line in their 11 px slot.
   for (QWidget* w : findChildren<QWidget*>())
     if (w->size() == QSize(11, 22) && w->testAttribute(Qt::WA_TransparentForMouseEvents)) {

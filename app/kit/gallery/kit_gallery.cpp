@@ -8,36 +8,44 @@
 #include <QVariantAnimation>
 
 #include "kit/appearance.h"
-#include "kit/brush_tip_icon.h"
 #include "kit/backdrops.h"
+#include "kit/brush_tip_icon.h"
+#include "kit/busy_indicators.h"
 #include "kit/buttons.h"
+#include "kit/caption_button.h"
 #include "kit/choice_cards.h"
 #include "kit/choice_rows.h"
-#include "kit/engine_previews.h"
-#include "kit/flow_layout.h"
-#include "kit/menu_bar.h"
-#include "kit/menu_panel.h"
-#include "kit/radial_menu.h"
-#include "kit/small_parts.h"
-#include "kit/title_marks.h"
-#include "kit/value_controls.h"
-#include "kit/caption_button.h"
-#include "kit/splash_card.h"
-#include "kit/text_field.h"
-#include "kit/window_drag_area.h"
-#include "kit/dialog_frame.h"
-#include "kit/number_stepper.h"
-#include "kit/working_dots.h"
+#include "kit/choice_tiles.h"
+#include "kit/close_button.h"
 #include "kit/control_painters.h"
 #include "kit/decorative_painters.h"
+#include "kit/dialog_frame.h"
+#include "kit/dimension_label.h"
+#include "kit/engine_previews.h"
+#include "kit/flow_layout.h"
 #include "kit/icon_button.h"
+#include "kit/icon_label_button.h"
 #include "kit/kit_text.h"
+#include "kit/menu_bar.h"
+#include "kit/menu_panel.h"
+#include "kit/menu_row_painter.h"
+#include "kit/number_stepper.h"
+#include "kit/page_card.h"
 #include "kit/paint_box.h"
+#include "kit/radial_menu.h"
+#include "kit/splash_card.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
+#include "kit/text_field.h"
 #include "kit/theme.h"
 #include "kit/themed_surface_painter.h"
+#include "kit/themed_switch.h"
 #include "kit/tip_bubble.h"
+#include "kit/title_marks.h"
+#include "kit/value_controls.h"
+#include "kit/value_slider.h"
+#include "kit/window_drag_area.h"
+#include "kit/working_dots.h"
 
 namespace quvrel {
 
@@ -455,6 +463,218 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
   v->addStretch();
 }
 
+
+// Panel outlines of a regular grid on a page, in millimetres, as a layout gives them.
+std::vector<QPolygonF> gridPanels(QSizeF page, int columns, int rows) {
+  const double margin = 12, gutter = 4;
+  const double w = (page.width() - 2 * margin - (columns - 1) * gutter) / columns;
+  const double h = (page.height() - 2 * margin - (rows - 1) * gutter) / rows;
+  std::vector<QPolygonF> panels;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      panels.push_back(QPolygonF(QRectF(margin + c * (w + gutter), margin + r * (h + gutter), w, h)));
+  return panels;
+}
+
+// A face drawn as it shows under the pointer (the live tiles beside it show the other states).
+template <class Face>
+QWidget* hoveredFace(Face face, QSize size, const QString& text = QStringLiteral("hovered")) {
+  face.hovered = true;
+  return labelled(new PaintBox(size, [face](QPainter& p, QSizeF s) { face.paint(p, s); }), text, nullptr);
+}
+
+QWidget* flow(QWidget* parent, std::initializer_list<QWidget*> items, int width, int gap = 12) {
+  auto* w = new QWidget(parent);
+  auto* f = new FlowLayout(w, gap, gap);
+  for (QWidget* item : items) f->addWidget(item);
+  w->setFixedSize(width, f->heightForWidth(width));
+  return w;
+}
+
+MenuItem menuRow(const QString& label, const QString& icon = {}, const QString& shortcut = {}) {
+  MenuItem item;
+  item.label = label;
+  item.icon = icon;
+  item.shortcut = shortcut;
+  item.action = [] {};
+  return item;
+}
+
+QWidget* column(std::initializer_list<QWidget*> items, int spacing = 10) {
+  auto* w = new QWidget;
+  auto* v = new QVBoxLayout(w);
+  v->setContentsMargins(0, 0, 0, 0);
+  v->setSpacing(spacing);
+  for (QWidget* item : items) v->addWidget(item, 0, Qt::AlignLeft);
+  v->addStretch();
+  return w;
+}
+
+QWidget* menuRowsSample() {
+  MenuItem normal = menuRow(QStringLiteral("Normal")), multiply = menuRow(QStringLiteral("Produit"), QStringLiteral("calques")),
+           overlay = menuRow(QStringLiteral("Incrustation"));
+  normal.checked = true;
+  multiply.checked = false;
+  overlay.checked = false;
+  MenuItem exports = menuRow(QStringLiteral("Exporter"), QStringLiteral("image"));
+  exports.action = {};
+  exports.submenu = {menuRow(QStringLiteral("PNG")), menuRow(QStringLiteral("PDF"))};
+  MenuItem kept = menuRow(QStringLiteral("Styles gardés"), QStringLiteral("livre"));
+  kept.action = {};  // and no submenu entries: drawn at 40 %, never chosen
+  MenuItem forget = menuRow(QStringLiteral("Oublier le style"), QStringLiteral("moins"));
+  forget.emphasis = true;
+  MenuItem remove = menuRow(QStringLiteral("Supprimer la page"), QStringLiteral("fermer"), QStringLiteral("Suppr"));
+  remove.danger = true;
+  const std::vector<MenuItem> items{normal, multiply, overlay, MenuItem::separatorItem(),
+                                    menuRow(QStringLiteral("Dupliquer"), QStringLiteral("feuille"), QStringLiteral("Ctrl+D")),
+                                    exports,
+                                    menuRow(QStringLiteral("Un libellé bien trop long pour la ligne du menu"), QStringLiteral("texte"),
+                                            QStringLiteral("Ctrl+Maj+L")),
+                                    kept, MenuItem::separatorItem(), forget, remove};
+  auto* panel = new MenuPanel(items, isBalloon(currentWindowStyle()) ? 22 : -100);
+  panel->setHighlighted(4);
+  const QSize rowSize(int(kMenuWidth - 2 * kMenuPadding), int(kMenuRowHeight));
+  const auto lit = [rowSize](const MenuItem& item, const QString& text) {
+    const MenuRowPainter face = MenuRowPainter::of(item, true);
+    return labelled(new PaintBox(rowSize, [face](QPainter& p, QSizeF s) { face.paint(p, s); }), text, nullptr);
+  };
+  QWidget* sample = row(nullptr, {panel, column({lit(normal, QStringLiteral("ticked, highlighted")),
+                                                 lit(forget, QStringLiteral("emphasis, highlighted")),
+                                                 lit(remove, QStringLiteral("danger, highlighted")),
+                                                 lit(kept, QStringLiteral("empty submenu: disabled"))}, 6)}, 18);
+  // The panel's soft shadows are painted on this box: room for them to fade out.
+  sample->layout()->setContentsMargins(18, 8, 0, 26);
+  return sample;
+}
+
+QWidget* smallButtonsSample(const QString& longLabel) {
+  const auto closeFace = [](bool hovered, bool pressed, const QString& text) {
+    return labelled(new PaintBox(QSize(CloseButton::kSide + 1, CloseButton::kSide + 1), [hovered, pressed](QPainter& p, QSizeF) {
+      CloseButtonFace{hovered, pressed}.paint(p, QSizeF(CloseButton::kSide, CloseButton::kSide));
+    }), text, nullptr);
+  };
+  const IconLabelButtonFace add{QStringLiteral("Ajouter une note"), QStringLiteral("plus")};
+  const IconLabelButtonFace remove{QStringLiteral("Retirer"), QStringLiteral("moins"), true};
+  const IconLabelButtonFace pin{QStringLiteral("Épingler"), QStringLiteral("epingle"), false, true};
+  auto* squeezed = new IconLabelButton({longLabel, QStringLiteral("texte")}, [] {});
+  squeezed->setFixedWidth(150);
+  const QSize addSize(int(iconLabelButtonWidth(add.label, false)), IconLabelButton::kHeight);
+  const QSize removeSize(int(iconLabelButtonWidth(remove.label, false)), IconLabelButton::kHeight);
+  auto* across = new DimensionLabel({QStringLiteral("210 mm")});
+  across->setFixedWidth(160);
+  auto* up = new DimensionLabel({QStringLiteral("297 mm"), true});
+  up->setFixedHeight(110);
+  auto* tight = new DimensionLabel({QStringLiteral("2480 × 3508 px")});
+  tight->setFixedWidth(60);
+  return column({
+      row(nullptr, {labelled(new CloseButton(QStringLiteral("Fermer"), [] {}), QStringLiteral("close"), nullptr),
+                    closeFace(true, false, QStringLiteral("hovered")), closeFace(true, true, QStringLiteral("pressed"))}, 12),
+      row(nullptr, {labelled(new IconLabelButton(add, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(add, addSize),
+                    labelled(squeezed, QStringLiteral("squeezed"), nullptr)}, 12),
+      row(nullptr, {labelled(new IconLabelButton(remove, [] {}), QStringLiteral("accent"), nullptr),
+                    hoveredFace(remove, removeSize, QStringLiteral("accent, hovered")),
+                    labelled(new IconLabelButton(pin, [] {}), QStringLiteral("icon only"), nullptr),
+                    hoveredFace(pin, QSize(IconLabelButton::kHeight, IconLabelButton::kHeight))}, 12),
+      row(nullptr, {column({labelled(across, QStringLiteral("dimension"), nullptr), labelled(tight, QStringLiteral("scaled to fit"), nullptr)}),
+                    labelled(up, QStringLiteral("vertical"), nullptr)}, 16),
+  });
+}
+
+QWidget* pageCardsSample() {
+  const QSizeF a4(210, 297);
+  PagePainter filled{a4, gridPanels(a4, 2, 3), 1.5};
+  filled.panelIds = {11, 12, 13, 14};  // fewer ids than panels: the last two stay empty
+  filled.pictures = {{11, stripPicture(QSize(90, 90), QColor(0xE0, 0x7A, 0x5F))},
+                     {12, stripPicture(QSize(90, 90), QColor(0x02, 0x84, 0xC7))},
+                     {14, stripPicture(QSize(90, 90), QColor(0x65, 0xA3, 0x0D))}};
+  filled.hovered = 2;
+  auto* raised = new PageCard(filled, true);
+  raised->setFixedSize(150, 212);
+  auto* flat = new PageCard(PagePainter{QSizeF(297, 210), gridPanels(QSizeF(297, 210), 3, 2), 1.2}, false);
+  flat->setFixedSize(170, 120);
+  return row(nullptr, {labelled(raised, QStringLiteral("raised, panel 3 hovered"), nullptr), labelled(flat, QStringLiteral("flat"), nullptr)}, 18);
+}
+
+void buildTilesPage(QWidget* page, QVBoxLayout* v) {
+  const QString longLabel = QStringLiteral("Un nom bien trop long pour tenir sur la tuile");
+  v->addWidget(heading(QStringLiteral("Menu rows, buttons and page cards"), page));
+  v->addWidget(row(page, {menuRowsSample(), smallButtonsSample(longLabel), pageCardsSample()}, 28));
+
+  v->addWidget(heading(QStringLiteral("Format and page size tiles"), page));
+  {
+    const FormatTileFace a4{QStringLiteral("A4 portrait"), QStringLiteral("2480 × 3508 px"), 210.0 / 297};
+    FormatTileFace square{QStringLiteral("Carré"), QStringLiteral("3000 × 3000 px"), 1};
+    square.selected = true;
+    const FormatTileFace wide{QStringLiteral("Bande"), QStringLiteral("4000 × 1200 px"), 4000.0 / 1200};
+    FormatTileFace custom{QStringLiteral("Sur mesure"), QStringLiteral("Largeur et hauteur"), 1.4};
+    custom.custom = true;
+    const FormatTileFace longFormat{longLabel, QStringLiteral("1 × 1 px, une taille sans fin ni mesure"), 0.5};
+    const QSize formatSize(FormatTile::kWidth, FormatTile::kHeight);
+    v->addWidget(flow(page, {
+        labelled(new FormatTile(a4, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(a4, formatSize),
+        labelled(new FormatTile(square, [] {}), QStringLiteral("selected"), nullptr),
+        labelled(new FormatTile(wide, [] {}), QStringLiteral("landscape"), nullptr),
+        labelled(new FormatTile(custom, [] {}), QStringLiteral("custom"), nullptr), hoveredFace(custom, formatSize),
+        labelled(new FormatTile(longFormat, [] {}), QStringLiteral("long label"), nullptr),
+    }, 1440));
+    const PageSizeTileFace pa4{210, 297, QStringLiteral("A4")};
+    PageSizeTileFace a3{297, 420, QStringLiteral("A3")};
+    a3.selected = true;
+    const PageSizeTileFace poster{600, 400, QStringLiteral("Affiche")};
+    PageSizeTileFace free{216, 303, QStringLiteral("Personnalisé")};
+    free.custom = true;
+    const PageSizeTileFace longPage{148.5, 210, longLabel};
+    const QSize side(PageSizeTile::kSide, PageSizeTile::kSide);
+    v->addWidget(flow(page, {
+        labelled(new PageSizeTile(pa4, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(pa4, side),
+        labelled(new PageSizeTile(a3, [] {}), QStringLiteral("selected"), nullptr),
+        labelled(new PageSizeTile(poster, [] {}), QStringLiteral("600 × 400"), nullptr),
+        labelled(new PageSizeTile(free, [] {}), QStringLiteral("custom"), nullptr), hoveredFace(free, side),
+        labelled(new PageSizeTile(longPage, [] {}), QStringLiteral("long label"), nullptr),
+    }, 1440));
+  }
+
+  v->addWidget(heading(QStringLiteral("Orientations, panel layouts and note colours"), page));
+  {
+    const OrientationTileFace portrait{QStringLiteral("Portrait")};
+    OrientationTileFace landscape{QStringLiteral("Paysage"), true};
+    landscape.selected = true;
+    const OrientationTileFace longOrientation{longLabel, true};
+    const QSize orientationSize(132, OrientationTile::kHeight);
+    const QSizeF a4(210, 297);
+    const LayoutPresetTileFace one{QStringLiteral("Pleine page"), a4, 0.8, gridPanels(a4, 1, 1)};
+    const LayoutPresetTileFace strips{QStringLiteral("Trois bandes"), a4, 0.8, gridPanels(a4, 1, 3)};
+    LayoutPresetTileFace grid{QStringLiteral("Grille 2 × 3"), a4, 0.8, gridPanels(a4, 2, 3)};
+    grid.selected = true;
+    const LayoutPresetTileFace none{QStringLiteral("Sans cases"), a4, 0.8, {}};
+    const QSizeF wideMm(297, 210);
+    const LayoutPresetTileFace wideLayout{longLabel, wideMm, 0.8, gridPanels(wideMm, 3, 2)};
+    const QSize presetSize(LayoutPresetTile::kWidth, LayoutPresetTile::kHeight);
+    auto* notes = new QWidget;
+    auto* nh = new QHBoxLayout(notes);
+    nh->setContentsMargins(0, 4, 0, 0);
+    nh->setSpacing(8);
+    for (int i = 0; i < 6; ++i) nh->addWidget(new NoteColourSwatch({i, i == 2, QStringLiteral("Couleur %1").arg(i + 1)}, [] {}));
+    nh->addSpacing(8);
+    nh->addWidget(new NoteColourSwatch({-1, false, QStringLiteral("−1")}, [] {}));
+    nh->addWidget(new NoteColourSwatch({7, false, QStringLiteral("7")}, [] {}));
+    notes->setFixedSize(8 * 30 + 8, 28);
+    v->addWidget(flow(page, {
+        column({row(nullptr, {labelled(new OrientationTile(portrait, [] {}), QStringLiteral("normal"), nullptr),
+                              hoveredFace(portrait, orientationSize)}, 12),
+                row(nullptr, {labelled(new OrientationTile(landscape, [] {}), QStringLiteral("selected"), nullptr),
+                              labelled(new OrientationTile(longOrientation, [] {}), QStringLiteral("long label"), nullptr)}, 12)}),
+        labelled(new LayoutPresetTile(one, [] {}), QStringLiteral("normal"), nullptr), hoveredFace(strips, presetSize),
+        labelled(new LayoutPresetTile(grid, [] {}), QStringLiteral("selected"), nullptr),
+        labelled(new LayoutPresetTile(none, [] {}), QStringLiteral("no panels"), nullptr),
+        labelled(new LayoutPresetTile(wideLayout, [] {}), QStringLiteral("landscape, long"), nullptr),
+        column({labelled(notes, QStringLiteral("notes 0 to 5 (2 selected), then -1 and 7"), nullptr),
+                hoveredFace(NoteColourSwatchFace{4}, QSize(NoteColourSwatch::kSide, NoteColourSwatch::kSide))}),
+    }, 1440));
+  }
+  v->addStretch();
+}
+
 }  // namespace
 
 KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
@@ -469,6 +689,10 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   }
   if (page == 2) {
     buildChoicesPage(this, v);
+    return;
+  }
+  if (page == 3) {
+    buildTilesPage(this, v);
     return;
   }
 

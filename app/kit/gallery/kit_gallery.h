@@ -10,9 +10,10 @@ class KitGallery : public QWidget {
   Q_OBJECT
  public:
   // Page 0: theme, painters, icons, tips and pressable areas; page 1: buttons, dialogs and forms;
-  // page 2: cards, selectors, sliders, rows, chips, marks and menus.
+  // page 2: cards, selectors, sliders, rows, chips, marks and menus; page 3: menu rows, choice
+  // tiles, page cards and the small buttons of dialogs and panels.
   explicit KitGallery(int page = 0, QWidget* parent = nullptr);
-  static constexpr int kPages = 3;
+  static constexpr int kPages = 4;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
