@@ -289,6 +289,9 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   const WindowPlace& boardWindow() const { return boardWindow_; }
   QHash<QString, QPointF>& windowPositions() { return windowPositions_; }
   QHash<QString, QSizeF>& windowSizes() { return windowSizes_; }
+  // Every floating window back at its own place and size: the stored places are forgotten, the
+  // window layout file is written and the listeners are told.
+  void resetWindowLayout();
 
   // ---- gesture ----
   Gesture gesture() const { return gesture_; }

@@ -3,6 +3,7 @@
 // application does not offer yet end in the editor's status line (through the command guard) or
 // in nothing, never in a failure that escapes.
 #include "bridge/engine_calls.h"
+#include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "lettering/lettering_controller.h"
 #include "tools/brush_library.h"
@@ -20,6 +21,18 @@ void EditorController::onViewChanged(QObject* receiver, std::function<void()> ca
 
 void EditorController::toggleOpenMenu(Panel panel) {
   openPanel_ = openPanel_ == panel ? Panel::none : panel;
+  notify();
+}
+
+void EditorController::resetWindowLayout() {
+  const WindowLayout defaults;
+  windowPositions_.clear();
+  windowSizes_.clear();
+  boardWindow_ = {defaults.boardPlace, defaults.boardSize};
+  pagesWindow_ = {defaults.pagesPlace, defaults.pagesSize};
+  referenceWindow_ = {defaults.referencePlace, defaults.referenceSize};
+  pagesView_ = defaults.pagesView;
+  writeWindowPlaces(windowPlacesToJson(defaults));
   notify();
 }
 
