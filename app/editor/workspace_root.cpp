@@ -25,6 +25,7 @@
 #include "editor/editor_controller.h"
 #include "editor/editor_startup.h"
 #include "editor/shortcuts.h"
+#include "editor/workspace_settings.h"
 #include "editor/workspace_shell.h"
 #include "kit/dialog_frame.h"
 
@@ -195,6 +196,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 
   auto* shell = new WorkspaceShell(editor, makeWorkspaceCanvas(*editor));
   frame->setModeScreen(Screen::studio, shell);
+  joinSettings(root, *frame, *shell, *editor);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });
