@@ -25,6 +25,8 @@ namespace {
 // Opens the settings at a section; the studio's windows can be put back while a drawing is open.
 QCoro::Task<> openSettingsAt(QPointer<AppRoot> root, QPointer<EditorController> editor, SettingsSection section) {
   if (!root) co_return;
+  // The settings take the studio's place in front: its menus close first.
+  if (editor) editor->closeMenus();
   SettingsScreenOptions options{section, {}};
   if (editor && root->document().screen() == Screen::studio)
     options.resetWindowLayout = [editor] {

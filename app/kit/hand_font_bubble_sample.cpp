@@ -84,8 +84,11 @@ QRectF HandFontBubbleSample::sampleBox() const {
 void HandFontBubbleSample::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const AppPalette& pal = AppPalette::current();
-  BubbleSamplePainter{shape_, pal.ink, QColor(Qt::white), pal.sunken}.paint(p, QSizeF(size()));
+  // The bubble stands for lettering on paper: with the dark palette it keeps the light one's ink
+  // and ground, so that the dark strokes of the sample stay readable.
+  const AppPalette& current = AppPalette::current();
+  const AppPalette paper = paletteIsDark(current) ? AppPalette{} : current;
+  BubbleSamplePainter{shape_, paper.ink, QColor(Qt::white), paper.sunken}.paint(p, QSizeF(size()));
   if (!sample_ || sample_->isNull()) return;
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const QSizeF logical = QSizeF(sample_->size()) / sample_->devicePixelRatio();

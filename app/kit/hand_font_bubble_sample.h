@@ -27,8 +27,9 @@ struct BubbleSamplePainter {
 };
 
 // A 176 × 104 tile showing a bubble with a hand-made font's sample: the outline in ink, the inside
-// white (the caption's in the sunken colour) and the sample image fitted in 134 × 56 in the middle,
-// raised by 16 in the speech bubble to leave its tail free.
+// white (the caption's in the sunken colour; both of the light palette while the dark one is in
+// use) and the sample image fitted in 134 × 56 in the middle, raised by 16 in the speech bubble to
+// leave its tail free.
 class HandFontBubbleSample : public QWidget {
   Q_OBJECT
  public:

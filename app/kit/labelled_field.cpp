@@ -23,13 +23,14 @@ TextStyle errorStyle() { return kitTextStyle(12, 400, AppPalette::current().dang
 class PaintedLines : public QWidget {
  public:
   using Lines = std::function<std::vector<std::pair<QString, TextStyle>>()>;
-  PaintedLines(Lines lines, double gap, QWidget* parent) : QWidget(parent), lines_(std::move(lines)), gap_(gap) {
+  PaintedLines(Lines lines, double gap, double top, QWidget* parent)
+      : QWidget(parent), lines_(std::move(lines)), gap_(gap), top_(top) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
   }
   int heightForWidth(int width) const override {
-    double h = 0;
+    double h = top_;
     bool first = true;
     for (const auto& [text, style] : lines_()) {
       if (text.isEmpty()) continue;
@@ -44,7 +45,7 @@ class PaintedLines : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    double y = 0;
+    double y = top_;
     bool first = true;
     for (const auto& [text, style] : lines_()) {
       if (text.isEmpty()) continue;
@@ -58,6 +59,7 @@ class PaintedLines : public QWidget {
  private:
   Lines lines_;
   double gap_;
+  double top_;
 };
 
 // A row of controls that wraps; its height follows from the width.
@@ -93,11 +95,11 @@ void LabelledField::build(QWidget* control) {
   v->setContentsMargins(0, 0, 0, kBelow);
   v->setSpacing(0);
   caption_ = new PaintedLines([this] { return std::vector<std::pair<QString, TextStyle>>{{label_, labelStyle()}, {help_, helpStyle()}}; },
-                              3, this);
+                              3, 0, this);
   v->addWidget(caption_);
   v->addSpacing(kControlGap);
   if (control_) v->addWidget(control_);
-  errorLine_ = new PaintedLines([this] { return std::vector<std::pair<QString, TextStyle>>{{error_, errorStyle()}}; }, 0, this);
+  errorLine_ = new PaintedLines([this] { return std::vector<std::pair<QString, TextStyle>>{{error_, errorStyle()}}; }, 0, 6, this);
   v->addWidget(errorLine_);
   errorLine_->setVisible(false);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

@@ -3,8 +3,8 @@
 namespace quvrel {
 
 LargeDialogFrame::LargeDialogFrame(QWidget* content, double maxWidth, double height, const QString& windowTitle,
-                                   QWidget* parent)
-    : DialogFrame(content, maxWidth, height, {}, std::nullopt, parent) {
+                                   const QString& eyebrow, QWidget* parent)
+    : DialogFrame(content, maxWidth, height, eyebrow, std::nullopt, parent) {
   setWindowTitle(windowTitle);
   setAccessibleName(windowTitle);
 }

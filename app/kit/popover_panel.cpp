@@ -12,6 +12,7 @@
 #include "kit/appearance.h"
 #include "kit/outset_shadow.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -77,6 +78,7 @@ PopoverPanel::PopoverPanel(QWidget* content, Options options, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setAttribute(Qt::WA_TranslucentBackground);
     scroll_->viewport()->setAutoFillBackground(false);
+    useThemedScrollBar(scroll_);
     scroll_->setWidget(content_);
     content_->setAutoFillBackground(false);
   } else if (content_) {

@@ -54,18 +54,6 @@ void policyChips(ChipGroup<QString>& group, const UiText& texts, const QString& 
 
 }  // namespace
 
-template <typename T>
-void ChipGroup<T>::select(const T& current) const {
-  for (const auto& [value, c] : chips) c->setSelected(value == current);
-}
-
-template <typename T>
-std::vector<QWidget*> ChipGroup<T>::widgets() const {
-  std::vector<QWidget*> out;
-  for (const auto& entry : chips) out.push_back(entry.second);
-  return out;
-}
-
 QString nativeLanguageName(const QString& code) {
   for (const Language& l : kLanguages)
     if (code == QLatin1String(l.code)) return QString::fromUtf8(l.nativeName);
@@ -292,9 +280,5 @@ void SavingPage::refresh() {
   follow(true, exportField_, exportRow_, exportShown_);
   autosave_.select(prefs().autosaveMinutes);
 }
-
-template struct ChipGroup<QString>;
-template struct ChipGroup<bool>;
-template struct ChipGroup<int>;
 
 }  // namespace quvrel

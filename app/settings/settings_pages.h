@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/enums.h"
+#include "kit/choice_rows.h"
 #include "settings/settings_page.h"
 
 namespace quvrel {
@@ -17,7 +18,6 @@ class FolderRow;
 class LabelledField;
 class PaintBox;
 class SecondaryButton;
-class ToggleChip;
 
 // The native name of one of the five languages ("Italiano" for "it"); empty for any other code.
 QString nativeLanguageName(const QString& code);
@@ -28,8 +28,15 @@ QString systemLanguageCode();
 template <typename T>
 struct ChipGroup {
   std::vector<std::pair<T, ToggleChip*>> chips;
-  void select(const T& current) const;
-  std::vector<QWidget*> widgets() const;
+  // The chip of the current value is selected, the others not.
+  void select(const T& current) const {
+    for (const auto& [value, chip] : chips) chip->setSelected(value == current);
+  }
+  std::vector<QWidget*> widgets() const {
+    std::vector<QWidget*> out;
+    for (const auto& entry : chips) out.push_back(entry.second);
+    return out;
+  }
 };
 
 // General: language, start mode, bug reports, updates (unless switched off) and the quit question.

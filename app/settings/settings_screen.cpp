@@ -16,6 +16,7 @@
 #include "kit/dialog_route.h"
 #include "kit/large_dialog_frame.h"
 #include "kit/section_heading.h"
+#include "kit/themed_scroll_bar.h"
 #include "settings/appearance_section.h"
 #include "settings/settings_pages.h"
 
@@ -116,6 +117,7 @@ void SettingsScreen::build() {
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   transparent(scroll_);
   scroll_->viewport()->setAutoFillBackground(false);
+  useThemedScrollBar(scroll_);
   row->addWidget(scroll_, 1);
   layout_->addWidget(body, 1);
 
@@ -217,6 +219,7 @@ void SettingsScreen::showSection(SettingsSection section) {
   if (QWidget* shown = scroll_->takeWidget()) shown->hide();
   QWidget* page = pageFor(section_);
   scroll_->setWidget(page);
+  page->setAutoFillBackground(false);  // the scroll area turns it on
   page->show();
   scroll_->verticalScrollBar()->setValue(0);
 }
@@ -251,7 +254,8 @@ QCoro::Task<> openSettingsDialog(QWidget* context, DocumentController& document,
   QPointer<DocumentController> target(&document);
   auto showing = showAppDialog<bool>(context, [target, options]() -> QWidget* {
     if (!target) return nullptr;
-    return new LargeDialogFrame(new SettingsScreen(*target, options), kSettingsWidth, kSettingsHeight, QStringLiteral("Quvrel"));
+    const QString product = QStringLiteral("Quvrel");
+    return new LargeDialogFrame(new SettingsScreen(*target, options), kSettingsWidth, kSettingsHeight, product, product);
   });
   co_await std::move(showing);
 }
