@@ -30,7 +30,7 @@ int contentHeightFor(const QWidget* w, int width) {
   if (!w) return 0;
   if (w->hasHeightForWidth()) return w->heightForWidth(width);
   if (w->layout() && w->layout()->hasHeightForWidth()) return w->layout()->totalHeightForWidth(width);
-  return w->sizeHint().height();
+  return std::max(w->sizeHint().height(), w->minimumHeight());
 }
 
 // Draws the panel and its content with the entrance's opacity and scale about the origin.
@@ -132,8 +132,12 @@ void PopoverPanel::setMaxHeight(std::optional<double> height) {
 
 void PopoverPanel::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (animationsReduced()) return;
   entrance_.stop();
+  if (animationsReduced()) {
+    entrance_.setCurrentTime(kEntranceMs);
+    applyEntrance();
+    return;
+  }
   entrance_.setCurrentTime(0);
   applyEntrance();
   entrance_.start();
