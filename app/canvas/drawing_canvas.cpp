@@ -133,8 +133,6 @@ void DrawingCanvas::refreshCursor() {
   setCursor(cursorShapeOf(c));
 }
 
-// ---- layout ----
-
 void DrawingCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QSizeF now(size());
@@ -153,8 +151,6 @@ void DrawingCanvas::applyViewport(QSizeF size) {
   editor_.refreshView();
   editor_.scheduleRefresh();
 }
-
-// ---- painting ----
 
 void DrawingCanvas::canvasChanged() {
   collectSceneChanges();
@@ -279,8 +275,6 @@ void DrawingCanvas::paintEvent(QPaintEvent* event) {
   }
   feedbackShown_ = feedback.bounds();
 }
-
-// ---- pointers ----
 
 bool DrawingCanvas::event(QEvent* event) {
   switch (event->type()) {
@@ -438,8 +432,6 @@ void DrawingCanvas::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   routing_.pointerLeft();
 }
-
-// ---- zoom and keys ----
 
 void DrawingCanvas::wheelEvent(QWheelEvent* e) {
   const double down = wheelScrollDown(e->angleDelta(), e->pixelDelta());

@@ -5,10 +5,10 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/atomic_file.h"
+#include "base/errors.h"
 #include "core/error_report.h"
-#include "core/errors.h"
 #include "core/journal.h"
 
 namespace quvrel {

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "core/enums.h"
+#include "kit/bubble_shape.h"
 
 namespace quvrel {
 

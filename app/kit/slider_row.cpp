@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "kit/small_parts.h"
+#include "kit/value_slider.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
 

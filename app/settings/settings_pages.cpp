@@ -7,7 +7,7 @@
 #include <array>
 
 #include "core/app_preferences.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/file_selector.h"
 #include "core/project_files.h"
 #include "core/startup_sequence.h"
@@ -16,7 +16,7 @@
 #include "kit/labelled_field.h"
 #include "kit/paint_box.h"
 #include "kit/section_heading.h"
-#include "kit/small_parts.h"
+#include "kit/themed_switch.h"
 #include "kit/splash_card.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"

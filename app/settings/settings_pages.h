@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/enums.h"
+#include "core/app_preferences.h"
 #include "kit/choice_rows.h"
 #include "settings/settings_page.h"
 

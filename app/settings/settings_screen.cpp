@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/app_preferences.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/document_controller.h"
 #include "kit/appearance.h"
 #include "kit/buttons.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/enums.h"
+#include "settings/settings_sections.h"
 #include "core/ui_text.h"
 #include "settings/settings_page.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/app_preferences.h"
 #include "core/appearance_settings.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "kit/dialog_frame.h"
 
 namespace quvrel {

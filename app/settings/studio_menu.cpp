@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/app_preferences.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "kit/appearance.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"

@@ -14,11 +14,11 @@
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
 #include "core_test_util.h"
-#include "editor/document_frame.h"
 #include "editor/editor_controller.h"
-#include "editor/workspace_root.h"
-#include "editor/workspace_shell.h"
+#include "root/workspace_root.h"
 #include "root_support.h"
+#include "workspace/document_frame.h"
+#include "workspace/workspace_shell.h"
 
 namespace quvrel {
 namespace {

@@ -18,7 +18,7 @@
 #include "core/atomic_file.h"
 #include "core/document_controller.h"
 #include "core/ui_text.h"
-#include "editor/workspace_appearance.h"
+#include "core/appearance_join.h"
 #include "kit/appearance.h"
 #include "kit/large_dialog_frame.h"
 #include "kit/overlay.h"

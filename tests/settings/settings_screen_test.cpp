@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "kit/choice_rows.h"
-#include "kit/small_parts.h"
+#include "kit/themed_switch.h"
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"
 #include "kit/labelled_field.h"

@@ -1,7 +1,7 @@
 #include <QVBoxLayout>
 
 #include "kit/choice_rows.h"
-#include "kit/small_parts.h"
+#include "kit/themed_switch.h"
 #include "kit/choice_cards.h"
 #include "settings/settings_pages.h"
 #include "settings/studio_menu.h"
