@@ -11,6 +11,7 @@
 
 #include "kit/appearance.h"
 #include "kit/outset_shadow.h"
+#include "kit/splash_card.h"
 #include "kit/theme.h"
 #include "kit/themed_scroll_bar.h"
 
@@ -61,11 +62,7 @@ class EntranceEffect : public QGraphicsEffect {
 }  // namespace
 
 double PopoverPanel::easedAt(double fraction) {
-  static const QEasingCurve curve = [] {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return c;
-  }();
+  static const QEasingCurve curve = splashEaseOut();  // the same cubic (0, 0, 0.58, 1)
   return curve.valueForProgress(std::clamp(fraction, 0.0, 1.0));
 }
 

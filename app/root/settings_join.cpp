@@ -8,7 +8,6 @@
 #include "core/appearance_settings.h"
 #include "base/async.h"
 #include "core/document_controller.h"
-#include "core/shortcut_labels.h"
 #include "editor/editor_controller.h"
 #include "kit/appearance.h"
 #include "lettering/lettering_controller.h"
@@ -16,6 +15,7 @@
 #include "settings/settings_write_alert.h"
 #include "settings/studio_menu.h"
 #include "workspace/document_frame.h"
+#include "workspace/menu_help.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -40,15 +40,6 @@ std::function<void()> settingsAction(QPointer<AppRoot> root, QPointer<EditorCont
   return [root, editor, section] { startDetached(openSettingsAt(root, editor, section)); };
 }
 
-MenuEntry entry(const UiText& texts, const char* key, const char* icon, const char* shortcut, std::function<void()> action) {
-  MenuEntry e;
-  e.label = texts.text(QString::fromUtf8(key));
-  e.icon = QString::fromUtf8(icon);
-  if (*shortcut) e.shortcut = shortcutLabel(QString::fromUtf8(shortcut), texts);
-  e.action = std::move(action);
-  return e;
-}
-
 }  // namespace
 
 void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
@@ -65,10 +56,10 @@ void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor)
   editor.setCallbacks(std::move(callbacks));
 
   frame.setMenuEntries(QStringLiteral("menu_edit"), [texts, app, studio]() -> std::vector<MenuEntry> {
-    return {entry(texts(), "menu_settings", "reglages", "Ctrl+,", settingsAction(app, studio, SettingsSection::general))};
+    return {textMenuEntry(texts(), "menu_settings", "reglages", "Ctrl+,", settingsAction(app, studio, SettingsSection::general))};
   });
   frame.setMenuEntries(QStringLiteral("menu_view"), [texts, app, studio]() -> std::vector<MenuEntry> {
-    MenuEntry dark = entry(texts(), "dark_mode", "", "", [studio] {
+    MenuEntry dark = textMenuEntry(texts(), "dark_mode", "", "", [studio] {
       setAppearance({.dark = !currentAppearance().dark});
       if (studio) {
         studio->raiseCanvasRevision();
@@ -76,7 +67,7 @@ void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor)
       }
     });
     dark.checked = currentAppearance().dark;
-    return {dark, entry(texts(), "menu_appearance", "palette", "", settingsAction(app, studio, SettingsSection::appearance))};
+    return {dark, textMenuEntry(texts(), "menu_appearance", "palette", "", settingsAction(app, studio, SettingsSection::appearance))};
   });
 
   StudioMenuHooks hooks;

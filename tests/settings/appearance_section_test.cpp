@@ -38,7 +38,7 @@ TEST_F(AppearanceSectionTest, DarkAndLightPlumGiveTheirFourAccentColours) {
   tap(labelled<ToggleChip>(page, QStringLiteral("Light")));
   EXPECT_EQ(accentRoles(), QStringList({"#A77BA8", "#875B88", "#F0E4F0", "#FFFFFF"}));
   waitForQueuedWrites();
-  EXPECT_EQ(readBytes(appearance->filePath()), R"({"style":"board","accent":"plum","hover":"auto","dark":false})");
+  EXPECT_EQ(readFile(appearance->filePath()), R"({"style":"board","accent":"plum","hover":"auto","dark":false})");
 }
 
 TEST_F(AppearanceSectionTest, TheFileChoosesTheStyleByItsStoredIdAndAnUnknownAccentStaysBrown) {
@@ -57,7 +57,7 @@ TEST_F(AppearanceSectionTest, TheFileChoosesTheStyleByItsStoredIdAndAnUnknownAcc
     appearance = std::make_unique<AppearanceSettings>(freshDir(QStringLiteral("appearance")));
     AppearanceSettings::setInstance(appearance.get());
     joinAppearanceSettings(*appearance);
-    writeBytes(appearance->filePath(), c.file);
+    writeFile(appearance->filePath(), c.file);
     QCoro::waitFor(appearance->load());
     AppearanceSection* page = openAppearance();
     EXPECT_EQ(selectedStyles(page), QList<WindowStyle>{c.style});
@@ -78,7 +78,7 @@ TEST_F(AppearanceSectionTest, AStyleCardAndAHoverChipChangeTheAppearanceInPlace)
   tap(labelled<ToggleChip>(page, QStringLiteral("Press")));
   EXPECT_EQ(currentAppearance().hover, HoverEffect::press);
   waitForQueuedWrites();
-  EXPECT_EQ(readBytes(appearance->filePath()), R"({"style":"tone","accent":"brown","hover":"press","dark":false})");
+  EXPECT_EQ(readFile(appearance->filePath()), R"({"style":"tone","accent":"brown","hover":"press","dark":false})");
 }
 
 TEST_F(AppearanceSectionTest, TheTryButtonAndTheTipsSwitchLeaveTheAppearanceFileAlone) {
@@ -93,7 +93,7 @@ TEST_F(AppearanceSectionTest, TheTryButtonAndTheTipsSwitchLeaveTheAppearanceFile
   EXPECT_EQ(preferences->revision(), prefsRevision + 1);
   EXPECT_EQ(appearance->revision(), appearanceRevision);
   waitForQueuedWrites();
-  EXPECT_TRUE(readBytes(preferences->filePath()).contains(R"("showTooltips":false)"));
+  EXPECT_TRUE(readFile(preferences->filePath()).contains(R"("showTooltips":false)"));
   EXPECT_FALSE(QFile::exists(appearance->filePath()));
 }
 

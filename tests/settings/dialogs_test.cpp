@@ -16,7 +16,7 @@ TEST_F(SettingsDialogsTest, AFailedSettingsWriteIsJournalledAndToldOnceKeepingTh
   Journal journal(freshDir(QStringLiteral("journal")));
   ScopedJournal scoped(journal);
   // The folder of the files is a plain file: no write can succeed.
-  writeBytes(dir + "/blocked", "not a folder");
+  writeFile(dir + "/blocked", "not a folder");
   AppPreferences blocked(dir + "/blocked");
   AppearanceSettings blockedAppearance(dir + "/blocked");
   SettingsWriteAlert alert(blocked, blockedAppearance, {[this] { return window.get(); }, [this] { return *document.texts(); }});

@@ -24,43 +24,11 @@
 #include "kit/overlay.h"
 #include "settings/settings_screen.h"
 #include "test_env.h"
+#include "../core/core_test_util.h"
 
 namespace quvrel::test {
 
-inline QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
-
 inline QString hexOf(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
-
-// Sets (or, with none, removes) an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
-    if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-    if (value)
-      qputenv(name, *value);
-    else
-      qunsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      qputenv(name_, *old_);
-    else
-      qunsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<QByteArray> old_;
-};
 
 // The settings files in a fresh folder, joined to the kit as the application joins them; English
 // texts; a shown window for the dialogs; no motion.

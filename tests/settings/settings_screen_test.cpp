@@ -109,7 +109,7 @@ TEST_F(SettingsScreenTest, UpdatesGroupFollowsQvNoUpdatesAndEveryChoiceClearsThe
   EXPECT_EQ(preferences->values().updates, "never");
   EXPECT_EQ(preferences->values().updateSkipped, "");
   waitForQueuedWrites();
-  EXPECT_TRUE(readBytes(preferences->filePath()).contains(R"("updates":"never","updateSkipped":"")"));
+  EXPECT_TRUE(readFile(preferences->filePath()).contains(R"("updates":"never","updateSkipped":"")"));
 }
 
 TEST_F(SettingsScreenTest, LanguageChipsNativeNamesAndTheSystemChoice) {
@@ -143,7 +143,7 @@ TEST_F(SettingsScreenTest, ANewLanguageRebuildsEveryTextAndKeepsTheSection) {
 }
 
 TEST_F(SettingsScreenTest, AutosaveOfThreeMinutesInTheFileShowsOff) {
-  writeBytes(dir + "/preferences.json", R"({"autosaveMinutes":3})");
+  writeFile(dir + "/preferences.json", R"({"autosaveMinutes":3})");
   load();
   SettingsScreen* screen = openScreen({SettingsSection::saving, {}});
   QWidget* page = screen->currentContent();
@@ -274,7 +274,7 @@ TEST_F(ResetDefaultsTest, ConfirmedResetKeepsTheUpdateChoiceAndDeclinedChangesNo
   EXPECT_EQ(preferences->values(), expected);
   EXPECT_EQ(currentAppearance(), Appearance{});
   waitForQueuedWrites();
-  EXPECT_EQ(readBytes(appearance->filePath()), R"({"style":"board","accent":"brown","hover":"auto","dark":false})");
+  EXPECT_EQ(readFile(appearance->filePath()), R"({"style":"board","accent":"brown","hover":"auto","dark":false})");
 }
 
 TEST_F(SettingsScreenTest, ClosingTheDialogWritesNothingMore) {
@@ -294,7 +294,7 @@ TEST_F(SettingsScreenTest, ClosingTheDialogWritesNothingMore) {
     ASSERT_NE(route, nullptr);
     tap(labelled<ToggleChip>(route, QStringLiteral("Last project")));
     waitForQueuedWrites();
-    const QByteArray stored = readBytes(preferences->filePath());
+    const QByteArray stored = readFile(preferences->filePath());
     EXPECT_TRUE(stored.contains(R"("reopenLast":true)"));
     const int prefsRevision = preferences->revision(), appearanceRevision = appearance->revision();
     c.close(route);
@@ -304,7 +304,7 @@ TEST_F(SettingsScreenTest, ClosingTheDialogWritesNothingMore) {
     waitForQueuedWrites();
     EXPECT_EQ(preferences->revision(), prefsRevision);
     EXPECT_EQ(appearance->revision(), appearanceRevision);
-    EXPECT_EQ(readBytes(preferences->filePath()), stored);
+    EXPECT_EQ(readFile(preferences->filePath()), stored);
     EXPECT_EQ(window->findChild<DialogRoute*>(), nullptr);
     preferences->update({.reopenLast = false});
   }

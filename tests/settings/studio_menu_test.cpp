@@ -128,7 +128,7 @@ TEST_F(StudioMenuTest, DarkModeWritesTheAppearanceAndTheSettingsShowIt) {
   EXPECT_TRUE(labelled<ToggleChip>(screen->currentContent(), QStringLiteral("Dark"))->isSelected());
   EXPECT_FALSE(labelled<ToggleChip>(screen->currentContent(), QStringLiteral("Light"))->isSelected());
   waitForQueuedWrites();
-  EXPECT_EQ(readBytes(appearance->filePath()), R"({"style":"board","accent":"brown","hover":"auto","dark":true})");
+  EXPECT_EQ(readFile(appearance->filePath()), R"({"style":"board","accent":"brown","hover":"auto","dark":true})");
 }
 
 }  // namespace
