@@ -1,4 +1,8 @@
-# Both sides of the engine interface are generated from one table into the build folder.
+# Both sides of the engine interface are generated from one table into the build folder; the C
+# structs and export signatures are one header that both sides include ("abi/engine_abi.h").
+add_library(quvrel_engine_abi INTERFACE)
+target_include_directories(quvrel_engine_abi INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+set(QUVREL_ENGINE_ABI_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QUVREL_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 set(QUVREL_INTERFACE_TABLE ${CMAKE_CURRENT_LIST_DIR}/engine_interface.txt)
