@@ -2,10 +2,10 @@
 """Writes both sides of the engine interface from engine_interface.txt.
 
 Usage: generate_interface.py TABLE OUT_DIR
-Writes OUT_DIR/app/bridge/{interface_hash.h, engine_records.h, engine_records.cpp,
-engine_calls.h, engine_calls.cpp, bridge_api_methods.inc, engine_record_samples.h} and
-OUT_DIR/engine/api/{interface_hash.h, engine_records.h, engine_records.cpp,
-engine_functions.h, engine_dispatch.cpp}.
+Writes OUT_DIR/app/bridge/{interface_hash.h, engine_function_ids.h, engine_records.h,
+engine_records.cpp, engine_calls.h, engine_calls.cpp, bridge_api_methods.inc,
+engine_record_samples.h} and OUT_DIR/engine/api/{interface_hash.h, engine_function_ids.h,
+engine_records.h, engine_records.cpp, engine_functions.h, engine_dispatch.cpp}.
 """
 import os
 import re
@@ -177,6 +177,22 @@ def content_hash(functions, records, order):
     return h - (1 << 32) if h >= (1 << 31) else h
 
 
+def function_names(fn):
+    """Every name the table gives a function: its own, then its aliases."""
+    return [fn["name"]] + fn.get("aliases", [])
+
+
+def gen_function_ids(functions, namespace, path):
+    out = ["#pragma once", "// Generated from the engine interface table; do not edit.",
+           "// The id of every engine function, under each of the names the table gives it.",
+           "#include <cstdint>", "", "namespace %s::functionId {" % namespace, ""]
+    for fn in functions:
+        for name in function_names(fn):
+            out.append("inline constexpr std::int32_t %s = %d;" % (name, fn["id"]))
+    out += ["", "}  // namespace %s::functionId" % namespace]
+    write(path, "\n".join(out) + "\n")
+
+
 # ---- application side ----
 
 APP_TYPES = {"uint8": "int", "bool": "bool", "int32": "qint32", "uint32": "quint32", "float32": "double",
@@ -288,6 +304,7 @@ inline constexpr int kInterfaceFunctionCount = %d;
 inline constexpr int kInterfaceRecordCount = %d;
 }  // namespace quvrel::bridge
 """ % (hash_value, len(functions), len(records)))
+    gen_function_ids(functions, "quvrel", os.path.join(d, "engine_function_ids.h"))
 
     h = ["#pragma once", "// Generated from the engine interface table; do not edit.",
          "#include <QByteArray>", "#include <QHash>", "#include <QList>", "#include <QString>", "",
@@ -516,6 +533,7 @@ namespace quvrel::engine {
 inline constexpr std::int32_t kInterfaceContentHash = %d;
 }  // namespace quvrel::engine
 """ % hash_value)
+    gen_function_ids(functions, "quvrel::engine", os.path.join(d, "engine_function_ids.h"))
     h = ["#pragma once", "// Generated from the engine interface table; do not edit.",
          "#include <cstdint>", "#include <optional>", "#include <string>", "#include <vector>", "",
          '#include "api/wire_codec.h"', "", "namespace quvrel::engine {", ""]

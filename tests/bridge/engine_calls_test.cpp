@@ -64,7 +64,7 @@ TEST(EngineLibInit, SecondInitFailsAndLeavesTheBridgeUsable) {
   EXPECT_THROW(awaitTask(b.lib.init(b.fake.library())), StateError);
   ASSERT_TRUE(b.lib.isInitialised());
   b.fake.pushReply(hexBytes("00020000006f6b"));
-  EXPECT_EQ(b.api().runSyncTask(262, [](WireWriter&) {}, textWithoutError), QStringLiteral("ok"));
+  EXPECT_EQ(b.api().runSyncTask(functionId::engineProjectExtension, [](WireWriter&) {}, textWithoutError), QStringLiteral("ok"));
 }
 
 // The generated wrappers go through the process's bridge: they fail at once before it is
@@ -85,10 +85,10 @@ TEST(EngineLibInit, ProcessBridgeWrappers) {
   EXPECT_EQ(enginePageGeometry(0x1FF, 2).cells.size(), 0);
   const QList<FakeCall> calls = fake.calls();
   ASSERT_EQ(calls.size(), 2);
-  EXPECT_EQ(calls[0].id, 262);
+  EXPECT_EQ(calls[0].id, functionId::engineProjectExtension);
   EXPECT_FALSE(calls[0].async);
   EXPECT_TRUE(calls[0].bytes.isEmpty());  // no arguments: an empty buffer
-  EXPECT_EQ(calls[1].id, 224);
+  EXPECT_EQ(calls[1].id, functionId::enginePageGeometry);
   EXPECT_EQ(calls[1].bytes.toHex(), QByteArray("ff02"));  // uint8 arguments keep their low 8 bits
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "api/engine_dispatcher.h"
+#include "api/engine_function_ids.h"
 #include "api/handle_registry.h"
 #include "api/wire_codec.h"
 
@@ -40,14 +41,14 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
     std::string text;
   };
   const Case cases[] = {
-      {"implemented function", 262, false, {}, 0, "qvx"},
-      {"function not implemented yet", 245, false, {}, 1, "not implemented: serviceBaseUrl"},
+      {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
+      {"function not implemented yet", functionId::serviceBaseUrl, false, {}, 1, "not implemented: serviceBaseUrl"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
-      {"synchronous function called asynchronously", 262, true, {}, 3, "engineProjectExtension is synchronous"},
-      {"arguments longer than the function's", 262, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
-      {"arguments shorter than the function's", 79, false, {1, 0}, 3,
+      {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3, "engineProjectExtension is synchronous"},
+      {"arguments longer than the function's", functionId::engineProjectExtension, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
+      {"arguments shorter than the function's", functionId::engineNewSheet, false, {1, 0}, 3,
        "the call's arguments end before the value at offset 0"},
-      {"stale session handle", 1, false, uint64Bytes(0xDEAD0000), 3, "stale or foreign DrawingSession handle"},
+      {"stale session handle", functionId::engineSelectionInfo, false, uint64Bytes(0xDEAD0000), 3, "stale or foreign DrawingSession handle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +70,7 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
                                                 });
   const std::uint64_t address = sessionRegistry().adopt(std::move(session));
   ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(41, false, uint64Bytes(address));
+  const Reply reply = call(functionId::enginePerspectiveCall, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
   EXPECT_EQ(reply.text, "not implemented: enginePerspectiveCall");
   EXPECT_EQ(sessionRegistry().count(address), 1);
