@@ -68,9 +68,9 @@ def parse_table(path):
                     current["fields"].append({"name": parts[0], "type": ftype,
                                               "never": "never" in flags, "clamp": clamp})
                     continue
-                m = re.fullmatch(r"alias\s+(\w+)\s+(\d+)", line.strip())
+                m = re.fullmatch(r"(alias|name)\s+(\w+)\s+(\d+)", line.strip())
                 if m:
-                    aliases.append({"name": m.group(1), "id": int(m.group(2)), "line": number})
+                    aliases.append({"kind": m.group(1), "name": m.group(2), "id": int(m.group(3)), "line": number})
                     continue
                 m = re.fullmatch(r"record\s+(\w+)", line.strip())
                 if m:
@@ -114,7 +114,13 @@ def parse_table(path):
         if alias["name"] in names:
             raise TableError("%s:%d: name already used: %s" % (path, alias["line"], alias["name"]))
         names.add(alias["name"])
-        by_id[alias["id"]].setdefault("aliases", []).append(alias["name"])
+        fn = by_id[alias["id"]]
+        if alias["kind"] == "alias":
+            fn.setdefault("aliases", []).append(alias["name"])
+        elif "called" in fn:
+            raise TableError("%s:%d: function %d already has a name" % (path, alias["line"], alias["id"]))
+        else:
+            fn["called"] = alias["name"]
 
     def check(t, where, allow_handle):
         if isinstance(t, tuple):
@@ -177,9 +183,19 @@ def content_hash(functions, records, order):
     return h - (1 << 32) if h >= (1 << 31) else h
 
 
+def code_name(fn):
+    """The name the engine defines a function under: its "name" line's, else the table's own."""
+    return fn.get("called", fn["name"])
+
+
+def second_names(fn):
+    """The application's further wrappers of a function: its "name" line's, then its aliases."""
+    return ([fn["called"]] if "called" in fn else []) + fn.get("aliases", [])
+
+
 def function_names(fn):
-    """Every name the table gives a function: its own, then its aliases."""
-    return [fn["name"]] + fn.get("aliases", [])
+    """Every name the table gives a function."""
+    return [fn["name"]] + second_names(fn)
 
 
 def gen_function_ids(functions, namespace, path):
@@ -417,7 +433,7 @@ inline constexpr int kInterfaceRecordCount = %d;
         wc.append("  return %s<%s>(%d, [%s](WireWriter& w) { %s }, codec);" % (runner, res, fn["id"], capture, body))
         wc.append("}")
         wc.append("%s %s(%s) { return EngineLib::instance().api().%s(%s); }" % (ret, fn["name"], params, fn["name"], names))
-        for alias in fn.get("aliases", []):
+        for alias in second_names(fn):
             inc.append("%s %s(%s);  // same call as %s" % (ret, alias, params, fn["name"]))
             wh.append("%s %s(%s);  // same call as %s" % (ret, alias, params, fn["name"]))
             wc.append("%s bridge::BridgeApi::%s(%s) { return %s(%s); }" % (ret, alias, params, fn["name"], names))
@@ -599,8 +615,8 @@ inline constexpr std::int32_t kInterfaceContentHash = %d;
             dc.append("    }")
             continue
         params = ", ".join("%s %s" % (eng_param(a["type"]), a["name"]) for a in fn["args"])
-        fh.append("%s %s(%s);" % (eng_type(fn["result"]), fn["name"], params))
-        call = "%s(%s)" % (fn["name"], ", ".join("a%d" % i for i in range(len(fn["args"]))))
+        fh.append("%s %s(%s);" % (eng_type(fn["result"]), code_name(fn), params))
+        call = "%s(%s)" % (code_name(fn), ", ".join("a%d" % i for i in range(len(fn["args"]))))
         if fn["result"] == "unit":
             dc.append("      %s;" % call)
         else:

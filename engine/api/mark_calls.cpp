@@ -86,10 +86,10 @@ void engineShapeDrag(const Session& sheet, float xOfStart, float yOfStart, float
 
 void engineEndShape(const Session& sheet) { endGesture(sheet); }
 void engineEndStamp(const Session& sheet) { endGesture(sheet); }
-void engineCall38(const Session& sheet) { endGesture(sheet); }
-void engineSelectionCall57(const Session& sheet) { endGesture(sheet); }
-void engineSelectionCall58(const Session& sheet) { endGesture(sheet); }
-void engineSelectionCall59(const Session& sheet) { endGesture(sheet); }
+void engineStopStroke(const Session& sheet) { endGesture(sheet); }
+void engineFinishShape(const Session& sheet) { endGesture(sheet); }
+void engineFinishStamp(const Session& sheet) { endGesture(sheet); }
+void engineEndStroke(const Session& sheet) { endGesture(sheet); }
 
 void engineBeginGradient(const Session& sheet) {
   auto guard = sheet->lock();
@@ -114,7 +114,7 @@ bool engineCommitPreview(const Session& sheet) {
 }
 
 // A gradient abandoned: its preview goes and the layer is as it was.
-void engineSessionCall33(const Session& sheet) {
+void engineStopGradient(const Session& sheet) {
   auto guard = sheet->lock();
   sheet->tools().stopGradient();
   sheet->endMark();
@@ -143,7 +143,7 @@ std::optional<std::uint32_t> enginePickColour(const Session& sheet, float x, flo
   return MarkTools::pickColour(sheet->composite(), float(p.x), float(p.y));
 }
 
-void engineCall108(const Session& sheet, const BrushSettings& brush) {
+void engineSetBrush(const Session& sheet, const BrushSettings& brush) {
   auto guard = sheet->lock();
   // An id the engine does not know is kept and drawn with the plain round brush.
   sheet->tools().setBrush(brush);
@@ -155,7 +155,7 @@ bool engineIsStampBrush(const Session& sheet) {
 }
 
 // The cursor ring is drawn in canvas pixels.
-float engineReadDouble17(const Session& sheet) {
+float engineBrushCursorSize(const Session& sheet) {
   auto guard = sheet->lock();
   return float(sheet->tools().brushCursorSize() * sheet->session().view().zoom());
 }
@@ -165,7 +165,7 @@ void engineSetHand(const Session& sheet, const HandSettings& handSettings) {
   sheet->tools().setHand(handSettings);
 }
 
-void engineLetteringCall116(const Session& sheet, float x, float y) {
+void engineSetPenTilt(const Session& sheet, float x, float y) {
   auto guard = sheet->lock();
   sheet->tools().setPenTilt(x, y);
 }
@@ -176,7 +176,7 @@ void engineSetSymmetry(const Session& sheet, std::int32_t symmetryMode) {
 }
 
 std::optional<BrushSettings> engineBrushDefaults(const std::string& brushId) { return brushDefaults(brushId); }
-std::vector<std::string> engineIdList269() { return brushIds(); }
-std::vector<std::string> engineIdList270() { return screentoneIds(); }
+std::vector<std::string> engineBrushIds() { return brushIds(); }
+std::vector<std::string> engineScreentoneIds() { return screentoneIds(); }
 
 }  // namespace quvrel::engine

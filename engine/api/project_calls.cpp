@@ -41,9 +41,9 @@ void engineSaveProject(const ProjectRef& project) {
   auto guard = project->lock();
   engineSaveProject(project->project());
 }
-void engineCall193(const ProjectRef& project, const std::string& path) {
+void engineSaveProjectAs(const ProjectRef& project, const std::string& path) {
   auto guard = project->lock();
-  engineCall193(project->project(), path);
+  engineSaveProjectAs(project->project(), path);
 }
 ProjectInfo engineProjectInfo(const ProjectRef& project) {
   auto guard = project->lock();
@@ -57,22 +57,22 @@ bool engineIsDirty(const ProjectRef& project) {
   auto guard = project->lock();
   return engineIsDirty(project->project());
 }
-void engineCall197(const ProjectRef& project, const std::string& identifier) {
+void engineSetProjectUid(const ProjectRef& project, const std::string& identifier) {
   auto guard = project->lock();
-  engineCall197(project->project(), identifier);
+  engineSetProjectUid(project->project(), identifier);
 }
 
-std::uint64_t engineCall150(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
+std::uint64_t engineInsertPage(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
   auto guard = project->lock();
-  return engineCall150(project->project(), position, layout);
+  return engineInsertPage(project->project(), position, layout);
 }
-std::uint64_t engineCall168(const ProjectRef& project, std::uint64_t pageId) {
+std::uint64_t engineDuplicatePage(const ProjectRef& project, std::uint64_t pageId) {
   auto guard = project->lock();
-  return engineCall168(project->project(), pageId);
+  return engineDuplicatePage(project->project(), pageId);
 }
-void engineCall191(const ProjectRef& project, std::uint64_t pageId) {
+void engineDeletePage(const ProjectRef& project, std::uint64_t pageId) {
   auto guard = project->lock();
-  engineCall191(project->project(), pageId);
+  engineDeletePage(project->project(), pageId);
 }
 void engineMovePage(const ProjectRef& project, std::uint64_t pageId, std::int32_t newPosition) {
   auto guard = project->lock();

@@ -27,16 +27,16 @@ std::uint32_t engineTileSize(const std::shared_ptr<DrawingSessionObject>& sheet)
   auto guard = sheet->lock();
   return engineTileSize(sheet->session());
 }
-std::vector<Tile> engineCall128(const std::shared_ptr<DrawingSessionObject>& sheet) {
+std::vector<Tile> engineDirtyTiles(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  return engineCall128(sheet->session());
+  return engineDirtyTiles(sheet->session());
 }
-void engineCall90(const std::shared_ptr<DrawingSessionObject>& sheet) {
+void engineMarkAllTilesDirty(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  engineCall90(sheet->session());
+  engineMarkAllTilesDirty(sheet->session());
 }
 
-std::uint32_t engineSelectionInfo(const std::shared_ptr<DrawingSessionObject>& sheet) {
+std::uint32_t engineCurrentLayerId(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
   return engineCurrentLayerId(sheet->session());
 }
@@ -49,9 +49,9 @@ std::vector<LayerInfo> engineLayerList(const std::shared_ptr<DrawingSessionObjec
   auto guard = sheet->lock();
   return engineLayerList(sheet->session());
 }
-std::vector<LayerGroup> engineLayerListB(const std::shared_ptr<DrawingSessionObject>& sheet) {
+std::vector<LayerGroup> engineLayerGroups(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  return engineLayerListB(sheet->session());
+  return engineLayerGroups(sheet->session());
 }
 std::uint32_t engineAddLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const std::string& layerName) {
   auto guard = sheet->lock();
@@ -115,14 +115,14 @@ bool engineRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
   return engineRedo(sheet->session());
 }
-bool engineStateCall31(const std::shared_ptr<DrawingSessionObject>& sheet) {
+bool engineCanRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  return engineStateCall31(sheet->session());
+  return engineCanRedo(sheet->session());
 }
-bool engineStateCall32(const std::shared_ptr<DrawingSessionObject>& sheet) {
+bool engineCanUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
   // A mark under way is a step to undo as soon as it is kept.
-  return sheet->markOpen() || engineStateCall32(sheet->session());
+  return sheet->markOpen() || engineCanUndo(sheet->session());
 }
 std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
@@ -130,43 +130,43 @@ std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sh
   return engineHistoryState(sheet->session());
 }
 
-ViewState engineStateCall137(const std::shared_ptr<DrawingSessionObject>& sheet) {
+ViewState engineViewState(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  return engineStateCall137(sheet->session());
+  return engineViewState(sheet->session());
 }
-void engineSessionCall121(const std::shared_ptr<DrawingSessionObject>& sheet, float width, float height) {
+void engineSetViewportSize(const std::shared_ptr<DrawingSessionObject>& sheet, float width, float height) {
   auto guard = sheet->lock();
-  engineSessionCall121(sheet->session(), width, height);
+  engineSetViewportSize(sheet->session(), width, height);
 }
-void engineSessionCall64(const std::shared_ptr<DrawingSessionObject>& sheet) {
+void engineFitView(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  engineSessionCall64(sheet->session());
+  engineFitView(sheet->session());
 }
-void engineViewportCall(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float width,
-                        float height) {
+void engineShowSheetPoint(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float width,
+                          float height) {
   auto guard = sheet->lock();
-  engineViewportCall(sheet->session(), x, y, width, height);
+  engineShowSheetPoint(sheet->session(), x, y, width, height);
 }
-void engineLetteringCall80(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
+void engineViewPan(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
   auto guard = sheet->lock();
-  engineLetteringCall80(sheet->session(), x, y);
+  engineViewPan(sheet->session(), x, y);
 }
-void engineLetteringCall84(const std::shared_ptr<DrawingSessionObject>& sheet, float x1, float y1, float x2, float y2,
-                           float x3, float y3, float x4, float y4) {
+void engineViewTwoFinger(const std::shared_ptr<DrawingSessionObject>& sheet, float x1, float y1, float x2, float y2,
+                         float x3, float y3, float x4, float y4) {
   auto guard = sheet->lock();
-  engineLetteringCall84(sheet->session(), x1, y1, x2, y2, x3, y3, x4, y4);
+  engineViewTwoFinger(sheet->session(), x1, y1, x2, y2, x3, y3, x4, y4);
 }
-void engineCall97(const std::shared_ptr<DrawingSessionObject>& sheet) {
+void engineResetView(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  engineCall97(sheet->session());
+  engineResetView(sheet->session());
 }
-void engineViewCall130(const std::shared_ptr<DrawingSessionObject>& sheet) {
+void engineMirrorView(const std::shared_ptr<DrawingSessionObject>& sheet) {
   auto guard = sheet->lock();
-  engineViewCall130(sheet->session());
+  engineMirrorView(sheet->session());
 }
-std::vector<float> engineCanvasCall138(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
+std::vector<float> engineViewOutline(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
   auto guard = sheet->lock();
-  return engineCanvasCall138(sheet->session(), x, y);
+  return engineViewOutline(sheet->session(), x, y);
 }
 void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float factor) {
   auto guard = sheet->lock();

@@ -4,6 +4,7 @@
 
 #include "bridge/bridge_errors.h"
 #include "bridge/engine_calls.h"
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_lib.h"
 #include "fake_engine_control.h"
 

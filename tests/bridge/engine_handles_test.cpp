@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_lib.h"
 #include "fake_engine_control.h"
 
@@ -26,7 +27,7 @@ struct HandleBridge {
     return lib.api().runSyncTask(functionId::engineNewSheet, [](WireWriter&) {}, sessionResult);
   }
   void useSession(const DrawingSession& session) {
-    lib.api().runSyncTask(functionId::engineSelectionInfo, [&](WireWriter& w) { w.putHandle(session); }, unitResult);
+    lib.api().runSyncTask(functionId::engineCurrentLayerId, [&](WireWriter& w) { w.putHandle(session); }, unitResult);
   }
 };
 
@@ -50,7 +51,7 @@ TEST(Handles, EachArgumentRaisesOnceAndTheApplicationKeepsItsReference) {
   EXPECT_EQ(b.fake.lowers(kAddress), 0);
   EXPECT_FALSE(session.isDisposed());
   for (const FakeCall& call : b.fake.calls())
-    if (call.id == functionId::engineSelectionInfo) {
+    if (call.id == functionId::engineCurrentLayerId) {
       EXPECT_EQ(call.bytes.toHex(), QByteArray("8877665544332211"));
     }
 }

@@ -44,11 +44,14 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
       {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
       {"function not implemented yet", functionId::serviceBaseUrl, false, {}, 1, "not implemented: serviceBaseUrl"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
-      {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3, "engineProjectExtension is synchronous"},
-      {"arguments longer than the function's", functionId::engineProjectExtension, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
+      {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
+       "engineProjectExtension is synchronous"},
+      {"arguments longer than the function's", functionId::engineProjectExtension, false, {1, 2}, 3,
+       "2 bytes left after the call's arguments"},
       {"arguments shorter than the function's", functionId::engineNewSheet, false, {1, 0}, 3,
        "the call's arguments end before the value at offset 0"},
-      {"stale session handle", functionId::engineSelectionInfo, false, uint64Bytes(0xDEAD0000), 3, "stale or foreign DrawingSession handle"},
+      {"stale session handle", functionId::engineCurrentLayerId, false, uint64Bytes(0xDEAD0000), 3,
+       "stale or foreign DrawingSession handle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,7 +73,7 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
                                                 });
   const std::uint64_t address = sessionRegistry().adopt(std::move(session));
   ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(functionId::enginePerspectiveCall, false, uint64Bytes(address));
+  const Reply reply = call(functionId::engineClearRuler, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
   EXPECT_EQ(reply.text, "not implemented: enginePerspectiveCall");
   EXPECT_EQ(sessionRegistry().count(address), 1);
