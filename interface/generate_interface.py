@@ -16,6 +16,8 @@ SCALARS = {"uint8", "bool", "int32", "uint32", "float32", "uint64", "text", "byt
 HANDLES = {"DrawingSession": "session", "ProjectHandle": "project", "ExportDocument": "exportDocument"}
 ENGINE_HANDLE_CLASS = {"DrawingSession": "DrawingSessionObject", "ProjectHandle": "ProjectObject",
                        "ExportDocument": "ExportDocumentObject"}
+ENGINE_HANDLE_HEADER = {"DrawingSession": "api/drawing_session_object.h", "ProjectHandle": "api/project_object.h",
+                        "ExportDocument": "api/export_document_object.h"}
 
 
 class TableError(Exception):
@@ -38,6 +40,7 @@ def type_text(t):
 
 def parse_table(path):
     functions, records, order, aliases = [], {}, [], []
+    locked = set()
     current = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -68,6 +71,13 @@ def parse_table(path):
                     current["fields"].append({"name": parts[0], "type": ftype,
                                               "never": "never" in flags, "clamp": clamp})
                     continue
+                m = re.fullmatch(r"lock((?:\s+\w+)+)", line.strip())
+                if m:
+                    for handle in m.group(1).split():
+                        if handle not in HANDLES:
+                            raise TableError("only handles have a lock: " + handle)
+                        locked.add(handle)
+                    continue
                 m = re.fullmatch(r"(alias|name)\s+(\w+)\s+(\d+)", line.strip())
                 if m:
                     aliases.append({"kind": m.group(1), "name": m.group(2), "id": int(m.group(3)), "line": number})
@@ -91,12 +101,13 @@ def parse_table(path):
                         raise TableError("an argument needs name: type")
                     args.append({"name": name.strip(), "type": parse_type(t)})
                 flags = set(m.group(6).split())
-                unknown = flags - {"throws", "impl"}
+                unknown = flags - {"throws", "impl", "unlocked"}
                 if unknown:
                     raise TableError("unknown function flag " + " ".join(sorted(unknown)))
                 functions.append({"id": int(m.group(1)), "name": m.group(2), "async": m.group(3) == "async",
                                   "args": args, "result": parse_type(m.group(5)),
-                                  "throws": "throws" in flags, "impl": "impl" in flags})
+                                  "throws": "throws" in flags, "impl": "impl" in flags,
+                                  "unlocked": "unlocked" in flags, "line": number})
             except TableError as e:
                 raise TableError("%s:%d: %s" % (path, number, e))
     if current is not None:
@@ -121,6 +132,19 @@ def parse_table(path):
             raise TableError("%s:%d: function %d already has a name" % (path, alias["line"], alias["id"]))
         else:
             fn["called"] = alias["name"]
+
+    # The argument whose object's lock the dispatch holds around the function, if any.
+    for fn in functions:
+        held = [i for i, a in enumerate(fn["args"]) if a["type"] in locked]
+        fn["lock"] = None
+        if fn["unlocked"]:
+            if not held:
+                raise TableError("%s:%d: %s has no handle whose lock it could take" % (path, fn["line"], fn["name"]))
+        elif len(held) > 1 and fn["impl"]:
+            raise TableError("%s:%d: %s takes two handles that lock; mark it unlocked and take them in turn" %
+                             (path, fn["line"], fn["name"]))
+        elif held:
+            fn["lock"] = held[0]
 
     def check(t, where, allow_handle):
         if isinstance(t, tuple):
@@ -589,11 +613,15 @@ inline constexpr std::int32_t kInterfaceContentHash = %d;
 
     fh = ["#pragma once", "// Generated from the engine interface table; do not edit.",
           "// The engine functions marked implemented in the table; each is one plain C++ function",
-          "// defined in the engine's code. Throw EngineFailure for an error reply.",
+          "// defined in the engine's code. Throw EngineFailure for an error reply. A function with a",
+          "// handle argument of a kind the table locks runs with that object's lock held by the dispatch,",
+          "// unless the table marks it unlocked.",
           "#include <memory>", "", '#include "api/engine_records.h"', '#include "api/handle_registry.h"',
           "", "namespace quvrel::engine {", ""]
+    held = sorted({fn["args"][fn["lock"]]["type"] for fn in functions if fn["impl"] and fn["lock"] is not None})
     dc = ["// Generated from the engine interface table; do not edit.", '#include "api/call_scope.h"',
-          '#include "api/engine_functions.h"', "", "namespace quvrel::engine {", "",
+          '#include "api/engine_functions.h"'] + ['#include "%s"' % ENGINE_HANDLE_HEADER[t] for t in held] + [
+          "", "namespace quvrel::engine {", "",
           "FunctionLookup findFunction(std::int32_t id) {", "  switch (id) {"]
     for fn in functions:
         dc.append('    case %d: return {"%s", %s};' % (fn["id"], fn["name"], "true" if fn["async"] else "false"))
@@ -615,9 +643,19 @@ inline constexpr std::int32_t kInterfaceContentHash = %d;
             dc.append("    }")
             continue
         params = ", ".join("%s %s" % (eng_param(a["type"]), a["name"]) for a in fn["args"])
-        fh.append("%s %s(%s);" % (eng_type(fn["result"]), code_name(fn), params))
+        fh.append("%s %s(%s);%s" % (eng_type(fn["result"]), code_name(fn), params,
+                                    "  // takes its handles' locks itself" if fn["unlocked"] else ""))
         call = "%s(%s)" % (code_name(fn), ", ".join("a%d" % i for i in range(len(fn["args"]))))
-        if fn["result"] == "unit":
+        if fn["lock"] is not None:
+            # The handle's lock is held while the function runs, and given back before the
+            # result is written.
+            guard = "const auto guard = a%d->lock();" % fn["lock"]
+            if fn["result"] == "unit":
+                dc += ["      {", "        " + guard, "        %s;" % call, "      }"]
+            else:
+                dc += ["      const auto result = [&] {", "        " + guard, "        return %s;" % call, "      }();",
+                       "      " + eng_put(fn["result"], "result")]
+        elif fn["result"] == "unit":
             dc.append("      %s;" % call)
         else:
             dc.append("      const auto result = %s;" % call)

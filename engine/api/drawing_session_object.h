@@ -11,8 +11,8 @@
 namespace quvrel::engine {
 
 // What a DrawingSession handle holds: one sheet with its marking tools. Synchronous calls from
-// the UI thread and asynchronous ones on the workers reach the same object, so every call holds
-// its lock for as long as it touches the sheet.
+// the UI thread and asynchronous ones on the workers reach the same object, so the dispatch holds
+// its lock around every function on the sheet (the interface table's "lock" line).
 class DrawingSessionObject {
  public:
   explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session);

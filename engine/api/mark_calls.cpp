@@ -22,15 +22,9 @@ using Session = std::shared_ptr<DrawingSessionObject>;
   throw EngineError(errors::kLayerHidden);
 }
 
-void endGesture(const Session& sheet) {
-  auto guard = sheet->lock();
-  sheet->settleMarks();
-}
-
 }  // namespace
 
 bool engineBeginStroke(const Session& sheet, float x, float y, float pressure) {
-  auto guard = sheet->lock();
   PaintSurface* layer = sheet->beginMark();
   if (!layer) return false;
   const PointF p = sheet->toSheet(x, y);
@@ -40,14 +34,12 @@ bool engineBeginStroke(const Session& sheet, float x, float y, float pressure) {
 }
 
 void engineStrokeTo(const Session& sheet, float x, float y, float pressure) {
-  auto guard = sheet->lock();
   if (sheet->tools().brushes().gesture() != BrushEngine::Gesture::stroke) return;
   const PointF p = sheet->toSheet(x, y);
   sheet->tools().strokeTo(float(p.x), float(p.y), pressure);
 }
 
 bool engineBeginStamp(const Session& sheet) {
-  auto guard = sheet->lock();
   PaintSurface* layer = sheet->beginMark();
   if (!layer) return false;
   if (sheet->tools().beginStamp(*layer, false)) return true;
@@ -56,14 +48,12 @@ bool engineBeginStamp(const Session& sheet) {
 }
 
 void engineStampDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y) {
-  auto guard = sheet->lock();
   if (sheet->tools().brushes().gesture() != BrushEngine::Gesture::stamp) return;
   const PointF a = sheet->toSheet(xOfStart, yOfStart), b = sheet->toSheet(x, y);
   sheet->tools().stampDrag(float(a.x), float(a.y), float(b.x), float(b.y));
 }
 
 bool engineBeginShape(const Session& sheet, const std::string& shapeKind, const ShapeSettings& shapeSettings) {
-  auto guard = sheet->lock();
   MarkTools& tools = sheet->tools();
   // Begun again mid-shape (Shift pressed or released): the same mark goes on with the new settings.
   if (tools.brushes().gesture() == BrushEngine::Gesture::shape && sheet->markOpen()) {
@@ -78,21 +68,19 @@ bool engineBeginShape(const Session& sheet, const std::string& shapeKind, const 
 }
 
 void engineShapeDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y) {
-  auto guard = sheet->lock();
   if (sheet->tools().brushes().gesture() != BrushEngine::Gesture::shape) return;
   const PointF a = sheet->toSheet(xOfStart, yOfStart), b = sheet->toSheet(x, y);
   sheet->tools().shapeDrag(float(a.x), float(a.y), float(b.x), float(b.y));
 }
 
-void engineEndShape(const Session& sheet) { endGesture(sheet); }
-void engineEndStamp(const Session& sheet) { endGesture(sheet); }
-void engineStopStroke(const Session& sheet) { endGesture(sheet); }
-void engineFinishShape(const Session& sheet) { endGesture(sheet); }
-void engineFinishStamp(const Session& sheet) { endGesture(sheet); }
-void engineEndStroke(const Session& sheet) { endGesture(sheet); }
+void engineEndShape(const Session& sheet) { sheet->settleMarks(); }
+void engineEndStamp(const Session& sheet) { sheet->settleMarks(); }
+void engineStopStroke(const Session& sheet) { sheet->settleMarks(); }
+void engineFinishShape(const Session& sheet) { sheet->settleMarks(); }
+void engineFinishStamp(const Session& sheet) { sheet->settleMarks(); }
+void engineEndStroke(const Session& sheet) { sheet->settleMarks(); }
 
 void engineBeginGradient(const Session& sheet) {
-  auto guard = sheet->lock();
   PaintSurface* layer = sheet->beginMark();
   if (!layer) refuseLayer(sheet->session());
   sheet->tools().beginGradient(*layer, false);
@@ -100,14 +88,12 @@ void engineBeginGradient(const Session& sheet) {
 
 void engineGradientDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y,
                         const GradientSettings& gradientSettings) {
-  auto guard = sheet->lock();
   if (!sheet->markOpen()) return;
   const PointF a = sheet->toSheet(xOfStart, yOfStart), b = sheet->toSheet(x, y);
   sheet->tools().gradientDrag(float(a.x), float(a.y), float(b.x), float(b.y), gradientSettings);
 }
 
 bool engineCommitPreview(const Session& sheet) {
-  auto guard = sheet->lock();
   const bool kept = sheet->tools().commitPreview();
   sheet->endMark();
   return kept;
@@ -115,13 +101,11 @@ bool engineCommitPreview(const Session& sheet) {
 
 // A gradient abandoned: its preview goes and the layer is as it was.
 void engineStopGradient(const Session& sheet) {
-  auto guard = sheet->lock();
   sheet->tools().stopGradient();
   sheet->endMark();
 }
 
 bool engineFill(const Session& sheet, float x, float y, const FillSettings& fillSettings) {
-  auto guard = sheet->lock();
   PaintSurface* layer = sheet->beginMark();
   if (!layer) refuseLayer(sheet->session());
   const PointF p = sheet->toSheet(x, y);
@@ -138,40 +122,33 @@ bool engineFill(const Session& sheet, float x, float y, const FillSettings& fill
 
 std::optional<std::uint32_t> enginePickColour(const Session& sheet, float x, float y, bool flag) {
   (void)flag;  // the composite is always what is sampled
-  auto guard = sheet->lock();
   const PointF p = sheet->toSheet(x, y);
   return MarkTools::pickColour(sheet->composite(), float(p.x), float(p.y));
 }
 
 void engineSetBrush(const Session& sheet, const BrushSettings& brush) {
-  auto guard = sheet->lock();
   // An id the engine does not know is kept and drawn with the plain round brush.
   sheet->tools().setBrush(brush);
 }
 
 bool engineIsStampBrush(const Session& sheet) {
-  auto guard = sheet->lock();
   return sheet->tools().isStampBrush();
 }
 
 // The cursor ring is drawn in canvas pixels.
 float engineBrushCursorSize(const Session& sheet) {
-  auto guard = sheet->lock();
   return float(sheet->tools().brushCursorSize() * sheet->session().view().zoom());
 }
 
 void engineSetHand(const Session& sheet, const HandSettings& handSettings) {
-  auto guard = sheet->lock();
   sheet->tools().setHand(handSettings);
 }
 
 void engineSetPenTilt(const Session& sheet, float x, float y) {
-  auto guard = sheet->lock();
   sheet->tools().setPenTilt(x, y);
 }
 
 void engineSetSymmetry(const Session& sheet, std::int32_t symmetryMode) {
-  auto guard = sheet->lock();
   sheet->tools().setSymmetry(symmetryMode);
 }
 

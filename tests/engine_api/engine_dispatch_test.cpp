@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "api/drawing_session_object.h"
 #include "api/engine_dispatcher.h"
 #include "api/engine_function_ids.h"
 #include "api/handle_registry.h"
@@ -80,6 +84,50 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   EXPECT_FALSE(freed);
   sessionRegistry().lower(address);
   EXPECT_TRUE(freed);
+}
+
+// A sheet's functions run with the sheet's lock held by the dispatch: a call waits while the lock
+// is held elsewhere (a worker storing the sheet, say) and goes on once it is given back.
+TEST(EngineDispatch, HoldsTheSheetsLockWhileItsFunctionRuns) {
+  WireOut sheetArguments;
+  sheetArguments.putInt32(64);
+  sheetArguments.putInt32(48);
+  sheetArguments.putText("Couleurs");
+  const std::vector<std::uint8_t> made =
+      runCall(functionId::engineNewSheet, false, sheetArguments.bytes().data(), sheetArguments.bytes().size());
+  WireIn in(made.data(), made.size());
+  ASSERT_EQ(in.readUint8(), 0);
+  const std::uint64_t address = in.readUint64();
+  const std::shared_ptr<DrawingSessionObject> sheet = sessionRegistry().find(address);
+
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    std::size_t replySize;  // the action byte and the result
+  };
+  const Case cases[] = {
+      {"a function with a result", functionId::engineCanvasWidth, 5},
+      {"a function without one", functionId::engineFitView, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_lock<std::mutex> held = sheet->lock();
+    ASSERT_TRUE(sessionRegistry().raise(address));  // the reference that comes with the argument
+    std::atomic<bool> answered{false};
+    std::vector<std::uint8_t> reply;
+    std::thread caller([&] {
+      const std::vector<std::uint8_t> arguments = uint64Bytes(address);
+      reply = runCall(c.id, false, arguments.data(), arguments.size());
+      answered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(answered) << "the call ran while the sheet was locked";
+    held.unlock();
+    caller.join();
+    ASSERT_EQ(reply.size(), c.replySize);
+    EXPECT_EQ(reply[0], 0);
+  }
+  sessionRegistry().lower(address);
 }
 
 struct Thing {
