@@ -22,15 +22,23 @@ using Session = std::shared_ptr<DrawingSessionObject>;
   throw EngineError(errors::kLayerHidden);
 }
 
+// Opens the mark of a gesture that goes on in later calls; its step stays open when begin()
+// starts the gesture on the layer.
+template <typename Begin>
+bool beginGesture(DrawingSessionObject& sheet, Begin begin) {
+  MarkScope mark(sheet);
+  if (!mark || !begin(*mark.layer())) return false;
+  mark.keepOpen();
+  return true;
+}
+
 }  // namespace
 
 bool engineBeginStroke(const Session& sheet, float x, float y, float pressure) {
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) return false;
   const PointF p = sheet->toSheet(x, y);
-  if (sheet->tools().beginStroke(*layer, false, float(p.x), float(p.y), pressure)) return true;
-  sheet->endMark();
-  return false;
+  return beginGesture(*sheet, [&](PaintSurface& layer) {
+    return sheet->tools().beginStroke(layer, false, float(p.x), float(p.y), pressure);
+  });
 }
 
 void engineStrokeTo(const Session& sheet, float x, float y, float pressure) {
@@ -40,11 +48,7 @@ void engineStrokeTo(const Session& sheet, float x, float y, float pressure) {
 }
 
 bool engineBeginStamp(const Session& sheet) {
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) return false;
-  if (sheet->tools().beginStamp(*layer, false)) return true;
-  sheet->endMark();
-  return false;
+  return beginGesture(*sheet, [&](PaintSurface& layer) { return sheet->tools().beginStamp(layer, false); });
 }
 
 void engineStampDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y) {
@@ -60,11 +64,8 @@ bool engineBeginShape(const Session& sheet, const std::string& shapeKind, const 
     PaintSurface* layer = sheet->session().currentSurface();
     return layer && tools.beginShape(*layer, false, shapeKind, shapeSettings);
   }
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) return false;
-  if (tools.beginShape(*layer, false, shapeKind, shapeSettings)) return true;
-  sheet->endMark();
-  return false;
+  return beginGesture(*sheet,
+                      [&](PaintSurface& layer) { return tools.beginShape(layer, false, shapeKind, shapeSettings); });
 }
 
 void engineShapeDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y) {
@@ -81,9 +82,10 @@ void engineFinishStamp(const Session& sheet) { sheet->settleMarks(); }
 void engineEndStroke(const Session& sheet) { sheet->settleMarks(); }
 
 void engineBeginGradient(const Session& sheet) {
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) refuseLayer(sheet->session());
-  sheet->tools().beginGradient(*layer, false);
+  MarkScope mark(*sheet);
+  if (!mark) refuseLayer(sheet->session());
+  sheet->tools().beginGradient(*mark.layer(), false);
+  mark.keepOpen();  // the drags preview it; committing or stopping it closes the step
 }
 
 void engineGradientDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y,
@@ -106,18 +108,10 @@ void engineStopGradient(const Session& sheet) {
 }
 
 bool engineFill(const Session& sheet, float x, float y, const FillSettings& fillSettings) {
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) refuseLayer(sheet->session());
+  MarkScope mark(*sheet);
+  if (!mark) refuseLayer(sheet->session());
   const PointF p = sheet->toSheet(x, y);
-  try {
-    const FillResult result =
-        sheet->tools().fill(*layer, false, &sheet->composite(), float(p.x), float(p.y), fillSettings);
-    sheet->endMark();
-    return result.filled;
-  } catch (...) {
-    sheet->endMark();
-    throw;
-  }
+  return sheet->tools().fill(*mark.layer(), false, &sheet->composite(), float(p.x), float(p.y), fillSettings).filled;
 }
 
 std::optional<std::uint32_t> enginePickColour(const Session& sheet, float x, float y, bool flag) {

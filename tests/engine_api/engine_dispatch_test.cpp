@@ -130,6 +130,44 @@ TEST(EngineDispatch, HoldsTheSheetsLockWhileItsFunctionRuns) {
   sessionRegistry().lower(address);
 }
 
+// A mark's history step lasts as long as its scope, unless the gesture goes on in later calls; a
+// layer that takes no paint opens none.
+TEST(MarkScope, ClosesItsStepUnlessKeptOpen) {
+  DrawingSessionObject sheet(std::make_unique<DrawingSession>(64, 64, "Couleurs"));
+  {
+    MarkScope mark(sheet);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(sheet.markOpen());
+  }
+  EXPECT_FALSE(sheet.markOpen()) << "closed at the end of the scope";
+
+  EXPECT_THROW(
+      {
+        MarkScope mark(sheet);
+        throw EngineFailure("the tool failed");
+      },
+      EngineFailure);
+  EXPECT_FALSE(sheet.markOpen()) << "closed when the tool throws";
+
+  {
+    MarkScope mark(sheet);
+    mark.keepOpen();
+  }
+  EXPECT_TRUE(sheet.markOpen()) << "left to the call that ends the gesture";
+  sheet.endMark();
+  EXPECT_FALSE(sheet.markOpen());
+
+  for (LayerInfo layer : sheet.session().layerList()) {
+    if (layer.id != sheet.session().currentLayerId()) continue;
+    layer.visible = false;
+    sheet.session().applyLayerInfo(layer);
+  }
+  MarkScope onHidden(sheet);
+  EXPECT_FALSE(onHidden);
+  EXPECT_EQ(onHidden.layer(), nullptr);
+  EXPECT_FALSE(sheet.markOpen());
+}
+
 struct Thing {
   int value = 0;
 };
