@@ -90,7 +90,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
     engineFitView(session_);
   }
   // Every tile of the new drawing is waiting to be fetched.
-  engineCall90(session_);
+  engineMarkAllTilesDirty(session_);
   markSaved();
   refreshView();
   lettering().resetItemPictures();

@@ -74,10 +74,10 @@ void EditorController::reloadEngineState(std::optional<QSet<qint64>> changedLaye
     raiseCanvasRevision();
   }
   layers_ = engineLayerList(session_);
-  layerGroups_ = engineLayerListB(session_);
+  layerGroups_ = engineLayerGroups(session_);
   currentLayerId_ = qint32(engineCurrentLayerId(session_));
-  canUndo_ = engineStateCall32(session_);
-  canRedo_ = engineStateCall31(session_);
+  canUndo_ = engineCanUndo(session_);
+  canRedo_ = engineCanRedo(session_);
   viewState_ = engineViewState(session_);
   notify();
   if (!changedLayers)
@@ -93,8 +93,8 @@ void EditorController::restartThumbnailTimer() {
 
 void EditorController::refreshLayerState() {
   refreshLetteringItems();
-  canUndo_ = engineStateCall32(session_);
-  canRedo_ = engineStateCall31(session_);
+  canUndo_ = engineCanUndo(session_);
+  canRedo_ = engineCanRedo(session_);
   notify();
 }
 
