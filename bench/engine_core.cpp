@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "brush_stroke_sample.h"
 #include "core/compositor.h"
 #include "core/drawing_session.h"
 #include "core/parallel.h"
@@ -119,27 +120,18 @@ int main() {
     std::printf("fresh A4 600 dpi sheet (4961x7016), 3 empty layers: %.2f MB held (resident grew %.2f MB)\n",
                 s->memoryBytes() / 1048576.0, (after - before) / 1024.0);
 
-    // A small stroke: a 3 px line across 300 px.
+    // A stroke of a 300 px brush, 300 px long.
     s->beginEdit();
     PaintSurface* p = s->currentSurface();
-    for (int x = 2000; x < 2300; ++x)
-      for (int y = 3000; y < 3003; ++y) {
-        std::uint8_t* t = p->tileForWriting(x / kTileSize, y / kTileSize);
-        std::memset(t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, 255, 4);
-        p->markDirty(x / kTileSize, y / kTileSize);
-      }
+    drawBrushStroke(*p, 2000, 3000, 300, 300);
     s->endEdit();
     const HistoryStep* step = s->history().lastStep();
-    std::printf("undo step of a 300 px stroke on an empty layer: %zu tiles touched, %.1f KB held by the step\n",
+    std::printf("undo step of a stroke of a 300 px brush, 300 px long, on an empty layer: %zu tiles touched, %.1f KB "
+                "held by the step\n",
                 step ? step->changes.size() : 0, step ? step->bytes() / 1024.0 : 0.0);
     // The same stroke again, over what is now painted: the step keeps the tiles it replaced.
     s->beginEdit();
-    for (int x = 2000; x < 2300; ++x)
-      for (int y = 3001; y < 3004; ++y) {
-        std::uint8_t* t = p->tileForWriting(x / kTileSize, y / kTileSize);
-        std::memset(t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, 128, 4);
-        p->markDirty(x / kTileSize, y / kTileSize);
-      }
+    drawBrushStroke(*p, 2000, 3010, 300, 300);
     s->endEdit();
     step = s->history().lastStep();
     std::printf("undo step of the same stroke over painted tiles: %zu tiles touched, %.1f KB held (%.1f KB per tile)\n",

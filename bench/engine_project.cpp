@@ -1,5 +1,5 @@
 // Figures of the project file: a first save of a painted 20-layer A4 300 dpi drawing, a second save
-// after one stroke, opening it to a usable first sheet, and opening a 40-page album.
+// after one stroke of a 300 px brush, opening it to a usable first sheet, and opening a 40-page album.
 #include <sys/stat.h>
 
 #include <chrono>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "brush_stroke_sample.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
 
@@ -69,13 +70,7 @@ int main() {
               sheet->height(), firstMs, first.tilesWritten, first.bytesWritten / 1048576.0, fileSize(path) / 1048576.0);
 
   sheet->beginEdit();
-  PaintSurface* p = sheet->currentSurface();
-  for (int x = 1000; x < 1300; ++x)
-    for (int y = 1500; y < 1504; ++y) {
-      std::uint8_t* tile = p->tileForWriting(x / kTileSize, y / kTileSize);
-      std::memset(tile + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, 255, 4);
-      p->markDirty(x / kTileSize, y / kTileSize);
-    }
+  drawBrushStroke(*sheet->currentSurface(), 1000, 1500, 300, 300);
   sheet->endEdit();
   t = Clock::now();
   sheet->compositeThumbnail(Project::kThumbnailSide, true);
@@ -88,7 +83,7 @@ int main() {
   const double writeMs = msSince(t2);
   const double secondMs = msSince(t);
   const auto second = project->lastSave();
-  std::printf("second save after one 300 px stroke: %.1f ms (%.1f%% of the first; %.1f ms taking the sheet and its "
+  std::printf("second save after one stroke of a 300 px brush, 300 px long: %.1f ms (%.1f%% of the first; %.1f ms taking the sheet and its "
               "thumbnail, %.1f ms writing), %zu tiles, %.1f KB written\n",
               secondMs, 100.0 * secondMs / firstMs, keepMs, writeMs, second.tilesWritten, second.bytesWritten / 1024.0);
   project.reset();

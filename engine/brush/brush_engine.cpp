@@ -109,6 +109,10 @@ DabShape BrushEngine::dabShape() const {
 bool BrushEngine::beginMark(PaintSurface& layer, bool locked, Gesture g) {
   if (gesture_ != Gesture::none) finishMark(true);
   if (locked) return false;
+  // The first mark readies a few stroke tiles at once (later marks reuse those of earlier ones),
+  // so the events under the pen find them waiting.
+  const int tiles = ((layer.width() + kTileSize - 1) / kTileSize) * ((layer.height() + kTileSize - 1) / kTileSize);
+  buffer_.reserveTiles(std::size_t(std::clamp(tiles, 0, 64)));
   buffer_.begin(layer);
   const auto argb = std::uint32_t(settings_.colour);
   const BrushStyle& s = brush_.style;

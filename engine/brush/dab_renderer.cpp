@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brush/paper_grain.h"
+#include "brush/row_kernels.h"
 
 namespace quvrel::engine {
 namespace {
@@ -135,36 +136,6 @@ std::vector<std::uint8_t> readBox(const PaintSurface& s, const Box& b) {
 
 namespace {
 
-// Falloff of a soft dab against the squared distance from its centre (as a share of the squared
-// reach of its antialiased edge), one table per hardness, so the common round dab needs no square root inside its rim.
-class FalloffTable {
- public:
-  static constexpr int kSteps = 1024;
-  static const FalloffTable& forHardness(float hardness) {
-    thread_local std::vector<std::unique_ptr<FalloffTable>> tables(257);
-    const int key = std::clamp(int(std::lround(hardness * 256)), 0, 256);
-    auto& t = tables[std::size_t(key)];
-    if (!t) t = std::make_unique<FalloffTable>(key / 256.0f);
-    return *t;
-  }
-  explicit FalloffTable(float hardness) {
-    for (int i = 0; i <= kSteps + 1; ++i) {
-      const float d = std::sqrt(std::min(1.0f, float(i) / kSteps));
-      float v = 1.0f;
-      if (d > hardness) {
-        const float t = std::min(1.0f, (d - hardness) / std::max(1e-3f, 1.0f - hardness));
-        const float k = 1.0f - t * t;
-        v = k * k;
-      }
-      values_[std::size_t(i)] = v;
-    }
-  }
-  float at(float u) const { return values_[std::size_t(std::min(u, 1.0f) * kSteps)]; }
-
- private:
-  std::array<float, kSteps + 2> values_{};
-};
-
 inline std::uint16_t gather(std::uint32_t old, std::uint32_t a, bool wash) {
   if (wash) return std::uint16_t(std::max(old, a));
   return std::uint16_t(old + ((a * (65535u - old)) >> 16));
@@ -193,124 +164,157 @@ void forEachDirectPixel(StrokeBuffer& buffer, const DabCoverage& cov, const Box&
 }  // namespace
 
 void DabRenderer::render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
-  const DabCoverage cov(shape, dab);
-  if (cov.alpha() <= 0.0f) return;
-  const Box b = dabBox(dab, cov.reach());
-  const float scale = cov.alpha() * 65535.0f;
-  if (!shape.tip && dab.roundness >= 0.999f) {
-    renderRound(buffer, shape, dab, b, scale);
+  if (!shape.tip) {
+    renderAnalytic(buffer, shape, dab);
     return;
   }
+  renderTip(buffer, shape, dab);
+}
+
+// A tip picture, stretched over the dab's square and turned with it: along a row the picture's
+// coordinates move by a constant step, so each row is the span where they fall inside it.
+void DabRenderer::renderTip(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
+  const TipImage& tip = *shape.tip;
+  float r = dab.radius, alpha = std::clamp(dab.alpha, 0.0f, 1.0f);
+  if (r < 0.75f) {
+    alpha *= (r * r) / (0.75f * 0.75f);
+    r = 0.75f;
+  }
+  if (!(alpha > 0.0f) || !tip.valid()) return;
+  const float scale = alpha * 65535.0f;
+  const float roundness = std::clamp(dab.roundness, 0.05f, 1.0f);
+  const float c = std::cos(dab.angle), s = std::sin(dab.angle);
+  const float w = float(tip.width), h = float(tip.height);
+  // Picture coordinates (fx, fy) of a pixel at offset (dx, dy): fx = ax·dx + cx, fy = ay·dx + cy.
+  const float kx = 0.5f * w / r, ky = 0.5f * h / (r * roundness);
+  const float ax = c * kx, ay = -s * ky;
+  const bool grainy = shape.grain > 0.0f;
+  const PaperGrain& grain = PaperGrain::instance();
+  const float depth = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+  const Box b = dabBox(dab, r + 1.5f);
   forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
     std::uint16_t* m = buffer.coverage(tx, ty);
     if (!m) return;
     const int ox = tx * kTileSize, oy = ty * kTileSize;
     int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
     for (int y = y0; y < y1; ++y) {
-      std::uint16_t* row = m + y * kTileSize;
-      for (int x = x0; x < x1; ++x) {
-        const float c = cov.at(ox + x, oy + y);
-        if (c <= 0.0f) continue;
-        const std::uint32_t a = std::uint32_t(c * scale + 0.5f);
-        const std::uint16_t next = gather(row[x], a, shape.wash);
-        if (next != row[x]) {
-          row[x] = next;
-          ux0 = std::min(ux0, x);
-          uy0 = std::min(uy0, y);
-          ux1 = std::max(ux1, x + 1);
-          uy1 = std::max(uy1, y + 1);
+      const float dy = oy + y + 0.5f - dab.y;
+      const float cx = dy * s * kx + 0.5f * w - 0.5f, cy = dy * c * ky + 0.5f * h - 0.5f;
+      // The offsets where both coordinates lie inside the picture, widened by a pixel: each pixel
+      // is still tested on its own.
+      float lo = -1e30f, hi = 1e30f;
+      auto within = [&](float a, float c0, float limit) {
+        if (std::abs(a) < 1e-9f) return c0 > -0.5f && c0 < limit - 0.5f;
+        const float e0 = (-0.5f - c0) / a, e1 = (limit - 0.5f - c0) / a;
+        lo = std::max(lo, std::min(e0, e1));
+        hi = std::min(hi, std::max(e0, e1));
+        return true;
+      };
+      if (!within(ax, cx, w) || !within(ay, cy, h) || lo >= hi) continue;
+      const float base = ox + 0.5f - dab.x;  // offset of the tile's pixel 0
+      const int sx0 = int(std::clamp(std::floor(lo - base), float(x0), float(x1)));
+      const int sx1 = int(std::clamp(std::ceil(hi - base) + 1.0f, float(x0), float(x1)));
+      std::uint16_t* line = m + y * kTileSize;
+      int first = x1, last = x0;
+      for (int x = sx0; x < sx1; ++x) {
+        const float dx = base + float(x);
+        const float fx = ax * dx + cx, fy = ay * dx + cy;
+        if (!(fx > -0.5f && fx < w - 0.5f && fy > -0.5f && fy < h - 0.5f)) continue;
+        // Between the outer pixel centres and the picture's edge the outer pixels hold.
+        const int px = int(fx + 1.0f) - 1, py = int(fy + 1.0f) - 1;
+        const float wx = fx - float(px), wy = fy - float(py);
+        const int px0 = std::max(px, 0), px1 = std::min(px + 1, tip.width - 1);
+        const std::uint8_t* r0 = &tip.coverage[std::size_t(std::max(py, 0)) * tip.width];
+        const std::uint8_t* r1 = &tip.coverage[std::size_t(std::min(py + 1, tip.height - 1)) * tip.width];
+        const float top = r0[px0] + (float(r0[px1]) - r0[px0]) * wx;
+        const float bottom = r1[px0] + (float(r1[px1]) - r1[px0]) * wx;
+        float cov = (top + (bottom - top) * wy) * (1.0f / 255.0f);
+        if (cov <= 0.0f) continue;
+        if (grainy) {
+          const float g = grain.at(ox + x, oy + y, shape.grainScale) * (1.0f / 255.0f);
+          const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
+          cov *= 1.0f - shape.grain * (1.0f - tooth);
         }
+        line[x] = gather(line[x], std::uint32_t(cov * scale + 0.5f), shape.wash);
+        first = std::min(first, x);
+        last = x + 1;
       }
+      if (first >= last) continue;
+      ux0 = std::min(ux0, first);
+      ux1 = std::max(ux1, last);
+      uy0 = std::min(uy0, y);
+      uy1 = std::max(uy1, y + 1);
     }
     buffer.touch(tx, ty, ux0, uy0, ux1, uy1);
   });
 }
 
-namespace {
-
-// One row of a round dab: `weight` maps the squared distance (scaled to the table) to coverage.
-// Small dabs are cheaper to evaluate directly than to tabulate.
-template <bool Wash, bool Grainy, bool Rim>
-void roundSpan(std::uint16_t* row, int x0, int x1, float dx0, float dy2, float toIndex, const std::uint32_t* weight,
-               int last, float outer, float rim2, float scale, const FalloffTable* direct, float invR2,
-               float grainScale, float grainAmount, float depth, int sheetX0, int sheetY, const PaperGrain& grain) {
-  for (int x = x0; x < x1; ++x) {
-    const float dx = dx0 + float(x - x0);
-    const float d2 = dx * dx + dy2;
-    std::uint32_t a;
-    if (direct) {
-      if (d2 >= outer * outer) continue;
-      a = std::uint32_t(direct->at(d2 * invR2) * scale + 0.5f);
-    } else {
-      a = weight[std::min(last, int(d2 * toIndex))];
-    }
-    if constexpr (Rim) {
-      if (d2 > rim2) a = std::uint32_t(float(a) * std::clamp(outer - std::sqrt(d2), 0.0f, 1.0f));
-    }
-    if constexpr (Grainy) {
-      const float g = grain.at(sheetX0 + x, sheetY, grainScale) * (1.0f / 255.0f);
-      const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
-      a = std::uint32_t(float(a) * (1.0f - grainAmount * (1.0f - tooth)));
-    }
-    row[x] = gather(row[x], a, Wash);
+// Round and elliptic dabs, row by row over the span the shape covers, through the row kernels;
+// paper grain takes the plain per-pixel road.
+void DabRenderer::renderAnalytic(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const {
+  float r = dab.radius, alpha = std::clamp(dab.alpha, 0.0f, 1.0f);
+  if (r < 0.75f) {
+    // Below a pixel and a half the dab keeps its ink by area instead of shrinking away.
+    alpha *= (r * r) / (0.75f * 0.75f);
+    r = 0.75f;
   }
-}
-
-}  // namespace
-
-// The round dab, row by row over the span its disc covers, its falloff scaled once per dab.
-void DabRenderer::renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& b,
-                              float scale) const {
-  const float r = std::max(dab.radius, 0.75f);  // `scale` already keeps a smaller dab's ink by area
-  const float outer = r + 0.5f, outer2 = outer * outer;
-  const float rim = std::max(0.0f, r - 0.5f), rim2 = rim * rim;
-  const float hardness = std::clamp(shape.hardness, 0.0f, 1.0f);
-  const FalloffTable& falloff = FalloffTable::forHardness(hardness);
-  // Coverage by squared distance out to the antialiased rim, in this dab's strength.
-  thread_local std::array<std::uint32_t, FalloffTable::kSteps + 2> weight;
-  const float toIndex = float(FalloffTable::kSteps) / outer2;
-  const bool tabulated = r > 24.0f;
-  if (tabulated) {
-    for (int i = 0; i <= FalloffTable::kSteps; ++i) {
-      const float d2 = float(i) / toIndex;
-      weight[std::size_t(i)] = d2 >= outer2 ? 0u : std::uint32_t(falloff.at(d2 / outer2) * scale + 0.5f);
-    }
-    weight[FalloffTable::kSteps + 1] = 0;
+  if (!(alpha > 0.0f)) return;
+  DabRow row;
+  row.outer = r + 0.5f;
+  // The soft profile fades to nothing at the outer edge of the antialiasing, not inside it, so a
+  // firm dab keeps its full width.
+  row.hard = row.outer * std::clamp(shape.hardness, 0.0f, 1.0f);
+  row.fade = 1.0f / std::max(1e-3f, row.outer - row.hard);
+  row.scale = alpha * 65535.0f;
+  // Inside this radius (a hair within the rim and the falloff) every pixel is at full strength.
+  const float inner = std::min(row.hard, row.outer - 1.0f) * 0.999f;
+  row.inner2 = inner > 0.0f ? inner * inner : -1.0f;
+  const float outer2 = row.outer * row.outer;
+  // The squared distance in the dab's frame (u along the major axis, v across it, stretched by
+  // 1 / roundness), for a pixel at offset (dx, dy): ka·dx² + kb·dx·dy + kc·dy².
+  float ka = 1, kb = 0, kc = 1;
+  const float roundness = std::clamp(dab.roundness, 0.05f, 1.0f);
+  if (roundness < 0.999f) {
+    const float c = std::cos(dab.angle), s = std::sin(dab.angle), k = 1.0f / (roundness * roundness);
+    ka = c * c + s * s * k;
+    kb = 2 * c * s * (1 - k);
+    kc = s * s + c * c * k;
   }
-  const FalloffTable* direct = tabulated ? nullptr : &falloff;
-  // Soft dabs have faded out before the rim; only firm ones need its antialiasing.
-  const bool rimmed = hardness > 0.5f || !tabulated;
+  row.a = ka;
+  const RowKernels& kernels = rowKernels();
   const bool grainy = shape.grain > 0.0f;
   const PaperGrain& grain = PaperGrain::instance();  // made with the first brush engine
   const float depth = shape.grainFill * (0.35f + 0.65f * std::clamp(dab.pressure, 0.0f, 1.0f));
+  const Box b = dabBox(dab, row.outer + 1.0f);
   forEachTilePart(buffer, b.x0, b.y0, b.x1, b.y1, [&](int tx, int ty, int x0, int y0, int x1, int y1) {
     std::uint16_t* m = buffer.coverage(tx, ty);
     if (!m) return;
     const int ox = tx * kTileSize, oy = ty * kTileSize;
     int ux0 = x1, uy0 = y1, ux1 = x0, uy1 = y0;
     for (int y = y0; y < y1; ++y) {
-      const float dy = oy + y + 0.5f - dab.y, dy2 = dy * dy;
-      if (dy2 >= outer2) continue;
-      const float half = std::sqrt(outer2 - dy2);
-      const int sx0 = std::max(x0, int(std::ceil(dab.x - half - 0.5f)) - ox);
-      const int sx1 = std::min(x1, int(std::floor(dab.x + half - 0.5f)) + 1 - ox);
+      const float dy = oy + y + 0.5f - dab.y;
+      row.b = kb * dy;
+      row.c = kc * (dy * dy);
+      // The row's span: where a·dx² + b·dx + c < outer².
+      const float disc = row.b * row.b - 4 * ka * (row.c - outer2);
+      if (disc <= 0.0f) continue;
+      const float root = std::sqrt(disc);
+      const int sx0 = std::max(x0, int(std::ceil(dab.x + (-row.b - root) / (2 * ka) - 0.5f)) - ox);
+      const int sx1 = std::min(x1, int(std::floor(dab.x + (-row.b + root) / (2 * ka) - 0.5f)) + 1 - ox);
       if (sx0 >= sx1) continue;
-      std::uint16_t* row = m + y * kTileSize;
-      const float dx0 = ox + sx0 + 0.5f - dab.x;
-      const int last = FalloffTable::kSteps + 1;
-      auto span = [&](auto wash, auto grained, auto rimmedT) {
-        roundSpan<decltype(wash)::value, decltype(grained)::value, decltype(rimmedT)::value>(
-            row, sx0, sx1, dx0, dy2, toIndex, weight.data(), last, outer, rim2, scale, direct, 1.0f / outer2,
-            shape.grainScale, shape.grain, depth, ox, oy + y, grain);
-      };
-      using T = std::true_type;
-      using F = std::false_type;
-      if (shape.wash) {
-        if (grainy) rimmed ? span(T{}, T{}, T{}) : span(T{}, T{}, F{});
-        else rimmed ? span(T{}, F{}, T{}) : span(T{}, F{}, F{});
+      std::uint16_t* line = m + y * kTileSize;
+      row.dx0 = ox + sx0 + 0.5f - dab.x;
+      if (grainy) {
+        for (int x = sx0; x < sx1; ++x) {
+          // Light pressure reaches only the peaks of the paper's tooth; more pressure fills it.
+          const float g = grain.at(ox + x, oy + y, shape.grainScale) * (1.0f / 255.0f);
+          const float tooth = std::clamp((g - 1.0f + depth) * 5.0f + 0.5f, 0.0f, 1.0f);
+          const auto a = std::uint32_t(float(dabCoverageAt(row.dx0 + float(x - sx0), row)) *
+                                       (1.0f - shape.grain * (1.0f - tooth)));
+          line[x] = gather(line[x], a, shape.wash);
+        }
       } else {
-        if (grainy) rimmed ? span(F{}, T{}, T{}) : span(F{}, T{}, F{});
-        else rimmed ? span(F{}, F{}, T{}) : span(F{}, F{}, F{});
+        kernels.dabRow(line, sx0, sx1, row, shape.wash);
       }
       ux0 = std::min(ux0, sx0);
       ux1 = std::max(ux1, sx1);

@@ -32,8 +32,8 @@ struct Box {
   int x0, y0, x1, y1;
 };
 
-// Renders dabs into a stroke's coverage. Round tips are computed exactly (antialiased over one
-// pixel, soft falloff inside); tip pictures are sampled bilinearly, rotated and stretched.
+// Renders dabs into a stroke's coverage. Round and elliptic tips are computed exactly (antialiased
+// over one pixel, soft falloff inside); tip pictures are sampled bilinearly, rotated and stretched.
 class DabRenderer {
  public:
   void render(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const;
@@ -45,7 +45,8 @@ class DabRenderer {
   void blur(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, float strength) const;
 
  private:
-  void renderRound(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab, const Box& box, float scale) const;
+  void renderAnalytic(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const;
+  void renderTip(StrokeBuffer& buffer, const DabShape& shape, const Dab& dab) const;
 };
 
 }  // namespace quvrel::engine

@@ -59,19 +59,25 @@ class StrokeBuffer {
   // Puts the layer back as it was before the mark and returns the tiles that changed.
   std::vector<TileIndex> restore();
 
+  // Makes `count` tiles ready for the next marks, so their first strokes allocate nothing.
+  void reserveTiles(std::size_t count);
+
   int tilesAcross() const { return tilesX_; }
   int tilesDown() const { return tilesY_; }
 
  private:
+  using Pixels = std::array<std::uint8_t, kTileBytes>;
   struct Tile {
     int tx = 0, ty = 0;
-    bool hadPixels = false;
     bool pending = false;
+    bool zeroed = false;  // coverage holds zeros or real values (filled on first use)
     int x0 = kTileSize, y0 = kTileSize, x1 = 0, y1 = 0;  // changed part since the last composite
-    std::array<std::uint16_t, kTileSize * kTileSize> coverage{};
-    std::array<std::uint8_t, kTileBytes> before{};
+    alignas(64) std::array<std::uint16_t, kTileSize * kTileSize> coverage;
+    std::unique_ptr<Pixels> before;  // nullptr where the layer's tile was empty
+    bool hadPixels() const { return before != nullptr; }
   };
   Tile* tile(int tx, int ty);
+  std::uint16_t* coverageOf(Tile& t);
   void compositeTile(Tile& t, const CoverageStyle& style, std::uint8_t* out);
   void compositePlain(Tile& t, const CoverageStyle& style, std::uint8_t* out, const std::uint8_t* selection);
 
@@ -80,6 +86,8 @@ class StrokeBuffer {
   std::vector<int> index_;  // tile grid -> place in tiles_, -1 where not held
   std::vector<std::unique_ptr<Tile>> tiles_;
   std::vector<int> pending_;
+  // Tiles of earlier marks, kept for the next ones: a mark under way allocates nothing it can reuse.
+  std::vector<std::unique_ptr<Tile>> spare_;
 };
 
 }  // namespace quvrel::engine
