@@ -16,6 +16,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "kit/appearance.h"
+
 namespace quvrel {
 
 namespace {
@@ -97,6 +99,11 @@ DrawingCanvas::DrawingCanvas(CanvasEditor& editor, QWidget* parent)
                                                 if (editor_.viewFilter() != filterShown_) update();
                                               }});
   backdrop_ = SheetBackdropPainter::of(editor_);
+  // The backdrop's colours come from the palette: a new appearance paints the whole scene again.
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] {
+    sceneDirty_ = QRegion(rect());
+    update();
+  });
   if (RadialMenuState* ring = editor_.quickRingState()) {
     ring_ = new RadialMenu(ring, this);
     // Installed after the ring's own filter, so it runs first.
@@ -126,8 +133,6 @@ void DrawingCanvas::refreshCursor() {
   setCursor(cursorShapeOf(c));
 }
 
-// ---- layout ----
-
 void DrawingCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QSizeF now(size());
@@ -146,8 +151,6 @@ void DrawingCanvas::applyViewport(QSizeF size) {
   editor_.refreshView();
   editor_.scheduleRefresh();
 }
-
-// ---- painting ----
 
 void DrawingCanvas::canvasChanged() {
   collectSceneChanges();
@@ -272,8 +275,6 @@ void DrawingCanvas::paintEvent(QPaintEvent* event) {
   }
   feedbackShown_ = feedback.bounds();
 }
-
-// ---- pointers ----
 
 bool DrawingCanvas::event(QEvent* event) {
   switch (event->type()) {
@@ -431,8 +432,6 @@ void DrawingCanvas::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   routing_.pointerLeft();
 }
-
-// ---- zoom and keys ----
 
 void DrawingCanvas::wheelEvent(QWheelEvent* e) {
   const double down = wheelScrollDown(e->angleDelta(), e->pixelDelta());

@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "bridge/engine_calls.h"
-#include "core/async.h"
-#include "core/clock.h"
+#include "base/async.h"
+#include "base/clock.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/project_files.h"
@@ -488,10 +488,10 @@ QCoro::Task<> DocumentController::saveAs() {
   if (!co_await std::move(savingPanel) || !self) co_return;
   std::exception_ptr failure;
   try {
-    auto saving = engineCall193(project, *path);
+    auto saving = engineSaveProjectAs(project, *path);
     co_await std::move(saving);
     if (!engineProjectInfo(project).uid.isEmpty()) {
-      auto clearing = engineCall197(project, QString());
+      auto clearing = engineSetProjectUid(project, QString());
       co_await std::move(clearing);
     }
     if (cloud_) cloud_->replaceWatchedPath(before.path, *path);

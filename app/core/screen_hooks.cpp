@@ -3,13 +3,13 @@
 #include <QPointer>
 
 #include "bridge/engine_calls.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/paths.h"
 
 namespace quvrel {
 
 TimedSave::TimedSave(std::function<QCoro::Task<>()> save, QObject* parent)
-    : QObject(parent), save_(std::move(save)), timer_(this) {}
+    : QObject(parent), save_(std::move(save)), timer_() {}
 
 void TimedSave::restart() {
   QPointer<TimedSave> self(this);
@@ -37,7 +37,7 @@ QCoro::Task<QHash<QString, NamedIdEntry>> storyPageRecords(ProjectHandle project
   QHash<QString, NamedIdEntry> records;
   for (const quint64 page : pageIds) {
     try {
-      auto reading = engineCall186(project, page);
+      auto reading = engineLetteredLinesOfPage(project, page);
       const QList<NamedIdEntry> entries = co_await std::move(reading);
       for (const NamedIdEntry& entry : entries) records.insert(entry.key, entry);
     } catch (...) {

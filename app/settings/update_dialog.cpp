@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/app_preferences.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"

@@ -4,12 +4,12 @@
 #include <QFile>
 
 #include "await_task.h"
+#include "base/errors.h"
 #include "bridge/bridge_errors.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
 #include "cloud/cloud_secrets.h"
-#include "core/errors.h"
 #include "private_keyring.h"
 #include "test_env.h"
 

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "await_task.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/document_controller.h"
 #include "core/startup_sequence.h"
 #include "kit/buttons.h"

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "await_task.h"
-#include "core/async.h"
-#include "editor/menu_help.h"
+#include "base/async.h"
+#include "workspace/menu_help.h"
 #include "kit/buttons.h"
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"

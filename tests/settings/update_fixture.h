@@ -13,7 +13,7 @@
 #include "core/app_preferences.h"
 #include "core/journal.h"
 #include "core/ui_text.h"
-#include "core_test_util.h"
+#include "../core/core_test_util.h"
 #include "https_test_server.h"
 #include "settings/update_check.h"
 #include "test_signing_key.h"
