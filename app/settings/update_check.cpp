@@ -12,15 +12,14 @@
 #include <atomic>
 #include <memory>
 
-#include "cloud/cloud_files.h"
-#include "cloud/cloud_http.h"
-#include "cloud/http_exchange.h"
-#include "core/app_preferences.h"
 #include "base/async.h"
-#include "core/error_report.h"
 #include "base/errors.h"
+#include "core/app_preferences.h"
+#include "core/error_report.h"
+#include "core/http_exchange.h"
 #include "core/journal.h"
 #include "core/paths.h"
+#include "core/sha256_stream.h"
 #include "core/startup_sequence.h"
 #include "settings/update_dialog.h"
 
@@ -139,14 +138,19 @@ QCoro::Task<UpdateCheckResult> checkForUpdates() {
     co_return UpdateCheckResult{};
   }
   try {
-    auto sending = cloudHttpSend("GET", address, {{"User-Agent", updateUserAgent()}}, {}, checkLimits());
-    const CloudResponse response = co_await std::move(sending);
-    if (response.status == 0) {
-      checkFailed(QStringLiteral("no answer from %1: %2").arg(address.host(), response.failure));
+    QFuture<HttpExchangeResult> exchange =
+        startHttpExchange(HttpCall{"GET", address, {}, std::nullopt, updateUserAgent(), checkLimits(), std::nullopt});
+    const HttpExchangeResult answer = co_await exchange;
+    if (answer.tooLarge) {
+      checkFailed(QStringLiteral("the answer from %1 is too large").arg(address.host()));
       co_return UpdateCheckResult{};
     }
-    if (response.status != 200) co_return UpdateCheckResult{};
-    std::optional<UpdateManifest> manifest = verifyUpdateSignature(response.body, address);
+    if (answer.status == 0) {
+      checkFailed(QStringLiteral("no answer from %1: %2").arg(address.host(), answer.failure));
+      co_return UpdateCheckResult{};
+    }
+    if (answer.status != 200) co_return UpdateCheckResult{};
+    std::optional<UpdateManifest> manifest = verifyUpdateSignature(strictUtf8Text(answer.body), address);
     if (!manifest) co_return UpdateCheckResult{};
     if (!isNewerVersion(manifest->version)) co_return UpdateCheckResult{true, std::nullopt};
     co_return UpdateCheckResult{true, std::move(manifest)};

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app_preferences.h"
 #include "base/async.h"
+#include "core/app_preferences.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFuture>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -9,9 +11,13 @@
 #include <functional>
 #include <optional>
 
-#include "cloud/cloud_response.h"
-
 namespace quvrel {
+
+// The HTTP exchanges of the application (the cloud places, the update check): one request on a
+// thread and client of its own, with time limits and size caps.
+
+// Header names as sent, each pair in order; names compare without regard to case.
+using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // The time limits and size caps of one HTTP exchange.
 struct HttpLimits {
@@ -54,5 +60,9 @@ struct HttpExchangeResult {
 // completes on that thread. Peer certificates are always verified, against the process's default
 // TLS configuration. A target file that cannot be written fails the future with FileSystemError.
 QFuture<HttpExchangeResult> startHttpExchange(HttpCall call);
+
+// A text answer's bytes as text: strict UTF-8 (a sequence cut off at the end is an error too).
+// Throws FormatException when they are not UTF-8.
+QString strictUtf8Text(const QByteArray& bytes);
 
 }  // namespace quvrel

@@ -1,4 +1,4 @@
-#include "cloud/http_exchange.h"
+#include "core/http_exchange.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QSslConfiguration>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
@@ -16,8 +17,8 @@
 #include <set>
 
 #include "base/errors.h"
-#include "cloud/cloud_files.h"
-#include "cloud/sha256_stream.h"
+#include "core/atomic_file.h"
+#include "core/sha256_stream.h"
 
 namespace quvrel {
 
@@ -279,6 +280,13 @@ QFuture<HttpExchangeResult> startHttpExchange(HttpCall call) {
   });
   thread->start();
   return future;
+}
+
+QString strictUtf8Text(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) throw FormatException(QStringLiteral("the answer is not valid UTF-8"));
+  return text;
 }
 
 }  // namespace quvrel
