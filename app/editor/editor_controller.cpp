@@ -180,12 +180,21 @@ std::int64_t EditorController::markSaved() {
 
 bool EditorController::hasUnsavedChanges() const { return historyPosition() != historyMark_; }
 
-void EditorController::setColour(quint32 argb) {
-  if (argb == colour_) return;
-  previousColour_ = colour_;
-  colour_ = argb;
+void EditorController::setColour(quint32 argb, bool remember) {
+  constexpr qsizetype kRecentColours = 14;
+  const quint32 opaque = argb | 0xFF000000u;
+  const bool differs = opaque != colour_;
+  const bool reorders = remember && (recentColours_.isEmpty() || recentColours_.first() != opaque);
+  if (!differs && !reorders) return;
+  if (remember && differs) previousColour_ = colour_;
+  colour_ = opaque;
+  if (reorders) {
+    recentColours_.removeAll(opaque);
+    recentColours_.prepend(opaque);
+    if (recentColours_.size() > kRecentColours) recentColours_.resize(kRecentColours);
+  }
   pushBrushToEngine();
-  Q_EMIT colourChanged(colour_);
+  if (differs) Q_EMIT colourChanged(colour_);
   notify();
 }
 

@@ -29,6 +29,7 @@
 #include "editor/canvas_tiles.h"
 #include "editor/timer_source.h"
 #include "editor/workspace_editor.h"
+#include "tools/colour_editor.h"
 
 namespace quvrel {
 
@@ -86,7 +87,11 @@ struct EditorCallbacks {
 // view transform was reread). The canvas drives it as its CanvasEditor: the engine mirrors that
 // the canvas reads are the accessors of the same names below. The workspace shell drives it as
 // its WorkspaceEditor.
-class EditorController : public QObject, public DocumentEditor, public CanvasEditor, public WorkspaceEditor {
+class EditorController : public QObject,
+                         public DocumentEditor,
+                         public CanvasEditor,
+                         public WorkspaceEditor,
+                         public ColourEditor {
   Q_OBJECT
  public:
   static constexpr int kThumbnailSize = 96;
@@ -180,13 +185,13 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   double brushCursorSize() const { return brushCursorSize_; }
   quint32 colour() const { return colour_; }
   std::optional<quint32> previousColour() const { return previousColour_; }
-  const QList<quint32>& recentColours() const { return recentColours_; }
-  const QList<quint32>& keptColours() const { return keptColours_; }
+  const QList<quint32>& recentColours() const override { return recentColours_; }
   bool letteringPanelWaiting() const { return letteringPanelWaiting_; }
   void setLetteringPanelWaiting(bool on);
-  // The colour becomes current (the old one becomes the previous colour) and goes to the engine
-  // with the brush.
-  void setColour(quint32 argb);
+  // The colour, made opaque, becomes current and goes to the engine with the brush. Remembered, the
+  // colour it replaces becomes the previous one and it goes first in the recent colours (14 at
+  // most, each once). A call that changes nothing sends nothing.
+  void setColour(quint32 argb, bool remember = true) override;
   // The size (1..120) or opacity (0.01..1) of the brush in force, remembered for that brush and
   // sent to the engine.
   void setBrushSize(double size);
@@ -456,7 +461,6 @@ class EditorController : public QObject, public DocumentEditor, public CanvasEdi
   quint32 colour_ = 0xFF1A1612;
   std::optional<quint32> previousColour_;
   QList<quint32> recentColours_;
-  QList<quint32> keptColours_;
   bool letteringPanelWaiting_ = false;
 
   FillOptions fill_;
