@@ -36,6 +36,7 @@ class TextView : public QWidget {
   void setText(const QString& text);
   void setStyle(const TextStyle& style);
   const QString& text() const { return text_; }
+  const TextStyle& style() const { return style_; }
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
   QSize sizeHint() const override;

@@ -68,6 +68,17 @@ class SwatchRow : public QWidget {
  public:
   SwatchRow(std::vector<QColor> colours, double height, double radius, double gap, std::function<void(QColor)> onPick,
             QWidget* parent = nullptr);
+  // Recolours the swatches in place; a different count makes the row anew.
+  void setColours(std::vector<QColor> colours);
+  const std::vector<QColor>& colours() const { return colours_; }
+  HoverArea* swatch(int index) const { return areas_.at(size_t(index)); }
+
+ private:
+  void build();
+  std::vector<QColor> colours_;
+  double height_, radius_;
+  std::function<void(QColor)> onPick_;
+  std::vector<HoverArea*> areas_;
 };
 
 // The cell size of a grid of eight swatches a row with gaps of 5.
@@ -117,6 +128,9 @@ class GradientSlider : public QWidget {
   };
   explicit GradientSlider(Options options, QWidget* parent = nullptr);
   void setValue(double value, const QString& valueText);
+  // Everything at once, as when the slider shows another channel; a drag under way goes on.
+  void setOptions(Options options);
+  const Options& options() const { return options_; }
   QRect trackRect() const;
 
  protected:
