@@ -16,6 +16,7 @@
 #include "core/errors.h"
 #include "core/free_sheet_editor.h"
 #include "core/project_creation.h"
+#include "core/paths.h"
 #include "core/project_files.h"
 #include "core/quit_flow.h"
 #include "core/recent_projects.h"
@@ -27,6 +28,9 @@
 #include "editor/shortcuts.h"
 #include "editor/workspace_shell.h"
 #include "kit/dialog_frame.h"
+#include "tools/colour_chip.h"
+#include "tools/colour_picker.h"
+#include "tools/kept_colours.h"
 
 namespace quvrel {
 
@@ -195,6 +199,11 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 
   auto* shell = new WorkspaceShell(editor, makeWorkspaceCanvas(*editor));
   frame->setModeScreen(Screen::studio, shell);
+  // The colour panel and chip, over the colours this device keeps.
+  auto* picker = new ColorPicker(editor, new KeptColours(appSupportDir(), shell));
+  shell->setSidePanel(Panel::color, picker);
+  shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
+  QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });
