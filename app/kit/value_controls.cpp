@@ -157,6 +157,8 @@ void SwatchRow::build() {
       BoxDecoration d;
       d.fill = colours_.at(size_t(i));
       d.radius = CornerRadii::all(radius_);
+      // A faint edge keeps swatches near the panel's own colour apart from it.
+      d.border = Border::all(withAlpha(AppPalette::current().ink, 0.08), 1);
       paintBoxDecoration(p, r, d);
     });
     layout()->addWidget(area);
@@ -200,7 +202,7 @@ SwatchGrid::SwatchGrid(std::vector<QColor> colours, QColor current, std::functio
     area->setHoverCallback([scale](bool in) { scale->setTarget(in ? 1.08 : 1.0); });
     area->setFacePainter([this, i, c, scale](QPainter& p, const QRectF& r, bool, bool) {
       const double s = scale->value().toDouble();
-      const double cell = swatchCellSize(width());
+      const double cell = swatchCellSize(width() - 2 * kRoom);
       QRectF face(QPointF(0, 0), QSizeF(cell, cell));
       face.moveCenter(r.center());
       p.translate(r.center());
@@ -227,18 +229,17 @@ void SwatchGrid::setCurrent(QColor current) {
 }
 
 int SwatchGrid::heightForWidth(int width) const {
-  const double cell = swatchCellSize(width);
+  const double cell = swatchCellSize(width - 2 * kRoom);
   const int rows = (int(colours_.size()) + 7) / 8;
-  return rows == 0 ? 0 : int(std::ceil(rows * cell + (rows - 1) * 5));
+  return rows == 0 ? 0 : int(std::ceil(rows * cell + (rows - 1) * 5)) + 2 * kRoom;
 }
 
 void SwatchGrid::resizeEvent(QResizeEvent*) {
-  const double cell = swatchCellSize(width());
+  const double cell = swatchCellSize(width() - 2 * kRoom);
   // Each area is a little larger than its cell so the ring and the hover growth are not clipped.
-  const int room = 5;
   for (int i = 0; i < int(cells_.size()); ++i) {
-    const double x = (i % 8) * (cell + 5), y = (i / 8) * (cell + 5);
-    cells_[i]->setGeometry(QRectF(x - room, y - room, cell + 2 * room, cell + 2 * room).toAlignedRect());
+    const double x = kRoom + (i % 8) * (cell + 5), y = kRoom + (i / 8) * (cell + 5);
+    cells_[i]->setGeometry(QRectF(x - kRoom, y - kRoom, cell + 2 * kRoom, cell + 2 * kRoom).toAlignedRect());
   }
 }
 
@@ -254,15 +255,16 @@ void GradientTrackPainter::paint(QPainter& p, QSizeF size) const {
   QPainterPath bar;
   bar.addRoundedRect(track, 5, 5);
   p.fillPath(bar, g);
-  // The border is a hairline just inside the track's edge.
+  // The border is a hairline just inside the track's edge, in the theme's ink so that a dark track
+  // still has an edge on a dark panel.
   QPainterPath edge;
   edge.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
-  p.strokePath(edge, QPen(QColor(0x1C, 0x19, 0x17, 26), 0));
+  p.strokePath(edge, QPen(withAlpha(AppPalette::current().ink, 26 / 255.0), 0));
   const QPointF thumb(8 + value * (w - 16), h / 2);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(0x1C, 0x19, 0x17, 153), 1));
   p.drawEllipse(thumb, 9, 9);
-  p.setPen(QPen(AppPalette::current().surface, 2));
+  p.setPen(QPen(kMarkerRing, 2));
   p.drawEllipse(thumb, 7.5, 7.5);
   p.restore();
 }

@@ -84,16 +84,18 @@ class SwatchRow : public QWidget {
 // The cell size of a grid of eight swatches a row with gaps of 5.
 double swatchCellSize(double width);
 
-// Swatches eight to a row; the current colour (same 32-bit value) carries an accent ring.
+// Swatches eight to a row; the current colour (same 32-bit value) carries an accent ring. The
+// grid keeps kRoom free on every side, so that the rings of its edge cells are not cut.
 class SwatchGrid : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kRoom = 5;
   SwatchGrid(std::vector<QColor> colours, QColor current, std::function<void(QColor)> onPick, QWidget* parent = nullptr);
   void setCurrent(QColor current);
   bool isMarked(int index) const;
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
-  QSize sizeHint() const override { return {235, heightForWidth(235)}; }
+  QSize sizeHint() const override { return {245, heightForWidth(245)}; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -104,6 +106,10 @@ class SwatchGrid : public QWidget {
   std::vector<HoverArea*> cells_;
   std::vector<Tween*> scales_;
 };
+
+// The light ring of the markers laid over colours (slider thumbs, wheel markers): the light
+// theme's surface in every theme, since what lies under it is a colour, not the theme.
+inline const QColor kMarkerRing{0xFF, 0xFF, 0xFE};
 
 // The slider track over a colour gradient: a 10 px bar and a thumb at 8 + value × (w − 16).
 struct GradientTrackPainter {

@@ -8,8 +8,9 @@ namespace quvrel {
 
 namespace {
 
-// A modulo whose result is in [0, m) for any finite x.
+// A modulo whose result is in [0, m); a value that is not finite counts as 0.
 double positiveModulo(double x, double m) {
+  if (!std::isfinite(x)) return 0;
   double r = std::fmod(x, m);
   if (r < 0) r += m;
   return r >= m ? 0.0 : r;

@@ -120,10 +120,20 @@ class TabTray : public QWidget {
   }
 };
 
-QHBoxLayout* rowOf(int spacing) {
+// The column keeps the room of the swatch rings at its sides; everything but the grids is set in by
+// it again.
+constexpr int kRoom = SwatchGrid::kRoom;
+
+QHBoxLayout* rowOf(int spacing, int inset = kRoom) {
   auto* row = new QHBoxLayout;
-  row->setContentsMargins(0, 0, 0, 0);
+  row->setContentsMargins(inset, 0, inset, 0);
   row->setSpacing(spacing);
+  return row;
+}
+
+QHBoxLayout* insetOf(QWidget* widget) {
+  QHBoxLayout* row = rowOf(0);
+  row->addWidget(widget);
   return row;
 }
 
@@ -142,22 +152,22 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
   column_->setAttribute(Qt::WA_TranslucentBackground);
   scroll_->setWidget(column_);
   auto* v = new QVBoxLayout(column_);
-  v->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  v->setContentsMargins(kPadding - kRoom, kPadding, kPadding - kRoom, kPadding);
   v->setSpacing(14);
 
   // Page tabs.
   auto* tray = new TabTray(column_);
   tabsHost_ = new QHBoxLayout(tray);
   tabsHost_->setContentsMargins(0, 0, 0, 0);
-  v->addWidget(tray);
+  v->addLayout(insetOf(tray));
 
   // Wheel page.
   wheelPage_ = new QWidget(column_);
   auto* wheelColumn = new QVBoxLayout(wheelPage_);
-  wheelColumn->setContentsMargins(0, 0, 0, 0);
+  wheelColumn->setContentsMargins(kRoom, 0, kRoom, 0);
   wheelColumn->setSpacing(14);
   {
-    auto* top = rowOf(12);
+    auto* top = rowOf(12, 0);
     preview_ = new PaintBox(QSize(58, 58), [this](QPainter& p, QSizeF s) {
       BoxDecoration d;
       d.fill = currentColour();
@@ -188,10 +198,11 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
     wheel_ = new ColourWheel([this](HsvColor hsv) { setHsv(hsv); }, [this] { reapplyColour(); }, wheelPage_);
     wheelColumn->addWidget(wheel_, 0, Qt::AlignHCenter);
 
-    auto* modeRow = rowOf(8);
-    modeHost_ = new QHBoxLayout;
+    auto* modeRow = rowOf(8, 0);
+    auto* modeTray = new TabTray(wheelPage_);
+    modeHost_ = new QHBoxLayout(modeTray);
     modeHost_->setContentsMargins(0, 0, 0, 0);
-    modeRow->addLayout(modeHost_);
+    modeRow->addWidget(modeTray, 0, Qt::AlignVCenter);
     modeRow->addStretch(1);
     hexLabel_ = new TextView(QString(), TextStyle(), wheelPage_);
     modeRow->addWidget(hexLabel_, 0, Qt::AlignVCenter);
@@ -217,10 +228,10 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
   swatchesPageWidget_ = new QWidget(column_);
   auto* swatchColumn = new QVBoxLayout(swatchesPageWidget_);
   swatchColumn->setContentsMargins(0, 0, 0, 0);
-  swatchColumn->setSpacing(8);
+  swatchColumn->setSpacing(3);
   {
     paletteCaption_ = caption(swatchesPageWidget_);
-    swatchColumn->addWidget(paletteCaption_);
+    swatchColumn->addLayout(insetOf(paletteCaption_));
     palette_ = new SwatchGrid(paletteColours(), currentColour(), [this](QColor c) { applyColour(c, std::nullopt, true); },
                               swatchesPageWidget_);
     swatchColumn->addWidget(palette_);
@@ -249,7 +260,7 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
     keptHost_ = new QVBoxLayout;
     keptHost_->setContentsMargins(0, 0, 0, 0);
     keptHint_ = new TextView(QString(), TextStyle(), swatchesPageWidget_);
-    keptHost_->addWidget(keptHint_);
+    keptHost_->addLayout(insetOf(keptHint_));
     swatchColumn->addLayout(keptHost_);
   }
   v->addWidget(swatchesPageWidget_);
@@ -355,6 +366,7 @@ void ColorPicker::refreshTexts() {
     tabs_ = new IconSegmentedControl({{QStringLiteral("palette"), tabTexts[0]}, {QStringLiteral("carre"), tabTexts[1]}},
                                      swatchesPage_ ? 1 : 0, [this](int i) { showSwatchesPage(i == 1); });
     tabsHost_->addWidget(tabs_);
+    tabs_->show();
   }
   const QStringList modeTexts{texts.text(QStringLiteral("mode_hsl")), texts.text(QStringLiteral("mode_rgb"))};
   if (!mode_ || modeTexts_ != modeTexts) {
@@ -362,6 +374,7 @@ void ColorPicker::refreshTexts() {
     modeTexts_ = modeTexts;
     mode_ = new TextTabSelector(modeTexts, rgbSliders_ ? 1 : 0, [this](int i) { setRgbSliders(i == 1); });
     modeHost_->addWidget(mode_);
+    mode_->show();
   }
   setCaption(analogousCaption_, texts.text(QStringLiteral("analogous")));
   setCaption(shadesCaption_, texts.text(QStringLiteral("shades")));
@@ -456,6 +469,7 @@ void ColorPicker::refreshKept() {
     keptGrid_ = new SwatchGrid(coloursOf(kept), currentColour(), [this](QColor c) { applyColour(c, std::nullopt, true); },
                                swatchesPageWidget_);
     keptHost_->addWidget(keptGrid_);
+    keptGrid_->show();
   }
   keptHint_->setVisible(kept.isEmpty());
   Q_EMIT naturalSizeChanged();

@@ -3,7 +3,7 @@
 #include <QConicalGradient>
 #include <QLinearGradient>
 
-#include "kit/app_palette.h"
+#include "kit/value_controls.h"
 
 namespace quvrel {
 
@@ -12,7 +12,7 @@ void paintWheelMarker(QPainter& p, QPointF position, const QColor& colour, doubl
   p.setBrush(colour);
   p.drawEllipse(position, radius, radius);
   p.setBrush(Qt::NoBrush);
-  p.setPen(QPen(AppPalette::current().surface, 2));
+  p.setPen(QPen(kMarkerRing, 2));
   p.drawEllipse(position, radius - 1, radius - 1);
   p.setPen(QPen(QColor(0x1C, 0x19, 0x17, 0x8C), 1));
   p.drawEllipse(position, radius + 0.5, radius + 0.5);

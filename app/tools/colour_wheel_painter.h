@@ -17,8 +17,8 @@ struct ColourWheelPainter {
   void paint(QPainter& painter, QSizeF size) const;
 };
 
-// The marker of a position: a disc of the colour, a 2-wide ring in the surface colour at radius − 1
-// and a 1-wide dark ring at radius + 0.5.
+// The marker of a position: a disc of the colour, a 2-wide light ring at radius − 1 and a 1-wide
+// dark ring at radius + 0.5, so that it shows on any colour in either theme.
 void paintWheelMarker(QPainter& painter, QPointF position, const QColor& colour, double radius);
 
 }  // namespace quvrel

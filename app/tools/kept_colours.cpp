@@ -52,7 +52,10 @@ OrderedJson keptColoursToJson(const QList<quint32>& colours) {
 }
 
 KeptColours::KeptColours(QString folder, QObject* parent) : QObject(parent), path_(fileIn(folder)) {
-  startDetached(load(QPointer<KeptColours>(this), path_));
+  // Read from the event loop, so that the list never loads inside its constructor, before anyone
+  // could listen.
+  QMetaObject::invokeMethod(
+      this, [this] { startDetached(load(QPointer<KeptColours>(this), path_)); }, Qt::QueuedConnection);
 }
 
 QString KeptColours::fileIn(const QString& folder) { return joinPath(folder, QStringLiteral("kept_colours.json")); }

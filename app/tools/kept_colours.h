@@ -23,7 +23,8 @@ class KeptColours : public QObject {
  public:
   static constexpr qsizetype kMaxColours = 24;
 
-  // Starts reading the folder's file off the UI thread; the list is empty until it is read.
+  // Reads the folder's file off the UI thread once the event loop runs; the list is empty until
+  // it is read.
   explicit KeptColours(QString folder, QObject* parent = nullptr);
 
   static QString fileIn(const QString& folder);

@@ -64,11 +64,12 @@ TEST_F(ValueControlsTest, SwatchGridCellsAndTheExactCurrentColour) {
   translucent.setAlpha(128);
   std::vector<QColor> picked;
   SwatchGrid grid({current, translucent, Qt::white}, current, [&](QColor c) { picked.push_back(c); }, window_.get());
-  grid.resize(195, grid.heightForWidth(195));
+  // 195 for the cells, and the room of the rings around them.
+  grid.resize(205, grid.heightForWidth(205));
   grid.show();
   EXPECT_TRUE(grid.isMarked(0));
   EXPECT_FALSE(grid.isMarked(1));
-  EXPECT_EQ(grid.heightForWidth(195), 20);
+  EXPECT_EQ(grid.heightForWidth(205), 20 + 2 * SwatchGrid::kRoom);
   auto* cell = grid.findChildren<HoverArea*>().at(2);
   EXPECT_EQ(cell->label(), QStringLiteral("#FFFFFF"));
   QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(12, 12));

@@ -364,7 +364,7 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
     std::vector<QColor> colours;
     for (int i = 0; i < 16; ++i) colours.push_back(QColor::fromHsvF(i / 16.0f, 0.6f, 0.85f));
     auto* grid = new SwatchGrid(colours, colours[3], {});
-    grid->setFixedSize(195, grid->heightForWidth(195));
+    grid->setFixedSize(205, grid->heightForWidth(205));
     auto* swatchRow = new SwatchRow({QColor(0xE0, 0x7A, 0x5F), QColor(0xD2, 0xB4, 0x91), QColor(0x9A, 0xA6, 0x6B), QColor(0x5F, 0xA3, 0xA0)}, 18, 5, 3, {});
     swatchRow->setFixedWidth(160);
     auto* slider = new GradientSlider({QStringLiteral("H"), 0.3, QStringLiteral("108"),
