@@ -184,17 +184,30 @@ void EditorController::setColour(quint32 argb, bool remember) {
   constexpr qsizetype kRecentColours = 14;
   const quint32 opaque = argb | 0xFF000000u;
   const bool differs = opaque != colour_;
-  const bool reorders = remember && (recentColours_.isEmpty() || recentColours_.first() != opaque);
-  if (!differs && !reorders) return;
-  if (remember && differs) previousColour_ = colour_;
-  colour_ = opaque;
-  if (reorders) {
-    recentColours_.removeAll(opaque);
-    recentColours_.prepend(opaque);
-    if (recentColours_.size() > kRecentColours) recentColours_.resize(kRecentColours);
+  bool changed = differs;
+  if (!remember) {
+    // A drag passes through many colours; the one it started from is what its end replaces.
+    if (differs && !passingFrom_) passingFrom_ = colour_;
+  } else {
+    const quint32 replaced = passingFrom_.value_or(colour_);
+    passingFrom_.reset();
+    if (replaced != opaque && previousColour_ != replaced) {
+      previousColour_ = replaced;
+      changed = true;
+    }
+    if (recentColours_.isEmpty() || recentColours_.first() != opaque) {
+      recentColours_.removeAll(opaque);
+      recentColours_.prepend(opaque);
+      if (recentColours_.size() > kRecentColours) recentColours_.resize(kRecentColours);
+      changed = true;
+    }
   }
-  pushBrushToEngine();
-  if (differs) Q_EMIT colourChanged(colour_);
+  if (!changed) return;
+  colour_ = opaque;
+  if (differs) {
+    pushBrushToEngine();
+    Q_EMIT colourChanged(colour_);
+  }
   notify();
 }
 

@@ -190,7 +190,8 @@ class EditorController : public QObject,
   void setLetteringPanelWaiting(bool on);
   // The colour, made opaque, becomes current and goes to the engine with the brush. Remembered, the
   // colour it replaces becomes the previous one and it goes first in the recent colours (14 at
-  // most, each once). A call that changes nothing sends nothing.
+  // most, each once); after colours set without remembering (a drag), the one replaced is the
+  // colour the drag started from. A call that changes nothing sends nothing.
   void setColour(quint32 argb, bool remember = true) override;
   // The size (1..120) or opacity (0.01..1) of the brush in force, remembered for that brush and
   // sent to the engine.
@@ -460,6 +461,7 @@ class EditorController : public QObject,
   quint64 brushPushes_ = 0;
   quint32 colour_ = 0xFF1A1612;
   std::optional<quint32> previousColour_;
+  std::optional<quint32> passingFrom_;  // the colour before the colours set without remembering
   QList<quint32> recentColours_;
   bool letteringPanelWaiting_ = false;
 
