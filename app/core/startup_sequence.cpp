@@ -12,18 +12,17 @@
 #include "bridge/engine_lib.h"
 #include "core/app_preferences.h"
 #include "core/appearance_settings.h"
-#include "core/async.h"
-#include "core/clock.h"
+#include "base/async.h"
+#include "base/clock.h"
 #include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/free_sheet_editor.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/recent_projects.h"
-#include "core/stack_trace.h"
-#include "kit/clock_timer.h"
+#include "base/stack_trace.h"
 
 namespace quvrel {
 

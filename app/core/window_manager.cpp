@@ -5,18 +5,30 @@
 
 #include <atomic>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
+#include "kit/window_controls.h"
 
 namespace quvrel {
 
 namespace {
-std::atomic<bool> gControlsReady{false};
 std::atomic<WindowManager*> gManager{nullptr};
+
+WindowServicesMaker& servicesMaker() {
+  static WindowServicesMaker maker;
+  return maker;
+}
 }  // namespace
 
-bool windowControlsReady() { return gControlsReady.load(); }
-void setWindowControlsReady(bool ready) { gControlsReady.store(ready); }
+void setWindowServicesMaker(WindowServicesMaker maker) { servicesMaker() = std::move(maker); }
+
+WindowServices makeWindowServices(QWidget* view) {
+  if (servicesMaker())
+    if (WindowServices services = servicesMaker()(view); services.manager) return services;
+  QWidget* window = view->window();
+  return {std::make_unique<QtWindowManager>(window), new QtWindowControls(window)};
+}
+
 WindowManager* currentWindowManager() { return gManager.load(); }
 void setCurrentWindowManager(WindowManager* manager) { gManager.store(manager); }
 

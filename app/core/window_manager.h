@@ -6,8 +6,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+
+#include "kit/window_controls.h"  // windowControlsReady, set once the service is initialised
 
 namespace quvrel {
+
+class WindowControls;
 
 // The window-management service of the main window. Each request completes when the window has
 // taken it; tests put a recording fake in its place.
@@ -57,10 +62,19 @@ class QtWindowManager final : public WindowManager {
 
 inline constexpr QSize kMinimumWindowSize{900, 600};
 
-// True once the window-management service has been initialised; the custom caption buttons
-// and full screen depend on it.
-bool windowControlsReady();
-void setWindowControlsReady(bool ready);
+// What drives the top-level window that holds the application's view: the window manager of the
+// start-up adjustments and the controls of the application's own title bar.
+struct WindowServices {
+  std::unique_ptr<WindowManager> manager;
+  WindowControls* controls = nullptr;  // a child of the view or of its window
+};
+
+// A host that makes the top-level window itself (a runner with its own window) installs the maker
+// of that window's services; without one (or when it makes none) they drive the view's Qt
+// top-level window. Null removes the maker.
+using WindowServicesMaker = std::function<WindowServices(QWidget* view)>;
+void setWindowServicesMaker(WindowServicesMaker maker);
+WindowServices makeWindowServices(QWidget* view);
 
 // The service the application's commands (full screen, caption buttons) talk to.
 WindowManager* currentWindowManager();

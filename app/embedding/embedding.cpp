@@ -14,15 +14,19 @@
 #include <memory>
 #include <vector>
 
-#include "core/app_entry.h"
 #include "core/error_capture.h"
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "embedding/embedding_engine.h"
 #include "embedding/host_window.h"
+#include "embedding/runner_window.h"
+#include "root/app_entry.h"
 
 #ifdef _WIN32
+#include <QAbstractNativeEventFilter>
+
 #include <windows.h>
+#include <shellscalingapi.h>
 #endif
 
 struct QuvrelViewController {
@@ -60,14 +64,13 @@ OwnedApplication& owned() {
   return instance;
 }
 
-void holdApplication(const QStringList& entrypointArguments) {
+void holdApplication() {
   OwnedApplication& state = owned();
   ++state.users;
   if (QCoreApplication::instance() != nullptr) return;
-  // The toolkit reads its own options (such as -platform) from these; the application gets the
-  // arguments untouched through the engine.
+  // The runner's arguments are the application's alone (it gets them untouched through the
+  // engine): the toolkit would take options such as -platform or -reverse from them.
   state.arguments = {"quvrel"};
-  for (const QString& argument : entrypointArguments) state.arguments.push_back(argument.toStdString());
   state.argv.clear();
   for (std::string& argument : state.arguments) state.argv.push_back(argument.data());
   state.argv.push_back(nullptr);
@@ -78,7 +81,9 @@ void holdApplication(const QStringList& entrypointArguments) {
 
 void releaseApplication() {
   OwnedApplication& state = owned();
-  if (state.users > 0 && --state.users == 0) state.application.reset();
+  if (state.users == 0 || --state.users > 0) return;
+  quvrel::applicationShutdown();
+  state.application.reset();
 }
 
 QString resolved(const char* path) {
@@ -87,6 +92,37 @@ QString resolved(const char* path) {
   return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                          QDir::fromNativeSeparators(text));
 }
+
+#ifdef _WIN32
+// The view covers the whole client area of the runner's window, so the system asks the view where a
+// point lies. Where the runner's window answers other than plain client area (the resize edges of
+// its frameless frame, the title bar's drag areas), the view lets the point through to it.
+class FrameHitPassThrough final : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override {
+    if (eventType != "windows_generic_MSG") return false;
+    const MSG* msg = static_cast<const MSG*>(message);
+    EmbeddingEngine* engine = EmbeddingEngine::current();
+    if (msg->message != WM_NCHITTEST || !engine || !engine->hasWindowHost() || !engine->view() ||
+        msg->hwnd != reinterpret_cast<HWND>(engine->view()->winId()))
+      return false;
+    HWND topLevel = ::GetAncestor(msg->hwnd, GA_ROOT);
+    if (topLevel == nullptr || topLevel == msg->hwnd ||
+        ::SendMessageW(topLevel, WM_NCHITTEST, msg->wParam, msg->lParam) == HTCLIENT)
+      return false;
+    *result = HTTRANSPARENT;
+    return true;
+  }
+};
+
+void letFrameHitsThrough() {
+  static FrameHitPassThrough filter;
+  static bool installed = false;
+  if (installed || QCoreApplication::instance() == nullptr) return;
+  QCoreApplication::instance()->installNativeEventFilter(&filter);
+  installed = true;
+}
+#endif
 
 QuvrelViewController* failCreation() {
   std::fprintf(stderr, "Failed to create view controller.\n");
@@ -112,7 +148,7 @@ QuvrelViewController* quvrelViewControllerCreate(int width, int height, const Qu
   for (size_t i = 0; i < project->entrypointArgc; ++i)
     copy.entrypointArguments.append(QString::fromUtf8(project->entrypointArgv[i] ? project->entrypointArgv[i] : ""));
 
-  holdApplication(copy.entrypointArguments);
+  holdApplication();
   copy.assetsPath = resolved(project->assetsPath);
   copy.unicodeDataPath = resolved(project->unicodeDataPath);
   copy.applicationLibraryPath = resolved(project->applicationLibraryPath);
@@ -133,6 +169,9 @@ QuvrelViewController* quvrelViewControllerCreate(int width, int height, const Qu
 void quvrelViewControllerDestroy(QuvrelViewController* controller) {
   if (controller == nullptr) return;
   delete controller;
+  // A runner with its own message loop never runs ours, and it may end the process right after
+  // this: what the application has queued for the disk goes there now.
+  quvrel::applicationShutdown();
   releaseApplication();
 }
 
@@ -149,13 +188,20 @@ void quvrelViewControllerForceRedraw(QuvrelViewController* controller) {
 }
 
 int quvrelViewControllerHandleTopLevelMessage(QuvrelViewController* controller, QuvrelNativeWindow window,
-                                              uint32_t message, uintptr_t, intptr_t, intptr_t* result) {
-  // The toolkit receives its own window's events directly; only the main window's close comes
-  // from the runner. It is offered to the application as the close of the view's window, so the
-  // quit flow can hold it (unsaved work, the farewell); a held close is consumed. When the flow
-  // ends the application, the runner's window is asked to close again and this time it may.
+                                              uint32_t message, uintptr_t wparam, intptr_t, intptr_t* result) {
+  // The toolkit receives its own window's events directly. Of the main window's, the application
+  // hears of its first showing (it then adjusts the window) and of its size changes (maximised or
+  // not, for the caption buttons), and leaves both to the runner.
   constexpr uint32_t kCloseMessage = 0x0010;
-  if (message != kCloseMessage || !controller || !controller->engine || !controller->engine->view()) return 0;
+  constexpr uint32_t kSizeMessage = 0x0005;
+  constexpr uint32_t kShowWindowMessage = 0x0018;
+  if (!controller || !controller->engine || !controller->engine->view()) return 0;
+  if (message == kShowWindowMessage && wparam != 0) controller->engine->windowHostShown();
+  if (message == kSizeMessage) controller->engine->windowHostStateChanged();
+  // The close is offered to the application as the close of the view's window, so the quit flow
+  // can hold it (unsaved work, the farewell); a held close is consumed. When the flow ends the
+  // application, the runner's window is asked to close again and this time it may.
+  if (message != kCloseMessage) return 0;
   quvrel::setRunnerWindowCloser(window ? std::function<void()>([window] { closeRunnerWindow(window); })
                                        : std::function<void()>());
   QCloseEvent close;
@@ -187,9 +233,39 @@ QuvrelPluginRegistrar* quvrelEngineGetPluginRegistrar(QuvrelEngine* engine, cons
   return reinterpret_cast<QuvrelPluginRegistrar*>(engineOf(engine)->registrar(QString::fromUtf8(pluginName)));
 }
 
+void quvrelViewControllerSetWindowHost(QuvrelViewController* controller, const QuvrelWindowHost* host) {
+  if (controller == nullptr || !controller->engine) return;
+  controller->engine->setWindowHost(host);
+#ifdef _WIN32
+  if (host) letFrameHitsThrough();
+#endif
+}
+
+QuvrelHitArea quvrelViewControllerHitTest(QuvrelViewController* controller, int x, int y) {
+  MainWindow* view = controller && controller->engine ? controller->engine->view() : nullptr;
+  if (view == nullptr) return QUVREL_HIT_CLIENT;
+  const qreal ratio = view->devicePixelRatioF();
+  return quvrel::hitAreaAt(view, QPointF(x / ratio, y / ratio).toPoint());
+}
+
 unsigned quvrelGetDpiForMonitor(void* monitor) {
-  const QScreen* screen = monitor ? static_cast<QScreen*>(monitor) : QGuiApplication::primaryScreen();
+#ifdef _WIN32
+  UINT dpiX = 0;
+  UINT dpiY = 0;
+  if (monitor && SUCCEEDED(::GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) &&
+      dpiX > 0)
+    return dpiX;
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSX) : 0;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<unsigned>(dpi) : 96u;
+#else
+  // No monitor handles here: whatever the runner passes stands for the primary screen.
+  Q_UNUSED(monitor);
+  if (QGuiApplication::instance() == nullptr) return 96u;
+  const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? static_cast<unsigned>(qRound(96 * screen->devicePixelRatio())) : 96u;
+#endif
 }
 
 void quvrelResyncOutputStreams(void) {
@@ -204,7 +280,7 @@ void quvrelScreenInfoPluginRegister(QuvrelPluginRegistrar* registrar) { register
 void quvrelWindowManagerPluginRegister(QuvrelPluginRegistrar* registrar) { registerPlugin(registrar); }
 
 QuvrelHostWindow* quvrelHostWindowCreate(const char* title, int x, int y, int width, int height) {
-  holdApplication({});
+  holdApplication();
   // Quitting is the runner's choice (quit-on-close), not a side effect of the last window closing.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   auto* window = new HostWindow(QString::fromUtf8(title ? title : ""), QRect(x, y, width, height));

@@ -44,7 +44,9 @@ typedef struct QuvrelProject {
 // error) when the engine cannot be started.
 QUVREL_EMBEDDING_EXPORT QuvrelViewController* quvrelViewControllerCreate(int width, int height,
                                                                           const QuvrelProject* project);
-// Releases the controller, its view and its engine (which shuts down). Null is ignored.
+// Releases the controller, its view and its engine (which shuts down). Every file write the
+// application has accepted (journal, settings) is on disk when it returns, whether or not the
+// runner ever ran quvrelRunEventLoop. Null is ignored.
 QUVREL_EMBEDDING_EXPORT void quvrelViewControllerDestroy(QuvrelViewController* controller);
 QUVREL_EMBEDDING_EXPORT QuvrelEngine* quvrelViewControllerGetEngine(QuvrelViewController* controller);
 QUVREL_EMBEDDING_EXPORT QuvrelView* quvrelViewControllerGetView(QuvrelViewController* controller);
@@ -56,6 +58,57 @@ QUVREL_EMBEDDING_EXPORT int quvrelViewControllerHandleTopLevelMessage(QuvrelView
                                                                        QuvrelNativeWindow window,
                                                                        uint32_t message, uintptr_t wparam,
                                                                        intptr_t lparam, intptr_t* result);
+
+// The runner's own top-level window, for runners that make it themselves: the application's window
+// adjustments (its own title bar, a smallest size, maximise, minimise, full screen, moving by the
+// title bar) then act on it through these calls instead of on a window of the toolkit's.
+typedef enum QuvrelWindowAction {
+  QUVREL_WINDOW_MAXIMIZE = 1,
+  QUVREL_WINDOW_MINIMIZE = 2,
+  // Back to the normal placement from maximised or minimised.
+  QUVREL_WINDOW_RESTORE = 3,
+  QUVREL_WINDOW_ENTER_FULL_SCREEN = 4,
+  QUVREL_WINDOW_LEAVE_FULL_SCREEN = 5,
+  // Moves the window with the pointer from now on, as a press on a system title bar does.
+  QUVREL_WINDOW_START_MOVE = 6,
+  // Shows and activates the window.
+  QUVREL_WINDOW_SHOW = 7,
+  // Gives the window, and in it the view, the keyboard focus.
+  QUVREL_WINDOW_FOCUS = 8
+} QuvrelWindowAction;
+
+// Bits of the window's state.
+enum {
+  QUVREL_WINDOW_VISIBLE = 1,
+  QUVREL_WINDOW_MAXIMIZED = 2,
+  QUVREL_WINDOW_MINIMIZED = 4,
+  QUVREL_WINDOW_FULL_SCREEN = 8
+};
+
+typedef struct QuvrelWindowHost {
+  void* context;
+  void (*perform)(void* context, QuvrelWindowAction action);
+  unsigned (*state)(void* context);
+  // Non-zero: the application draws its own title bar; the system's frame goes, its resize edges
+  // stay.
+  void (*setFrameless)(void* context, int frameless);
+  // The smallest size of the window in logical pixels; the runner scales it to the window's
+  // monitor.
+  void (*setMinimumSize)(void* context, int width, int height);
+} QuvrelWindowHost;
+
+// Hands the application the runner's top-level window (the table is copied; null takes it back).
+// Call it before the window is first shown: the application adjusts the window once it is.
+QUVREL_EMBEDDING_EXPORT void quvrelViewControllerSetWindowHost(QuvrelViewController* controller,
+                                                               const QuvrelWindowHost* host);
+
+typedef enum QuvrelHitArea {
+  QUVREL_HIT_CLIENT = 0,
+  // A drag area of the application's title bar: the window moves when it is dragged.
+  QUVREL_HIT_CAPTION = 1
+} QuvrelHitArea;
+// What lies under a point of the view, in physical pixels from its top-left corner.
+QUVREL_EMBEDDING_EXPORT QuvrelHitArea quvrelViewControllerHitTest(QuvrelViewController* controller, int x, int y);
 
 // The view's own native window, to be embedded as the child content of the main window.
 QUVREL_EMBEDDING_EXPORT QuvrelNativeWindow quvrelViewGetNativeWindow(QuvrelView* view);
@@ -72,7 +125,9 @@ QUVREL_EMBEDDING_EXPORT void quvrelEngineReloadSystemFonts(QuvrelEngine* engine)
 QUVREL_EMBEDDING_EXPORT QuvrelPluginRegistrar* quvrelEngineGetPluginRegistrar(QuvrelEngine* engine,
                                                                               const char* pluginName);
 
-// The DPI of a monitor (an HMONITOR on Windows; null means the primary screen). 96 is 100 %.
+// The DPI of a monitor, given as the runner has it: an HMONITOR on Windows, asked of the system.
+// Elsewhere there are no monitor handles: any handle, null included, answers the primary screen's
+// DPI, or 96 before there is a screen. 96 is 100 %. May be called before any view controller.
 QUVREL_EMBEDDING_EXPORT unsigned quvrelGetDpiForMonitor(void* monitor);
 // Resynchronises the engine's own output streams after the runner has reopened its standard
 // output and error.

@@ -6,8 +6,10 @@
 
 #include <utility>
 
-#include "core/app_entry.h"
 #include "core/main_window.h"
+#include "core/window_manager.h"
+#include "embedding/runner_window.h"
+#include "root/app_entry.h"
 
 namespace quvrel {
 
@@ -19,16 +21,43 @@ QPointer<EmbeddingEngine> gCurrent;
 
 EmbeddingEngine::EmbeddingEngine(Project project) : project_(std::move(project)) {}
 
-EmbeddingEngine::~EmbeddingEngine() { delete view_.data(); }
+EmbeddingEngine::~EmbeddingEngine() {
+  delete view_.data();
+  if (gCurrent == this) setWindowServicesMaker(nullptr);
+}
 
 EmbeddingEngine* EmbeddingEngine::current() { return gCurrent.data(); }
 
 void EmbeddingEngine::start(int width, int height) {
   gCurrent = this;
+  // The view's top-level window is the runner's once the runner hands it over; until then (and on
+  // runners without their own window) it is the Qt window that holds the view.
+  setWindowServicesMaker([engine = QPointer<EmbeddingEngine>(this)](QWidget* view) -> WindowServices {
+    if (!engine || !engine->runnerWindow_) return {};
+    auto* controls = new RunnerWindowControls(engine->runnerWindow_, view);
+    engine->runnerControls_ = controls;
+    return {std::make_unique<RunnerWindowManager>(engine->runnerWindow_, view), controls};
+  });
   view_ = new MainWindow;
   view_->resize(width, height);
   view_->installEventFilter(this);
   applicationMain(*view_);
+}
+
+void EmbeddingEngine::setWindowHost(const QuvrelWindowHost* host) {
+  runnerWindow_ = host ? std::make_shared<RunnerWindow>(*host) : nullptr;
+}
+
+void EmbeddingEngine::windowHostShown() {
+  if (!runnerWindow_) return;
+  // Not inside the runner's show: the adjustments that follow change the same window again.
+  QTimer::singleShot(0, this, [this] {
+    if (runnerWindow_ && view_ && !view_->isVisible()) view_->show();
+  });
+}
+
+void EmbeddingEngine::windowHostStateChanged() {
+  if (runnerControls_) runnerControls_->stateChanged();
 }
 
 bool EmbeddingEngine::eventFilter(QObject* watched, QEvent* event) {

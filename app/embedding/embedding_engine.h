@@ -9,10 +9,14 @@
 #include <map>
 #include <memory>
 
+#include "embedding/embedding.h"
+
 namespace quvrel {
 
 class MainWindow;
 class EmbeddingEngine;
+class RunnerWindow;
+class RunnerWindowControls;
 
 // What a platform plugin gets when it registers: its name, the engine and the view it serves.
 struct PluginRegistrar {
@@ -57,6 +61,15 @@ class EmbeddingEngine : public QObject {
   const QStringList& registeredPlugins() const { return registeredPlugins_; }
   int framesDrawn() const { return framesDrawn_; }
 
+  // The runner's own top-level window, when the runner makes it: the application's window
+  // adjustments act on it from then on. Null takes it back.
+  void setWindowHost(const QuvrelWindowHost* host);
+  bool hasWindowHost() const { return runnerWindow_ != nullptr; }
+  // The runner's window was shown: the view shows with it (and the application prepares it).
+  void windowHostShown();
+  // The runner's window was maximised, minimised or restored.
+  void windowHostStateChanged();
+
   // The engine started last and still alive; the application's plugins find their engine here.
   static EmbeddingEngine* current();
 
@@ -74,6 +87,8 @@ class EmbeddingEngine : public QObject {
   std::map<QString, std::unique_ptr<PluginRegistrar>> registrars_;
   QStringList registeredPlugins_;
   int framesDrawn_ = 0;
+  std::shared_ptr<RunnerWindow> runnerWindow_;
+  QPointer<RunnerWindowControls> runnerControls_;
 };
 
 }  // namespace quvrel

@@ -7,10 +7,10 @@
 #include <algorithm>
 
 #include "core/app_preferences.h"
-#include "editor/shortcuts.h"
-#include "editor/workspace_panel.h"
+#include "core/shortcut_labels.h"
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
+#include "kit/panel_face.h"
 #include "kit/pressable_area.h"
 #include "kit/theme.h"
 #include "tools/colour_editor.h"

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/enums.h"
+#include "core/side_panels.h"
 #include "core/ui_text.h"
 
 class QObject;

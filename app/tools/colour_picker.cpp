@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/workspace_panel.h"
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 #include "kit/paint_box.h"
+#include "kit/panel_face.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"

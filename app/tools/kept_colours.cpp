@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/state_file.h"

@@ -39,6 +39,13 @@ inline constexpr const char* kProjectClosed = "project is closed";
 inline constexpr const char* kEmptyPanel = "empty panel";
 inline constexpr const char* kInvalidSplit = "invalid split";
 inline constexpr const char* kInvalidPanelCount = "invalid panel count";
+
+// The credential store.
+inline constexpr const char* kInvalidCredentialKey = "invalid credential key";
+inline constexpr const char* kCredentialTooLong = "credential too long";
+inline constexpr const char* kCredentialStoreUnavailable = "credential store unavailable";
+inline constexpr const char* kCredentialStoreRefused = "credential store refused";
+inline constexpr const char* kCredentialStoreNoAnswer = "credential store did not answer";
 }  // namespace errors
 
 // A failure of an engine function; what() is the message the caller shows or classifies.

@@ -1,8 +1,11 @@
 // The Linux entry of quvrel: starts the application library from the "data" folder beside the
 // program and hosts its view in a top-level window that the embedding makes.
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "embedding/embedding.h"
+#include "embedding_library.h"
 #include "plugin_registrant.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +17,13 @@ int main(int argc, char** argv) {
   project.applicationLibraryPath = "data/libapp.so";
   project.entrypointArgv = arguments.data();
   project.entrypointArgc = arguments.size();
+
+  std::string failure;
+  if (!loadEmbeddingLibrary(project.applicationLibraryPath, &failure)) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    std::fprintf(stderr, "Failed to create view controller.\n");
+    return 1;
+  }
 
   // Logical pixels: the toolkit scales them to the screen itself.
   QuvrelHostWindow* window = quvrelHostWindowCreate("quvrel", 10, 10, 1280, 720);

@@ -21,6 +21,10 @@ bool EngineWindow::onCreate() {
   if (engine == nullptr || view == nullptr) return false;
 
   registerPlugins(engine);
+  // The window-management requests of the application act on this window.
+  frame_.attach(getHandle());
+  const QuvrelWindowHost host = frame_.windowHost();
+  quvrelViewControllerSetWindowHost(viewController_.get(), &host);
   setChildContent(static_cast<HWND>(quvrelViewGetNativeWindow(view)));
 
   // The window stays hidden until the application's first frame is in it. The controller, and
@@ -34,6 +38,7 @@ bool EngineWindow::onCreate() {
 
 void EngineWindow::onDestroy() {
   viewController_.reset();
+  frame_.attach(nullptr);
   Win32Window::onDestroy();
 }
 
@@ -44,6 +49,8 @@ LRESULT EngineWindow::messageHandler(HWND window, UINT message, WPARAM wparam, L
     if (quvrelViewControllerHandleTopLevelMessage(viewController_.get(), window, message, wparam, lparam, &result))
       return result;
   }
+  LRESULT frameResult = 0;
+  if (frame_.handleMessage(message, wparam, lparam, viewController_.get(), &frameResult)) return frameResult;
   if (message == WM_FONTCHANGE && viewController_)
     quvrelEngineReloadSystemFonts(quvrelViewControllerGetEngine(viewController_.get()));
   return Win32Window::messageHandler(window, message, wparam, lparam);

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/app_preferences.h"
 #include "core/exit_request.h"
+#include "core/journal.h"
 #include "core/main_window.h"
 #include "embedding/embedding.h"
 #include "embedding/embedding_engine.h"
 #include "embedding/host_window.h"
+#include "test_env.h"
+
+#include <QFile>
 
 using namespace quvrel;
 
@@ -51,6 +56,40 @@ void processEvents() {
 }
 
 }  // namespace
+
+TEST(Embedding, MonitorDpiForAnyHandleBeforeAnyController) {
+  ASSERT_EQ(EmbeddingEngine::current(), nullptr) << "no controller yet";
+  // The runner passes the system's monitor handles; here they must never be read through.
+  int notAScreen = 0;
+  for (void* monitor : {static_cast<void*>(nullptr), reinterpret_cast<void*>(std::uintptr_t{0x10001}),
+                        static_cast<void*>(&notAScreen)})
+    EXPECT_EQ(quvrelGetDpiForMonitor(monitor), 96u) << monitor << ": the offscreen primary screen is at 100 %";
+}
+
+TEST(Embedding, DestroyingTheControllerPutsEveryAcceptedWriteOnDisk) {
+  Journal journal(test::freshDir(QStringLiteral("flush-logs")));
+  ScopedJournal scopedJournal(journal);
+  AppPreferences preferences(test::freshDir(QStringLiteral("flush-settings")));
+  AppPreferences::setInstance(&preferences);
+  ProjectFixture fixture;
+  QuvrelViewController* controller = quvrelViewControllerCreate(320, 200, &fixture.project);
+  ASSERT_NE(controller, nullptr);
+
+  // Enough writes that the worker threads are still busy with them when the controller goes.
+  constexpr int kLines = 300;
+  for (int i = 0; i < kLines; ++i) journal.info(QStringLiteral("test"), QStringLiteral("line %1").arg(i));
+  for (int i = 0; i < 50; ++i) preferences.update({.projectFolder = QStringLiteral("/projects/%1").arg(i)});
+  // Without ever running the event loop, as the Win32 runner does.
+  quvrelViewControllerDestroy(controller);
+
+  QFile log(journal.filePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains(QStringLiteral("line %1\n").arg(kLines - 1).toUtf8()));
+  QFile settings(preferences.filePath());
+  ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(settings.readAll().contains("/projects/49"));
+  AppPreferences::setInstance(nullptr);
+}
 
 TEST(Embedding, StartsTheApplicationInTheViewWithItsArgumentsUntouched) {
   ProjectFixture fixture({"a", "\xc3\xa9", "", "-platform"});

@@ -18,16 +18,16 @@
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
 #include "core_test_util.h"
-#include "editor/document_frame.h"
 #include "editor/editor_controller.h"
-#include "editor/workspace_root.h"
-#include "editor/workspace_shell.h"
 #include "kit/pressable_area.h"
 #include "kit/value_controls.h"
+#include "root/workspace_root.h"
+#include "root_support.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/kept_colours.h"
-#include "root_support.h"
+#include "workspace/document_frame.h"
+#include "workspace/workspace_shell.h"
 
 namespace quvrel {
 namespace {
@@ -181,10 +181,13 @@ TEST_F(WorkspaceRootTest, TheColourChipOpensThePanelAndAHexTypedThereIsTheColour
   // The fill and the eyedropper take points of the canvas, where the sheet is shown.
   const QPointF middle = QRectF(shell()->canvas()->rect()).center();
   editor()->selectTool(QStringLiteral("pot"));
-  editor()->fillAt(middle);
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
   test::settle();
   editor()->setColour(0xFF000000);
-  editor()->pickColourAt(middle);
+  editor()->selectTool(QStringLiteral("pipette"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
   EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U) << "the eyedropper reads back exactly what was typed";
   EXPECT_EQ(picker->hexField()->text(), QStringLiteral("#3D5CC4")) << "and the open panel shows it";
 }

@@ -1,7 +1,8 @@
 // Looks at a top-level X11 window from outside the program that made it:
-//   x11_window_probe wait TITLE MILLISECONDS   prints the window's geometry and state once a
+//   x11_window_probe wait TITLE MILLISECONDS   prints the window's geometry, class and state once a
 //                                              viewable top-level window is titled TITLE
 //   x11_window_probe close TITLE               asks that window to close, as a window manager would
+//   x11_window_probe enter TITLE               presses and releases Return in that window
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -60,11 +61,49 @@ xcb_window_t findWindow(xcb_connection_t* connection, xcb_window_t root, const s
   return found;
 }
 
+// The keycode that types keysym in the server's keyboard mapping; 0 when none does.
+xcb_keycode_t keycodeOf(xcb_connection_t* connection, xcb_keysym_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+      connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, count), nullptr);
+  if (!mapping) return 0;
+  const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping);
+  xcb_keycode_t found = 0;
+  for (int i = 0; i < count * mapping->keysyms_per_keycode && found == 0; ++i)
+    if (symbols[i] == keysym) found = static_cast<xcb_keycode_t>(setup->min_keycode + i / mapping->keysyms_per_keycode);
+  std::free(mapping);
+  return found;
+}
+
+bool sendKey(xcb_connection_t* connection, xcb_window_t root, xcb_window_t window, xcb_keycode_t key) {
+  for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
+    xcb_key_press_event_t event{};
+    event.response_type = type;
+    event.detail = key;
+    event.time = XCB_CURRENT_TIME;
+    event.root = root;
+    event.event = window;
+    event.child = XCB_WINDOW_NONE;
+    event.same_screen = 1;
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 1, window,
+                                           type == XCB_KEY_PRESS ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_KEY_RELEASE,
+                                           reinterpret_cast<const char*>(&event)));
+    if (error) {
+      std::fprintf(stderr, "cannot send the key (X error %d)\n", error->error_code);
+      std::free(error);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s wait TITLE MILLISECONDS | close TITLE\n", argv[0]);
+    std::fprintf(stderr, "usage: %s wait TITLE MILLISECONDS | close TITLE | enter TITLE\n", argv[0]);
     return 2;
   }
   const std::string command = argv[1];
@@ -88,7 +127,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (command == "close") {
+  if (command == "enter") {
+    constexpr xcb_keysym_t kReturn = 0xff0d;
+    const xcb_keycode_t key = keycodeOf(connection, kReturn);
+    if (key == 0 || !sendKey(connection, root, window, key)) {
+      std::fprintf(stderr, "cannot press Return\n");
+      return 1;
+    }
+  } else if (command == "close") {
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -108,6 +154,11 @@ int main(int argc, char** argv) {
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     std::printf("x=%d y=%d width=%u height=%u", geometry->x, geometry->y, geometry->width, geometry->height);
     std::free(geometry);
+    // WM_CLASS holds the instance and the class name, each ended by a zero byte.
+    std::vector<char> wmClass = property(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING);
+    for (char& c : wmClass)
+      if (c == '\0') c = ',';
+    std::printf(" class=%s", std::string(wmClass.begin(), wmClass.end()).c_str());
     const std::vector<char> states = property(connection, window, atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM);
     for (size_t i = 0; i + sizeof(xcb_atom_t) <= states.size(); i += sizeof(xcb_atom_t)) {
       xcb_atom_t state;

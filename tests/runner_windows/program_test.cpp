@@ -60,8 +60,14 @@ ProgramRun runProgram(const std::wstring& arguments, const char* failure = "") {
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
   ProgramRun run;
-  const BOOL started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        programFolder().c_str(), &startup, &process);
+  // A freshly booted Wine prefix under load can refuse the first start with an internal error;
+  // the program itself has not run then, so trying again is safe.
+  BOOL started = FALSE;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) ::Sleep(500);
+    started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               programFolder().c_str(), &startup, &process);
+  }
   ::SetEnvironmentVariableW(L"QUVREL_STANDIN_REPORT", nullptr);
   ::SetEnvironmentVariableW(L"QUVREL_STANDIN_FAIL", nullptr);
   ::SetEnvironmentVariableW(L"QUVREL_STANDIN_CLOSE_AFTER_SHOW", nullptr);
@@ -118,6 +124,7 @@ TEST(Program, OpensTheScaledWindowHiddenThenMaximisedAndEndsWithZeroOnClose) {
   EXPECT_EQ(run.lines("plugin "),
             (std::vector<std::string>{"FileDropPlugin", "FileSelectorPlugin", "ScreenInfoPlugin", "WindowManagerPlugin"}))
       << facts;
+  EXPECT_TRUE(run.has("window host")) << "the application drives the runner's window\n" << facts;
   // 144 DPI: (10, 10) and 1280 by 720 logical pixels become (15, 15) and 1920 by 1080.
   const std::vector<std::string> frames = run.lines("frame ");
   ASSERT_EQ(frames.size(), 1u) << facts;

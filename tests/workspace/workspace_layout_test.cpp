@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editor/workspace_layout.h"
-#include "editor/workspace_rail.h"
 #include "fake_workspace_editor.h"
+#include "workspace/workspace_layout.h"
+#include "workspace/workspace_rail.h"
 
 namespace quvrel {
 namespace {

@@ -6,8 +6,6 @@
 
 #include "core/app_preferences.h"
 #include "core/atomic_file.h"
-#include "editor/main_rail_widget.h"
-#include "editor/workspace_shell.h"
 #include "fake_workspace_editor.h"
 #include "kit/appearance.h"
 #include "kit/icon_button.h"
@@ -15,6 +13,8 @@
 #include "tools/save_pill_button.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_rail.h"
+#include "workspace/main_rail_widget.h"
+#include "workspace/workspace_shell.h"
 
 namespace quvrel {
 namespace {

@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int32_t id = (std::int32_t(data[0]) | std::int32_t(data[1]) << 8) % 300;
   const bool async = data[2] & 1;
   // Functions that make sheets or write files are left out: random sizes and paths would fill
-  // the memory and the disk, and without a live object every handle argument is refused.
+  // the memory and the disk, and without a live object every handle argument is refused. So is
+  // the credential store, which belongs to the user's desktop session.
   switch (id) {
-    case 79: case 158: case 159: case 160: case 184: case 185: case 193: return 0;
+    case 79: case 158: case 159: case 160: case 184: case 185: case 193: case 244: case 246: return 0;
     default: break;
   }
   std::vector<std::uint8_t> arguments(data + 3, data + size);

@@ -37,6 +37,8 @@ struct QuvrelViewController {
   int height = 0;
   std::unique_ptr<QuvrelEngine> engine;
   std::unique_ptr<QuvrelView> view;
+  bool hasWindowHost = false;
+  QuvrelWindowHost windowHost{};
 };
 
 namespace {
@@ -49,6 +51,8 @@ uint32_t gConsumedMessage = 0;
 intptr_t gConsumedResult = 0;
 QuvrelViewController* gLastController = nullptr;
 int gReleasedControllers = 0;
+// The band at the top of the view that the stand-in's title bar drags the window by.
+int gCaptionHeight = 0;
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -181,6 +185,16 @@ int quvrelViewControllerHandleTopLevelMessage(QuvrelViewController*, QuvrelNativ
   return 1;
 }
 
+void quvrelViewControllerSetWindowHost(QuvrelViewController* controller, const QuvrelWindowHost* host) {
+  controller->hasWindowHost = host != nullptr;
+  controller->windowHost = host ? *host : QuvrelWindowHost{};
+  report(host ? "window host" : "no window host");
+}
+
+QuvrelHitArea quvrelViewControllerHitTest(QuvrelViewController*, int x, int y) {
+  return x >= 0 && y >= 0 && y < gCaptionHeight ? QUVREL_HIT_CAPTION : QUVREL_HIT_CLIENT;
+}
+
 QuvrelNativeWindow quvrelViewGetNativeWindow(QuvrelView* view) { return view->window; }
 
 void quvrelEngineSetNextFrameCallback(QuvrelEngine* engine, QuvrelNextFrameCallback callback, void* userData) {
@@ -242,4 +256,8 @@ const char* standinRegisteredPlugins(QuvrelEngine* engine) { return engine->regi
 int standinFontReloads(QuvrelEngine* engine) { return engine->fontReloads; }
 int standinFramesDrawn(QuvrelEngine* engine) { return engine->framesDrawn; }
 int standinReleasedControllers(void) { return gReleasedControllers; }
+const QuvrelWindowHost* standinWindowHost(QuvrelViewController* controller) {
+  return controller->hasWindowHost ? &controller->windowHost : nullptr;
+}
+void standinSetCaptionHeight(int height) { gCaptionHeight = height; }
 }

@@ -29,4 +29,8 @@ STANDIN_EXPORT int standinFontReloads(QuvrelEngine* engine);
 STANDIN_EXPORT int standinFramesDrawn(QuvrelEngine* engine);
 // How many controllers have been released in this process.
 STANDIN_EXPORT int standinReleasedControllers(void);
+// The runner's window as the runner handed it to the controller; null when it has not.
+STANDIN_EXPORT const QuvrelWindowHost* standinWindowHost(QuvrelViewController* controller);
+// Points of the view above this height (physical pixels) are the title bar's drag area.
+STANDIN_EXPORT void standinSetCaptionHeight(int height);
 }
