@@ -337,6 +337,7 @@ class EditorController : public QObject,
   void viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) override;
   void zoomAt(QPointF focus, double factor) override;
   void fitView() override;
+  void setFitArea(const QRectF& area) override { fitArea_ = area; }
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
@@ -358,6 +359,7 @@ class EditorController : public QObject,
   void stepHistory(bool forward);
   // A move of the engine's view; a failure is journalled and answered false.
   bool moveView(const QString& name, const std::function<void()>& move);
+  void fitSheet();
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
   void readSelection();
@@ -375,6 +377,7 @@ class EditorController : public QObject,
   bool disposed_ = false;
   bool shiftHeld_ = false;
   std::optional<QString> copiedBubble_;
+  std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
 
   PanelBinding binding_;
   ToolState tools_;

@@ -120,20 +120,14 @@ class TabTray : public QWidget {
   }
 };
 
-// The column keeps the room of the swatch rings at its sides; everything but the grids is set in by
-// it again.
-constexpr int kRoom = SwatchGrid::kRoom;
+// A swatch grid paints the rings of its edge cells on its parent, beyond its own box: the pages
+// reach that far past their content, into the column's padding.
+constexpr int kRingRoom = 5;
 
-QHBoxLayout* rowOf(int spacing, int inset = kRoom) {
+QHBoxLayout* rowOf(int spacing) {
   auto* row = new QHBoxLayout;
-  row->setContentsMargins(inset, 0, inset, 0);
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(spacing);
-  return row;
-}
-
-QHBoxLayout* insetOf(QWidget* widget) {
-  QHBoxLayout* row = rowOf(0);
-  row->addWidget(widget);
   return row;
 }
 
@@ -152,22 +146,25 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
   column_->setAttribute(Qt::WA_TranslucentBackground);
   scroll_->setWidget(column_);
   auto* v = new QVBoxLayout(column_);
-  v->setContentsMargins(kPadding - kRoom, kPadding, kPadding - kRoom, kPadding);
+  v->setContentsMargins(kPadding - kRingRoom, kPadding, kPadding - kRingRoom, kPadding);
   v->setSpacing(14);
 
   // Page tabs.
   auto* tray = new TabTray(column_);
   tabsHost_ = new QHBoxLayout(tray);
   tabsHost_->setContentsMargins(0, 0, 0, 0);
-  v->addLayout(insetOf(tray));
+  auto* trayRow = rowOf(0);
+  trayRow->setContentsMargins(kRingRoom, 0, kRingRoom, 0);
+  trayRow->addWidget(tray);
+  v->addLayout(trayRow);
 
   // Wheel page.
   wheelPage_ = new QWidget(column_);
   auto* wheelColumn = new QVBoxLayout(wheelPage_);
-  wheelColumn->setContentsMargins(kRoom, 0, kRoom, 0);
+  wheelColumn->setContentsMargins(kRingRoom, 0, kRingRoom, 0);
   wheelColumn->setSpacing(14);
   {
-    auto* top = rowOf(12, 0);
+    auto* top = rowOf(12);
     preview_ = new PaintBox(QSize(58, 58), [this](QPainter& p, QSizeF s) {
       BoxDecoration d;
       d.fill = currentColour();
@@ -198,7 +195,7 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
     wheel_ = new ColourWheel([this](HsvColor hsv) { setHsv(hsv); }, [this] { reapplyColour(); }, wheelPage_);
     wheelColumn->addWidget(wheel_, 0, Qt::AlignHCenter);
 
-    auto* modeRow = rowOf(8, 0);
+    auto* modeRow = rowOf(8);
     auto* modeTray = new TabTray(wheelPage_);
     modeHost_ = new QHBoxLayout(modeTray);
     modeHost_->setContentsMargins(0, 0, 0, 0);
@@ -227,11 +224,11 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
   // Swatches page.
   swatchesPageWidget_ = new QWidget(column_);
   auto* swatchColumn = new QVBoxLayout(swatchesPageWidget_);
-  swatchColumn->setContentsMargins(0, 0, 0, 0);
-  swatchColumn->setSpacing(3);
+  swatchColumn->setContentsMargins(kRingRoom, 0, kRingRoom, 0);
+  swatchColumn->setSpacing(8);
   {
     paletteCaption_ = caption(swatchesPageWidget_);
-    swatchColumn->addLayout(insetOf(paletteCaption_));
+    swatchColumn->addWidget(paletteCaption_);
     palette_ = new SwatchGrid(paletteColours(), currentColour(), [this](QColor c) { applyColour(c, std::nullopt, true); },
                               swatchesPageWidget_);
     swatchColumn->addWidget(palette_);
@@ -260,7 +257,7 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
     keptHost_ = new QVBoxLayout;
     keptHost_->setContentsMargins(0, 0, 0, 0);
     keptHint_ = new TextView(QString(), TextStyle(), swatchesPageWidget_);
-    keptHost_->addLayout(insetOf(keptHint_));
+    keptHost_->addWidget(keptHint_);
     swatchColumn->addLayout(keptHost_);
   }
   v->addWidget(swatchesPageWidget_);
