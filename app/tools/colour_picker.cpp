@@ -14,8 +14,8 @@
 
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
+#include "kit/field_box.h"
 #include "kit/paint_box.h"
-#include "kit/panel_face.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -29,8 +29,6 @@ namespace quvrel {
 
 namespace {
 
-constexpr double kPanelRadius = 16;
-constexpr int kInner = ColorPicker::kWidth - 2 * ColorPicker::kPadding;
 
 TextStyle captionStyle() { return themedTextLabel(QString(), 12.5).style; }
 
@@ -55,54 +53,6 @@ std::vector<QColor> paletteColours() {
   for (quint32 v : colourPalette()) out.push_back(colourOf(v));
   return out;
 }
-
-// The one-line monospace hex field: a box in the surface colour whose border is stronger while
-// the field has the focus, the line edit inside it with 10 of room on each side.
-class HexFieldBox : public QWidget {
- public:
-  HexFieldBox(QWidget* parent) : QWidget(parent) {
-    setFixedSize(88, 30);
-    edit_ = new QLineEdit(this);
-    edit_->setFrame(false);
-    edit_->setMaxLength(16);
-    edit_->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
-    edit_->installEventFilter(this);
-    restyle();
-  }
-  QLineEdit* edit() const { return edit_; }
-  void restyle() {
-    const AppPalette& pal = AppPalette::current();
-    edit_->setFont(kitTextStyle(12.5, 400, pal.ink, QStringLiteral("GeistMono")).font());
-    QPalette p = edit_->palette();
-    p.setColor(QPalette::Base, Qt::transparent);
-    p.setColor(QPalette::Window, Qt::transparent);
-    p.setColor(QPalette::Text, pal.ink);
-    p.setColor(QPalette::Highlight, pal.accentPale);
-    p.setColor(QPalette::HighlightedText, pal.ink);
-    edit_->setPalette(p);
-    update();
-  }
-
- protected:
-  void resizeEvent(QResizeEvent*) override { edit_->setGeometry(rect().adjusted(10, 1, -10, -1)); }
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const AppPalette& pal = AppPalette::current();
-    BoxDecoration d;
-    d.fill = pal.surface;
-    d.radius = CornerRadii::all(themeScaledSize(8));
-    d.border = Border::all(edit_->hasFocus() ? pal.accentStrong : pal.lineStrong, 1);
-    paintBoxDecoration(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), d);
-  }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == edit_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
-    return QWidget::eventFilter(watched, event);
-  }
-
- private:
-  QLineEdit* edit_;
-};
 
 // A tinted tray behind the page tabs.
 class TabTray : public QWidget {
@@ -133,18 +83,15 @@ QHBoxLayout* rowOf(int spacing) {
 
 }  // namespace
 
+// The workspace bounds the panel's height; within whatever it is given, the content scrolls.
+constexpr double kUnbounded = 1e6;
+
 ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* parent)
-    : QWidget(parent), editor_(editor), kept_(kept) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setWidgetResizable(true);
-  scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
-  scroll_->viewport()->setAutoFillBackground(false);
-  column_ = new QWidget;
+    : PopoverPanel(new QWidget, {kWidth, 0, kUnbounded, Qt::AlignTop | Qt::AlignHCenter}, parent),
+      editor_(editor),
+      kept_(kept),
+      column_(content()) {
   column_->setAttribute(Qt::WA_TranslucentBackground);
-  scroll_->setWidget(column_);
   auto* v = new QVBoxLayout(column_);
   v->setContentsMargins(kPadding - kRingRoom, kPadding, kPadding - kRingRoom, kPadding);
   v->setSpacing(14);
@@ -203,8 +150,9 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
     modeRow->addStretch(1);
     hexLabel_ = new TextView(QString(), TextStyle(), wheelPage_);
     modeRow->addWidget(hexLabel_, 0, Qt::AlignVCenter);
-    hexBox_ = new HexFieldBox(wheelPage_);
-    hexEdit_ = static_cast<HexFieldBox*>(hexBox_)->edit();
+    hexBox_ = new FieldBox({.width = 88, .height = 30, .radius = 8, .monospaced = true}, wheelPage_);
+    hexEdit_ = hexBox_->lineEdit();
+    hexEdit_->setMaxLength(16);
     hexEdit_->installEventFilter(this);
     connect(hexEdit_, &QLineEdit::returnPressed, this, [this] { submitHex(hexEdit_->text()); });
     modeRow->addWidget(hexBox_, 0, Qt::AlignVCenter);
@@ -263,9 +211,7 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
   v->addWidget(swatchesPageWidget_);
   v->addStretch(1);
 
-  castPanelShadow(this, kPanelRadius);
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] {
-    static_cast<HexFieldBox*>(hexBox_)->restyle();
     refreshTexts();
     refreshColour();
     update();
@@ -472,29 +418,14 @@ void ColorPicker::refreshKept() {
   Q_EMIT naturalSizeChanged();
 }
 
-QSize ColorPicker::sizeHint() const {
-  column_->layout()->activate();
-  const QLayout* l = column_->layout();
-  const int h = l->hasHeightForWidth() ? l->totalHeightForWidth(kWidth) : l->totalSizeHint().height();
-  return {kWidth, h};
-}
-
-void ColorPicker::resizeEvent(QResizeEvent*) { scroll_->setGeometry(rect()); }
-
-void ColorPicker::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  paintBoxDecoration(p, QRectF(rect()), panelFace(kPanelRadius));
-}
-
 void ColorPicker::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  PopoverPanel::showEvent(event);
   if (event->spontaneous()) return;
   // Each opening starts again on the wheel page with the HSL sliders.
   swatchesPage_ = false;
   rgbSliders_ = false;
   refreshPage();
-  scroll_->verticalScrollBar()->setValue(0);
+  if (auto* scroll = findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly)) scroll->verticalScrollBar()->setValue(0);
   syncFromController();
 }
 

@@ -9,17 +9,18 @@
 #include <array>
 #include <optional>
 
+#include "kit/popover_panel.h"
 #include "tools/colour_math.h"
 
 class QHBoxLayout;
 class QLineEdit;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace quvrel {
 
 class ColourEditor;
 class ColourWheel;
+class FieldBox;
 class GradientSlider;
 class HoverArea;
 class IconSegmentedControl;
@@ -34,8 +35,9 @@ class TextView;
 // square, hex field, HSL or RGB sliders) and a swatches page (the fixed palette and the kept
 // colours). Every choice ends in the editor's setColour; drags and slider moves set the colour
 // without remembering it, and their end remembers it once. It follows the editor's colour while
-// shown and keeps its own hue through greys, which have none. Built once; refreshed in place.
-class ColorPicker : public QWidget {
+// shown and keeps its own hue through greys, which have none. Built once; refreshed in place; it
+// opens as the studio's popovers do.
+class ColorPicker : public PopoverPanel {
   Q_OBJECT
  public:
   static constexpr int kWidth = 316;
@@ -79,16 +81,12 @@ class ColorPicker : public QWidget {
   HoverArea* keepButton() const { return keep_; }
   TextView* keptHint() const { return keptHint_; }
 
-  QSize sizeHint() const override;
-
  Q_SIGNALS:
   // The panel's natural height changed (another page, more kept colours): whoever places it
   // should measure it again.
   void naturalSizeChanged();
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -115,7 +113,6 @@ class ColorPicker : public QWidget {
   QStringList tabTexts_, modeTexts_;
   QList<quint32> keptColours_;
 
-  QScrollArea* scroll_;
   QWidget* column_;
   QHBoxLayout* tabsHost_;
   IconSegmentedControl* tabs_ = nullptr;
@@ -130,7 +127,7 @@ class ColorPicker : public QWidget {
   QHBoxLayout* modeHost_;
   TextTabSelector* mode_ = nullptr;
   TextView* hexLabel_;
-  QWidget* hexBox_;
+  FieldBox* hexBox_;
   QLineEdit* hexEdit_;
   std::array<GradientSlider*, 3> sliders_{};
   TextView* paletteCaption_;
