@@ -150,7 +150,8 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
     modeRow->addStretch(1);
     hexLabel_ = new TextView(QString(), TextStyle(), wheelPage_);
     modeRow->addWidget(hexLabel_, 0, Qt::AlignVCenter);
-    hexBox_ = new FieldBox({.width = 88, .height = 30, .radius = 8, .monospaced = true}, wheelPage_);
+    hexBox_ = new FieldBox({.width = 88, .height = 30, .radius = 8, .monospaced = true, .text = {}, .placeholder = {}},
+                           wheelPage_);
     hexEdit_ = hexBox_->lineEdit();
     hexEdit_->setMaxLength(16);
     hexEdit_->installEventFilter(this);
@@ -172,7 +173,7 @@ ColorPicker::ColorPicker(ColourEditor* editor, KeptColours* kept, QWidget* paren
   // Swatches page.
   swatchesPageWidget_ = new QWidget(column_);
   auto* swatchColumn = new QVBoxLayout(swatchesPageWidget_);
-  swatchColumn->setContentsMargins(kRingRoom, 0, kRingRoom, 0);
+  swatchColumn->setContentsMargins(kRingRoom, 0, kRingRoom, kRingRoom);
   swatchColumn->setSpacing(8);
   {
     paletteCaption_ = caption(swatchesPageWidget_);
