@@ -11,6 +11,7 @@
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 #include "kit/panel_face.h"
+#include "kit/quiet_scroll_area.h"
 #include "kit/pressable_area.h"
 #include "kit/theme.h"
 #include "tools/colour_editor.h"
@@ -67,14 +68,8 @@ ColourChip::ColourChip(ColourEditor* editor, QWidget* parent) : QWidget(parent),
   ColourEditor* e = editor_;
   button_->setAction([e] { e->toggleOpenMenu(Panel::color); });
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
-  list_ = new QWidget;
-  list_->setAttribute(Qt::WA_TranslucentBackground);
-  scroll_->setWidget(list_);
+  scroll_ = quietScrollArea(this);
+  list_ = scroll_->widget();
   for (int i = 0; i < kMaxRecent; ++i) {
     auto* area = new HoverArea(list_);
     area->setGeometry(0, i * (kRecentHeight + kRecentGap), kRecentWidth, kRecentHeight);
