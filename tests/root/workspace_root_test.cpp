@@ -1,5 +1,7 @@
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
@@ -11,26 +13,33 @@
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
+#include "core/atomic_file.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
+#include "core/paths.h"
 #include "core/project_files.h"
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
-#include "core_test_util.h"
 #include "editor/editor_controller.h"
 #include "kit/brush_tip_icon.h"
 #include "kit/icon_button.h"
 #include "kit/menu_bar.h"
 #include "kit/menu_panel.h"
 #include "kit/overlay.h"
+#include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
+#include "kit/value_controls.h"
 #include "root/workspace_root.h"
+#include "tools/colour_chip.h"
+#include "tools/colour_picker.h"
+#include "tools/kept_colours.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_rail.h"
-#include "workspace/workspace_layout.h"
-#include "root_support.h"
 #include "workspace/document_frame.h"
+#include "workspace/workspace_layout.h"
 #include "workspace/workspace_shell.h"
+#include "core_test_util.h"
+#include "root_support.h"
 
 namespace quvrel {
 namespace {
@@ -146,6 +155,83 @@ TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
   test::settle();
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(root->document().screen(), Screen::studio);
+}
+
+TEST_F(WorkspaceRootTest, TheColourChipOpensThePanelAndAHexTypedThereIsTheColourPainted) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* chip = qobject_cast<ColourChip*>(shell()->part(WorkspacePart::colourStrip));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_TRUE(chip->isVisible());
+  EXPECT_TRUE(shell()->rect().contains(chip->geometry()));
+  EXPECT_EQ(int(chip->recentButtons().size()), 14);
+  auto* picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->isVisible());
+
+  QTest::mouseClick(chip->panelButton(), Qt::LeftButton, {}, chip->panelButton()->rect().center());
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::color);
+  ASSERT_TRUE(picker->isVisible()) << "the colour panel is the open side panel";
+  EXPECT_EQ(picker->width(), ColorPicker::kWidth);
+  EXPECT_TRUE(shell()->rect().contains(picker->geometry()));
+
+  // Paint on an opaque layer, so that what the sheet shows is the colour itself.
+  const QList<LayerInfo> layers = engineLayerList(editor()->session());
+  ASSERT_FALSE(layers.isEmpty());
+  engineSetCurrentLayer(editor()->session(), qint32(layers.last().id));
+  editor()->reloadEngineState();
+  ASSERT_DOUBLE_EQ(editor()->currentLayer()->opacity, 1.0);
+
+  picker->hexField()->setFocus();
+  picker->hexField()->selectAll();
+  QTest::keyClicks(picker->hexField(), QStringLiteral(" 3d5cc4"));
+  QTest::keyClick(picker->hexField(), Qt::Key_Return);
+  EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U);
+  EXPECT_EQ(editor()->recentColours().first(), 0xFF3D5CC4U);
+  EXPECT_EQ(chip->recentButtons().front()->label(), QStringLiteral("#3D5CC4"));
+
+  // The fill and the eyedropper take points of the canvas, where the sheet is shown.
+  const QPointF middle = QRectF(shell()->canvas()->rect()).center();
+  editor()->selectTool(QStringLiteral("pot"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
+  test::settle();
+  editor()->setColour(0xFF000000);
+  editor()->selectTool(QStringLiteral("pipette"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
+  EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U) << "the eyedropper reads back exactly what was typed";
+  EXPECT_EQ(picker->hexField()->text(), QStringLiteral("#3D5CC4")) << "and the open panel shows it";
+}
+
+TEST_F(WorkspaceRootTest, KeptColoursAreStillThereWhenQuvrelStartsAgain) {
+  const QString file = KeptColours::fileIn(appSupportDir());
+  QFile::remove(file);
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  editor()->toggleOpenMenu(Panel::color);
+  picker->showSwatchesPage(true);
+  EXPECT_EQ(picker->keptGrid(), nullptr);
+  editor()->setColour(0xFFB5483A);
+  QTest::mouseClick(picker->keepButton(), Qt::LeftButton, {}, picker->keepButton()->rect().center());
+  editor()->setColour(0xFF3D5CC4);
+  QTest::mouseClick(picker->keepButton(), Qt::LeftButton, {}, picker->keepButton()->rect().center());
+  ASSERT_NE(picker->keptGrid(), nullptr);
+
+  delete root.data();
+  waitForQueuedWrites();
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return picker->keptGrid() != nullptr; }));
+  const auto cells = picker->keptGrid()->findChildren<PressableArea*>();
+  ASSERT_EQ(cells.size(), 2);
+  EXPECT_EQ(cells[0]->label(), QStringLiteral("#3D5CC4")) << "newest first";
+  EXPECT_EQ(cells[1]->label(), QStringLiteral("#B5483A"));
+  delete root.data();
+  waitForQueuedWrites();
+  QFile::remove(file);
 }
 
 // At start-up the whole sheet shows between the rails and panels, centred there with its margin;
