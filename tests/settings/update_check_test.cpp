@@ -354,11 +354,15 @@ TEST_F(UpdateTest, TheStartUpRunsThePolicyWithTheRootsContextAndTexts) {
   EXPECT_TRUE(server->requests().empty());
 
   document.setTexts(german);
-  startDetached(steps.runUpdateCheck());
+  bool done = false;
+  startDetachedCall([&]() -> QCoro::Task<> {
+    co_await steps.runUpdateCheck();
+    done = true;
+  });
   ASSERT_TRUE(processEventsUntil([&] { return shownUpdateDialog(context) != nullptr; }));
   EXPECT_EQ(shownUpdateDialog(context)->laterButton()->label(), german.text(QStringLiteral("update_later")));
   closeDialog(shownUpdateDialog(context));
-  processEventsUntil([&] { return !shownUpdateDialog(context); });
+  EXPECT_TRUE(processEventsUntil([&] { return done; }));
   startupServices().runUpdateCheck = {};
 }
 

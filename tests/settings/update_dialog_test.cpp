@@ -46,14 +46,21 @@ class UpdateDialogTest : public UpdateTest {
     window = dialogWindow();
   }
   void TearDown() override {
+    // A dialog left open is closed here: its end reaches this test, not the next one.
+    if (Overlay* overlay = Overlay::find(window.get()))
+      for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
+        if (!route->isClosing()) route->close(std::nullopt);
+    processEventsUntil([this] { return *shown == 0; });
     window.reset();
     UpdateTest::TearDown();
   }
 
   UpdateDialog* open(const UpdateManifest& manifest, const UiText& texts) {
     closed = false;
-    startDetachedCall([this, manifest, texts]() -> QCoro::Task<> {
+    ++*shown;
+    startDetachedCall([this, manifest, texts, shown = shown]() -> QCoro::Task<> {
       co_await showUpdateDialog(window.get(), texts, manifest);
+      --*shown;
       closed = true;
     });
     return shownInOverlay<UpdateDialog>(window.get());
@@ -61,6 +68,7 @@ class UpdateDialogTest : public UpdateTest {
 
   std::unique_ptr<QWidget> window;
   bool closed = false;
+  std::shared_ptr<int> shown = std::make_shared<int>(0);  // dialogs opened and not yet closed
 };
 
 TEST_F(UpdateDialogTest, NotesInTheInterfaceLanguageElseEnglishElseTheFirst) {
@@ -140,10 +148,11 @@ TEST_F(UpdateDialogTest, NowDownloadsWithProgressThenStartsTheInstallerAndCloses
   const PublishedBuild build;
   const std::string bytes = build.installer.toStdString();
   // The installer comes slowly enough to watch the busy dialog.
-  server->route("GET", build.path, [this, bytes](const httplib::Request&, httplib::Response& res) {
+  HttpsTestServer* serving = server.get();
+  server->route("GET", build.path, [serving, bytes](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(bytes.size(), "application/octet-stream",
-                             [this, bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                               if (!server->pause(20ms)) return false;
+                             [serving, bytes](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                               if (!serving->pause(20ms)) return false;
                                return sink.write(bytes.data() + offset, std::min<std::size_t>(30000, bytes.size() - offset));
                              });
   });
@@ -196,9 +205,10 @@ TEST_F(UpdateDialogTest, AFailedDownloadShowsTheErrorAndTheTickedPolicyStays) {
 TEST_F(UpdateDialogTest, ADialogDismissedWhileBusyStartsNothing) {
   const PublishedBuild build;
   const std::string bytes = build.installer.toStdString();
-  std::atomic<bool> release{false};
-  server->route("GET", build.path, [this, bytes, &release](const httplib::Request&, httplib::Response& res) {
-    while (!release && server->pause(5ms)) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  HttpsTestServer* serving = server.get();
+  server->route("GET", build.path, [serving, bytes, release](const httplib::Request&, httplib::Response& res) {
+    while (!*release && serving->pause(5ms)) {
     }
     res.set_content(bytes, "application/octet-stream");
   });
@@ -208,7 +218,7 @@ TEST_F(UpdateDialogTest, ADialogDismissedWhileBusyStartsNothing) {
   ASSERT_TRUE(processEventsUntil([&] { return !server->requests().empty(); }));
   QTest::mouseClick(Overlay::find(window.get())->findChild<DialogRoute*>(), Qt::LeftButton, {}, QPoint(5, 5));
   ASSERT_TRUE(processEventsUntil([&] { return closed; }));
-  release = true;
+  *release = true;
   // The download ends unseen; its installer is not started.
   QTest::qWait(400);
   EXPECT_TRUE(launched.isEmpty());
