@@ -1,8 +1,10 @@
-// The studio screen is the drawing workspace over the editor of the open drawing, on its canvas.
+// The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
+// with the floating windows the editor serves.
 #include "canvas/drawing_canvas.h"
 #include "core/app_root.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "tools/hand_window.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -12,7 +14,9 @@ namespace {
 QWidget* buildStudioScreen(AppRoot& root) {
   auto* editor = dynamic_cast<EditorController*>(root.editor());
   if (!editor) return nullptr;
-  return new WorkspaceShell(editor, new DrawingCanvas(*editor));
+  auto* shell = new WorkspaceShell(editor, new DrawingCanvas(*editor));
+  shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
+  return shell;
 }
 
 const ScreenRegistration registered{Screen::studio, buildStudioScreen};
