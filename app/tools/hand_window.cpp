@@ -236,7 +236,9 @@ HandWindow::HandWindow(HandWindowEditor& editor, QWidget* parent) : QWidget(pare
   column->addWidget(reset_, 0, Qt::AlignLeft);
 
   editor_.onChanged(this, [this] { refresh(); });
-  editor_.onRepaint(this, [this] { refreshLive(); });
+  editor_.onRepaint(this, [this] {
+    if (isVisible()) refreshLive();
+  });
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this, bar] {
     bar->restyle();
     readout_->setStyle(monoTextStyle());
