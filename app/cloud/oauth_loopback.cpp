@@ -54,14 +54,17 @@ OAuthRedirect readOAuthRedirect(const QString& target, const QString& expectedSt
 }
 
 LoopbackListener::LoopbackListener(Handler handler, QObject* parent)
-    : QObject(parent), server_(this), handler_(std::move(handler)) {
+    : QObject(parent), handler_(std::move(handler)) {
   server_.setMaxPendingConnections(kMaxConnections);
   connect(&server_, &QTcpServer::newConnection, this, &LoopbackListener::accept);
 }
 
 LoopbackListener::~LoopbackListener() {
   server_.close();
-  for (QTcpSocket* socket : findChildren<QTcpSocket*>()) socket->abort();
+  for (QTcpSocket* socket : findChildren<QTcpSocket*>()) {
+    socket->flush();  // an answer already written still reaches its browser
+    socket->abort();
+  }
 }
 
 void LoopbackListener::listen() {
@@ -112,7 +115,8 @@ void LoopbackListener::serve(QTcpSocket* socket) {
     answer = handler_(QString::fromLatin1(requestLine[1]));
   socket->write(httpAnswer(answer));
   socket->disconnectFromHost();  // after the answer has gone out
-  Q_EMIT answered();
+  // Told from the event loop: whoever waits may end the listener, which must not happen in here.
+  QMetaObject::invokeMethod(this, &LoopbackListener::answered, Qt::QueuedConnection);
 }
 
 }  // namespace quvrel

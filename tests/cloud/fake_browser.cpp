@@ -3,6 +3,7 @@
 #include <QUrlQuery>
 
 #include "cloud/cloud_http.h"
+#include "core/async.h"
 
 namespace quvrel::test {
 
@@ -17,21 +18,31 @@ QCoro::Task<CloudResponse> get(QUrl url) {
 
 SignInPageOpener FakeBrowser::opener() {
   return [this](QUrl address) -> QCoro::Task<> {
-    authorizeAddress = address;
-    const QUrlQuery query(address);
-    const QString redirect = query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
-    const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-    const auto knock = [&](QString target) -> QCoro::Task<> {
-      target.replace(QStringLiteral("{state}"), state);
-      QCoro::Task<CloudResponse> asking = get(QUrl(redirect + target));
-      const CloudResponse page = co_await std::move(asking);
-      visits.push_back({target, page.status, responseHeader(page, "content-type").value_or(QString()), page.body});
-    };
-    for (const QString& target : before) {
-      QCoro::Task<> knocking = knock(target);
-      co_await std::move(knocking);
+    if (detached) {
+      startDetachedCall([this, address] { return browse(address); });
+      co_return;
     }
-    if (!followProvider) co_return;
+    QCoro::Task<> browsing = browse(address);
+    co_await std::move(browsing);
+  };
+}
+
+QCoro::Task<> FakeBrowser::browse(QUrl address) {
+  authorizeAddress = address;
+  const QUrlQuery query(address);
+  const QString redirect = query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
+  const QString state = query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
+  const auto knock = [&](QString target) -> QCoro::Task<> {
+    target.replace(QStringLiteral("{state}"), state);
+    QCoro::Task<CloudResponse> asking = get(QUrl(redirect + target));
+    const CloudResponse page = co_await std::move(asking);
+    visits.push_back({target, page.status, responseHeader(page, "content-type").value_or(QString()), page.body});
+  };
+  for (const QString& target : before) {
+    QCoro::Task<> knocking = knock(target);
+    co_await std::move(knocking);
+  }
+  if (followProvider) {
     QCoro::Task<CloudResponse> authorizing = get(address);
     const CloudResponse provider = co_await std::move(authorizing);
     const QUrl back(responseHeader(provider, "location").value_or(QString()));
@@ -41,7 +52,8 @@ SignInPageOpener FakeBrowser::opener() {
       QCoro::Task<> knocking = knock(target);
       co_await std::move(knocking);
     }
-  };
+  }
+  done = true;
 }
 
 }  // namespace quvrel::test

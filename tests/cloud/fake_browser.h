@@ -25,8 +25,12 @@ class FakeBrowser {
   QStringList before;          // loopback targets asked for before the provider
   bool followProvider = true;  // false: the user never answers
   QStringList after;           // loopback targets asked for after the provider's redirect
+  // The opener returns at once and the browser comes back later, as a real one does.
+  bool detached = false;
+  bool done = false;
 
   SignInPageOpener opener();
+  QCoro::Task<> browse(QUrl address);
 
   QUrl authorizeAddress;
   std::vector<Visit> visits;  // the loopback's answers, in order

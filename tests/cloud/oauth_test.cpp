@@ -70,6 +70,7 @@ TEST_F(OAuthClientTest, TheSignInSettlesOnlyOnItsOwnRedirect) {
     bool followProvider;
     QStringList after;
     bool deny;
+    bool detached;
     std::chrono::milliseconds wait;
     QString failure;  // "" when the sign-in succeeds
     std::vector<std::pair<int, QString>> pages;
@@ -77,18 +78,19 @@ TEST_F(OAuthClientTest, TheSignInSettlesOnlyOnItsOwnRedirect) {
   const QString refused = QStringLiteral("CloudException(unauthorized, refused)");
   const QString timeout = QStringLiteral("CloudException(unauthorized, timeout)");
   const Case cases[] = {
-      {"the provider's redirect", {}, true, {}, false, 5s, QString(), {{200, "page:ok"}}},
-      {"another state first, then ours", {"/?code=stolen&state=not-ours"}, true, {}, false, 5s, QString(),
+      {"the provider's redirect", {}, true, {}, false, false, 5s, QString(), {{200, "page:ok"}}},
+      {"the browser comes back later", {}, true, {}, false, true, 5s, QString(), {{200, "page:ok"}}},
+      {"another state first, then ours", {"/?code=stolen&state=not-ours"}, true, {}, false, false, 5s, QString(),
        {{200, "page:no"}, {200, "page:ok"}}},
-      {"an error without state first", {"/?error=access_denied"}, true, {}, false, 5s, QString(),
+      {"an error without state first", {"/?error=access_denied"}, true, {}, false, false, 5s, QString(),
        {{200, "page:no"}, {200, "page:ok"}}},
-      {"an icon first", {"/favicon.ico"}, true, {}, false, 5s, QString(), {{404, ""}, {200, "page:ok"}}},
-      {"access denied", {}, true, {}, true, 5s, refused, {{200, "page:no"}}},
-      {"a later redirect changes nothing", {}, true, {"/?error=access_denied&state={state}"}, false, 5s, QString(),
-       {{200, "page:ok"}, {200, "page:no"}}},
-      {"no answer at all", {}, false, {}, false, 300ms, timeout, {}},
-      {"only another state: the wait runs out", {"/?code=stolen&state=not-ours"}, false, {}, false, 300ms, timeout,
-       {{200, "page:no"}}},
+      {"an icon first", {"/favicon.ico"}, true, {}, false, true, 5s, QString(), {{404, ""}, {200, "page:ok"}}},
+      {"access denied", {}, true, {}, true, true, 5s, refused, {{200, "page:no"}}},
+      {"a later redirect changes nothing", {}, true, {"/?error=access_denied&state={state}"}, false, false, 5s,
+       QString(), {{200, "page:ok"}, {200, "page:no"}}},
+      {"no answer at all", {}, false, {}, false, false, 300ms, timeout, {}},
+      {"only another state: the wait runs out", {"/?code=stolen&state=not-ours"}, false, {}, false, true, 300ms,
+       timeout, {{200, "page:no"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -99,7 +101,10 @@ TEST_F(OAuthClientTest, TheSignInSettlesOnlyOnItsOwnRedirect) {
     browser.before = c.before;
     browser.followProvider = c.followProvider;
     browser.after = c.after;
+    browser.detached = c.detached;
     EXPECT_EQ(failureText(client->authorize(browser.opener(), page, c.wait)), c.failure);
+    // A browser that came back on its own still gets its page, though the listener is gone.
+    EXPECT_TRUE(processEventsUntil([&] { return browser.done; }));
     std::vector<std::pair<int, QString>> pages;
     for (const FakeBrowser::Visit& visit : browser.visits) pages.push_back({visit.status, visit.body});
     EXPECT_EQ(pages, c.pages);
