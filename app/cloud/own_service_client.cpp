@@ -89,6 +89,17 @@ CloudRevision readCloudRevision(const OrderedJson& object) {
   return revision;
 }
 
+// Every object of the answer's list under the key, read; no list reads as none.
+template <typename T>
+QList<T> readObjects(const CloudResponse& response, const char* key, T (*read)(const OrderedJson&)) {
+  QList<T> items;
+  const OrderedJson list = member(parseJsonObjectOrEmpty(response), key);
+  if (list.is_array())
+    for (const OrderedJson& item : list)
+      if (item.is_object()) items.append(read(item));
+  return items;
+}
+
 bool isStatus(const CloudResponse& response, std::initializer_list<int> statuses) {
   return std::find(statuses.begin(), statuses.end(), response.status) != statuses.end();
 }
@@ -234,12 +245,7 @@ QCoro::Task<QList<CloudRemoteProject>> OwnServiceClient::listProjects() {
   QCoro::Task<CloudResponse> sending = send("GET", QStringLiteral("/api/cloud/projects"));
   const CloudResponse response = co_await std::move(sending);
   if (response.status != 200) throw ownServiceErrorFromResponse(response);
-  QList<CloudRemoteProject> projects;
-  const OrderedJson list = member(parseJsonObjectOrEmpty(response), "projects");
-  if (list.is_array())
-    for (const OrderedJson& item : list)
-      if (item.is_object()) projects.append(readCloudDrawing(item));
-  co_return projects;
+  co_return readObjects(response, "projects", readCloudDrawing);
 }
 
 QCoro::Task<QList<CloudRevision>> OwnServiceClient::listRevisions(QString projectId) {
@@ -248,11 +254,7 @@ QCoro::Task<QList<CloudRevision>> OwnServiceClient::listRevisions(QString projec
   const CloudResponse response = co_await std::move(sending);
   if (response.status == 404) co_return QList<CloudRevision>();
   if (response.status != 200) throw ownServiceErrorFromResponse(response);
-  QList<CloudRevision> revisions;
-  const OrderedJson list = member(parseJsonObjectOrEmpty(response), "revisions");
-  if (list.is_array())
-    for (const OrderedJson& item : list)
-      if (item.is_object()) revisions.append(readCloudRevision(item));
+  QList<CloudRevision> revisions = readObjects(response, "revisions", readCloudRevision);
   const auto number = [](const CloudRevision& r) { return wholeNumber(r.revision).value_or(0); };
   std::stable_sort(revisions.begin(), revisions.end(),
                    [&](const CloudRevision& a, const CloudRevision& b) { return number(a) > number(b); });
