@@ -4,10 +4,13 @@
 
 #include <optional>
 
+#include "base/enum_names.h"
 #include "bridge/engine_records.h"
-#include "core/enums.h"
 
 namespace quvrel {
+
+// What an export covers.
+QUVREL_ENUM(ExportScope, "ExportScope", sheet, panel, page, album)
 
 // What the export dialog offers, before the rules of each scope and format apply.
 struct ExportChoices {

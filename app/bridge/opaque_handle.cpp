@@ -1,7 +1,7 @@
 #include "bridge/opaque_handle.h"
 
 #include "bridge/engine_library_loader.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace quvrel::bridge {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bridge/engine_records.h"
-#include "core/enums.h"
+#include "core/side_panels.h"
 #include "kit/radial_menu.h"
 
 class QObject;
@@ -39,7 +39,7 @@ class CanvasEditor {
  public:
   virtual ~CanvasEditor() = default;
 
-  // ---- the gesture road ----
+  // The gesture road.
   // startGesture answers whether a gesture began and wants the pointer's moves.
   virtual bool startGesture(QPointF position, double pressure) = 0;
   virtual void updateGesture(QPointF position, double pressure) = 0;
@@ -56,7 +56,7 @@ class CanvasEditor {
   virtual void undo() = 0;
   virtual void redo() = 0;
 
-  // ---- the quick tool ring ----
+  // The quick tool ring.
   // Its entries as shown now, whether it is open, its centre and highlighted entry.
   virtual std::vector<QuickRingEntry> quickTools() = 0;
   virtual bool quickRingOpen() const = 0;
@@ -68,7 +68,7 @@ class CanvasEditor {
   // The ring as the kit's ring widget shows it; none where nothing shows it.
   virtual RadialMenuState* quickRingState() = 0;
 
-  // ---- the view, in canvas pixels ----
+  // The view, in canvas pixels.
   virtual void setPenTilt(float tilt, float orientation) = 0;
   virtual void viewPan(float dx, float dy) = 0;
   virtual void viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) = 0;
@@ -85,7 +85,7 @@ class CanvasEditor {
   // The preference "penOnly": a single finger never draws.
   virtual bool penOnly() const = 0;
 
-  // ---- what the painters and the cursor read ----
+  // What the painters and the cursor read.
   virtual const std::optional<ViewState>& viewState() const = 0;
   // The sheet in sheet pixels, and the side of the engine's canvas tiles.
   virtual QSize canvasSize() const = 0;

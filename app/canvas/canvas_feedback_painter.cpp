@@ -8,6 +8,7 @@
 #include "canvas/canvas_editor.h"
 #include "kit/app_palette.h"
 #include "kit/theme.h"
+#include "tools/tool_catalogue.h"
 
 namespace quvrel {
 
@@ -79,8 +80,8 @@ std::vector<QPointF> transformBoxHandles(const std::vector<QPointF>& corners) {
 }
 
 bool brushCursorShown(const QString& tool, Panel openPanel) {
-  if (tool == QLatin1String("bulle") || tool == QLatin1String("texte") || tool == QLatin1String("curseur"))
-    return false;
+  const ToolKind kind = toolKind(tool);
+  if (kind == ToolKind::lettering || kind == ToolKind::cursor) return false;
   return openPanel == Panel::none || openPanel == Panel::layers;
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/enums.h"
+#include "core/side_panels.h"
 
 namespace quvrel {
 

@@ -126,8 +126,6 @@ void DrawingCanvas::refreshCursor() {
   setCursor(cursorShapeOf(c));
 }
 
-// ---- layout ----
-
 void DrawingCanvas::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const QSizeF now(size());
@@ -146,8 +144,6 @@ void DrawingCanvas::applyViewport(QSizeF size) {
   editor_.refreshView();
   editor_.scheduleRefresh();
 }
-
-// ---- painting ----
 
 void DrawingCanvas::canvasChanged() {
   collectSceneChanges();
@@ -272,8 +268,6 @@ void DrawingCanvas::paintEvent(QPaintEvent* event) {
   }
   feedbackShown_ = feedback.bounds();
 }
-
-// ---- pointers ----
 
 bool DrawingCanvas::event(QEvent* event) {
   switch (event->type()) {
@@ -431,8 +425,6 @@ void DrawingCanvas::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   routing_.pointerLeft();
 }
-
-// ---- zoom and keys ----
 
 void DrawingCanvas::wheelEvent(QWheelEvent* e) {
   const double down = wheelScrollDown(e->angleDelta(), e->pixelDelta());

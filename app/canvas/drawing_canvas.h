@@ -15,7 +15,8 @@
 #include "canvas/canvas_content_painter.h"
 #include "canvas/canvas_editor.h"
 #include "canvas/canvas_feedback_painter.h"
-#include "canvas/canvas_view.h"
+#include "canvas/canvas_cursors.h"
+#include "canvas/view_filters.h"
 #include "canvas/pointer_routing.h"
 #include "canvas/sheet_backdrop_painter.h"
 

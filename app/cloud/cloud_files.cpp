@@ -14,8 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "base/errors.h"
 #include "cloud/sha256_stream.h"
-#include "core/errors.h"
 
 namespace quvrel {
 

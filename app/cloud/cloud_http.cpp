@@ -3,9 +3,9 @@
 #include <QCoroFuture>
 #include <QStringDecoder>
 
+#include "base/errors.h"
 #include "cloud/cloud_exception.h"
 #include "cloud/cloud_json.h"
-#include "core/errors.h"
 
 namespace quvrel {
 

@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include "base/enum_names.h"
+
 namespace quvrel {
 
 // Where a project is kept. The stored name is what the sync records and the text keys
 // ("cloud_place_" + name) use.
-enum class CloudPlace { local, quvrel, gdrive, dropbox };
+QUVREL_ENUM(CloudPlace, "CloudPlace", local, quvrel, gdrive, dropbox)
 
 QString cloudPlaceName(CloudPlace place);
 

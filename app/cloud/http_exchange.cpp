@@ -15,9 +15,9 @@
 #include <mutex>
 #include <set>
 
+#include "base/errors.h"
 #include "cloud/cloud_files.h"
 #include "cloud/sha256_stream.h"
-#include "core/errors.h"
 
 namespace quvrel {
 

@@ -14,7 +14,7 @@
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_secrets.h"
 #include "cloud/oauth_loopback.h"
-#include "core/clock.h"
+#include "base/clock.h"
 
 namespace quvrel {
 

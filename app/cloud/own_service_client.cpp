@@ -10,7 +10,7 @@
 #include "cloud/cloud_files.h"
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_request.h"
-#include "core/async.h"
+#include "base/async.h"
 
 namespace quvrel {
 

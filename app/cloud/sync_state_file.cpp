@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/errors.h"
 #include "cloud/cloud_files.h"
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_paths.h"
-#include "core/async.h"
-#include "core/clock.h"
 #include "core/error_report.h"
-#include "core/errors.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/state_file.h"

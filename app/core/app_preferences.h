@@ -10,10 +10,13 @@
 #include <optional>
 #include <utility>
 
-#include "core/enums.h"
+#include "base/enum_names.h"
 #include "core/json_io.h"
 
 namespace quvrel {
+
+// The floating windows of the drawing workspace whose visibility the preferences keep.
+QUVREL_ENUM(StudioWindow, "StudioWindow", brushes, colors, puck, zoom, map)
 
 // The user's preferences, as read from and written to "preferences.json".
 struct Preferences {

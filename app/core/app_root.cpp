@@ -9,7 +9,7 @@
 
 #include "core/app_preferences.h"
 #include "core/app_shortcuts.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/bug_report_offer.h"
 #include "core/document_controller.h"
 #include "core/exit_request.h"

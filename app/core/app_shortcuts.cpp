@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/document_controller.h"
 #include "core/quit_flow.h"
 #include "core/window_manager.h"

@@ -10,33 +10,10 @@
 #include <functional>
 #include <optional>
 
-#include "core/enums.h"
 #include "core/json_io.h"
+#include "kit/appearance_values.h"
 
 namespace quvrel {
-
-struct Appearance {
-  WindowStyle style = WindowStyle::board;
-  QString accent = QStringLiteral("brown");
-  HoverEffect hover = HoverEffect::auto_;
-  bool dark = false;
-
-  bool operator==(const Appearance&) const = default;
-};
-
-// A change of the appearance: the values given replace the current ones.
-struct AppearanceChange {
-  std::optional<WindowStyle> style{};
-  std::optional<QString> accent{};
-  std::optional<HoverEffect> hover{};
-  std::optional<bool> dark{};
-};
-
-// Stored identifiers: "board", "ink", "tone", "balloon", "ink-board", "ink-balloon".
-QString windowStyleId(WindowStyle style);
-WindowStyle windowStyleFromId(const QString& id);  // board when none matches
-QString hoverEffectId(HoverEffect effect);
-HoverEffect hoverEffectFromId(const QString& id);  // auto when none matches
 
 // The ids of the accent colours, in the order the appearance settings show them.
 const QStringList& accentIds();

@@ -17,7 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace quvrel {
 

@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace quvrel {
 
-BugReportOffer::BugReportOffer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)), timer_(this) {}
+BugReportOffer::BugReportOffer(Hooks hooks, QObject* parent) : QObject(parent), hooks_(std::move(hooks)), timer_() {}
 
 void BugReportOffer::errorsChanged() {
   QPointer<BugReportOffer> self(this);

@@ -8,9 +8,14 @@
 #include <chrono>
 #include <functional>
 
-#include "kit/clock_timer.h"
+#include "base/clock.h"
+#include "base/enum_names.h"
 
 namespace quvrel {
+
+// The level of a journal entry a bug report carries, and how sending a report ended.
+QUVREL_ENUM(BugLevel, "BugLevel", error, warn, info)
+QUVREL_ENUM(BugSend, "BugSend", sent, empty, emailInvalid, tooMany, unreachable, failed)
 
 // Offers to send the journal's unsent errors: after the first frame, and again 2 seconds after
 // the last of a burst of new errors. With "bugReports" at "always" the report is sent without
@@ -45,7 +50,7 @@ class BugReportOffer : public QObject {
  private:
   Hooks hooks_;
   bool busy_ = false;
-  ClockTimer timer_;  // one pending delay, shared by the retry and the wait after errors
+  SingleShotTimer timer_;  // one pending delay, shared by the retry and the wait after errors
 };
 
 }  // namespace quvrel

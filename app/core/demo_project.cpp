@@ -8,11 +8,11 @@
 
 #include "bridge/engine_calls.h"
 #include "core/app_preferences.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/atomic_file.h"
 #include "core/demo_titles.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/json_io.h"
 #include "core/paths.h"
 #include "core/project_files.h"

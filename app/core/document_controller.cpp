@@ -8,10 +8,10 @@
 #include <limits>
 
 #include "bridge/engine_calls.h"
-#include "core/async.h"
-#include "core/clock.h"
+#include "base/async.h"
+#include "base/clock.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/project_files.h"

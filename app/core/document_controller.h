@@ -13,9 +13,9 @@
 #include "bridge/opaque_handle.h"
 #include "core/document_dialogs.h"
 #include "core/document_editor.h"
-#include "core/enums.h"
 #include "core/file_selector.h"
 #include "core/recent_projects.h"
+#include "core/screens.h"
 #include "core/ui_text.h"
 
 namespace quvrel {

@@ -6,10 +6,10 @@
 
 #include <cstdio>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
 #include "core/journal.h"
-#include "core/stack_trace.h"
+#include "base/stack_trace.h"
 
 namespace quvrel {
 

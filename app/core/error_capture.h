@@ -8,7 +8,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "core/async.h"
+#include "base/async.h"
 
 class QEvent;
 class QObject;

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/error_phrases.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/ui_text.h"
 

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "core/async.h"
+#include "base/async.h"
 
 namespace quvrel {
 

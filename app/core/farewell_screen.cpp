@@ -10,12 +10,11 @@
 #include <cmath>
 #include <chrono>
 
-#include "core/async.h"
-#include "core/clock.h"
+#include "base/async.h"
+#include "base/clock.h"
 #include "core/error_report.h"
 #include "kit/appearance.h"
 #include "kit/clamped_text.h"
-#include "kit/clock_timer.h"
 #include "kit/dialog_route.h"
 #include "kit/owl_mascot_painter.h"
 #include "kit/paint_box.h"

@@ -11,8 +11,8 @@
 #include <limits>
 
 #include "core/atomic_file.h"
-#include "core/clock.h"
-#include "core/errors.h"
+#include "base/clock.h"
+#include "base/errors.h"
 #include "core/json_io.h"
 #include "core/paths.h"
 #include "core/process_instance.h"

@@ -6,7 +6,7 @@
 
 #include "bridge/engine_calls.h"
 #include "core/document_controller.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/paths.h"
 #include "core/project_files.h"
 

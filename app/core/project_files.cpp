@@ -6,7 +6,7 @@
 
 #include "bridge/engine_calls.h"
 #include "core/app_preferences.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/journal.h"
 #include "core/paths.h"
 

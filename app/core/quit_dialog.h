@@ -5,12 +5,15 @@
 
 #include <QCoroTask>
 
+#include "base/enum_names.h"
 #include "core/document_controller.h"
-#include "core/enums.h"
 #include "core/ui_text.h"
 #include "kit/dialog_frame.h"
 
 namespace quvrel {
+
+// What the quit dialog answers.
+QUVREL_ENUM(QuitChoice, "QuitChoice", quit, save, discard, cancel)
 
 class PrimaryButton;
 class SecondaryButton;

@@ -1,7 +1,7 @@
 #include "core/quit_flow.h"
 
 #include "core/app_preferences.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/document_controller.h"
 #include "core/quit_dialog.h"
 #include "kit/caption_button.h"

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/atomic_file.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/paths.h"
 #include "core/serial_queue.h"
 #include "core/state_file.h"

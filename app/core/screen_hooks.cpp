@@ -3,13 +3,13 @@
 #include <QPointer>
 
 #include "bridge/engine_calls.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "core/paths.h"
 
 namespace quvrel {
 
 TimedSave::TimedSave(std::function<QCoro::Task<>()> save, QObject* parent)
-    : QObject(parent), save_(std::move(save)), timer_(this) {}
+    : QObject(parent), save_(std::move(save)), timer_() {}
 
 void TimedSave::restart() {
   QPointer<TimedSave> self(this);

@@ -14,7 +14,7 @@
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
 #include "core/recent_projects.h"
-#include "kit/clock_timer.h"
+#include "base/clock.h"
 
 namespace quvrel {
 
@@ -32,7 +32,7 @@ class TimedSave : public QObject {
 
  private:
   std::function<QCoro::Task<>()> save_;
-  ClockTimer timer_;
+  SingleShotTimer timer_;
 };
 
 // The new-drawing dialog's orientation while a custom size is typed: landscape when both fields

@@ -12,18 +12,18 @@
 #include "bridge/engine_lib.h"
 #include "core/app_preferences.h"
 #include "core/appearance_settings.h"
-#include "core/async.h"
-#include "core/clock.h"
+#include "base/async.h"
+#include "base/clock.h"
 #include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/free_sheet_editor.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/recent_projects.h"
-#include "core/stack_trace.h"
-#include "kit/clock_timer.h"
+#include "base/stack_trace.h"
+#include "kit/splash_card.h"
 
 namespace quvrel {
 
@@ -277,11 +277,13 @@ QCoro::Task<> StartupSequence::runSteps() {
   if (!self) co_return;
   steps->armAutosave(*editor);
   setSplashProgress(1.0, text(QStringLiteral("splash_ready")));
+  // Even a slow start rests until the bar has reached the full figure (its move and a frame to
+  // show it): handing the editor over keeps the event loop busy, and the frame left on screen
+  // meanwhile would show "100 %" over a bar still on its way.
   const std::chrono::microseconds elapsed = appClock().now() - start_;
-  if (elapsed < kMinimumSplash) {
-    auto resting = steps->wait(kMinimumSplash - elapsed);
-    co_await std::move(resting);
-  }
+  const std::chrono::microseconds barSettles = std::chrono::milliseconds(LabelledProgress::kMoveMs + 40);
+  auto resting = steps->wait(std::max(kMinimumSplash - elapsed, barSettles));
+  co_await std::move(resting);
   // A root that went away takes the editor with it: dropping the last reference disposes it.
   if (!self || !mounted_()) co_return;
   editor_ = std::move(editor);

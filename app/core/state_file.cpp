@@ -4,9 +4,9 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/atomic_file.h"
-#include "core/errors.h"
+#include "base/errors.h"
 
 namespace quvrel {
 

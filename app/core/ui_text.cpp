@@ -4,7 +4,7 @@
 #include <QMutex>
 
 #include "core/app_preferences.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/json_io.h"
 
 namespace quvrel {

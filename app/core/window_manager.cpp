@@ -5,14 +5,13 @@
 
 #include <atomic>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
 #include "kit/window_controls.h"
 
 namespace quvrel {
 
 namespace {
-std::atomic<bool> gControlsReady{false};
 std::atomic<WindowManager*> gManager{nullptr};
 
 WindowServicesMaker& servicesMaker() {
@@ -30,8 +29,6 @@ WindowServices makeWindowServices(QWidget* view) {
   return {std::make_unique<QtWindowManager>(window), new QtWindowControls(window)};
 }
 
-bool windowControlsReady() { return gControlsReady.load(); }
-void setWindowControlsReady(bool ready) { gControlsReady.store(ready); }
 WindowManager* currentWindowManager() { return gManager.load(); }
 void setCurrentWindowManager(WindowManager* manager) { gManager.store(manager); }
 

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "kit/window_controls.h"  // windowControlsReady, set once the service is initialised
+
 namespace quvrel {
 
 class WindowControls;
@@ -73,11 +75,6 @@ struct WindowServices {
 using WindowServicesMaker = std::function<WindowServices(QWidget* view)>;
 void setWindowServicesMaker(WindowServicesMaker maker);
 WindowServices makeWindowServices(QWidget* view);
-
-// True once the window-management service has been initialised; the custom caption buttons
-// and full screen depend on it.
-bool windowControlsReady();
-void setWindowControlsReady(bool ready);
 
 // The service the application's commands (full screen, caption buttons) talk to.
 WindowManager* currentWindowManager();

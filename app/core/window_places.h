@@ -7,7 +7,7 @@
 
 #include <QCoroTask>
 
-#include "core/enums.h"
+#include "base/enum_names.h"
 #include "core/json_io.h"
 
 #include <algorithm>
@@ -16,6 +16,9 @@
 #include <vector>
 
 namespace quvrel {
+
+// How the pages of the open album show beside the drawing.
+QUVREL_ENUM(PagesView, "PagesView", bar, window, full)
 
 // Values by window name, in the order the names were first given: the places file lists the
 // windows in the order they were first placed.

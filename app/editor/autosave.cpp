@@ -1,6 +1,10 @@
 #include "editor/autosave.h"
 
+#include <QPointer>
+
+#include "base/async.h"
 #include "core/app_preferences.h"
+#include "core/document_controller.h"
 #include "core/error_report.h"
 #include "editor/editor_controller.h"
 
@@ -31,6 +35,21 @@ void Autosave::tick() {
     return;
   }
   if (unsaved) hooks_.savePanel(QStringLiteral("autosave"));
+}
+
+AutosaveHooks documentAutosaveHooks(DocumentController& document) {
+  QPointer<DocumentController> target(&document);
+  AutosaveHooks hooks;
+  hooks.projectOpen = [target] { return target && target->project().has_value(); };
+  hooks.savePanel = [target](const QString& reason) {
+    // The save reports its own outcome; nobody waits for it.
+    if (target) startDetached([](QPointer<DocumentController> document, QString tag) -> QCoro::Task<> {
+      if (!document) co_return;
+      auto saving = document->savePanel(tag);
+      co_await std::move(saving);
+    }(target, reason));
+  };
+  return hooks;
 }
 
 }  // namespace quvrel

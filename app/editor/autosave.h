@@ -6,10 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "editor/timer_source.h"
+#include "base/clock.h"
 
 namespace quvrel {
 
+class DocumentController;
 class EditorController;
 
 // What autosave needs of the document side; the root wires both up. savePanel saves the panel or
@@ -36,8 +37,12 @@ class Autosave : public QObject {
  private:
   EditorController& editor_;
   AutosaveHooks hooks_;
-  std::unique_ptr<EditorTimer> timer_;
+  std::unique_ptr<Timer> timer_;
   int minutes_ = 0;
 };
+
+// Autosave that saves through the document controller: only while a project is open, the open
+// panel under the journal reason it is given.
+AutosaveHooks documentAutosaveHooks(DocumentController& document);
 
 }  // namespace quvrel

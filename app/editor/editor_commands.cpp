@@ -3,61 +3,11 @@
 #include <QPointer>
 
 #include "bridge/engine_calls.h"
-#include "core/error_phrases.h"
-#include "core/error_report.h"
-#include "core/errors.h"
 #include "editor/editor_controller.h"
 #include "lettering/lettering_controller.h"
+#include "tools/tool_catalogue.h"
 
 namespace quvrel {
-
-namespace {
-
-const QLatin1String kNotImplemented("not implemented: ");
-const QLatin1String kNoErrorType("declares no error type: ");
-
-}  // namespace
-
-std::optional<QString> missingEngineCall(const std::exception_ptr& error) {
-  const QString text = errorText(error);
-  QString message = engineMessageOf(text);
-  // A call that declares no error type carries the engine's reply as hex bytes: the action
-  // byte, then the message as a length and its UTF-8 bytes.
-  const qsizetype hex = text.indexOf(kNoErrorType);
-  if (hex >= 0) {
-    const QByteArray reply = QByteArray::fromHex(text.mid(hex + kNoErrorType.size()).toLatin1());
-    const qsizetype at = reply.indexOf(QByteArrayView(kNotImplemented.data(), kNotImplemented.size()));
-    if (at < 0) return std::nullopt;
-    message = QString::fromUtf8(reply.mid(at));
-  }
-  if (!message.startsWith(kNotImplemented)) return std::nullopt;
-  return message;
-}
-
-void EditorController::reportEngineFailure(const QString& tag, const std::exception_ptr& error) {
-  if (const std::optional<QString> missing = missingEngineCall(error)) {
-    if (missingReported_.contains(*missing)) return;
-    missingReported_.insert(*missing);
-    // Journalled readably, whatever form the bridge carried it in.
-    reportError(tag, *missing, errorStackTrace(error));
-    return;
-  }
-  reportError(tag, error);
-}
-
-QString EditorController::failureStatusText(const std::exception_ptr& error) const {
-  if (const std::optional<QString> missing = missingEngineCall(error)) return *missing;
-  const QString message = engineMessageOf(errorText(error));
-  // The one refusal the user meets while drawing is said in their language.
-  if (message.contains(QLatin1String(error_phrases::layerLocked.data(), qsizetype(error_phrases::layerLocked.size()))))
-    return texts_.textOr(QStringLiteral("layer_locked"), QStringLiteral("Calque verrouillé"));
-  return message;
-}
-
-void EditorController::reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText) {
-  reportEngineFailure(QStringLiteral("engine.") + name, error);
-  if (showText) showStatus(failureStatusText(error));
-}
 
 void EditorController::runEngineCommand(const QString& name, const std::function<void()>& action,
                                         std::optional<QSet<qint64>> changedLayers) {
@@ -89,9 +39,7 @@ void EditorController::cropToSelection() {
     return;
   }
   if (!cropped) return;
-  selectionOutline_.reset();
-  selectionCompanion_.reset();
-  selectionTransform_ = identityTransform();
+  selection_.clear();
   syncAfterEngineEdit();
   refreshView();
 }
@@ -110,8 +58,8 @@ void EditorController::pasteClipboard() {
     showStatus(texts_.textOr(QStringLiteral("sel_clipboard_empty"), QStringLiteral("Rien à coller")));
     return;
   }
-  if (!isSelectionTool()) selectTool(QStringLiteral("selRect"));
-  selectionTransform_ = identityTransform();
+  if (!tools_.isSelectionTool()) selectTool(tool_ids::rectangleSelection);
+  selection_.setTransform(SelectionState::identityTransform());
   syncAfterEngineEdit();
   refreshSelection();
 }
@@ -133,7 +81,7 @@ void EditorController::copyOrCutSelection(bool cut) {
     } catch (...) {
       reportCommandFailure(QStringLiteral("cutSelection"), std::current_exception(), false);
     }
-    selectionOutline_.reset();
+    selection_.forgetPath();
   }
   syncAfterEngineEdit();
 }
@@ -149,20 +97,20 @@ void EditorController::deleteSelection() {
   } catch (...) {
     reportCommandFailure(QStringLiteral("deleteSelection"), std::current_exception(), false);
   }
-  selectionOutline_.reset();
+  selection_.forgetPath();
   syncAfterEngineEdit();
 }
 
 void EditorController::fillSelection() {
   bool filled = false;
   try {
-    filled = engineFillSelection(session_, qint32(colour_));
+    filled = engineFillSelection(session_, qint32(tools_.colour()));
   } catch (...) {
     reportCommandFailure(QStringLiteral("fillSelection"), std::current_exception(), true);
     return;
   }
   if (!filled) return;
-  selectionTransform_ = identityTransform();
+  selection_.setTransform(SelectionState::identityTransform());
   syncAfterEngineEdit();
   refreshSelection();
 }
@@ -176,8 +124,7 @@ void EditorController::redrawLines(std::optional<quint32> colour, std::optional<
   try {
     // Selecting the updated entry hands the new width and colour to the engine before it redraws.
     engineSelectLayer(session_, updated);
-    for (LayerInfo& entry : layers_)
-      if (entry.id == updated.id) entry = updated;
+    mirror_.replaceLayer(updated);
     engineRedrawLayerLines(session_, qint32(updated.id));
   } catch (...) {
     reportCommandFailure(QStringLiteral("redrawLines"), std::current_exception(), true);
@@ -199,30 +146,30 @@ void EditorController::setPaintingMask(qint32 layerId, bool on) {
 void EditorController::resetLayerAdjustments() {
   const std::optional<LayerInfo> layer = currentLayer();
   if (layer && layer->locked) {
-    showStatus(texts_.textOr(QStringLiteral("layer_locked"), QStringLiteral("Calque verrouillé")));
+    showStatus(layerLockedText(texts_));
     return;
   }
   const LayerAdjustments neutral;
   try {
     enginePreviewAdjust(session_, neutral);
-    adjustmentPreview_ = neutral;
+    mirror_.setAdjustmentPreview(neutral);
   } catch (...) {
     reportEngineFailure(QStringLiteral("engine.previewAdjust"), std::current_exception());
-    adjustmentPreview_.reset();
+    mirror_.setAdjustmentPreview(std::nullopt);
   }
 }
 
 void EditorController::previewAdjust(const LayerAdjustments& value) {
-  if (!adjustmentPreview_) {
+  if (!mirror_.adjustmentPreview()) {
     resetLayerAdjustments();
-    if (!adjustmentPreview_) return;
+    if (!mirror_.adjustmentPreview()) return;
   }
-  adjustmentPreview_ = value;
+  mirror_.setAdjustmentPreview(value);
   try {
     enginePreviewAdjust(session_, value);
   } catch (...) {
     reportEngineFailure(QStringLiteral("engine.previewAdjust"), std::current_exception());
-    adjustmentPreview_.reset();
+    mirror_.setAdjustmentPreview(std::nullopt);
   }
   scheduleRefresh();
   notify();
@@ -230,7 +177,7 @@ void EditorController::previewAdjust(const LayerAdjustments& value) {
 
 void EditorController::clearAllLayers() {
   int locked = 0;
-  for (const LayerInfo& layer : QList<LayerInfo>(layers_)) {
+  for (const LayerInfo& layer : QList<LayerInfo>(mirror_.layers())) {
     if (layer.locked) {
       ++locked;
       continue;
@@ -241,7 +188,41 @@ void EditorController::clearAllLayers() {
       reportEngineFailure(QStringLiteral("engine.clearLayer"), std::current_exception());
     }
   }
-  if (locked > 0) showStatus(texts_.textOr(QStringLiteral("layer_locked"), QStringLiteral("Calque verrouillé")));
+  if (locked > 0) showStatus(layerLockedText(texts_));
+  syncAfterEngineEdit();
+}
+
+void EditorController::placeRuler(QPointF start, QPointF end) {
+  if (guides_.rulerKind() == QLatin1String("ellipse"))
+    engineRulerEllipse(session_, start.x(), start.y(), end.x(), end.y());
+  else
+    engineRulerLine(session_, start.x(), start.y(), end.x(), end.y());
+  refreshRuler();
+}
+
+void EditorController::placeSelection() {
+  try {
+    enginePlaceSelection(session_, selection_.transform());
+  } catch (...) {
+    reportCommandFailure(QStringLiteral("placeSelection"), std::current_exception(), true);
+  }
+  scheduleRefresh();
+  refreshSelection();
+}
+
+void EditorController::dropSelection() {
+  // Each step on its own: the outline goes whatever the engine answers.
+  try {
+    engineReleaseSelection(session_);
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.releaseSelection"), std::current_exception());
+  }
+  try {
+    engineClearSelection(session_);
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.clearSelection"), std::current_exception());
+  }
+  selection_.clear();
   syncAfterEngineEdit();
 }
 

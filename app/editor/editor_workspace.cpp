@@ -19,19 +19,18 @@ void EditorController::onViewChanged(QObject* receiver, std::function<void()> ca
 }
 
 void EditorController::toggleOpenMenu(Panel panel) {
-  openPanel_ = openPanel_ == panel ? Panel::none : panel;
+  windows_.toggleOpenMenu(panel);
   notify();
 }
 
 void EditorController::toggleInterface() {
-  interfaceShown_ = !interfaceShown_;
-  if (!interfaceShown_) openPanel_ = Panel::none;
+  windows_.toggleInterface();
   notify();
 }
 
 std::optional<QString> EditorController::homeLabel() const {
-  if (backLabel_.isEmpty()) return std::nullopt;
-  return backLabel_;
+  if (binding_.backLabel().isEmpty()) return std::nullopt;
+  return binding_.backLabel();
 }
 
 void EditorController::goHome() {
@@ -42,11 +41,6 @@ void EditorController::savePanel() {
   if (callbacks_.savePanel) callbacks_.savePanel(QStringLiteral("project.savePanel"));
 }
 
-std::optional<BoardPlaceInfo> EditorController::boardPlace() const {
-  if (!place_) return std::nullopt;
-  return BoardPlaceInfo{place_->drawing, place_->backdrop.has_value() && !place_->backdrop->isNull()};
-}
-
 QString EditorController::toolLabel(const QString& id) const {
   return toolLabelFor(id, texts_, [](const QString& brush) -> std::optional<QString> {
     if (auto found = BrushLibrary::instance().findBrush(brush)) return found->name;
@@ -54,63 +48,54 @@ QString EditorController::toolLabel(const QString& id) const {
   });
 }
 
-double EditorController::brushSize() const {
-  const auto it = brushSettings_.constFind(isNonBrushTool() ? lastBrush_ : currentTool_);
-  return it == brushSettings_.constEnd() ? kMinBrushSize : it->size;
-}
-
-double EditorController::brushOpacity() const {
-  const auto it = brushSettings_.constFind(isNonBrushTool() ? lastBrush_ : currentTool_);
-  return it == brushSettings_.constEnd() ? kMaxBrushOpacity : it->opacity;
-}
-
 bool EditorController::onionSkinOn() const {
   const auto place = boardPlace();
-  return backdropShown_ && place && place->hasPrevious;
+  return binding_.backdropShown() && place && place->hasPrevious;
 }
 
 void EditorController::toggleBoardPreview() {
   const auto place = boardPlace();
   if (!place || place->wholeSheet) return;
-  boardPreviewShown_ = !boardPreviewShown_;
+  windows_.toggleBoardPreview();
   notify();
 }
 
 void EditorController::toggleOnionSkin() {
   const auto place = boardPlace();
   if (!place || !place->hasPrevious) return;
-  setBackdropShown(!backdropShown_);
+  setBackdropShown(!binding_.backdropShown());
 }
 
 void EditorController::toggleReference() {
-  referenceShown_ = !referenceShown_;
+  windows_.toggleReference();
   notify();
 }
 
 void EditorController::toggleHandWindow() {
-  handWindowShown_ = !handWindowShown_;
-  if (!handWindowShown_) setPressureCalibrating(false);
+  windows_.toggleHandWindow();
+  if (!windows_.handWindowShown()) setPressureCalibrating(false);
   notify();
 }
 
 void EditorController::toggleSheetsWindow() {
-  sheetsWindowShown_ = !sheetsWindowShown_;
+  windows_.toggleSheetsWindow();
   notify();
 }
 
 void EditorController::setTemplatePlacing(bool on) {
-  templatePlacing_ = on && currentTemplate_.has_value();
-  if (templatePlacing_)
+  if (guides_.setTemplatePlacing(on))
     showStatus(texts_.textOr(QStringLiteral("tpl_place_hint"), QStringLiteral("Touchez la feuille pour placer le gabarit")));
   notify();
 }
 
-double EditorController::viewRotation() const { return viewState_ ? double(viewState_->value2) : 0.0; }
+double EditorController::viewRotation() const {
+  return mirror_.viewState() ? double(mirror_.viewState()->value2) : 0.0;
+}
 
 QList<double> EditorController::viewMatrix() const {
   QList<double> matrix;
-  if (viewState_)
-    for (float v : viewState_->transform) matrix.append(double(v));
+  if (mirror_.viewState())
+    for (float v : mirror_.viewState()->transform) matrix.append(double(v));
   return matrix;
 }
 
@@ -129,15 +114,14 @@ void EditorController::selectAll() {
 }
 
 void EditorController::nudgeSelection(double dx, double dy) {
-  selectionTransform_.moveX += float(dx);
-  selectionTransform_.moveY += float(dy);
+  selection_.moveBy(dx, dy);
   placeSelection();
 }
 
-// ---- lettering: the lettering controller holds the selection; the engine does the rest ----
+// The lettering controller holds the selected bubble; the engine does the rest.
 
 std::optional<BubbleBox> EditorController::selectedBubble() const {
-  if (!isLetteringTool() || !lettering_ || !lettering_->selectedItem()) return std::nullopt;
+  if (!tools_.isLetteringTool() || !lettering_ || !lettering_->selectedItem()) return std::nullopt;
   // The box in sheet pixels arrives with the lettering engine; until then a bubble is known to be
   // selected, not where.
   return BubbleBox{};
@@ -153,7 +137,7 @@ void EditorController::copyBubble() {
 
 void EditorController::pasteBubble() {
   if (!copiedBubble_) return;
-  const QSize size = canvasSize_;
+  const QSize size = mirror_.canvasSize();
   const QString copied = *copiedBubble_;
   runEngineCommand(QStringLiteral("pasteBubble"), [this, copied, size] {
     if (auto pasted = enginePasteBubble(session_, copied, float(size.width()) / 2, float(size.height()) / 2))

@@ -14,13 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/app_entry.h"
 #include "core/error_capture.h"
 #include "core/exit_request.h"
 #include "core/main_window.h"
 #include "embedding/embedding_engine.h"
 #include "embedding/host_window.h"
 #include "embedding/runner_window.h"
+#include "root/app_entry.h"
 
 #ifdef _WIN32
 #include <QAbstractNativeEventFilter>

@@ -6,10 +6,10 @@
 
 #include <utility>
 
-#include "core/app_entry.h"
 #include "core/main_window.h"
 #include "core/window_manager.h"
 #include "embedding/runner_window.h"
+#include "root/app_entry.h"
 
 namespace quvrel {
 

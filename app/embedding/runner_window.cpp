@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "kit/pressable_area.h"
 #include "kit/window_drag_area.h"
 

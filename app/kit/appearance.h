@@ -3,9 +3,8 @@
 #include <QObject>
 #include <QString>
 
-#include "core/appearance_settings.h"
-#include "core/enums.h"
 #include "kit/app_palette.h"
+#include "kit/appearance_values.h"
 
 #include <functional>
 #include <optional>
@@ -44,8 +43,6 @@ QString accentNameKey(const QString& id);  // "accent_brown"
 // the four accent roles from the accent's matching variant.
 AppPalette buildPalette(bool dark, const QString& accentId);
 
-// Appearance and AppearanceChange, and the stored ids of styles and hover effects, come from
-// the appearance settings.
 const Appearance& currentAppearance();
 inline WindowStyle currentWindowStyle() { return currentAppearance().style; }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
 #include "kit/theme.h"
 
 #include <optional>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/enums.h"
+#include "kit/control_painters.h"
 #include "kit/pressable_area.h"
 
 #include <functional>

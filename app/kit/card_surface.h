@@ -4,7 +4,8 @@
 #include <QPointF>
 #include <QRectF>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
+#include "kit/tip_positioner.h"
 
 #include <optional>
 

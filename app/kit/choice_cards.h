@@ -4,13 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/enums.h"
 #include "kit/animated_box.h"
 #include "kit/appearance.h"
+#include "kit/appearance_values.h"
 #include "kit/box_decoration.h"
-#include "kit/pressable_area.h"
 #include "kit/engine_previews.h"
-#include "kit/small_parts.h"
+#include "kit/pressable_area.h"
+#include "kit/tween.h"
 
 #include <functional>
 #include <optional>

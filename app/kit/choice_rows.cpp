@@ -6,10 +6,10 @@
 #include <cmath>
 
 #include "kit/decorative_painters.h"
-#include "kit/small_parts.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_switch.h"
 
 namespace quvrel {
 

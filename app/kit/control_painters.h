@@ -5,13 +5,16 @@
 #include <QPainterPath>
 #include <QSizeF>
 
-#include "core/enums.h"
+#include "base/enum_names.h"
 
 #include <vector>
 
 class QPainter;
 
 namespace quvrel {
+
+// The glyphs of the window's caption buttons.
+QUVREL_ENUM(CaptionGlyph, "_Glyph", minimise, maximise, restore, close)
 
 // The kit slider's track and knob; value in 0..1 (the caller clamps).
 struct ValueTrackPainter {

@@ -16,6 +16,7 @@
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -33,9 +34,23 @@ int shadowRoom(WindowStyle kind) {
 // A widget whose height for a width comes from a function (the dialog's column).
 class ColumnHost : public QWidget {
  public:
-  std::function<int(int)> height;
-  int heightForWidth(int w) const override { return height ? height(w) : QWidget::heightForWidth(w); }
+  std::function<int(int)> heightFor;
+  std::function<void()> resized;
+  int heightForWidth(int w) const override { return heightFor ? heightFor(w) : QWidget::heightForWidth(w); }
   bool hasHeightForWidth() const override { return true; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (resized) resized();
+  }
+};
+
+// The padded body in the dialog's scroll view. Its height is the one its width gives: the
+// minimum its layout would take from narrowest-width heights never makes it scroll.
+class BodyHost : public QWidget {
+ public:
+  QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
 };
 
 int childHeightFor(const QWidget* w, int width) {
@@ -340,7 +355,8 @@ AppDialog::AppDialog(Options o, QWidget* parent)
   if (!o.scrollable) scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setAttribute(Qt::WA_TranslucentBackground);
   scroll_->viewport()->setAutoFillBackground(false);
-  auto* padded = new QWidget;
+  useThemedScrollBars(scroll_);
+  auto* padded = new BodyHost;
   padded->setAutoFillBackground(false);
   auto* pv = new QVBoxLayout(padded);
   pv->setContentsMargins(o.bodyPadding);
@@ -354,11 +370,18 @@ AppDialog::AppDialog(Options o, QWidget* parent)
   }
   const QMargins bodyPad = o.bodyPadding;
   QWidget* body = o.body;
-  column->height = [this, bodyPad, body](int w) {
+  column->heightFor = [this, bodyPad, body](int w) {
     const int bodyWidth = w - bodyPad.left() - bodyPad.right();
     return header_->heightForWidth(w) + childHeightFor(body, bodyWidth) + bodyPad.top() + bodyPad.bottom() +
            (footer_ ? footer_->sizeHint().height() : 0);
   };
+  // A body that fits shows no scroll bar. Left to itself, the scroll view keeps a bar it once
+  // needed: the bar narrows the body, which then grows taller than the room again.
+  if (o.scrollable)
+    column->resized = [this, column] {
+      const bool fits = column->height() >= column->heightForWidth(column->width());
+      scroll_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    };
 }
 
 QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, const QString& message,

@@ -8,7 +8,7 @@
 
 #include <QCoroTask>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
 #include "kit/box_decoration.h"
 #include "kit/pressable_area.h"
 

@@ -18,8 +18,8 @@ QPointer<HoverTip>& currentTip() {
   return tip;
 }
 
-ClockTimer& graceTimer() {
-  static ClockTimer* timer = new ClockTimer;  // lives for the process
+SingleShotTimer& graceTimer() {
+  static SingleShotTimer* timer = new SingleShotTimer;  // lives for the process
   return *timer;
 }
 

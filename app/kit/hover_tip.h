@@ -6,8 +6,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-#include "core/enums.h"
-#include "kit/clock_timer.h"
+#include "base/clock.h"
 #include "kit/tip_bubble.h"
 #include "kit/tip_positioner.h"
 
@@ -65,7 +64,7 @@ class HoverTip : public QObject {
 
   QPointer<QWidget> target_;
   HoverTipConfig config_;
-  ClockTimer showTimer_;
+  SingleShotTimer showTimer_;
   QPointer<TipLayer> entry_;
   QVariantAnimation fade_;
   bool pressed_ = false;

@@ -5,7 +5,7 @@
 #include <QSizeF>
 #include <QString>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
 
 #include <functional>
 #include <optional>

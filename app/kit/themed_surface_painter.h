@@ -3,7 +3,7 @@
 #include <QPainterPath>
 #include <QSizeF>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
 #include "kit/card_surface.h"
 
 #include <optional>

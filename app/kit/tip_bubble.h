@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/enums.h"
+#include "kit/appearance_values.h"
 #include "kit/text_style.h"
+#include "kit/tip_positioner.h"
 
 #include <vector>
 

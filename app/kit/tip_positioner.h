@@ -4,12 +4,16 @@
 #include <QRectF>
 #include <QSizeF>
 
-#include "core/enums.h"
+#include "base/enum_names.h"
+#include "kit/appearance_values.h"
 
 #include <optional>
 #include <vector>
 
 namespace quvrel {
+
+// The side of its target on which a hover tip opens.
+QUVREL_ENUM(TooltipSide, "TooltipSide", below, above, right, left)
 
 // Where a hover tip's bubble goes beside its target, in overlay coordinates. The bubble is laid
 // out with a 14 px margin on every side; its visible size is the laid-out size minus 28.

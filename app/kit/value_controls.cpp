@@ -11,6 +11,7 @@
 
 #include "kit/animated_box.h"
 #include "kit/hex_colour.h"
+#include "kit/outset_shadow.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -31,6 +32,15 @@ HoverArea* swatchArea(const QColor& colour, std::function<void(QColor)> onPick, 
     if (onPick) onPick(colour);
   });
   return area;
+}
+
+// The sunken box that holds a selector's items.
+void paintSunkenBox(QWidget* w, double radius) {
+  QPainter p(w);
+  BoxDecoration d;
+  d.fill = AppPalette::current().sunken;
+  d.radius = CornerRadii::all(radius);
+  paintBoxDecoration(p, QRectF(w->rect()), d);
 }
 
 }  // namespace
@@ -97,6 +107,8 @@ QColor IconSegmentedControl::itemColour(int i) const {
   return lit ? AppPalette::current().ink : AppPalette::current().muted;
 }
 
+void IconSegmentedControl::paintEvent(QPaintEvent*) { paintSunkenBox(this, themeScaledSize(11)); }
+
 void IconSegmentedControl::setSelected(int index) {
   selected_ = index;
   for (HoverArea* a : items_) a->update();
@@ -133,6 +145,8 @@ TextTabSelector::TextTabSelector(QStringList items, int selected, std::function<
   }
 }
 
+void TextTabSelector::paintEvent(QPaintEvent*) { paintSunkenBox(this, themeScaledSize(9)); }
+
 void TextTabSelector::setSelected(int index) {
   selected_ = index;
   for (HoverArea* a : items_) a->update();
@@ -159,42 +173,48 @@ SwatchRow::SwatchRow(std::vector<QColor> colours, double height, double radius, 
 
 double swatchCellSize(double width) { return (width - 35) / 8; }
 
+namespace {
+
+// Room past a cell for the current colour's ring (spread 3.5) and a hovered face's growth.
+constexpr int kSwatchRoom = 5;
+
+}  // namespace
+
 SwatchGrid::SwatchGrid(std::vector<QColor> colours, QColor current, std::function<void(QColor)> onPick, QWidget* parent)
     : QWidget(parent), colours_(std::move(colours)), current_(current) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  for (int i = 0; i < int(colours_.size()); ++i) {
-    const QColor c = colours_[i];
+  for (const QColor& c : colours_) {
     HoverArea* area = swatchArea(c, onPick, this);
-    auto* scale = new Tween(120, 1.0, [area] { area->update(); }, area);
+    auto* scale = new Tween(120, 1.0, [this] { repaintAll(); }, area);
     area->setHoverCallback([scale](bool in) { scale->setTarget(in ? 1.08 : 1.0); });
-    area->setFacePainter([this, i, c, scale](QPainter& p, const QRectF& r, bool, bool) {
-      const double s = scale->value().toDouble();
-      const double cell = swatchCellSize(width());
-      QRectF face(QPointF(0, 0), QSizeF(cell, cell));
-      face.moveCenter(r.center());
-      p.translate(r.center());
-      p.scale(s, s);
-      p.translate(-r.center());
-      BoxDecoration d;
-      d.fill = c;
-      d.radius = CornerRadii::all(themeScaledSize(7));
-      d.border = Border::all(withAlpha(AppPalette::current().ink, 0.1), 1);
-      if (isMarked(i))
-        d.shadows = {Shadow{AppPalette::current().accent, {0, 0}, 0, 3.5}, Shadow{AppPalette::current().surface, {0, 0}, 0, 2}};
-      paintBoxDecoration(p, face, d);
-    });
     cells_.push_back(area);
     scales_.push_back(scale);
   }
+  // The grid paints its cells inside its box; the parent paints what reaches past it.
+  const QMargins room(kSwatchRoom, kSwatchRoom, kSwatchRoom, kSwatchRoom);
+  outside_ = new OutsetShadow(this, room, [this, room](QPainter& p) {
+    p.setClipRegion(QRegion(rect().marginsAdded(room)).subtracted(QRegion(rect())));
+    paintCells(p);
+  });
+}
+
+QRectF SwatchGrid::cellRect(int i) const {
+  const double cell = swatchCellSize(width());
+  return QRectF((i % 8) * (cell + 5), (i / 8) * (cell + 5), cell, cell);
 }
 
 bool SwatchGrid::isMarked(int index) const { return colours_.at(size_t(index)).rgba() == current_.rgba(); }
 
 void SwatchGrid::setCurrent(QColor current) {
   current_ = current;
-  for (HoverArea* a : cells_) a->update();
+  repaintAll();
+}
+
+void SwatchGrid::repaintAll() {
+  update();
+  if (outside_) outside_->refresh();
 }
 
 int SwatchGrid::heightForWidth(int width) const {
@@ -204,12 +224,31 @@ int SwatchGrid::heightForWidth(int width) const {
 }
 
 void SwatchGrid::resizeEvent(QResizeEvent*) {
-  const double cell = swatchCellSize(width());
-  // Each area is a little larger than its cell so the ring and the hover growth are not clipped.
-  const int room = 5;
+  for (int i = 0; i < int(cells_.size()); ++i) cells_[i]->setGeometry(cellRect(i).toAlignedRect());
+}
+
+void SwatchGrid::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintCells(p);
+}
+
+void SwatchGrid::paintCells(QPainter& p) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  const AppPalette& pal = AppPalette::current();
   for (int i = 0; i < int(cells_.size()); ++i) {
-    const double x = (i % 8) * (cell + 5), y = (i / 8) * (cell + 5);
-    cells_[i]->setGeometry(QRectF(x - room, y - room, cell + 2 * room, cell + 2 * room).toAlignedRect());
+    const QRectF face = cellRect(i);
+    const double s = scales_[size_t(i)]->value().toDouble();
+    p.save();
+    p.translate(face.center());
+    p.scale(s, s);
+    p.translate(-face.center());
+    BoxDecoration d;
+    d.fill = colours_[size_t(i)];
+    d.radius = CornerRadii::all(themeScaledSize(7));
+    d.border = Border::all(withAlpha(pal.ink, 0.1), 1);
+    if (isMarked(i)) d.shadows = {Shadow{pal.accent, {0, 0}, 0, 3.5}, Shadow{pal.surface, {0, 0}, 0, 2}};
+    paintBoxDecoration(p, face, d);
+    p.restore();
   }
 }
 

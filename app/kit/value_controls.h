@@ -12,6 +12,7 @@
 namespace quvrel {
 
 class HoverArea;
+class OutsetShadow;
 class Tween;
 
 // A 6 px bar filled from the left by the value (clamped to 0..1), in accent unless told otherwise.
@@ -42,6 +43,9 @@ class IconSegmentedControl : public QWidget {
   // The text and icon colour of an item.
   QColor itemColour(int index) const;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   std::vector<std::pair<QString, QString>> entries_;
   std::vector<HoverArea*> items_;
@@ -55,6 +59,9 @@ class TextTabSelector : public QWidget {
   TextTabSelector(QStringList items, int selected, std::function<void(int)> onChange, QWidget* parent = nullptr);
   void setSelected(int index);
   HoverArea* item(int index) const { return items_.at(size_t(index)); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QStringList labels_;
@@ -73,7 +80,8 @@ class SwatchRow : public QWidget {
 // The cell size of a grid of eight swatches a row with gaps of 5.
 double swatchCellSize(double width);
 
-// Swatches eight to a row; the current colour (same 32-bit value) carries an accent ring.
+// Swatches eight to a row; the current colour (same 32-bit value) carries an accent ring. The
+// ring and a hovered swatch's growth reach past the grid's box: its parent paints that part.
 class SwatchGrid : public QWidget {
   Q_OBJECT
  public:
@@ -83,15 +91,21 @@ class SwatchGrid : public QWidget {
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
   QSize sizeHint() const override { return {235, heightForWidth(235)}; }
+  // Cell i's square, in the grid's coordinates.
+  QRectF cellRect(int index) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paintCells(QPainter& painter) const;
+  void repaintAll();
   std::vector<QColor> colours_;
   QColor current_;
   std::vector<HoverArea*> cells_;
   std::vector<Tween*> scales_;
+  OutsetShadow* outside_ = nullptr;
 };
 
 // The slider track over a colour gradient: a 10 px bar and a thumb at 8 + value × (w − 16).

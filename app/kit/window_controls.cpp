@@ -3,14 +3,20 @@
 #include <QEvent>
 #include <QWindow>
 
+#include <atomic>
+
 namespace quvrel {
 
 namespace {
+std::atomic<bool> gControlsReady{false};
 QPointer<WindowControls>& managerSlot() {
   static QPointer<WindowControls> manager;
   return manager;
 }
 }  // namespace
+
+bool windowControlsReady() { return gControlsReady.load(); }
+void setWindowControlsReady(bool ready) { gControlsReady.store(ready); }
 
 WindowControls* WindowControls::current() { return managerSlot(); }
 void WindowControls::setCurrent(WindowControls* manager) { managerSlot() = manager; }

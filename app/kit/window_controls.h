@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/window_manager.h"  // windowControlsReady
-
 namespace quvrel {
+
+// True once the window-management service has been initialised; the custom caption buttons, the
+// drag areas and full screen depend on it.
+bool windowControlsReady();
+void setWindowControlsReady(bool ready);
 
 // The controls of the application's own title bar over the main window: move, maximise, restore and
 // minimise the main window, and tell when it is maximised. Tests put a fake in its place.

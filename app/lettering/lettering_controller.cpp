@@ -5,20 +5,20 @@
 
 #include "bridge/engine_calls.h"
 #include "core/error_report.h"
-#include "editor/editor_controller.h"
+#include "lettering/lettering_host.h"
 
 namespace quvrel {
 
-LetteringController::LetteringController(EditorController& editor) : QObject(&editor), editor_(editor) {}
+LetteringController::LetteringController(LetteringHost& host, QObject* parent) : QObject(parent), host_(host) {}
 
-DrawingSession LetteringController::session() const { return editor_.session(); }
+DrawingSession LetteringController::session() const { return host_.session(); }
 
 void LetteringController::select(std::optional<quint64> id) {
   if (selected_ == id) return;
   if (editing_) endTextEdit();
   selected_ = id;
-  editor_.notify();
-  editor_.raiseCanvasRevision();
+  host_.notify();
+  host_.raiseCanvasRevision();
 }
 
 void LetteringController::refreshItems() {
@@ -38,7 +38,7 @@ void LetteringController::refreshItems() {
     selected_.reset();
     if (editing_) endTextEdit();
   }
-  editor_.raiseCanvasRevision();
+  host_.raiseCanvasRevision();
 }
 
 void LetteringController::resetItemPictures() {
@@ -51,7 +51,7 @@ void LetteringController::resetItemPictures() {
 void LetteringController::beginTextEdit() {
   if (!selected_) return;
   editing_ = true;
-  editor_.notify();
+  host_.notify();
 }
 
 void LetteringController::endTextEdit() {
@@ -60,22 +60,22 @@ void LetteringController::endTextEdit() {
     engineEndTextEdit(session());
   } catch (...) {
     // The edit is over on this side whatever the engine says.
-    editor_.reportEngineFailure(QStringLiteral("engine.endTextEdit"), std::current_exception());
+    host_.reportEngineFailure(QStringLiteral("engine.endTextEdit"), std::current_exception());
   }
 }
 
 void LetteringController::endTextEditIfEditing() {
   if (!editing_) return;
   endTextEdit();
-  editor_.refreshLayerState();
+  host_.refreshLayerState();
 }
 
 void LetteringController::deselect() {
   if (editing_) endTextEdit();
   if (!selected_) return;
   selected_.reset();
-  editor_.notify();
-  editor_.raiseCanvasRevision();
+  host_.notify();
+  host_.raiseCanvasRevision();
 }
 
 QCoro::Task<> LetteringController::ensureFontsLoaded() {
@@ -87,12 +87,12 @@ QCoro::Task<> LetteringController::ensureFontsLoaded() {
     auto task = engineFontList();
     fonts = co_await std::move(task);
   } catch (...) {
-    if (self) editor_.reportEngineFailure(QStringLiteral("engine.fontList"), std::current_exception());
+    if (self) host_.reportEngineFailure(QStringLiteral("engine.fontList"), std::current_exception());
   }
   if (!self) co_return;
   loadingFonts_ = false;
   fonts_ = std::move(fonts);
-  editor_.notify();
+  host_.notify();
 }
 
 }  // namespace quvrel

@@ -14,14 +14,14 @@
 
 namespace quvrel {
 
-class EditorController;
+class LetteringHost;
 
 // The lettering state of the open drawing: the engine's lettering items as the canvas last read
-// them, the selected item and the text edit in progress. Held by the EditorController.
+// them, the selected item and the text edit in progress. Held by the editor, its host.
 class LetteringController : public QObject {
   Q_OBJECT
  public:
-  explicit LetteringController(EditorController& editor);
+  LetteringController(LetteringHost& host, QObject* parent);
 
   DrawingSession session() const;
 
@@ -47,7 +47,7 @@ class LetteringController : public QObject {
   QCoro::Task<> ensureFontsLoaded();
 
  private:
-  EditorController& editor_;
+  LetteringHost& host_;
   QList<LetteringItemStamp> items_;
   QHash<quint64, quint64> revisions_;
   std::optional<quint64> selected_;

@@ -11,6 +11,7 @@ struct Member {
   const char* labelKey;
   const char* label;
   const char* grade = nullptr;
+  ToolKind kind = ToolKind::brush;
 };
 
 void addFamily(std::vector<ToolCatalogueEntry>& out, const char* family, bool inRail,
@@ -23,20 +24,21 @@ void addFamily(std::vector<ToolCatalogueEntry>& out, const char* family, bool in
     e.label = QString::fromUtf8(m.label);
     if (m.grade) e.grade = QString::fromUtf8(m.grade);
     e.inRail = inRail;
+    e.kind = m.kind;
     out.push_back(std::move(e));
   }
 }
 
 std::vector<ToolCatalogueEntry> makeCatalogue() {
   std::vector<ToolCatalogueEntry> c;
-  addFamily(c, "outils", true, {{"curseur", "b_cursor", "Curseur"}});
+  addFamily(c, "outils", true, {{tool_ids::cursor.data(), "b_cursor", "Curseur", nullptr, ToolKind::cursor}});
   addFamily(c, "encre", true,
-            {{"stylo", "b_pen", "Stylo technique"},
+            {{tool_ids::pen.data(), "b_pen", "Stylo technique"},
              {"lettrage", "b_lettering", "Lettrage"},
-             {"plume", "quill", "Plume"},
-             {"pinceau", "brush", "Pinceau"},
-             {"feutre", "marker", "Feutre"}});
-  addFamily(c, "crayon", true, {{"crayon", "pencil", "Crayon"}, {"fusain", "b_charcoal", "Fusain"}});
+             {tool_ids::quill.data(), "quill", "Plume"},
+             {tool_ids::brush.data(), "brush", "Pinceau"},
+             {tool_ids::marker.data(), "marker", "Feutre"}});
+  addFamily(c, "crayon", true, {{tool_ids::pencil.data(), "pencil", "Crayon"}, {"fusain", "b_charcoal", "Fusain"}});
   addFamily(c, "gradues", false,
             {{"mine4H", "b_graded", "Crayon {g}", "4H"}, {"mine3H", "b_graded", "Crayon {g}", "3H"},
              {"mine2H", "b_graded", "Crayon {g}", "2H"}, {"mineH", "b_graded", "Crayon {g}", "H"},
@@ -115,14 +117,14 @@ std::vector<ToolCatalogueEntry> makeCatalogue() {
              {"gouache", "b_gouache", "Brosse gouache"},
              {"aerographe", "airbrush", "Aérographe"}});
   addFamily(c, "outils", true,
-            {{"gomme", "eraser", "Gomme"},
-             {"gommeDouce", "b_soft_eraser", "Gomme douce"},
-             {"pot", "fill", "Pot de peinture"},
-             {"pipette", "b_eyedropper", "Pipette"},
-             {"degrade", "gradient", "Dégradé"},
-             {"selRect", "sel_rect", "Sélection"},
-             {"selLasso", "sel_lasso", "Lasso"},
-             {"bulle", "bubble", "Bulle"}});
+            {{tool_ids::eraser.data(), "eraser", "Gomme", nullptr, ToolKind::eraser},
+             {tool_ids::softEraser.data(), "b_soft_eraser", "Gomme douce", nullptr, ToolKind::eraser},
+             {tool_ids::fill.data(), "fill", "Pot de peinture", nullptr, ToolKind::fill},
+             {tool_ids::eyedropper.data(), "b_eyedropper", "Pipette", nullptr, ToolKind::eyedropper},
+             {tool_ids::gradient.data(), "gradient", "Dégradé", nullptr, ToolKind::gradient},
+             {tool_ids::rectangleSelection.data(), "sel_rect", "Sélection", nullptr, ToolKind::rectangleSelection},
+             {tool_ids::lassoSelection.data(), "sel_lasso", "Lasso", nullptr, ToolKind::lassoSelection},
+             {tool_ids::bubble.data(), "bubble", "Bulle", nullptr, ToolKind::lettering}});
   return c;
 }
 
@@ -134,9 +136,9 @@ const std::vector<ToolCatalogueEntry>& toolCatalogue() {
 }
 
 const ToolCatalogueEntry& textToolEntry() {
-  static const ToolCatalogueEntry entry{QStringLiteral("texte"), QStringLiteral("outils"),
-                                        QStringLiteral("lettering_text_tool"), QStringLiteral("Texte"), std::nullopt,
-                                        true};
+  static const ToolCatalogueEntry entry{tool_ids::text,       QStringLiteral("outils"), QStringLiteral("lettering_text_tool"),
+                                        QStringLiteral("Texte"), std::nullopt,             true,
+                                        ToolKind::lettering};
   return entry;
 }
 
@@ -147,14 +149,32 @@ const ToolCatalogueEntry* findCatalogueEntry(const QString& id) {
   return it == c.end() ? nullptr : &*it;
 }
 
+ToolKind toolKind(const QString& id) {
+  const ToolCatalogueEntry* e = findCatalogueEntry(id);
+  return e ? e->kind : ToolKind::brush;
+}
+
 const QStringList& nonBrushToolIds() {
-  static const QStringList ids{"curseur", "pot", "pipette", "degrade", "selRect", "selLasso", "bulle", "texte"};
+  static const QStringList ids = [] {
+    QStringList out;
+    for (const ToolCatalogueEntry& e : toolCatalogue())
+      if (isNonBrushTool(e.id)) out << e.id;
+    return out << textToolEntry().id;
+  }();
   return ids;
 }
 
-bool isNonBrushTool(const QString& id) { return nonBrushToolIds().contains(id); }
-bool isEraserTool(const QString& id) { return id == QLatin1String("gomme") || id == QLatin1String("gommeDouce"); }
-bool isLetteringTool(const QString& id) { return id == QLatin1String("bulle") || id == QLatin1String("texte"); }
+bool isNonBrushTool(const QString& id) {
+  const ToolKind kind = toolKind(id);
+  return kind != ToolKind::brush && kind != ToolKind::eraser;
+}
+bool isEraserTool(const QString& id) { return toolKind(id) == ToolKind::eraser; }
+bool isSelectionTool(const QString& id) {
+  const ToolKind kind = toolKind(id);
+  return kind == ToolKind::rectangleSelection || kind == ToolKind::lassoSelection;
+}
+bool isLetteringTool(const QString& id) { return toolKind(id) == ToolKind::lettering; }
+bool isImportedBrush(const QString& id) { return id.startsWith(tool_ids::importedPrefix); }
 
 QStringList catalogueBrushIds() {
   QStringList ids;
@@ -164,8 +184,10 @@ QStringList catalogueBrushIds() {
 }
 
 std::optional<QString> toolShortcut(const QString& id) {
-  static const QHash<QString, QString> shortcuts{{"gomme", "E"}, {"selRect", "M"}, {"selLasso", "V"}, {"pot", "G"},
-                                                 {"pipette", "I"}, {"bulle", "T"},  {"texte", "Shift+T"}};
+  static const QHash<QString, QString> shortcuts{
+      {tool_ids::eraser, "E"},     {tool_ids::rectangleSelection, "M"}, {tool_ids::lassoSelection, "V"},
+      {tool_ids::fill, "G"},       {tool_ids::eyedropper, "I"},         {tool_ids::bubble, "T"},
+      {tool_ids::text, "Shift+T"}};
   const auto it = shortcuts.constFind(id);
   if (it == shortcuts.constEnd()) return std::nullopt;
   return *it;
@@ -190,7 +212,7 @@ std::vector<ToolCatalogueEntry> railTools(const QStringList& engineBrushIds) {
     if (!e.inRail) continue;
     if (!isNonBrushTool(e.id) && !engineBrushIds.contains(e.id)) continue;
     tools.push_back(e);
-    if (e.id == QLatin1String("bulle")) tools.push_back(textToolEntry());
+    if (e.id == tool_ids::bubble) tools.push_back(textToolEntry());
   }
   return tools;
 }

@@ -7,9 +7,35 @@
 #include <optional>
 #include <vector>
 
+#include "base/enum_names.h"
 #include "core/ui_text.h"
 
 namespace quvrel {
+
+// The ids of the tools and brushes that the code names; the catalogue's rows hold them all.
+namespace tool_ids {
+inline constexpr QLatin1String cursor{"curseur"};
+inline constexpr QLatin1String pen{"stylo"};
+inline constexpr QLatin1String quill{"plume"};
+inline constexpr QLatin1String brush{"pinceau"};
+inline constexpr QLatin1String marker{"feutre"};
+inline constexpr QLatin1String pencil{"crayon"};
+inline constexpr QLatin1String eraser{"gomme"};
+inline constexpr QLatin1String softEraser{"gommeDouce"};
+inline constexpr QLatin1String fill{"pot"};
+inline constexpr QLatin1String eyedropper{"pipette"};
+inline constexpr QLatin1String gradient{"degrade"};
+inline constexpr QLatin1String rectangleSelection{"selRect"};
+inline constexpr QLatin1String lassoSelection{"selLasso"};
+inline constexpr QLatin1String bubble{"bulle"};
+inline constexpr QLatin1String text{"texte"};
+// Brushes imported from brush files carry ids beginning with this.
+inline constexpr QLatin1String importedPrefix{"imp:"};
+}  // namespace tool_ids
+
+// What a tool does on the canvas: brushes and erasers paint, the others do their own gesture.
+QUVREL_ENUM(ToolKind, "_ToolKind", brush, eraser, cursor, fill, eyedropper, gradient, rectangleSelection,
+            lassoSelection, lettering)
 
 // One built-in tool or brush. The id also names its tip picture.
 struct ToolCatalogueEntry {
@@ -19,6 +45,7 @@ struct ToolCatalogueEntry {
   QString label;     // French default; "{g}" stands for the grade
   std::optional<QString> grade{};
   bool inRail = false;
+  ToolKind kind = ToolKind::brush;
 
   bool operator==(const ToolCatalogueEntry&) const = default;
 };
@@ -30,11 +57,16 @@ const ToolCatalogueEntry& textToolEntry();
 // The entry of an id ("texte" included), or none.
 const ToolCatalogueEntry* findCatalogueEntry(const QString& id);
 
+// The kind of a tool id; every id the catalogue does not list as a tool is a brush (imported
+// brushes too).
+ToolKind toolKind(const QString& id);
 // The tools that are not brushes: every other id has brush settings and is drawn by the engine.
 const QStringList& nonBrushToolIds();
 bool isNonBrushTool(const QString& id);
 bool isEraserTool(const QString& id);     // "gomme", "gommeDouce"
+bool isSelectionTool(const QString& id);  // "selRect", "selLasso"
 bool isLetteringTool(const QString& id);  // "bulle", "texte"
+bool isImportedBrush(const QString& id);
 // The brush ids of the catalogue, in its order.
 QStringList catalogueBrushIds();
 

@@ -1,6 +1,5 @@
 #include "tools/tool_rail.h"
 
-#include <cmath>
 #include <QFile>
 #include <QPainter>
 #include <QScrollArea>
@@ -8,14 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/shortcuts.h"
-#include "editor/workspace_editor.h"
-#include "editor/workspace_panel.h"
+#include "core/shortcut_labels.h"
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 #include "kit/brush_tip_icon.h"
 #include "kit/icon_button.h"
+#include "kit/panel_face.h"
 #include "kit/theme.h"
+#include "tools/tool_rail_editor.h"
 
 namespace quvrel {
 
@@ -73,7 +72,7 @@ class BrushInHandButton : public PressableArea {
 }  // namespace
 
 QString toolTipPicture(const QString& id) {
-  if (id.startsWith(QLatin1String("imp:")) || hasTipAsset(id)) return id;
+  if (isImportedBrush(id) || hasTipAsset(id)) return id;
   static const QHash<QString, QString> byFamily{
       {"gradues", "crayon"},   {"alcool", "feutre"},    {"projection", "pinceau"}, {"estompe", "fusain"},
       {"trame", "feutre"},     {"tampon", "stylo"},     {"lueur", "aerographe"},   {"pastel", "fusain"},
@@ -128,7 +127,7 @@ void ToolRailTile::paintEvent(QPaintEvent*) {
   paintBrushTip(p, QRectF(7, pictureTop(), 34, 57), toolTipPicture(entry_.id), entry_.colour);
 }
 
-ToolRail::ToolRail(WorkspaceEditor* editor, double maxHeight, QWidget* parent)
+ToolRail::ToolRail(ToolRailEditor* editor, double maxHeight, QWidget* parent)
     : QWidget(parent), editor_(editor), maxHeight_(maxHeight) {
   IconButton::Options o;
   o.icon = QStringLiteral("reglages");
@@ -196,7 +195,7 @@ void ToolRail::refresh() {
   const TooltipSide side = leftHanded_ ? TooltipSide::left : TooltipSide::right;
   const QString current = editor_->currentTool();
   const QColor colour = tipColour(argb(editor_->colour()));
-  WorkspaceEditor* editor = editor_;
+  ToolRailEditor* editor = editor_;
 
   IconButton::Options o = settings_->options();
   o.label = texts.textOr(QStringLiteral("brush_settings"), QStringLiteral("Réglages du pinceau"));

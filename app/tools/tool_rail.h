@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "core/enums.h"
 #include "kit/pressable_area.h"
+#include "kit/tip_positioner.h"
 #include "kit/tween.h"
 #include "tools/tool_catalogue.h"
 
@@ -18,7 +18,7 @@ class QVBoxLayout;
 namespace quvrel {
 
 class IconButton;
-class WorkspaceEditor;
+class ToolRailEditor;
 
 // The tip picture a tool id is drawn with: its own, or its family's when it has none.
 QString toolTipPicture(const QString& id);
@@ -62,7 +62,7 @@ class ToolRailTile : public PressableArea {
 class ToolRail : public QWidget {
   Q_OBJECT
  public:
-  ToolRail(WorkspaceEditor* editor, double maxHeight, QWidget* parent = nullptr);
+  ToolRail(ToolRailEditor* editor, double maxHeight, QWidget* parent = nullptr);
 
   void setMaxHeight(double maxHeight);
   // Tips open on the left for the left-handed layout.
@@ -82,7 +82,7 @@ class ToolRail : public QWidget {
  private:
   double naturalHeight() const;
 
-  WorkspaceEditor* editor_;
+  ToolRailEditor* editor_;
   double maxHeight_;
   bool leftHanded_ = false;
   IconButton* settings_;

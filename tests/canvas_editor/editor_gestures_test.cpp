@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editor/canvas_gesture.h"
 #include "editor_fixture.h"
+#include "tools/tool_catalogue.h"
 
 namespace quvrel::test {
 namespace {
@@ -19,6 +21,8 @@ enum : int {
   kSelectionOutline = 106,
   kSelectionHandleAt = 104,
   kBeginShape = 12,
+  kBeginGradient = 11,
+  kFill = 61,
   kShapeDrag = 123,
   kStrokeTo = 125,
   kUndo = 132,
@@ -55,6 +59,45 @@ class EditorGestures : public EditorTest {
 
   std::unique_ptr<EditorController> editor;
 };
+
+// The gesture road begins what the tool in hand makes: each kind of tool of the catalogue has its
+// start in the road's table, and a press with a tool of that kind begins its own gesture (or none,
+// for the tools whose work is done at the press or that draw nothing).
+TEST_F(EditorGestures, EachKindOfToolBeginsItsOwnGesture) {
+  for (const ToolKind kind : enumValues<ToolKind>())
+    EXPECT_NE(gestureStartFor(kind), nullptr) << valueName(kind).toStdString();
+  fake().setStandingReply(kBeginGradient, okReply([](bridge::WireWriter&) {}));
+  fake().setStandingReply(kFill, boolReply(false));
+  struct Case {
+    const char* tool;
+    ToolKind kind;
+    Gesture gesture;
+    int engineCall;  // the call the press makes
+  };
+  const Case cases[] = {
+      {"pinceau", ToolKind::brush, Gesture::stroke, kBeginStroke},
+      {"gomme", ToolKind::eraser, Gesture::stroke, kBeginStroke},
+      {"degrade", ToolKind::gradient, Gesture::gradient, kBeginGradient},
+      {"selRect", ToolKind::rectangleSelection, Gesture::rectangle, 0},
+      {"selLasso", ToolKind::lassoSelection, Gesture::lasso, 0},
+      {"pot", ToolKind::fill, Gesture::none, kFill},
+      {"pipette", ToolKind::eyedropper, Gesture::none, kPickColour},
+      {"curseur", ToolKind::cursor, Gesture::none, 0},
+      {"bulle", ToolKind::lettering, Gesture::none, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tool);
+    editor->selectTool(QString::fromLatin1(c.tool));
+    EXPECT_EQ(toolKind(editor->currentTool()), c.kind);
+    clearCalls();
+    EXPECT_EQ(editor->startGesture({10, 20}, 0.5), c.gesture != Gesture::none);
+    EXPECT_EQ(editor->gesture(), c.gesture);
+    if (c.engineCall) {
+      EXPECT_EQ(countCalls(c.engineCall), 1);
+    }
+    editor->cancelGesture();
+  }
+}
 
 TEST_F(EditorGestures, StrokeBeginsMovesAndEndsOnce) {
   ASSERT_TRUE(editor->startGesture({10, 20}, 0.25));

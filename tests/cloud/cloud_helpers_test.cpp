@@ -8,15 +8,15 @@
 #include <ctime>
 #include <functional>
 
+#include "../core/core_test_util.h"
+#include "base/errors.h"
+#include "cloud/cloud_backend.h"
 #include "cloud/cloud_exception.h"
 #include "cloud/cloud_files.h"
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_paths.h"
 #include "cloud/cloud_request.h"
 #include "cloud/sha256_stream.h"
-#include "cloud/cloud_backend.h"
-#include "../core/core_test_util.h"
-#include "core/errors.h"
 #include "core/paths.h"
 #include "test_env.h"
 

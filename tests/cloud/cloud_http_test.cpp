@@ -6,14 +6,14 @@
 
 #include <atomic>
 
+#include "../core/core_test_util.h"
 #include "await_task.h"
+#include "base/errors.h"
 #include "cloud/cloud_exception.h"
 #include "cloud/cloud_http.h"
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_request.h"
 #include "cloud_fixture.h"
-#include "../core/core_test_util.h"
-#include "core/errors.h"
 #include "https_test_server.h"
 
 namespace quvrel::test {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "await_task.h"
+#include "base/errors.h"
 #include "bridge/bridge_errors.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
 #include "cloud/cloud_secrets.h"
-#include "core/errors.h"
 #include "cloud_fixture.h"
 #include "test_env.h"
 

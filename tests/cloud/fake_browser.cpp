@@ -3,7 +3,7 @@
 #include <QUrlQuery>
 
 #include "cloud/cloud_http.h"
-#include "core/async.h"
+#include "base/async.h"
 
 namespace quvrel::test {
 

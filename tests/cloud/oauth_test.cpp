@@ -13,7 +13,7 @@
 #include "cloud/oauth_client.h"
 #include "cloud/oauth_loopback.h"
 #include "cloud/own_service_client.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/ui_text.h"
 #include "own_service_fixture.h"
 

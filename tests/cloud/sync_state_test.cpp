@@ -7,16 +7,16 @@
 #include <mutex>
 #include <vector>
 
+#include "../core/core_test_util.h"
 #include "await_task.h"
+#include "base/clock.h"
+#include "base/errors.h"
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_place.h"
 #include "cloud/cloud_sync_state.h"
 #include "cloud/sync_state_file.h"
 #include "cloud_fixture.h"
-#include "../core/core_test_util.h"
 #include "core/atomic_file.h"
-#include "core/clock.h"
-#include "core/errors.h"
 #include "core/ui_text.h"
 
 namespace quvrel::test {

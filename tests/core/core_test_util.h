@@ -12,7 +12,7 @@
 #include <ostream>
 #include <optional>
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

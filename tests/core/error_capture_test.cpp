@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/async.h"
+#include "base/async.h"
 #include "core/atomic_file.h"
 #include "core/error_capture.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core_test_util.h"
 #include "test_env.h"

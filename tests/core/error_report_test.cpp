@@ -2,7 +2,7 @@
 
 #include "core/error_phrases.h"
 #include "core/error_report.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/ui_text.h"
 #include "core_test_util.h"

@@ -6,16 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include "core/async.h"
+#include "base/async.h"
+#include "base/clock.h"
+#include "base/errors.h"
+#include "cloud/cloud_place.h"
+#include "cloud/cloud_states.h"
 #include "core/atomic_file.h"
-#include "core/clock.h"
-#include "core/enums.h"
-#include "core/errors.h"
 #include "core/fonts.h"
 #include "core/json_io.h"
 #include "core/paths.h"
+#include "core/quit_dialog.h"
+#include "core/screens.h"
+#include "editor/gesture.h"
+#include "kit/appearance_values.h"
 #include "kit/text_style.h"
 #include "test_env.h"
+#include "workspace/menu_help.h"
 
 using namespace quvrel;
 
@@ -130,6 +136,44 @@ TEST(Clock, ManualClockDrivesTheAppClock) {
     EXPECT_EQ(appClock().nowUtc().toMSecsSinceEpoch(), 1'700'000'002'123);
   }
   EXPECT_GT(appClock().now().count(), 1'700'000'002'123'456);
+}
+
+// The manual clock is also the timers of every test that installs it: each timer runs at its
+// own due time as the clock passes it, a repeating one each period, one that goes is never run,
+// and the clock's timers stop when it goes (a timer kept past one test must not run in the next).
+TEST(Clock, ManualClockRunsTimersAsTimePasses) {
+  using namespace std::chrono_literals;
+  std::unique_ptr<Timer> leftOver;
+  QStringList ran;
+  {
+    ManualClock clock;
+    ScopedClock scoped(clock);
+    auto note = [&](const char* name) {
+      return [&ran, &clock, name] {
+        ran << QStringLiteral("%1@%2").arg(QLatin1String(name)).arg(clock.now().count() / 1000);
+      };
+    };
+    std::unique_ptr<Timer> late = appTimers().start(300ms, false, note("late"));
+    std::unique_ptr<Timer> tick = appTimers().start(100ms, true, note("tick"));
+    std::unique_ptr<Timer> dropped = appTimers().start(50ms, false, note("dropped"));
+    SingleShotTimer restarted;
+    restarted.start(150ms, [&] {
+      ran << QStringLiteral("restarted");
+      restarted.start(150ms, note("again"));  // started from its own call
+    });
+    dropped.reset();
+    clock.advance(320ms);
+    // Timers due at the same time run in the order they were started.
+    EXPECT_EQ(ran, (QStringList{"tick@100", "restarted", "tick@200", "late@300", "tick@300", "again@300"}));
+    EXPECT_EQ(clock.now(), 320ms);
+    EXPECT_FALSE(late->isActive());
+    EXPECT_TRUE(tick->isActive());
+    appTimers().afterFrame(note("frame"));
+    EXPECT_EQ(clock.waitingFrames(), 1);
+    EXPECT_EQ(clock.runFrame(), 1);
+    leftOver = std::move(tick);
+  }
+  EXPECT_FALSE(leftOver->isActive());
 }
 
 TEST(Errors, TextForms) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/json_io.h"
 #include "core/journal.h"
 #include "core/ui_text.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/journal.h"
 #include "core/recent_projects.h"
 #include "core_test_util.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/async.h"
-#include "core/errors.h"
+#include "base/async.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/window_manager.h"
 #include "core_test_util.h"

@@ -15,7 +15,7 @@
 #include "core/app_preferences.h"
 #include "core/demo_project.h"
 #include "core/document_controller.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/project_creation.h"

@@ -3,7 +3,6 @@
 #include "core/app_preferences.h"
 #include "core/document_controller.h"
 #include "editor/autosave.h"
-#include "editor/editor_startup.h"
 #include "editor_fixture.h"
 #include "test_env.h"
 

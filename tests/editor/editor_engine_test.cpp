@@ -11,10 +11,9 @@
 #include "core/journal.h"
 #include "core/project_creation.h"
 #include "core_test_util.h"
-#include "engine_editor_fixture.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
-#include "editor/editor_startup.h"
+#include "engine_editor_fixture.h"
 #include "fake_engine_control.h"
 #include "test_env.h"
 

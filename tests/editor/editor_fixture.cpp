@@ -88,7 +88,7 @@ void EditorTest::SetUp() {
   f.reset();
   callsSeen = 0;
   answeredPorts.clear();
-  scopedTimers = std::make_unique<ScopedTimers>(timers);
+  scopedTimers = std::make_unique<ScopedClock>(timers);
   journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
   scopedJournal = std::make_unique<ScopedJournal>(*journal);
 

@@ -16,7 +16,7 @@
 #include "core/journal.h"
 #include "editor/editor_controller.h"
 #include "fake_engine_control.h"
-#include "manual_timers.h"
+#include "base/clock.h"
 
 namespace quvrel::test {
 
@@ -73,8 +73,8 @@ class EditorTest : public ::testing::Test {
 
   static const QStringList& brushIds();
   QList<LayerInfo> layersOnStart{layer(1)};
-  ManualTimers timers;
-  std::unique_ptr<ScopedTimers> scopedTimers;
+  ManualClock timers;
+  std::unique_ptr<ScopedClock> scopedTimers;
   std::unique_ptr<Journal> journal;
   std::unique_ptr<ScopedJournal> scopedJournal;
   int callsSeen = 0;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core_test_util.h"
 #include "editor_fixture.h"
 

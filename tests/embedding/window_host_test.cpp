@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "await_task.h"
+#include "base/errors.h"
 #include "core/main_window.h"
 #include "core/window_manager.h"
 #include "embedding/embedding.h"
@@ -22,7 +23,6 @@
 #include "embedding/runner_window.h"
 #include "kit/window_controls.h"
 #include "kit/window_drag_area.h"
-#include "await_task.h"
 
 using namespace quvrel;
 

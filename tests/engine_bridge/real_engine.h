@@ -12,7 +12,7 @@
 #include "bridge/bridge_errors.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "fake_engine_control.h"
 
 namespace quvrel::test {

@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "kit/choice_rows.h"
-#include "kit/small_parts.h"
 #include "kit/theme.h"
+#include "kit/themed_switch.h"
 #include "kit_fixture.h"
 
 namespace quvrel::test {

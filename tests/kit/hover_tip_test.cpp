@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/clock.h"
+#include "base/clock.h"
 #include "kit/hover_tip.h"
 #include "kit/overlay.h"
 #include "kit_fixture.h"
@@ -101,7 +101,6 @@ class HoverTipTest : public KitTest {
     start += std::chrono::hours(1);
     clock_ = std::make_unique<ManualClock>(start);
     scoped_ = std::make_unique<ScopedClock>(*clock_);
-    ClockTimer::fireDue();
     window_ = std::make_unique<QWidget>();
     window_->resize(640, 480);
     a_ = new QWidget(window_.get());
@@ -121,7 +120,6 @@ class HoverTipTest : public KitTest {
   }
   void advance(std::chrono::milliseconds d) {
     clock_->advance(d);
-    ClockTimer::fireDue();
   }
   static void enter(QWidget* w) { sendEnter(w); }
   static void leave(QWidget* w) { sendLeave(w); }

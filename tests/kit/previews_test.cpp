@@ -8,6 +8,7 @@
 #include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
+#include "core/project_thumbnails.h"
 #include "kit/engine_previews.h"
 #include "kit_fixture.h"
 #include "test_env.h"

@@ -4,12 +4,16 @@
 
 #include <memory>
 
-#include "core/async.h"
+#include "base/async.h"
+#include "kit/busy_indicators.h"
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"
 #include "kit/overlay.h"
-#include "kit/small_parts.h"
+#include "kit/preview_image.h"
 #include "kit/text_field.h"
+#include "kit/text_prompt.h"
+#include "kit/themed_switch.h"
+#include "kit/value_slider.h"
 #include "kit_fixture.h"
 
 namespace quvrel::test {

@@ -7,7 +7,7 @@
 #include "core/farewell_screen.h"
 #include "core_test_util.h"
 #include "kit/appearance.h"
-#include "kit/clock_timer.h"
+#include "base/clock.h"
 #include "root_support.h"
 
 namespace quvrel {

@@ -7,12 +7,12 @@
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
 #include "core/document_controller.h"
-#include "core/errors.h"
+#include "base/errors.h"
 #include "core/farewell_screen.h"
 #include "document_support.h"
 #include "core/project_creation.h"
 #include "kit/appearance.h"
-#include "kit/clock_timer.h"
+#include "base/clock.h"
 #include "kit/dialog_route.h"
 #include "kit/overlay.h"
 #include "test_env.h"
@@ -39,7 +39,6 @@ void settle(int rounds) {
 
 void advance(ManualClock& clock, std::chrono::milliseconds by) {
   clock.advance(std::chrono::duration_cast<std::chrono::microseconds>(by));
-  ClockTimer::fireDue();
   settle();
 }
 

@@ -18,7 +18,7 @@
 
 #include "await_task.h"
 #include "core/app_preferences.h"
-#include "core/clock.h"
+#include "base/clock.h"
 #include "core/exit_request.h"
 #include "core/journal.h"
 #include "core/startup_sequence.h"

@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "core/app_preferences.h"
+#include "core/appearance_join.h"
 #include "core/appearance_settings.h"
 #include "core/atomic_file.h"
-#include "editor/workspace_appearance.h"
 #include "kit/appearance.h"
 #include "test_env.h"
 

@@ -4,14 +4,14 @@
 #include <QTest>
 
 #include "core/window_manager.h"
-#include "editor/cross_fade_switcher.h"
-#include "editor/document_frame.h"
-#include "editor/menu_help.h"
+#include "fake_frame_model.h"
 #include "kit/appearance.h"
 #include "kit/caption_button.h"
 #include "kit/menu_bar.h"
 #include "kit/text_block.h"
-#include "fake_frame_model.h"
+#include "workspace/cross_fade_switcher.h"
+#include "workspace/document_frame.h"
+#include "workspace/menu_help.h"
 
 namespace quvrel {
 namespace {

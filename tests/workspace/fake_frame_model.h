@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "editor/document_frame.h"
+#include "workspace/document_frame.h"
 
 namespace quvrel::test {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "editor/workspace_editor.h"
+#include "workspace/workspace_editor.h"
 
 namespace quvrel::test {
 

@@ -2,8 +2,8 @@
 
 #include <QKeyEvent>
 
-#include "editor/shortcuts.h"
 #include "fake_workspace_editor.h"
+#include "workspace/workspace_keys.h"
 
 namespace quvrel {
 namespace {

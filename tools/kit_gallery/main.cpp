@@ -12,7 +12,7 @@
 #include <cstdio>
 
 #include "core/fonts.h"
-#include "core/async.h"
+#include "base/async.h"
 #include "kit/appearance.h"
 #include "kit/dialog_frame.h"
 #include "kit/owl_mascot_painter.h"

@@ -1,0 +1,182 @@
+#include "root/workspace_root.h"
+
+#include <QPointer>
+
+#include <memory>
+
+#include "base/async.h"
+#include "core/app_root.h"
+#include "core/app_shortcuts.h"
+#include "core/document_controller.h"
+#include "core/free_sheet_editor.h"
+#include "core/quit_flow.h"
+#include "core/recent_projects.h"
+#include "core/screens.h"
+#include "core/shortcut_labels.h"
+#include "core/startup_sequence.h"
+#include "editor/autosave.h"
+#include "editor/editor_controller.h"
+#include "root/root_dialogs.h"
+#include "workspace/document_frame.h"
+
+namespace quvrel {
+
+namespace {
+
+// What the screens keep for as long as they are shown: the frame's model and the dialogs, which
+// the document controller stops using when they go.
+class RootKeep : public QObject {
+ public:
+  RootKeep(AppRoot& root, QObject* parent) : QObject(parent), document_(&root.document()) {
+    dialogs = std::make_unique<RootDialogs>(root);
+    document_->setDialogs(dialogs.get());
+  }
+  ~RootKeep() override {
+    if (document_ && document_->dialogs() == dialogs.get()) document_->setDialogs(nullptr);
+  }
+  std::unique_ptr<RootDialogs> dialogs;
+  std::unique_ptr<DocumentFrameModel> model;
+
+ private:
+  QPointer<DocumentController> document_;
+};
+
+QString textOf(const DocumentController& document, const QString& key) { return document.text(key); }
+
+MenuEntry menuEntry(const QString& label, const QString& icon, const QString& shortcut, const UiText& texts,
+                    std::function<void()> action) {
+  return MenuEntry{.label = label,
+                   .icon = icon,
+                   .shortcut = shortcut.isEmpty() ? QString() : shortcutLabel(shortcut, texts),
+                   .action = std::move(action)};
+}
+
+// Starts a document operation that reports its own outcome; the controller may go meanwhile.
+template <typename Operation>
+std::function<void()> startOn(DocumentController& document, Operation operation) {
+  QPointer<DocumentController> target(&document);
+  return [target, operation] {
+    if (target) startDetachedCall([target, operation]() -> QCoro::Task<> {
+      if (!target) co_return;
+      auto running = operation(*target);
+      co_await std::move(running);
+    });
+  };
+}
+
+// The entries of the file menu that the application has today; those whose dialogs are still to
+// come (new album, export, cloud, reference) are left out rather than shown doing nothing.
+std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
+  const UiText texts = document.texts().value_or(UiText());
+  const bool open = document.project().has_value();
+  const bool studio = document.screen() == Screen::studio;
+  std::vector<MenuEntry> entries;
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_new_drawing")), QStringLiteral("pinceau"),
+                              QStringLiteral("Ctrl+Shift+N"), texts,
+                              startOn(document, [](DocumentController& d) { return d.newDrawingAction(); })));
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_open")), QStringLiteral("dossier"),
+                              QStringLiteral("Ctrl+O"), texts,
+                              startOn(document, [](DocumentController& d) { return d.open(); })));
+  MenuEntry recent = menuEntry(textOf(document, QStringLiteral("menu_recent")), QStringLiteral("horloge"), QString(),
+                               texts, {});
+  const QList<RecentProject>& projects = document.recentProjects();
+  for (qsizetype i = 0; i < projects.size() && i < 10; ++i) {
+    const RecentProject& project = projects[i];
+    const QString path = project.path;
+    recent.submenu.push_back(menuEntry(project.title.isEmpty() ? textOf(document, QStringLiteral("untitled")) : project.title,
+                                       project.drawing ? QStringLiteral("pinceau") : QStringLiteral("livre"), QString(),
+                                       texts, startOn(document, [path](DocumentController& d) { return d.open(path); })));
+  }
+  entries.push_back(std::move(recent));
+  entries.push_back(MenuEntry::separatorItem());
+  std::function<void()> save;
+  if (studio) {
+    save = [&document] {
+      if (DocumentEditor* editor = document.editor())
+        if (auto* workspace = dynamic_cast<WorkspaceEditor*>(editor)) workspace->savePanel();
+    };
+  } else if (open) {
+    save = startOn(document, [](DocumentController& d) { return d.save(); });
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_save")), QStringLiteral("disquette"),
+                              QStringLiteral("Ctrl+S"), texts, std::move(save)));
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_save_as")), QStringLiteral("feuille"),
+                              QStringLiteral("Ctrl+Shift+S"), texts,
+                              open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
+                                   : std::function<void()>()));
+  entries.push_back(MenuEntry::separatorItem());
+  MenuEntry quit = menuEntry(textOf(document, QStringLiteral("menu_quit")), QStringLiteral("quitter"),
+                             QStringLiteral("Ctrl+Q"), texts, [] { requestQuit(); });
+  quit.dangerOnHover = true;
+  entries.push_back(std::move(quit));
+  return entries;
+}
+
+}  // namespace
+
+QWidget* buildWorkspaceRoot(AppRoot& root) {
+  auto* editor = dynamic_cast<EditorController*>(root.editor());
+  if (!editor) return nullptr;
+  DocumentController& document = root.document();
+  const UiText texts = document.texts().value_or(editor->texts());
+
+  QPointer<DocumentController> target(&document);
+  EditorCallbacks callbacks = editor->callbacks();
+  callbacks.savePanel = [target](const QString& tag) {
+    if (target) startDetachedCall([target, tag]() -> QCoro::Task<> {
+      if (!target) co_return;
+      auto saving = target->savePanelNow(tag);
+      co_await std::move(saving);
+    });
+  };
+  editor->setCallbacks(std::move(callbacks));
+
+  auto model = documentFrameModel(document, [] { requestQuit(); });
+  auto* frame = new DocumentFrame(model.get(), texts);
+  auto* keep = new RootKeep(root, frame);
+  keep->model = std::move(model);
+  frame->setMenuEntries(QStringLiteral("menu_file"), [target]() -> std::vector<MenuEntry> {
+    if (!target) return {};
+    return fileMenuEntries(*target);
+  });
+
+  for (const Screen screen : enumValues<Screen>())
+    if (const ScreenBuilder* build = screenBuilder(screen))
+      if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
+
+  // The title follows the editor's; a new language reaches the frame and the editor.
+  QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });
+  QPointer<EditorController> watched(editor);
+  QObject::connect(&root, &AppRoot::textsChanged, frame, [frame, watched](const UiText& changed) {
+    frame->setTexts(changed);
+    if (watched) watched->setTexts(changed);
+  });
+
+  // No home screen yet: the first screen is the drawing workspace on the first drawing.
+  document.showStudio();
+  frame->refresh();
+  return frame;
+}
+
+void installWorkspaceRoot() {
+  setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
+    return std::make_shared<EditorController>(session, texts);
+  });
+  startupServices().armAutosave = [](DocumentEditor& editor, int) {
+    auto* controller = dynamic_cast<EditorController*>(&editor);
+    AppRoot* root = AppRoot::current();
+    if (!controller || !root) return;
+    Autosave* autosave = controller->findChild<Autosave*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!autosave) autosave = new Autosave(*controller, documentAutosaveHooks(root->document()), controller);
+    autosave->restart();
+  };
+  appCommands().newDrawing = []() -> QCoro::Task<> {
+    AppRoot* root = AppRoot::current();
+    if (!root) co_return;
+    auto creating = root->document().newDrawingAction();
+    co_await std::move(creating);
+  };
+  AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });
+}
+
+}  // namespace quvrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <vector>
+
+#include "base/enum_names.h"
+#include "core/ui_text.h"
+#include "kit/menu_item.h"
+
+namespace quvrel {
+
+// The help pages' topics, and the actions a help page offers.
+QUVREL_ENUM(HelpTopic, "HelpTopic", start, drawing, imports, lettering, pages, export_, screenshots, shortcuts,
+            problems)
+QUVREL_ENUM(HelpActionKind, "_ActionKind", report, shortcutsPanel)
+
+// One row of a drop-down menu of the menu bar: the kit's menu row.
+using MenuEntry = MenuItem;
+
+// The text keys of the menu bar's six titles; the third names the sheet of a single drawing, or
+// the pages of an album.
+QStringList documentMenuTitleKeys(bool isDrawing);
+
+// The help menu's actions. An empty one shows its entry disabled: the shortcut card needs the
+// drawing workspace.
+struct HelpMenuActions {
+  std::function<void()> openHelp{};
+  std::function<void()> toggleShortcuts{};
+  std::function<void()> openBugReport{};
+  std::function<void()> openContactPage{};
+  std::function<void()> openAbout{};
+};
+std::vector<MenuEntry> helpMenuEntries(const UiText& texts, const HelpMenuActions& actions);
+
+// The contact page of the makers' site: base + "/contact?lang=" + language + "&topic=support".
+QString contactPageAddress(const QString& serviceBase, const QString& language);
+// "0.2.1+3" → "0.2.1".
+QString versionWithoutBuild(const QString& version);
+// The about dialog shows the update block unless QV_NO_UPDATES is set.
+bool aboutShowsUpdates();
+
+// The about dialog's body: the logo, the product name, the about text, the version and, when
+// given, the update status block.
+QWidget* buildAboutBody(const UiText& texts, const QString& version, QWidget* updateBlock);
+// Shows the about dialog (440 wide, titled "menu_about", closed by "close"); the update block is
+// built only when it is to be shown.
+QCoro::Task<> showAboutDialog(QWidget* context, UiText texts, QString version,
+                              std::function<QWidget*()> updateBlock);
+
+}  // namespace quvrel
