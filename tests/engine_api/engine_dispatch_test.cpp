@@ -41,7 +41,7 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   };
   const Case cases[] = {
       {"implemented function", 262, false, {}, 0, "qvx"},
-      {"function not implemented yet", 245, false, {}, 1, "not implemented: serviceBaseUrl"},
+      {"function not implemented yet", 251, false, {}, 1, "not implemented: engineStoryLineMaxLength"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", 262, true, {}, 3, "engineProjectExtension is synchronous"},
       {"arguments longer than the function's", 262, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
