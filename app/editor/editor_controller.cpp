@@ -63,7 +63,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
     fitSheet();
   }
   // Every tile of the new drawing is waiting to be fetched.
-  engineCall90(session_);
+  engineMarkAllTilesDirty(session_);
   markSaved();
   refreshView();
   lettering().resetItemPictures();

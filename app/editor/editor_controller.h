@@ -240,6 +240,9 @@ class EditorController : public QObject,
   void closeMenus() override;
   const QString& viewFilter() const override { return guides_.viewFilter(); }
   PagesView pagesView() const { return windows_.pagesView(); }
+  // Every floating window back at its own place and size: the stored places are forgotten, the
+  // window layout file is written and the listeners are told.
+  void resetWindowLayout();
 
   // The gesture road (see GestureRoad).
   Gesture gesture() const { return road_.gesture(); }

@@ -3,6 +3,7 @@
 // application does not offer yet end in the editor's status line (through the command guard) or
 // in nothing, never in a failure that escapes.
 #include "bridge/engine_calls.h"
+#include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "lettering/lettering_controller.h"
 #include "tools/brush_library.h"
@@ -20,6 +21,12 @@ void EditorController::onViewChanged(QObject* receiver, std::function<void()> ca
 
 void EditorController::toggleOpenMenu(Panel panel) {
   windows_.toggleOpenMenu(panel);
+  notify();
+}
+
+void EditorController::resetWindowLayout() {
+  windows_.resetPlaces();
+  writeWindowPlaces(windowPlacesToJson(WindowLayout{}));
   notify();
 }
 

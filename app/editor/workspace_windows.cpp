@@ -13,4 +13,14 @@ void WorkspaceWindows::toggleInterface() {
   if (!interfaceShown_) openPanel_ = Panel::none;
 }
 
+void WorkspaceWindows::resetPlaces() {
+  const WindowLayout defaults;
+  windowPositions_.clear();
+  windowSizes_.clear();
+  boardWindow_ = {defaults.boardPlace, defaults.boardSize};
+  pagesWindow_ = {defaults.pagesPlace, defaults.pagesSize};
+  referenceWindow_ = {defaults.referencePlace, defaults.referenceSize};
+  pagesView_ = defaults.pagesView;
+}
+
 }  // namespace quvrel

@@ -41,6 +41,8 @@ class WorkspaceWindows {
   const QHash<QString, QPointF>& windowPositions() const { return windowPositions_; }
   QHash<QString, QSizeF>& windowSizes() { return windowSizes_; }
   const QHash<QString, QSizeF>& windowSizes() const { return windowSizes_; }
+  // Every floating window back at its own place and size, as a fresh window layout has them.
+  void resetPlaces();
 
   bool boardPreviewShown() const { return boardPreviewShown_; }
   void toggleBoardPreview() { boardPreviewShown_ = !boardPreviewShown_; }

@@ -132,6 +132,12 @@ StyleCard::StyleCard(WindowStyle kind, QString name, QString hint, bool selected
   setFixedSize(204, 8 + 96 + 8 + 18 + 2 + 32 + 8);
 }
 
+void StyleCard::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
 void StyleCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -153,6 +159,12 @@ AccentSwatch::AccentSwatch(AccentEntry accent, QString name, bool selected, Acti
   setLabel(name);
   setAction(std::move(action));
   setFixedSize(40, 40);
+}
+
+void AccentSwatch::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
 }
 
 const AccentColours& AccentSwatch::shownVariant() const {

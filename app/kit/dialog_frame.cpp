@@ -386,7 +386,8 @@ AppDialog::AppDialog(Options o, QWidget* parent)
 
 QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, const QString& message,
                                 const QString& title) {
-  co_await showAppDialog<bool>(context, [=]() -> QWidget* {
+  // Held in a local: temporaries inside a co_await expression are destroyed twice by GCC 12.
+  auto showing = showAppDialog<bool>(context, [=]() -> QWidget* {
     TextStyleOptions o;
     o.size = 14;
     o.lineHeight = 1.5;
@@ -396,11 +397,12 @@ QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, con
     ok->setOptions({closeLabel, {}, [ok] { closeDialog(ok); }, false, false});
     return new AppDialog({title, {}, {}, {}, body, {ok}, 460, QMargins(22, 0, 22, 18), true});
   });
+  co_await std::move(showing);
 }
 
 QCoro::Task<bool> showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& confirmLabel,
                                     const QString& title, const QString& message, bool destructive) {
-  const std::optional<bool> answer = co_await showAppDialog<bool>(context, [=]() -> QWidget* {
+  auto asking = showAppDialog<bool>(context, [=]() -> QWidget* {
     QWidget* body = nullptr;
     if (!message.isEmpty()) {
       TextStyleOptions o;
@@ -415,6 +417,7 @@ QCoro::Task<bool> showConfirmDialog(QWidget* context, const QString& cancelLabel
     confirm->setOptions({confirmLabel, {}, [confirm] { closeDialogWith(confirm, true); }, false, destructive});
     return new AppDialog({title, {}, {}, {}, body, {cancel, confirm}, 460, QMargins(22, 0, 22, 18), true});
   });
+  const std::optional<bool> answer = co_await std::move(asking);
   co_return answer.value_or(false);
 }
 

@@ -161,7 +161,7 @@ TEST_F(DialogTest, ADialogGrowsToItsContentAndScrollsOnlyPastTheWindow) {
     ASSERT_NE(dialog, nullptr);
     QScrollBar* bar = dialog->bodyArea()->verticalScrollBar();
     EXPECT_EQ(bar->isVisible(), c.scrolls);
-    EXPECT_EQ(bar->styleSheet(), themedScrollBarStyleSheet());
+    EXPECT_NE(qobject_cast<ThemedScrollBar*>(bar), nullptr);
     const int surface = dialog->surface()->height();
     if (c.scrolls) {
       EXPECT_EQ(surface, c.windowHeight - 48);
@@ -192,11 +192,15 @@ TEST_F(DialogTest, ScrollingControlsUseTheThemedBars) {
     const QList<QScrollBar*> bars = control->findChildren<QScrollBar*>();
     ASSERT_FALSE(bars.isEmpty());
     style(S::board);
-    for (QScrollBar* bar : bars) EXPECT_EQ(bar->styleSheet(), themedScrollBarStyleSheet());
-    const QString light = themedScrollBarStyleSheet();
+    std::vector<QColor> light;
+    for (QScrollBar* bar : bars) {
+      auto* themed = qobject_cast<ThemedScrollBar*>(bar);
+      ASSERT_NE(themed, nullptr);
+      light.push_back(themed->thumbColour());
+    }
     style(S::tone, true);
-    EXPECT_NE(themedScrollBarStyleSheet(), light);
-    for (QScrollBar* bar : bars) EXPECT_EQ(bar->styleSheet(), themedScrollBarStyleSheet());
+    for (int i = 0; i < bars.size(); ++i)
+      EXPECT_NE(qobject_cast<ThemedScrollBar*>(bars[i])->thumbColour(), light[std::size_t(i)]);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "kit/gallery/kit_gallery.h"
+#include "kit/gallery/gallery_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -677,6 +678,15 @@ void buildTilesPage(QWidget* page, QVBoxLayout* v) {
 
 }  // namespace
 
+QWidget* gallery::heading(const QString& text, QWidget* parent) { return quvrel::heading(text, parent); }
+QWidget* gallery::labelled(QWidget* content, const QString& text) { return quvrel::labelled(content, text, nullptr); }
+QWidget* gallery::row(QWidget* parent, std::initializer_list<QWidget*> items, int spacing) {
+  return quvrel::row(parent, items, spacing);
+}
+QWidget* gallery::flow(QWidget* parent, std::initializer_list<QWidget*> items, int width, int gap) {
+  return quvrel::flow(parent, items, width, gap);
+}
+
 KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { update(); });
   auto* v = new QVBoxLayout(this);
@@ -693,6 +703,10 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   }
   if (page == 3) {
     buildTilesPage(this, v);
+    return;
+  }
+  if (page == 4) {
+    gallery::buildPopoverPage(this, v);
     return;
   }
 
