@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/window_move_handle.h"
+#include "tools/hand_settings.h"
 #include "tools/tool_catalogue.h"
 
 namespace quvrel {
@@ -191,7 +192,12 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
     out.selectionBar = placed({(W - s.selectionBar.width()) / 2, 64}, s.selectionBar);
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
   out.guideWindow = !in.guideKind.isEmpty();
-  out.handWindow = in.handShown;
+  if (in.handShown) {
+    const auto offset = in.windowPositions.constFind(kHandWindow);
+    const std::optional<QPointF> at =
+        offset == in.windowPositions.constEnd() ? std::nullopt : std::optional<QPointF>(*offset);
+    out.handWindow = placed(handWindowPlace(at, in.area), {kHandWindowWidth, s.handWindow.height()}, !at);
+  }
 
   placeSidePanel(in, out);
   return out;

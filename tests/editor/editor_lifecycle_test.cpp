@@ -105,7 +105,7 @@ TEST_F(EditorLifecycle, OnlyARememberedColourMovesThePreviousAndRecentColours) {
   EXPECT_EQ(editor->colour(), 0xFF203041U) << "made opaque";
   EXPECT_EQ(editor->recentColours(), start);
   EXPECT_EQ(editor->previousColour(), std::nullopt);
-  EXPECT_EQ(countCalls(108), 2);
+  EXPECT_EQ(countCalls(functionId::engineSetBrush), 2);
   // Its end remembers the final colour once; the previous colour is the one the drag started from.
   editor->setColour(0xFF203041);
   EXPECT_EQ(editor->recentColours().first(), 0xFF203041U);
