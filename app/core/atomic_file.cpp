@@ -17,6 +17,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
 #include "base/errors.h"
 
 namespace quvrel {
@@ -129,6 +134,16 @@ void waitForQueuedWrites() {
   auto& q = queues();
   std::unique_lock lock(q.mutex);
   q.idle.wait(lock, [&] { return q.running == 0; });
+}
+
+void syncToDisk(QFile& file) {
+  if (!file.flush())
+    throw FileSystemError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+#ifdef Q_OS_WIN
+  FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+#else
+  ::fsync(file.handle());
+#endif
 }
 
 }  // namespace quvrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QFuture>
 #include <QString>
 
@@ -17,6 +18,10 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
 // fails with the write's FileSystemError.
 QFuture<void> queueAtomicWrite(const QString& path, const QByteArray& bytes,
                                const QString& tempSuffix = QStringLiteral(".saving"));
+
+// Flushes the open file and waits until its bytes are on the disk; FileSystemError when the
+// flush fails.
+void syncToDisk(QFile& file);
 
 // Waits (blocking) until every queued write has finished; for shutdown and tests only.
 void waitForQueuedWrites();
