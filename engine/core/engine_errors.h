@@ -39,6 +39,7 @@ inline constexpr const char* kProjectClosed = "project is closed";
 inline constexpr const char* kEmptyPanel = "empty panel";
 inline constexpr const char* kInvalidSplit = "invalid split";
 inline constexpr const char* kInvalidPanelCount = "invalid panel count";
+inline constexpr const char* kInvalidOutline = "invalid panel outline";
 
 // The credential store.
 inline constexpr const char* kInvalidCredentialKey = "invalid credential key";

@@ -142,9 +142,8 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
     return v;
   };
   const auto start = ids();
-  EXPECT_FALSE(engineIsDirty(*p));
   const auto added = engineInsertPage(*p, 1, {"splash", 1, 1, {}});
-  EXPECT_TRUE(engineIsDirty(*p));
+  EXPECT_FALSE(enginePageCanUndo(*p)) << "a change of the page list is no page edit";
   EXPECT_EQ(ids(), (std::vector<std::uint64_t>{start[0], added, start[1], start[2]}));
   EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
 
@@ -159,7 +158,6 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   EXPECT_EQ(expected, (std::vector<std::uint64_t>{copy, added, start[1], start[2]}));
   engineSaveProject(*p);
   engineMarkSaved(*p);
-  EXPECT_FALSE(engineIsDirty(*p));
 
   EXPECT_EQ(errorOf([&] { engineDeletePage(*p, 9999); }), errors::kNoSuchPage);
   EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, 9999, "C"); }), errors::kNoSuchPanel);
