@@ -16,6 +16,7 @@
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
+#include "root/pages_join.h"
 #include "root/root_dialogs.h"
 #include "root/settings_join.h"
 #include "root/update_join.h"
@@ -147,6 +148,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     if (const ScreenBuilder* build = screenBuilder(screen))
       if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
   joinSettings(root, *frame, *editor);
+  joinPages(root, *frame, *editor);
   joinUpdates(root, *frame);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
