@@ -95,7 +95,8 @@ constexpr ToolRow kTools[] = {
 PageLayoutsPanel::PageLayoutsPanel(PageEditorState& state, QWidget* parent) : QWidget(parent), state_(state) {
   const AppPalette& pal = AppPalette::current();
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(16, 16, 16, 16);
+  // Two tiles a row, with room for the scroll bar on the right.
+  column->setContentsMargins(14, 16, 14 + ThemedScrollBar::kThickness - 8, 16);
   column->setSpacing(0);
   title_ = new TextView(state.text(QStringLiteral("pe_layouts")), styleOf(17, 500, pal.ink, displayFamily()), this);
   note_ = new TextView(state.text(QStringLiteral("pe_layouts_note")), styleOf(11.5, 400, pal.muted, QStringLiteral("Geist"), 1.4), this);
@@ -157,7 +158,8 @@ void PageLayoutsPanel::refresh() {
     const LayoutPreset& preset = presets[qsizetype(i)];
     LayoutPresetTileFace face = tiles_[i]->face();
     face.pageMm = state_.pageSize();
-    face.frameWidth = state_.pageGeometry().frame;
+    // Frameless pages (a drawing's sheets) still show where their panels would be.
+    face.frameWidth = std::max(double(state_.pageGeometry().frame), 0.4);
     face.panels.clear();
     for (const QList<PagePoint>& outline : state_.presetOutlines(preset)) {
       QPolygonF polygon;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "base/async.h"
+#include "bridge/engine_calls.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
 #include "editor/editor_controller.h"
@@ -34,10 +35,14 @@ std::vector<MenuEntry> historyEntries(DocumentController& document, EditorContro
           textMenuEntry(texts, "menu_redo", "refaire", "Ctrl+Shift+Z", std::move(redo)), MenuEntry::separatorItem()};
 }
 
-// The page the sheet or page menu acts on: the one in the page editor, else the open panel's.
+// The page the sheet or page menu acts on: the one in the page editor, else the open panel's,
+// else (nothing of the project open yet) the project's first.
 std::optional<PageInfo> menuPage(const DocumentController& document) {
+  if (!document.project()) return std::nullopt;
   if (document.screen() == Screen::page) return document.pageById(document.pageInEditor());
-  return document.pageById(document.currentPage());
+  if (const auto page = document.pageById(document.currentPage())) return page;
+  const QList<PageInfo> pages = engineProjectInfo(*document.project()).pages;
+  return pages.isEmpty() ? std::nullopt : std::optional<PageInfo>(pages.first());
 }
 
 }  // namespace

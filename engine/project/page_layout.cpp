@@ -36,6 +36,21 @@ PagePoint centreOf(const Outline& outline) {
   return {float(x / n), float(y / n)};
 }
 
+// The centre of the outline's area (its vertices' mean when it has none).
+PagePoint areaCentre(const Outline& outline) {
+  double twice = 0, x = 0, y = 0;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const PagePoint& p = outline[i];
+    const PagePoint& q = outline[(i + 1) % outline.size()];
+    const double c = double(p.x) * q.y - double(q.x) * p.y;
+    twice += c;
+    x += (double(p.x) + q.x) * c;
+    y += (double(p.y) + q.y) * c;
+  }
+  if (std::abs(twice) < 1e-12) return centreOf(outline);
+  return {float(x / (3 * twice)), float(y / (3 * twice))};
+}
+
 // The part of a convex outline where side(p) ≥ 0.
 template <typename Side>
 Outline clipped(const Outline& outline, Side side) {
@@ -274,7 +289,7 @@ std::optional<SplitPieces> splitOutline(const Outline& outline, PagePoint a, Pag
   for (const Outline* piece : {&left, &right})
     if (!isConvexOutline(*piece) || !sidesLongEnough(*piece)) return std::nullopt;
   // Reading order: the higher piece first; side by side, the one read first.
-  const PagePoint cl = centreOf(left), cr = centreOf(right);
+  const PagePoint cl = areaCentre(left), cr = areaCentre(right);
   bool leftFirst;
   if (std::abs(cl.y - cr.y) > 0.5f)
     leftFirst = cl.y < cr.y;

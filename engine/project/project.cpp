@@ -585,10 +585,33 @@ PageInfo* Project::pageOfPanel(std::uint64_t panelId, std::size_t* index) {
   return nullptr;
 }
 
-bool Project::panelDrawn(std::uint64_t panelId) const {
+// Whether any of the panel's layers holds paint. One that cannot be read counts as drawn: it keeps
+// its size.
+bool Project::panelDrawn(std::uint64_t panelId) {
   const auto it = panels_.find(panelId);
   if (it == panels_.end()) return false;
-  return it->second.loaded ? !it->second.layers.empty() : it->second.hasLayers;
+  Panel& p = it->second;
+  if (!p.loaded) {
+    if (!p.hasLayers) return false;
+    try {
+      ensureLoaded(panelId, p);
+    } catch (const EngineError&) {
+      return true;
+    }
+  }
+  for (const auto& layer : p.layers)
+    for (const auto& tile : layer.tiles)
+      if (tile) return true;
+  return false;
+}
+
+// The panel's layers (all without paint) take the tile grid of a new drawing size.
+void Project::fitLayers(std::uint64_t panelId, std::uint32_t width, std::uint32_t height) {
+  const auto it = panels_.find(panelId);
+  if (it == panels_.end()) return;
+  const std::size_t tiles = static_cast<std::size_t>((width + kTileSize - 1) / kTileSize) *
+                            static_cast<std::size_t>((height + kTileSize - 1) / kTileSize);
+  for (auto& layer : it->second.layers) layer.tiles.assign(tiles, nullptr);
 }
 
 PanelInfo Project::newPanel(Outline outline) {
@@ -605,7 +628,7 @@ PanelInfo Project::newPanel(Outline outline) {
 
 // A drawn panel keeps its drawing's size and place on the page (its layers have that size), and
 // shows it through the new outline; an empty one is drawn at the size of its new outline.
-void Project::reshape(PanelInfo& panel, Outline outline) const {
+void Project::reshape(PanelInfo& panel, Outline outline) {
   if (panelDrawn(panel.id)) {
     if (panel.values5.size() != 4) panel.values5 = outlineBounds(panel.outline);
   } else {
@@ -614,6 +637,7 @@ void Project::reshape(PanelInfo& panel, Outline outline) const {
     panel.width = static_cast<std::uint32_t>(w);
     panel.height = static_cast<std::uint32_t>(h);
     panel.values5.clear();
+    fitLayers(panel.id, panel.width, panel.height);
   }
   panel.outline = std::move(outline);
 }
@@ -657,12 +681,15 @@ void Project::applyShape(PageInfo& page, const PageShape& target, std::map<std::
   std::vector<PanelInfo> panels = target.panels;
   for (auto& panel : panels) {
     const auto it = now.find(panel.id);
-    // A panel drawn since at another size keeps that size and where its drawing lies.
-    if (it != now.end() && panelDrawn(panel.id) &&
-        (panel.width != it->second->width || panel.height != it->second->height)) {
+    if (it == now.end() || (panel.width == it->second->width && panel.height == it->second->height)) continue;
+    // A panel drawn since at another size keeps that size and where its drawing lies; an empty one
+    // takes the size it had.
+    if (panelDrawn(panel.id)) {
       panel.width = it->second->width;
       panel.height = it->second->height;
       panel.values5 = it->second->values5.size() == 4 ? it->second->values5 : outlineBounds(it->second->outline);
+    } else {
+      fitLayers(panel.id, panel.width, panel.height);
     }
   }
   for (const auto& panel : page.panels)

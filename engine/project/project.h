@@ -185,9 +185,10 @@ class Project {
 
   static PageShape shapeOf(const PageInfo& page);
   PageInfo* pageOfPanel(std::uint64_t panelId, std::size_t* index);
-  bool panelDrawn(std::uint64_t panelId) const;
+  bool panelDrawn(std::uint64_t panelId);
+  void fitLayers(std::uint64_t panelId, std::uint32_t width, std::uint32_t height);
   PanelInfo newPanel(Outline outline);
-  void reshape(PanelInfo& panel, Outline outline) const;
+  void reshape(PanelInfo& panel, Outline outline);
   // Loads what a panel about to leave its page holds (this may fail; nothing has changed yet),
   // then moves it out of the project into a step, or back in.
   void prepareToPark(std::uint64_t panelId);
