@@ -34,6 +34,7 @@
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
+#include "tools/selection_bar_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -64,7 +65,8 @@ class EditorController : public QObject,
                          public DocumentEditor,
                          public CanvasEditor,
                          public WorkspaceEditor,
-                         public LetteringHost {
+                         public LetteringHost,
+                         public SelectionBarEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -219,10 +221,10 @@ class EditorController : public QObject,
                         std::optional<QSet<qint64>> changedLayers = std::nullopt);
   void mergeVisible();
   void cropToSelection();
-  void pasteClipboard();
+  void pasteClipboard() override;
   void copyOrCutSelection(bool cut = false) override;
   void deleteSelection() override;
-  void fillSelection();
+  void fillSelection() override;
   void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt);
   void setPaintingMask(qint32 layerId, bool on);
   void resetLayerAdjustments();
@@ -233,6 +235,15 @@ class EditorController : public QObject,
   void placeRuler(QPointF start, QPointF end);
   void placeSelection();
   void dropSelection() override;
+  // The selection bar's transform actions: each changes the pending transform and places the
+  // selection again (the distort flag only changes how corner handles drag).
+  void flipSelection(bool horizontal = true) override;
+  void rotateSelectionQuarter() override;
+  void resetSelectionTransform() override;
+  void toggleDistort() override;
+  bool isTransformAltered() const override { return selection_.isTransformAltered(); }
+  // Whether the engine has something to paste; asked afresh each time.
+  bool canPaste() override;
 
   // The side panels and windows (see WorkspaceWindows).
   Panel openPanel() const override { return windows_.openPanel(); }

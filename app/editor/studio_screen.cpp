@@ -3,6 +3,7 @@
 #include "core/app_root.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "tools/selection_bar.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -12,7 +13,9 @@ namespace {
 QWidget* buildStudioScreen(AppRoot& root) {
   auto* editor = dynamic_cast<EditorController*>(root.editor());
   if (!editor) return nullptr;
-  return new WorkspaceShell(editor, new DrawingCanvas(*editor));
+  auto* shell = new WorkspaceShell(editor, new DrawingCanvas(*editor));
+  shell->setPart(WorkspacePart::selectionBar, new SelectionBar(editor));
+  return shell;
 }
 
 const ScreenRegistration registered{Screen::studio, buildStudioScreen};
