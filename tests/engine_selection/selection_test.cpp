@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPolygonF>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "api/engine_functions.h"
 #include "brush/tool_settings.h"
 #include "selection/piece_placement.h"
+#include "selection/piece_resampler.h"
 #include "selection/selection_clipboard.h"
 
 namespace quvrel::engine {
@@ -496,6 +499,61 @@ TEST(Selection, TheClipboardIsTheProgramsAndPastesOnAnotherSheet) {
   ASSERT_TRUE(enginePasteClipboard(b));
   engineReleaseSelection(b);
   EXPECT_EQ(pixelOf(current(b), 0, 0), pixelOf(current(a), 9, 0));
+}
+
+// The resampling against plain bilinear sampling in double precision, laid over a grey tile:
+// under a shift, a scale, a turn and a corner distortion, inside the piece and along its edges.
+TEST(Selection, ResamplingMatchesPlainBilinearSampling) {
+  PiecePixels piece;
+  piece.width = 37;
+  piece.height = 29;
+  for (int i = 0; i < piece.width * piece.height; ++i) {
+    const std::uint8_t a = std::uint8_t(i * 37 % 256);
+    piece.px.insert(piece.px.end(), {std::uint8_t(a * (i % 7) / 6), std::uint8_t(a * (i % 3) / 2),
+                                     std::uint8_t(a * (i % 5) / 4), a});
+  }
+  QTransform distortion;
+  ASSERT_TRUE(QTransform::quadToQuad(QPolygonF({{0, 0}, {37, 0}, {37, 29}, {0, 29}}),
+                                     QPolygonF({{6, 3}, {50, 10}, {44, 55}, {2, 40}}), distortion));
+  const struct {
+    const char* name;
+    QTransform map;
+  } cases[] = {
+      {"shift by a fraction", QTransform::fromTranslate(10.3, 7.6)},
+      {"scale", QTransform::fromScale(1.7, 1.3) * QTransform::fromTranslate(3.2, 5.1)},
+      {"turn", QTransform().rotate(33) * QTransform::fromTranslate(30, 4)},
+      {"shrink", QTransform::fromScale(0.45, 0.6) * QTransform::fromTranslate(20, 20)},
+      {"corner distortion", distortion},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QTransform inverse = c.map.inverted();
+    std::vector<std::uint8_t> tile(kTileBytes, 0);
+    for (int p = 0; p < kTileSize * kTileSize; ++p) tile[std::size_t(p) * 4 + 3] = tile[std::size_t(p) * 4] = 100;
+    const std::vector<std::uint8_t> grey = tile;
+    EXPECT_TRUE(paintPieceOverTile(piece, inverse, 0, 0, tile.data()));
+    int worst = 0;
+    for (int y = 0; y < kTileSize; ++y)
+      for (int x = 0; x < kTileSize; ++x) {
+        const QPointF q = inverse.map(QPointF(x + 0.5, y + 0.5)) - QPointF(0.5, 0.5);
+        const int x0 = int(std::floor(q.x())), y0 = int(std::floor(q.y()));
+        const double fx = q.x() - x0, fy = q.y() - y0;
+        double s[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+          const int px = x0 + (k & 1), py = y0 + (k >> 1);
+          if (px < 0 || py < 0 || px >= piece.width || py >= piece.height) continue;
+          const double wk = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
+          for (int ch = 0; ch < 4; ++ch) s[ch] += wk * piece.px[std::size_t(py * piece.width + px) * 4 + std::size_t(ch)];
+        }
+        for (int ch = 0; ch < 4; ++ch) {
+          const double under = grey[std::size_t(y * kTileSize + x) * 4 + std::size_t(ch)];
+          const double expected = s[ch] + under * (255 - s[3]) / 255;
+          const int got = tile[std::size_t(y * kTileSize + x) * 4 + std::size_t(ch)];
+          worst = std::max(worst, int(std::abs(got - expected) + 0.5));
+        }
+      }
+    EXPECT_LE(worst, 3);
+  }
 }
 
 }  // namespace
