@@ -61,6 +61,17 @@ class HeldSelectionGesture : public CanvasGesture {
   }
 };
 
+// A move of the canvas in sheet pixels, which the transform's offsets are in: through the view's
+// turn and zoom, undone.
+QPointF sheetDelta(const EditorController& editor, QPointF canvas) {
+  const std::optional<ViewState>& view = editor.viewState();
+  if (!view || view->transform.size() < 4) return canvas;
+  const QList<float>& t = view->transform;
+  const double det = double(t[0]) * t[3] - double(t[1]) * t[2];
+  if (det == 0) return canvas;
+  return {(t[3] * canvas.x() - t[2] * canvas.y()) / det, (-t[1] * canvas.x() + t[0] * canvas.y()) / det};
+}
+
 class MoveGesture final : public HeldSelectionGesture {
  public:
   using HeldSelectionGesture::HeldSelectionGesture;
@@ -68,8 +79,9 @@ class MoveGesture final : public HeldSelectionGesture {
   void update(QPointF point, double) override {
     SelectionState& selection = editor_.selection();
     TransformSettings moved = selection.transformAtStart();
-    moved.moveX = selection.transformAtStart().moveX + (point.x() - start_.x());
-    moved.moveY = selection.transformAtStart().moveY + (point.y() - start_.y());
+    const QPointF d = sheetDelta(editor_, point - start_);
+    moved.moveX = selection.transformAtStart().moveX + d.x();
+    moved.moveY = selection.transformAtStart().moveY + d.y();
     selection.setTransform(moved);
     editor_.placeSelection();
   }

@@ -191,18 +191,20 @@ PiecePixels FloatingPiece::placedPixels(int& left, int& top) const {
   out.width = x1 - x0;
   out.height = y1 - y0;
   out.px.assign(std::size_t(out.width) * std::size_t(out.height) * 4, 0);
-  alignas(64) std::uint8_t tile[kTileBytes];
-  for (int i : placedTiles_) {
+  // Each tile writes its own part of the picture.
+  parallelFor(int(placedTiles_.size()), [&](int k) {
+    const int i = placedTiles_[std::size_t(k)];
     const int tx = i % l.columns(), ty = i / l.columns();
+    alignas(64) std::uint8_t tile[kTileBytes];
     std::memset(tile, 0, kTileBytes);
-    if (!paintPieceOverTile(pixels_, sheetToPiece_, tx, ty, tile)) continue;
+    if (!paintPieceOverTile(pixels_, sheetToPiece_, tx, ty, tile)) return;
     for (int y = std::max(y0, ty * kTileSize); y < std::min(y1, (ty + 1) * kTileSize); ++y) {
       const int xa = std::max(x0, tx * kTileSize), xb = std::min(x1, (tx + 1) * kTileSize);
-      if (xb <= xa) continue;
+      if (xb <= xa) break;
       std::memcpy(out.row(y - y0) + std::size_t(xa - x0) * 4,
                   tile + ((y - ty * kTileSize) * kTileSize + (xa - tx * kTileSize)) * 4, std::size_t(xb - xa) * 4);
     }
-  }
+  });
   return out;
 }
 

@@ -226,5 +226,28 @@ TEST_F(SelectionBarTest, TheShellShowsItUnderTheTopWhileASelectionExistsAndNoPan
   EXPECT_FALSE(shown->isVisible()) << "no selection";
 }
 
+// A press inside the selection that no handle takes moves it; the transform's offsets are in sheet
+// pixels, so the canvas's drag is taken back through the view's zoom and turn. Cancelled, the
+// move puts the transform back.
+TEST_F(SelectionBarTest, AMoveIsInSheetPixelsAndACancelPutsItBack) {
+  fake().setStandingReply(functionId::engineViewState, okReply([](bridge::WireWriter& w) {
+                            ViewState view;
+                            view.scale = 2;
+                            view.transform = {0, 2, -2, 0, 100, 50};  // zoom 2, a quarter turn
+                            view.encode(w);
+                          }));
+  editor->refreshView();
+  fake().setStandingReply(functionId::engineSelectionHandleAt, uint32Reply(0));
+  fake().setStandingReply(functionId::engineSelectionContains, boolReply(true));
+  editor->selectTool(QStringLiteral("selRect"));
+  ASSERT_TRUE(editor->startGesture({30, 30}, 1));
+  ASSERT_EQ(editor->gesture(), Gesture::move);
+  editor->updateGesture({30, 50}, 1);
+  EXPECT_FLOAT_EQ(lastPlaced().moveX, 10.0f);
+  EXPECT_FLOAT_EQ(lastPlaced().moveY, 0.0f);
+  editor->cancelGesture();
+  EXPECT_EQ(lastPlaced().moveX, 0.0f);
+}
+
 }  // namespace
 }  // namespace quvrel::test
