@@ -150,6 +150,16 @@ QFuture<void> Journal::warn(const QString& tag, const std::exception& error) {
   return log(errorTextOf(error), tag, JournalOptions().withLevel(JournalLevel::warn));
 }
 
+QFuture<void> Journal::logOnce(const QString& key, const QString& text, const QString& tag,
+                               const JournalOptions& options) {
+  {
+    std::lock_guard lock(mutex_);
+    if (loggedOnce_.contains(key)) return pending_;
+    loggedOnce_.insert(key);
+  }
+  return log(text, tag, options);
+}
+
 QFuture<void> Journal::log(const QString& text, const QString& tag, const JournalOptions& options) {
   try {
     const QString message = options.context.isEmpty() ? text : options.context + QStringLiteral(": ") + text;
