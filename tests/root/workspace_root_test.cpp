@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
+#include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
 #include "core/project_files.h"
@@ -124,6 +126,57 @@ TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProje
   EXPECT_EQ(root->document().screen(), Screen::studio);
   EXPECT_TRUE(layerNames().contains(QStringLiteral("Extra"))) << layerNames().join(QStringLiteral(", ")).toStdString();
   EXPECT_EQ(frame()->title(), QStringLiteral("Fox"));
+}
+
+// The picture of a panel as its project file holds it, read through a handle of its own.
+QImage panelInFile(const QString& path, quint64 panelId) {
+  ProjectHandle project = test::awaitTask(engineOpenProject(path));
+  DrawingSession panel = test::awaitTask(engineOpenPanelSession(project, panelId, QStringLiteral("Couleurs")));
+  QImage picture = QImage::fromData(test::awaitTask(engineExportSheetPng(panel)), "PNG").convertToFormat(QImage::Format_ARGB32);
+  panel.dispose();
+  project.dispose();
+  return picture;
+}
+
+TEST_F(WorkspaceRootTest, OpeningTheDemoOfSeveralSheetsShowsItsFirstPanelAndAStrokeIsSavedByCtrlS) {
+  setDemoAssetFolder(QStringLiteral(QUVREL_DEMO_DIR));
+  const QString path = QDir(dir).filePath(QStringLiteral("Le petit renard et la lune.qvx"));
+  test::writeFile(path, readDemoAsset(QStringLiteral("fr")));
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  DocumentController& document = root->document();
+
+  // What File › Recent runs for the entry.
+  startDetached(document.open(path));
+  ASSERT_TRUE(test::processEventsUntil([&] { return document.currentPanel().has_value(); }));
+  test::settle();
+  const ProjectInfo info = engineProjectInfo(*document.project());
+  ASSERT_GT(info.pages.size(), 1) << "the demo has several sheets";
+  const quint64 firstPanel = info.pages.first().panels.first().id;
+  EXPECT_EQ(document.currentPanel(), firstPanel);
+  EXPECT_EQ(document.screen(), Screen::studio);
+  EXPECT_EQ(frame()->currentScreen(), Screen::studio);
+  EXPECT_TRUE(frame()->title().startsWith(info.title)) << frame()->title().toStdString();
+  const QImage before = panelInFile(path, firstPanel);
+
+  // A stroke across the canvas, as the mouse draws it.
+  ASSERT_NE(shell(), nullptr);
+  QWidget* canvas = shell()->canvas();
+  const QPoint from = canvas->rect().center() - QPoint(120, 60), to = canvas->rect().center() + QPoint(120, 60);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) QTest::mouseMove(canvas, from + (to - from) * i / 12);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  test::settle();
+  ASSERT_TRUE(editor()->hasUnsavedChanges()) << "the stroke is on the panel";
+
+  shell()->setFocus();
+  QTest::keyClick(shell(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !editor()->hasUnsavedChanges(); })) << "Ctrl+S saves the panel";
+  EXPECT_EQ(editor()->status(), document.texts()->text(QStringLiteral("sheet_saved")));
+  const QImage shown = QImage::fromData(test::awaitTask(engineExportSheetPng(editor()->session())), "PNG")
+                           .convertToFormat(QImage::Format_ARGB32);
+  const QImage saved = panelInFile(path, firstPanel);
+  EXPECT_EQ(saved, shown) << "the file holds the panel as drawn";
+  EXPECT_NE(saved, before) << "with the stroke";
 }
 
 TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
