@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -9,17 +13,21 @@
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
+#include "core/atomic_file.h"
 #include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
 #include "core/project_files.h"
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
+#include "core/window_places.h"
 #include "core_test_util.h"
 #include "editor/editor_controller.h"
+#include "kit/window_move_handle.h"
 #include "root/workspace_root.h"
 #include "root_support.h"
 #include "workspace/document_frame.h"
+#include "workspace/workspace_layout.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -177,6 +185,55 @@ TEST_F(WorkspaceRootTest, OpeningTheDemoOfSeveralSheetsShowsItsFirstPanelAndAStr
   const QImage saved = panelInFile(path, firstPanel);
   EXPECT_EQ(saved, shown) << "the file holds the panel as drawn";
   EXPECT_NE(saved, before) << "with the stroke";
+}
+
+// A floating window of the workspace with its grip, as the windows that the shell hosts have.
+class GrippedWindow : public QWidget {
+ public:
+  explicit GrippedWindow(WorkspaceShell& shell) {
+    grip = new WindowMoveHandle(&shell.windowPlaces(), kZoomWindow, QSizeF(shell.size()), QSize(24, 24), 14, this);
+  }
+  QSize sizeHint() const override { return {150, 36}; }
+  WindowMoveHandle* grip;
+};
+
+TEST_F(WorkspaceRootTest, AFloatingWindowMovedByItsGripComesBackWhereItWasAfterARestart) {
+  const QString places = windowPlacesFile();
+  QFile::remove(places);
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* window = new GrippedWindow(*shell());
+  shell()->setPart(WorkspacePart::zoom, window);
+  test::settle();
+  const QPoint start = window->pos();
+  QTest::mousePress(window->grip, Qt::LeftButton, {}, QPoint(5, 5));
+  const QPointF to(5 + 260, 5 - 180);
+  QMouseEvent move(QEvent::MouseMove, to, window->grip->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(window->grip, &move);
+  QTest::mouseRelease(window->grip, Qt::LeftButton, {}, to.toPoint());
+  test::settle();
+  const QPoint moved = start + QPoint(260, -180);
+  EXPECT_EQ(window->pos(), moved);
+  waitForQueuedWrites();
+  ASSERT_TRUE(QFileInfo::exists(places)) << "written when the move ended";
+  EXPECT_FALSE(QFileInfo::exists(places + ".saving"));
+  const OrderedJson written = OrderedJson::parse(test::readFile(places).toStdString());
+  EXPECT_EQ(written["fenetres"]["zoom"]["x"].get<double>(), moved.x());
+
+  // The next run reads the places at its start and puts the window back there.
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_TRUE(test::processEventsUntil([&] { return editor()->windowLayout().floatingPlaces.contains(kZoomWindow); }));
+  auto* again = new GrippedWindow(*shell());
+  shell()->setPart(WorkspacePart::zoom, again);
+  test::settle();
+  EXPECT_EQ(again->pos(), moved);
+
+  // Resetting the places sends it home and writes the empty places.
+  editor()->resetWindowLayout();
+  test::settle();
+  EXPECT_EQ(again->pos(), start);
+  waitForQueuedWrites();
+  EXPECT_TRUE(OrderedJson::parse(test::readFile(places).toStdString())["fenetres"].empty());
+  QFile::remove(places);
 }
 
 TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
