@@ -81,8 +81,8 @@ int main() {
                 tileMs, copyTileMs, tileMs / copyTileMs);
 
     const double fetchMs = medianMs(5, [&] {
-      engineCall90(*s);
-      auto tiles = engineCall128(*s);
+      engineMarkAllTilesDirty(*s);
+      auto tiles = engineDirtyTiles(*s);
     });
     const std::size_t sheetBytes = static_cast<std::size_t>(s->width()) * s->height() * 4;
     const double sheetMs = medianMs(5, [&] { auto px = s->compositeSheet(false); });

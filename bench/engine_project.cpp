@@ -94,9 +94,9 @@ int main() {
   const auto info = engineProjectInfo(*reopened);
   const double openMs = msSince(t);
   auto firstSheet = engineOpenPanelSession(*reopened, info.pages[0].panels[0].id, "Couleurs");
-  auto tiles = engineCall128(*firstSheet);
-  engineCall90(*firstSheet);
-  tiles = engineCall128(*firstSheet);
+  auto tiles = engineDirtyTiles(*firstSheet);
+  engineMarkAllTilesDirty(*firstSheet);
+  tiles = engineDirtyTiles(*firstSheet);
   const double usableMs = msSince(t);
   std::printf("open: %.1f ms to the project records, %.0f ms to the first sheet with its %zu canvas tiles composited\n",
               openMs, usableMs, tiles.size());

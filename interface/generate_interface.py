@@ -2,10 +2,10 @@
 """Writes both sides of the engine interface from engine_interface.txt.
 
 Usage: generate_interface.py TABLE OUT_DIR
-Writes OUT_DIR/app/bridge/{interface_hash.h, engine_records.h, engine_records.cpp,
-engine_calls.h, engine_calls.cpp, bridge_api_methods.inc, engine_record_samples.h} and
-OUT_DIR/engine/api/{interface_hash.h, engine_records.h, engine_records.cpp,
-engine_functions.h, engine_dispatch.cpp}.
+Writes OUT_DIR/app/bridge/{interface_hash.h, engine_function_ids.h, engine_records.h,
+engine_records.cpp, engine_calls.h, engine_calls.cpp, bridge_api_methods.inc,
+engine_record_samples.h} and OUT_DIR/engine/api/{interface_hash.h, engine_function_ids.h,
+engine_records.h, engine_records.cpp, engine_functions.h, engine_dispatch.cpp}.
 """
 import os
 import re
@@ -16,6 +16,8 @@ SCALARS = {"uint8", "bool", "int32", "uint32", "float32", "uint64", "text", "byt
 HANDLES = {"DrawingSession": "session", "ProjectHandle": "project", "ExportDocument": "exportDocument"}
 ENGINE_HANDLE_CLASS = {"DrawingSession": "DrawingSessionObject", "ProjectHandle": "ProjectObject",
                        "ExportDocument": "ExportDocumentObject"}
+ENGINE_HANDLE_HEADER = {"DrawingSession": "api/drawing_session_object.h", "ProjectHandle": "api/project_object.h",
+                        "ExportDocument": "api/export_document_object.h"}
 
 
 class TableError(Exception):
@@ -38,6 +40,7 @@ def type_text(t):
 
 def parse_table(path):
     functions, records, order, aliases = [], {}, [], []
+    locked = set()
     current = None
     with open(path, encoding="utf-8") as f:
         for number, raw in enumerate(f, 1):
@@ -68,9 +71,16 @@ def parse_table(path):
                     current["fields"].append({"name": parts[0], "type": ftype,
                                               "never": "never" in flags, "clamp": clamp})
                     continue
-                m = re.fullmatch(r"alias\s+(\w+)\s+(\d+)", line.strip())
+                m = re.fullmatch(r"lock((?:\s+\w+)+)", line.strip())
                 if m:
-                    aliases.append({"name": m.group(1), "id": int(m.group(2)), "line": number})
+                    for handle in m.group(1).split():
+                        if handle not in HANDLES:
+                            raise TableError("only handles have a lock: " + handle)
+                        locked.add(handle)
+                    continue
+                m = re.fullmatch(r"(alias|name)\s+(\w+)\s+(\d+)", line.strip())
+                if m:
+                    aliases.append({"kind": m.group(1), "name": m.group(2), "id": int(m.group(3)), "line": number})
                     continue
                 m = re.fullmatch(r"record\s+(\w+)", line.strip())
                 if m:
@@ -91,12 +101,13 @@ def parse_table(path):
                         raise TableError("an argument needs name: type")
                     args.append({"name": name.strip(), "type": parse_type(t)})
                 flags = set(m.group(6).split())
-                unknown = flags - {"throws", "impl"}
+                unknown = flags - {"throws", "impl", "unlocked"}
                 if unknown:
                     raise TableError("unknown function flag " + " ".join(sorted(unknown)))
                 functions.append({"id": int(m.group(1)), "name": m.group(2), "async": m.group(3) == "async",
                                   "args": args, "result": parse_type(m.group(5)),
-                                  "throws": "throws" in flags, "impl": "impl" in flags})
+                                  "throws": "throws" in flags, "impl": "impl" in flags,
+                                  "unlocked": "unlocked" in flags, "line": number})
             except TableError as e:
                 raise TableError("%s:%d: %s" % (path, number, e))
     if current is not None:
@@ -114,7 +125,26 @@ def parse_table(path):
         if alias["name"] in names:
             raise TableError("%s:%d: name already used: %s" % (path, alias["line"], alias["name"]))
         names.add(alias["name"])
-        by_id[alias["id"]].setdefault("aliases", []).append(alias["name"])
+        fn = by_id[alias["id"]]
+        if alias["kind"] == "alias":
+            fn.setdefault("aliases", []).append(alias["name"])
+        elif "called" in fn:
+            raise TableError("%s:%d: function %d already has a name" % (path, alias["line"], alias["id"]))
+        else:
+            fn["called"] = alias["name"]
+
+    # The argument whose object's lock the dispatch holds around the function, if any.
+    for fn in functions:
+        held = [i for i, a in enumerate(fn["args"]) if a["type"] in locked]
+        fn["lock"] = None
+        if fn["unlocked"]:
+            if not held:
+                raise TableError("%s:%d: %s has no handle whose lock it could take" % (path, fn["line"], fn["name"]))
+        elif len(held) > 1 and fn["impl"]:
+            raise TableError("%s:%d: %s takes two handles that lock; mark it unlocked and take them in turn" %
+                             (path, fn["line"], fn["name"]))
+        elif held:
+            fn["lock"] = held[0]
 
     def check(t, where, allow_handle):
         if isinstance(t, tuple):
@@ -175,6 +205,32 @@ def content_hash(functions, records, order):
         h ^= byte
         h = (h * 0x01000193) & 0xFFFFFFFF
     return h - (1 << 32) if h >= (1 << 31) else h
+
+
+def code_name(fn):
+    """The name the engine defines a function under: its "name" line's, else the table's own."""
+    return fn.get("called", fn["name"])
+
+
+def second_names(fn):
+    """The application's further wrappers of a function: its "name" line's, then its aliases."""
+    return ([fn["called"]] if "called" in fn else []) + fn.get("aliases", [])
+
+
+def function_names(fn):
+    """Every name the table gives a function."""
+    return [fn["name"]] + second_names(fn)
+
+
+def gen_function_ids(functions, namespace, path):
+    out = ["#pragma once", "// Generated from the engine interface table; do not edit.",
+           "// The id of every engine function, under each of the names the table gives it.",
+           "#include <cstdint>", "", "namespace %s::functionId {" % namespace, ""]
+    for fn in functions:
+        for name in function_names(fn):
+            out.append("inline constexpr std::int32_t %s = %d;" % (name, fn["id"]))
+    out += ["", "}  // namespace %s::functionId" % namespace]
+    write(path, "\n".join(out) + "\n")
 
 
 # ---- application side ----
@@ -288,6 +344,7 @@ inline constexpr int kInterfaceFunctionCount = %d;
 inline constexpr int kInterfaceRecordCount = %d;
 }  // namespace quvrel::bridge
 """ % (hash_value, len(functions), len(records)))
+    gen_function_ids(functions, "quvrel", os.path.join(d, "engine_function_ids.h"))
 
     h = ["#pragma once", "// Generated from the engine interface table; do not edit.",
          "#include <QByteArray>", "#include <QHash>", "#include <QList>", "#include <QString>", "",
@@ -400,7 +457,7 @@ inline constexpr int kInterfaceRecordCount = %d;
         wc.append("  return %s<%s>(%d, [%s](WireWriter& w) { %s }, codec);" % (runner, res, fn["id"], capture, body))
         wc.append("}")
         wc.append("%s %s(%s) { return EngineLib::instance().api().%s(%s); }" % (ret, fn["name"], params, fn["name"], names))
-        for alias in fn.get("aliases", []):
+        for alias in second_names(fn):
             inc.append("%s %s(%s);  // same call as %s" % (ret, alias, params, fn["name"]))
             wh.append("%s %s(%s);  // same call as %s" % (ret, alias, params, fn["name"]))
             wc.append("%s bridge::BridgeApi::%s(%s) { return %s(%s); }" % (ret, alias, params, fn["name"], names))
@@ -516,6 +573,7 @@ namespace quvrel::engine {
 inline constexpr std::int32_t kInterfaceContentHash = %d;
 }  // namespace quvrel::engine
 """ % hash_value)
+    gen_function_ids(functions, "quvrel::engine", os.path.join(d, "engine_function_ids.h"))
     h = ["#pragma once", "// Generated from the engine interface table; do not edit.",
          "#include <cstdint>", "#include <optional>", "#include <string>", "#include <vector>", "",
          '#include "api/wire_codec.h"', "", "namespace quvrel::engine {", ""]
@@ -555,11 +613,15 @@ inline constexpr std::int32_t kInterfaceContentHash = %d;
 
     fh = ["#pragma once", "// Generated from the engine interface table; do not edit.",
           "// The engine functions marked implemented in the table; each is one plain C++ function",
-          "// defined in the engine's code. Throw EngineFailure for an error reply.",
+          "// defined in the engine's code. Throw EngineFailure for an error reply. A function with a",
+          "// handle argument of a kind the table locks runs with that object's lock held by the dispatch,",
+          "// unless the table marks it unlocked.",
           "#include <memory>", "", '#include "api/engine_records.h"', '#include "api/handle_registry.h"',
           "", "namespace quvrel::engine {", ""]
+    held = sorted({fn["args"][fn["lock"]]["type"] for fn in functions if fn["impl"] and fn["lock"] is not None})
     dc = ["// Generated from the engine interface table; do not edit.", '#include "api/call_scope.h"',
-          '#include "api/engine_functions.h"', "", "namespace quvrel::engine {", "",
+          '#include "api/engine_functions.h"'] + ['#include "%s"' % ENGINE_HANDLE_HEADER[t] for t in held] + [
+          "", "namespace quvrel::engine {", "",
           "FunctionLookup findFunction(std::int32_t id) {", "  switch (id) {"]
     for fn in functions:
         dc.append('    case %d: return {"%s", %s};' % (fn["id"], fn["name"], "true" if fn["async"] else "false"))
@@ -581,9 +643,19 @@ inline constexpr std::int32_t kInterfaceContentHash = %d;
             dc.append("    }")
             continue
         params = ", ".join("%s %s" % (eng_param(a["type"]), a["name"]) for a in fn["args"])
-        fh.append("%s %s(%s);" % (eng_type(fn["result"]), fn["name"], params))
-        call = "%s(%s)" % (fn["name"], ", ".join("a%d" % i for i in range(len(fn["args"]))))
-        if fn["result"] == "unit":
+        fh.append("%s %s(%s);%s" % (eng_type(fn["result"]), code_name(fn), params,
+                                    "  // takes its handles' locks itself" if fn["unlocked"] else ""))
+        call = "%s(%s)" % (code_name(fn), ", ".join("a%d" % i for i in range(len(fn["args"]))))
+        if fn["lock"] is not None:
+            # The handle's lock is held while the function runs, and given back before the
+            # result is written.
+            guard = "const auto guard = a%d->lock();" % fn["lock"]
+            if fn["result"] == "unit":
+                dc += ["      {", "        " + guard, "        %s;" % call, "      }"]
+            else:
+                dc += ["      const auto result = [&] {", "        " + guard, "        return %s;" % call, "      }();",
+                       "      " + eng_put(fn["result"], "result")]
+        elif fn["result"] == "unit":
             dc.append("      %s;" % call)
         else:
             dc.append("      const auto result = %s;" % call)

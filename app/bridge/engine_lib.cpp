@@ -47,7 +47,7 @@ ShutdownCallbacks& shutdownCallbacks() {
   return callbacks;
 }
 
-const QvxRuntimeApi runtimeApi{kRuntimeApiVersion, &PortManager::post};
+const QvxRuntimeApi runtimeApi{abi::kRuntimeApiVersion, &PortManager::post};
 
 }  // namespace
 

@@ -70,12 +70,12 @@ void* EngineLibraryLoader::lookup(const char* name) {
 }
 
 QvxCountFn EngineLibraryLoader::raiseFunction(HandleKind kind) {
-  const QByteArray name = QByteArray(symbols::raisePrefix) + handleTypeName(kind);
+  const QByteArray name = QByteArray(abi::symbols::raisePrefix) + handleTypeName(kind);
   return function<QvxCountFn>(raise_[static_cast<int>(kind)], name.constData());
 }
 
 QvxCountFn EngineLibraryLoader::lowerFunction(HandleKind kind) {
-  const QByteArray name = QByteArray(symbols::lowerPrefix) + handleTypeName(kind);
+  const QByteArray name = QByteArray(abi::symbols::lowerPrefix) + handleTypeName(kind);
   return function<QvxCountFn>(lower_[static_cast<int>(kind)], name.constData());
 }
 

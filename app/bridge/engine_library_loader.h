@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "bridge/engine_abi.h"
+#include "abi/engine_abi.h"
 #include "bridge/opaque_handle.h"
 
 namespace quvrel::bridge {
@@ -46,16 +46,16 @@ class EngineLibraryLoader {
     return reinterpret_cast<Fn>(p);
   }
 
-  QvxContentHashFn contentHash() { return function<QvxContentHashFn>(slots_[0], symbols::contentHash); }
-  QvxStorePostFn storePost() { return function<QvxStorePostFn>(slots_[1], symbols::storePost); }
-  QvxInitApiFn initApi() { return function<QvxInitApiFn>(slots_[2], symbols::initApi); }
-  QvxCreateShutdownFn createShutdown() { return function<QvxCreateShutdownFn>(slots_[3], symbols::createShutdown); }
-  QvxDispatchSyncFn dispatchSync() { return function<QvxDispatchSyncFn>(slots_[4], symbols::dispatchSync); }
-  QvxDispatchAsyncFn dispatchAsync() { return function<QvxDispatchAsyncFn>(slots_[5], symbols::dispatchAsync); }
-  QvxFreeSyncReplyFn freeSyncReply() { return function<QvxFreeSyncReplyFn>(slots_[6], symbols::freeSyncReply); }
-  QvxBufferNewFn bufferNew() { return function<QvxBufferNewFn>(slots_[7], symbols::bufferNew); }
-  QvxBufferResizeFn bufferResize() { return function<QvxBufferResizeFn>(slots_[8], symbols::bufferResize); }
-  QvxBufferFreeFn bufferFree() { return function<QvxBufferFreeFn>(slots_[9], symbols::bufferFree); }
+  QvxContentHashFn contentHash() { return function<QvxContentHashFn>(slots_[0], abi::symbols::contentHash); }
+  QvxStorePostFn storePost() { return function<QvxStorePostFn>(slots_[1], abi::symbols::storePost); }
+  QvxInitApiFn initApi() { return function<QvxInitApiFn>(slots_[2], abi::symbols::initApi); }
+  QvxCreateShutdownFn createShutdown() { return function<QvxCreateShutdownFn>(slots_[3], abi::symbols::createShutdown); }
+  QvxDispatchSyncFn dispatchSync() { return function<QvxDispatchSyncFn>(slots_[4], abi::symbols::dispatchSync); }
+  QvxDispatchAsyncFn dispatchAsync() { return function<QvxDispatchAsyncFn>(slots_[5], abi::symbols::dispatchAsync); }
+  QvxFreeSyncReplyFn freeSyncReply() { return function<QvxFreeSyncReplyFn>(slots_[6], abi::symbols::freeSyncReply); }
+  QvxBufferNewFn bufferNew() { return function<QvxBufferNewFn>(slots_[7], abi::symbols::bufferNew); }
+  QvxBufferResizeFn bufferResize() { return function<QvxBufferResizeFn>(slots_[8], abi::symbols::bufferResize); }
+  QvxBufferFreeFn bufferFree() { return function<QvxBufferFreeFn>(slots_[9], abi::symbols::bufferFree); }
 
   // The count functions of one handle type.
   QvxCountFn raiseFunction(HandleKind kind);

@@ -35,7 +35,7 @@ bool PortManager::post(std::int64_t port, const QvxMessage* message) {
   PortManager* manager = theManager.load(std::memory_order_acquire);
   if (!manager || !message || message->length < 0 || (message->length > 0 && !message->data)) return false;
   PortMessage copy;
-  copy.isPair = message->kind == 1;
+  copy.isPair = message->kind == abi::kPairMessage;
   copy.action = message->action;
   copy.bytes = QByteArray(reinterpret_cast<const char*>(message->data), message->length);
   return QMetaObject::invokeMethod(

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "bridge/engine_abi.h"
+#include "abi/engine_abi.h"
 
 namespace quvrel::bridge {
 

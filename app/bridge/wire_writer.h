@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/engine_abi.h"
+#include "abi/engine_abi.h"
 #include "bridge/opaque_handle.h"
 
 namespace quvrel::bridge {

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "kit/appearance.h"
+
 namespace quvrel {
 
 namespace {
@@ -97,6 +99,11 @@ DrawingCanvas::DrawingCanvas(CanvasEditor& editor, QWidget* parent)
                                                 if (editor_.viewFilter() != filterShown_) update();
                                               }});
   backdrop_ = SheetBackdropPainter::of(editor_);
+  // The backdrop's colours come from the palette: a new appearance paints the whole scene again.
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] {
+    sceneDirty_ = QRegion(rect());
+    update();
+  });
   if (RadialMenuState* ring = editor_.quickRingState()) {
     ring_ = new RadialMenu(ring, this);
     // Installed after the ring's own filter, so it runs first.

@@ -176,9 +176,10 @@ QFuture<void> AppPreferences::reset() {
 }
 
 QFuture<void> AppPreferences::save() {
-  return queueStateWrite(filePath(), compactJson(toJson()), [](const std::exception_ptr& error) {
-    reportError(QStringLiteral("preferences"), error);
-  });
+  return queueStateWrite(filePath(), compactJson(toJson()),
+                         reportStateWriteFailure(QStringLiteral("preferences"), [self = QPointer<AppPreferences>(this)](const QString& text) {
+                           if (self) Q_EMIT self->writeFailed(text);
+                         }));
 }
 
 void AppPreferences::raiseRevision() {

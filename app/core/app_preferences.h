@@ -105,6 +105,8 @@ class AppPreferences : public QObject {
 
  Q_SIGNALS:
   void revisionChanged(int revision);
+  // A write of the file failed (already journalled); the values stay in memory. On the UI thread.
+  void writeFailed(const QString& errorText);
 
  private:
   void raiseRevision();

@@ -59,9 +59,10 @@ QFuture<void> AppearanceSettings::apply(const AppearanceChange& c) {
   rebuildPalette();
   ++revision_;
   Q_EMIT revisionChanged(revision_);
-  return queueStateWrite(filePath(), compactJson(toJson()), [](const std::exception_ptr& error) {
-    reportError(QStringLiteral("appearance"), error);
-  });
+  return queueStateWrite(filePath(), compactJson(toJson()),
+                         reportStateWriteFailure(QStringLiteral("appearance"), [self = QPointer<AppearanceSettings>(this)](const QString& text) {
+                           if (self) Q_EMIT self->writeFailed(text);
+                         }));
 }
 
 OrderedJson AppearanceSettings::toJson() const {

@@ -509,10 +509,10 @@ QCoro::Task<> DocumentController::saveAs() {
   if (!co_await std::move(savingPanel) || !self) co_return;
   std::exception_ptr failure;
   try {
-    auto saving = engineCall193(project, *path);
+    auto saving = engineSaveProjectAs(project, *path);
     co_await std::move(saving);
     if (!engineProjectInfo(project).uid.isEmpty()) {
-      auto clearing = engineCall197(project, QString());
+      auto clearing = engineSetProjectUid(project, QString());
       co_await std::move(clearing);
     }
     if (cloud_) cloud_->replaceWatchedPath(before.path, *path);

@@ -23,7 +23,27 @@ QCoro::Task<std::optional<QString>> runDialog(QFileDialog* dialog) {
   co_return chosen;
 }
 
+QCoro::Task<std::optional<QString>> runFolderDialog(QWidget* parent, std::optional<QString> startFolder) {
+  auto* dialog = new QFileDialog(parent);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly, true);
+  if (startFolder) dialog->setDirectory(*startFolder);
+  auto task = runDialog(dialog);
+  co_return co_await std::move(task);
+}
+
 }  // namespace
+
+QCoro::Task<std::optional<QString>> FileSelector::chooseFolder(std::optional<QString> startFolder) {
+  auto task = runFolderDialog(nullptr, std::move(startFolder));
+  co_return co_await std::move(task);
+}
+
+QCoro::Task<std::optional<QString>> QtFileSelector::chooseFolder(std::optional<QString> startFolder) {
+  auto task = runFolderDialog(parent_, std::move(startFolder));
+  co_return co_await std::move(task);
+}
 
 QString nameFilterFor(const QList<FileTypeGroup>& groups) {
   QStringList lines;

@@ -28,6 +28,9 @@ class FileSelector {
   // The chosen path as the dialog gave it (the dialog itself asked about overwriting it).
   virtual QCoro::Task<std::optional<QString>> saveFile(QList<FileTypeGroup> groups, QString suggestedName,
                                                        std::optional<QString> initialFolder) = 0;
+  // The chosen folder, or none when cancelled; without a start folder the dialog starts where it
+  // likes. The system's own folder dialog unless a selector has its own.
+  virtual QCoro::Task<std::optional<QString>> chooseFolder(std::optional<QString> startFolder);
 };
 
 // The dialogs of the platform, shown without a nested event loop.
@@ -37,6 +40,7 @@ class QtFileSelector final : public FileSelector {
   QCoro::Task<std::optional<QString>> openFile(QList<FileTypeGroup> groups) override;
   QCoro::Task<std::optional<QString>> saveFile(QList<FileTypeGroup> groups, QString suggestedName,
                                                std::optional<QString> initialFolder) override;
+  QCoro::Task<std::optional<QString>> chooseFolder(std::optional<QString> startFolder) override;
 
  private:
   QWidget* parent_;

@@ -37,7 +37,7 @@ QCoro::Task<QHash<QString, NamedIdEntry>> storyPageRecords(ProjectHandle project
   QHash<QString, NamedIdEntry> records;
   for (const quint64 page : pageIds) {
     try {
-      auto reading = engineCall186(project, page);
+      auto reading = engineLetteredLinesOfPage(project, page);
       const QList<NamedIdEntry> entries = co_await std::move(reading);
       for (const NamedIdEntry& entry : entries) records.insert(entry.key, entry);
     } catch (...) {

@@ -23,6 +23,7 @@
 #include "core/paths.h"
 #include "core/recent_projects.h"
 #include "base/stack_trace.h"
+#include "kit/splash_card.h"
 
 namespace quvrel {
 
@@ -276,11 +277,13 @@ QCoro::Task<> StartupSequence::runSteps() {
   if (!self) co_return;
   steps->armAutosave(*editor);
   setSplashProgress(1.0, text(QStringLiteral("splash_ready")));
+  // Even a slow start rests until the bar has reached the full figure (its move and a frame to
+  // show it): handing the editor over keeps the event loop busy, and the frame left on screen
+  // meanwhile would show "100 %" over a bar still on its way.
   const std::chrono::microseconds elapsed = appClock().now() - start_;
-  if (elapsed < kMinimumSplash) {
-    auto resting = steps->wait(kMinimumSplash - elapsed);
-    co_await std::move(resting);
-  }
+  const std::chrono::microseconds barSettles = std::chrono::milliseconds(LabelledProgress::kMoveMs + 40);
+  auto resting = steps->wait(std::max(kMinimumSplash - elapsed, barSettles));
+  co_await std::move(resting);
   // A root that went away takes the editor with it: dropping the last reference disposes it.
   if (!self || !mounted_()) co_return;
   editor_ = std::move(editor);

@@ -1,5 +1,6 @@
 #include "core/state_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "base/clock.h"
 #include "base/errors.h"
 #include "core/atomic_file.h"
+#include "core/error_report.h"
 #include "core/journal.h"
 
 namespace quvrel {
@@ -247,6 +249,15 @@ QFuture<void> queueStateWrite(const QString& path, const QByteArray& bytes,
         // An untyped failure handler runs inside the catch block of the stored exception.
         if (onFailure) onFailure(std::current_exception());
       });
+}
+
+std::function<void(const std::exception_ptr&)> reportStateWriteFailure(QString tag, std::function<void(const QString&)> announce) {
+  return [tag = std::move(tag), announce = std::move(announce)](const std::exception_ptr& error) {
+    reportError(tag, error);
+    if (!announce || !QCoreApplication::instance()) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [announce, text = Journal::errorTextOf(error)] { announce(text); },
+                              Qt::QueuedConnection);
+  };
 }
 
 }  // namespace quvrel

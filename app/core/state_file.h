@@ -76,4 +76,8 @@ void keepUnreadableAside(const QString& path);
 QFuture<void> queueStateWrite(const QString& path, const QByteArray& bytes,
                               std::function<void(const std::exception_ptr&)> onFailure);
 
+// The failure handler of a settings file's write: journals the failure under the tag, then hands
+// its text to `announce` on the UI thread.
+std::function<void(const std::exception_ptr&)> reportStateWriteFailure(QString tag, std::function<void(const QString&)> announce);
+
 }  // namespace quvrel

@@ -80,7 +80,24 @@ void EditorController::zoomAt(QPointF focus, double factor) {
 }
 
 void EditorController::fitView() {
-  if (moveView(QStringLiteral("fitView"), [&] { engineFitView(session_); })) refreshView();
+  if (moveView(QStringLiteral("fitView"), [&] { fitSheet(); })) refreshView();
+}
+
+// The engine fits the sheet to the whole canvas; it then goes into the canvas's free area, at the
+// same share of that area, so that the rails and panels over the canvas hide none of it.
+void EditorController::fitSheet() {
+  engineFitView(session_);
+  const std::optional<QSizeF>& viewport = mirror_.canvasViewport();
+  if (!fitArea_ || !viewport) return;
+  const QRectF view(QPointF(0, 0), *viewport);
+  const QRectF free = fitArea_->intersected(view);
+  const double sheetWidth = engineCanvasWidth(session_), sheetHeight = engineCanvasHeight(session_);
+  if (free.isEmpty() || free == view || sheetWidth <= 0 || sheetHeight <= 0) return;
+  const double whole = std::min(view.width() / sheetWidth, view.height() / sheetHeight);
+  const double inFree = std::min(free.width() / sheetWidth, free.height() / sheetHeight);
+  engineZoomAt(session_, float(view.center().x()), float(view.center().y()), float(inFree / whole));
+  const QPointF shift = free.center() - view.center();
+  engineViewPan(session_, float(shift.x()), float(shift.y()));
 }
 
 void EditorController::setCanvasViewport(QSizeF size) {

@@ -62,10 +62,10 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   engineSetSymmetry(session_, guides_.symmetry());
   if (const std::optional<QSizeF> viewport = mirror_.canvasViewport()) {
     engineSetViewportSize(session_, viewport->width(), viewport->height());
-    engineFitView(session_);
+    fitSheet();
   }
   // Every tile of the new drawing is waiting to be fetched.
-  engineCall90(session_);
+  engineMarkAllTilesDirty(session_);
   markSaved();
   refreshView();
   lettering().resetItemPictures();

@@ -34,6 +34,7 @@
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
+#include "tools/colour_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -64,7 +65,8 @@ class EditorController : public QObject,
                          public DocumentEditor,
                          public CanvasEditor,
                          public WorkspaceEditor,
-                         public LetteringHost {
+                         public LetteringHost,
+                         public ColourEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -156,12 +158,13 @@ class EditorController : public QObject,
   double brushCursorSize() const override { return tools_.brushCursorSize(); }
   quint32 colour() const override { return tools_.colour(); }
   std::optional<quint32> previousColour() const { return tools_.previousColour(); }
-  const QList<quint32>& recentColours() const { return tools_.recentColours(); }
+  const QList<quint32>& recentColours() const override { return tools_.recentColours(); }
   bool letteringPanelWaiting() const { return tools_.letteringPanelWaiting(); }
   void setLetteringPanelWaiting(bool on);
-  // The colour becomes current (the old one becomes the previous colour) and goes to the engine
-  // with the brush.
-  void setColour(quint32 argb);
+  // The colour, made opaque, becomes current and goes to the engine with the brush; remembered, it
+  // also moves the previous and recent colours (see ToolState::setColour). A call that changes
+  // nothing sends nothing.
+  void setColour(quint32 argb, bool remember = true) override;
   // The size (1..120) or opacity (0.01..1) of the brush in force, remembered for that brush and
   // sent to the engine.
   void setBrushSize(double size) override;
@@ -291,6 +294,8 @@ class EditorController : public QObject,
   void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) override;
   void resetWindowPlace(const QString& name) override;
   void saveWindowLayout() override;
+  // Every floating window back at its own place: their places are forgotten, the file is written
+  // and the listeners are told.
   void resetWindowLayout() override;
   QCoro::Task<> loadWindowPlaces();
   int symmetryMode() const override { return guides_.symmetry(); }
@@ -340,6 +345,7 @@ class EditorController : public QObject,
   void viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) override;
   void zoomAt(QPointF focus, double factor) override;
   void fitView() override;
+  void setFitArea(const QRectF& area) override { fitArea_ = area; }
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
@@ -361,6 +367,7 @@ class EditorController : public QObject,
   void stepHistory(bool forward);
   // A move of the engine's view; a failure is journalled and answered false.
   bool moveView(const QString& name, const std::function<void()>& move);
+  void fitSheet();
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
   void readSelection();
@@ -378,6 +385,7 @@ class EditorController : public QObject,
   bool disposed_ = false;
   bool shiftHeld_ = false;
   std::optional<QString> copiedBubble_;
+  std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
 
   PanelBinding binding_;
   ToolState tools_;

@@ -27,10 +27,14 @@ void EditorController::selectTool(const QString& id) {
   notify();
 }
 
-void EditorController::setColour(quint32 argb) {
-  if (!tools_.setColour(argb)) return;
-  pushBrushToEngine();
-  Q_EMIT colourChanged(argb);
+void EditorController::setColour(quint32 argb, bool remember) {
+  const quint32 before = tools_.colour();
+  if (!tools_.setColour(argb, remember)) return;
+  // Only a new colour goes to the engine; the recent and previous colours are the editor's own.
+  if (tools_.colour() != before) {
+    pushBrushToEngine();
+    Q_EMIT colourChanged(tools_.colour());
+  }
   notify();
 }
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "bridge/engine_calls.h"
+#include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "lettering/lettering_controller.h"
 #include "tools/brush_library.h"

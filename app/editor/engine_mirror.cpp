@@ -27,15 +27,15 @@ bool EngineMirror::readSize(const DrawingSession& session) {
 
 void EngineMirror::readState(const DrawingSession& session) {
   layers_ = engineLayerList(session);
-  layerGroups_ = engineLayerListB(session);
+  layerGroups_ = engineLayerGroups(session);
   currentLayerId_ = qint32(engineCurrentLayerId(session));
   readHistoryFlags(session);
   viewState_ = engineViewState(session);
 }
 
 void EngineMirror::readHistoryFlags(const DrawingSession& session) {
-  canUndo_ = engineStateCall32(session);
-  canRedo_ = engineStateCall31(session);
+  canUndo_ = engineCanUndo(session);
+  canRedo_ = engineCanRedo(session);
 }
 
 bool EngineMirror::readView(const DrawingSession& session) {

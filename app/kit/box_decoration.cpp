@@ -64,6 +64,11 @@ BoxDecoration decorationWithColour(BoxDecoration decoration, const QColor& colou
   return decoration;
 }
 
+BoxDecoration withoutShadows(BoxDecoration decoration) {
+  decoration.shadows.clear();
+  return decoration;
+}
+
 QPainterPath boxPath(const QRectF& rect, const CornerRadii& r, BoxShape shape) {
   QPainterPath path;
   if (shape == BoxShape::circle) {

@@ -64,6 +64,8 @@ struct BoxDecoration {
 
 // The same decoration with another fill colour.
 BoxDecoration decorationWithColour(BoxDecoration decoration, const QColor& colour);
+// The same decoration without its shadows (for a box whose parent casts them).
+BoxDecoration withoutShadows(BoxDecoration decoration);
 
 // The outline of a box: a rounded rectangle (radii clamped to half the sides) or the inscribed circle.
 QPainterPath boxPath(const QRectF& rect, const CornerRadii& radius, BoxShape shape = BoxShape::rectangle);

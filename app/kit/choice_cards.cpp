@@ -36,6 +36,28 @@ void paintChoiceBox(QPainter& p, const QRectF& r, bool selected, bool hovered, c
   paintBoxDecoration(p, r, d);
 }
 
+// The text column of a brush candidate: the tops of its lines and its height.
+struct CandidateColumn {
+  double size = 0, warning = 0, warningHeight = 0, height = 0;
+};
+constexpr double kCandidateTop = 8, kCandidateBottom = 8, kCandidateBelow = 6, kCandidateTextLeft = 10 + 18 + 12 + 170 + 12;
+
+TextStyle candidateNameStyle(const QColor& c) { return kitTextStyle(13.5, 600, c); }
+TextStyle candidateSizeStyle(const QColor& c) { return kitTextStyle(12, 400, c); }
+TextStyle candidateWarningStyle(const QColor& c) { return kitTextStyle(11.5, 400, c); }
+
+CandidateColumn candidateColumn(const QString& name, const QString& sizeText, const QString& warning) {
+  CandidateColumn c;
+  c.size = measureText(name, candidateNameStyle(Qt::black)).height() + 2;
+  c.height = c.size + measureText(sizeText, candidateSizeStyle(Qt::black)).height();
+  if (!warning.isEmpty()) {
+    c.warning = c.height + 3;
+    c.warningHeight = std::max(13.0, measureText(warning, candidateWarningStyle(Qt::black)).height());
+    c.height = c.warning + c.warningHeight;
+  }
+  return c;
+}
+
 }  // namespace
 
 void StylePreviewPainter::paint(QPainter& p, QSizeF size) const {
@@ -110,6 +132,12 @@ StyleCard::StyleCard(WindowStyle kind, QString name, QString hint, bool selected
   setFixedSize(204, 8 + 96 + 8 + 18 + 2 + 32 + 8);
 }
 
+void StyleCard::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
 void StyleCard::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -131,6 +159,12 @@ AccentSwatch::AccentSwatch(AccentEntry accent, QString name, bool selected, Acti
   setLabel(name);
   setAction(std::move(action));
   setFixedSize(40, 40);
+}
+
+void AccentSwatch::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
 }
 
 const AccentColours& AccentSwatch::shownVariant() const {
@@ -301,7 +335,9 @@ void BrushSourceTile::paintEvent(QPaintEvent*) {
 BrushCandidateRow::BrushCandidateRow(Options options, QWidget* parent) : HoverArea(parent), options_(std::move(options)) {
   setLabel(options_.name);
   setAction(options_.action);
-  setMinimumHeight(8 + 40 + 8 + 6 + (options_.warning.isEmpty() ? 0 : 8));
+  // The padded box holds the taller of the 40 px preview and the text column; 6 below it.
+  const CandidateColumn column = candidateColumn(options_.name, options_.sizeText, options_.warning);
+  setMinimumHeight(int(std::ceil(kCandidateTop + std::max(40.0, column.height) + kCandidateBottom + kCandidateBelow)));
   if (!options_.warning.isEmpty()) {
     // The warning line carries the notes as its hover tip.
     warning_ = new QWidget(this);
@@ -311,14 +347,18 @@ BrushCandidateRow::BrushCandidateRow(Options options, QWidget* parent) : HoverAr
 }
 
 void BrushCandidateRow::resizeEvent(QResizeEvent*) {
-  if (warning_) warning_->setGeometry(10 + 18 + 12 + 170 + 12, height() - 6 - 8 - 16, width() - 240, 16);
+  if (!warning_) return;
+  const CandidateColumn column = candidateColumn(options_.name, options_.sizeText, options_.warning);
+  const double top = (height() - kCandidateBelow) / 2 - column.height / 2 + column.warning;
+  warning_->setGeometry(QRectF(kCandidateTextLeft, top, std::max(0.0, width() - 12 - kCandidateTextLeft), column.warningHeight)
+                            .toAlignedRect());
 }
 
 void BrushCandidateRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -6);
+  const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -kCandidateBelow);
   BoxDecoration d;
   d.fill = faceHovered() ? pal.hover : pal.surface;
   d.radius = CornerRadii::all(10);
@@ -333,18 +373,19 @@ void BrushCandidateRow::paintEvent(QPaintEvent*) {
     target.moveCenter(frame.center());
     p.drawImage(target, options_.preview);
   }
-  const double x = frame.right() + 12, room = box.right() - 12 - x;
-  const TextStyle ns = kitTextStyle(13.5, 600, pal.ink);
-  const TextStyle ss = kitTextStyle(12, 400, pal.muted);
-  double y = box.top() + 8;
-  drawText(p, QPointF(x, y), elidedLine(options_.name, ns, room), ns);
-  y += measureText(options_.name, ns).height() + 2;
-  drawText(p, QPointF(x, y), options_.sizeText, ss);
+  // The text column is centred on the row, as the check mark and the preview are.
+  const CandidateColumn column = candidateColumn(options_.name, options_.sizeText, options_.warning);
+  const double x = kCandidateTextLeft, room = box.right() - 12 - x;
+  const double top = box.center().y() - column.height / 2;
+  const TextStyle ns = candidateNameStyle(pal.ink);
+  drawText(p, QPointF(x, top), elidedLine(options_.name, ns, room), ns);
+  drawText(p, QPointF(x, top + column.size), options_.sizeText, candidateSizeStyle(pal.muted));
   if (!options_.warning.isEmpty()) {
-    y += measureText(options_.sizeText, ss).height() + 3;
-    paintIcon(p, QRectF(x, y, 13, 13), QStringLiteral("alerte"), 13, pal.warning);
-    const TextStyle ws = kitTextStyle(11.5, 400, pal.muted);
-    drawText(p, QPointF(x + 18, y), elidedLine(options_.warning, ws, room - 18), ws);
+    const TextStyle ws = candidateWarningStyle(pal.muted);
+    const QString shown = elidedLine(options_.warning, ws, room - 18);
+    const double line = top + column.warning;
+    paintIcon(p, QRectF(x, line + (column.warningHeight - 13) / 2, 13, 13), QStringLiteral("alerte"), 13, pal.warning);
+    drawText(p, QPointF(x + 18, line + (column.warningHeight - measureText(shown, ws).height()) / 2), shown, ws);
   }
 }
 

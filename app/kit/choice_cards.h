@@ -32,6 +32,9 @@ class StyleCard : public PressableArea {
   Q_OBJECT
  public:
   StyleCard(WindowStyle kind, QString name, QString hint, bool selected, Action action, QWidget* parent = nullptr);
+  WindowStyle kind() const { return kind_; }
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,6 +52,9 @@ class AccentSwatch : public PressableArea {
  public:
   AccentSwatch(AccentEntry accent, QString name, bool selected, Action action, QWidget* parent = nullptr);
   const AccentColours& shownVariant() const;
+  const QString& accentId() const { return accent_.id; }
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

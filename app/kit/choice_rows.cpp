@@ -22,6 +22,12 @@ SectionNavRow::SectionNavRow(QString icon, QString label, QString subtitle, bool
   if (isCompact()) setFixedWidth(24 + 18);
 }
 
+void SectionNavRow::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
+}
+
 BoxDecoration SectionNavRow::look() const {
   const AppPalette& p = AppPalette::current();
   const WindowStyle k = currentWindowStyle();
@@ -135,13 +141,25 @@ TextStyle chipLabelStyle(const QColor& c) {
 
 ToggleChip::ToggleChip(QString label, QString secondary, bool selected, Action action, std::optional<double> minWidth,
                        QWidget* parent)
-    : PressableArea(parent), label_(std::move(label)), secondary_(std::move(secondary)), selected_(selected) {
+    : PressableArea(parent), label_(std::move(label)), secondary_(std::move(secondary)), selected_(selected), minWidth_(minWidth) {
   setLabel(label_);
   setAction(std::move(action));
+  fitToLabel();
+  // The label's face changes with the window style, and the chip's size with it.
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { fitToLabel(); });
+}
+
+void ToggleChip::fitToLabel() {
   double w = measureText(label_, chipLabelStyle(Qt::black)).width();
   if (!secondary_.isEmpty()) w += measureText(QStringLiteral(" · ") + secondary_, kitTextStyle(12, 400, Qt::black)).width();
   const double h = std::ceil(measureText(label_, chipLabelStyle(Qt::black)).height()) + 16;
-  setFixedSize(int(std::ceil(std::max(w + 28, minWidth.value_or(0)))), int(h) + 1);
+  setFixedSize(int(std::ceil(std::max(w + 28, minWidth_.value_or(0)))), int(h) + 1);
+}
+
+void ToggleChip::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  update();
 }
 
 void ToggleChip::paintEvent(QPaintEvent*) {

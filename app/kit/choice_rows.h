@@ -22,6 +22,8 @@ class SectionNavRow : public PressableArea {
   SectionNavRow(QString icon, QString label, QString subtitle, bool selected, Action action, QWidget* parent = nullptr);
   BoxDecoration look() const;
   bool isCompact() const { return subtitle_.isEmpty(); }
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,13 +63,17 @@ class ToggleChip : public PressableArea {
  public:
   ToggleChip(QString label, QString secondary, bool selected, Action action, std::optional<double> minWidth = std::nullopt,
              QWidget* parent = nullptr);
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void fitToLabel();
   QString label_, secondary_;
   bool selected_;
+  std::optional<double> minWidth_;
   AnimatedBox box_{this, 120};
 };
 

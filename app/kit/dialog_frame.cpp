@@ -16,6 +16,7 @@
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -33,9 +34,23 @@ int shadowRoom(WindowStyle kind) {
 // A widget whose height for a width comes from a function (the dialog's column).
 class ColumnHost : public QWidget {
  public:
-  std::function<int(int)> height;
-  int heightForWidth(int w) const override { return height ? height(w) : QWidget::heightForWidth(w); }
+  std::function<int(int)> heightFor;
+  std::function<void()> resized;
+  int heightForWidth(int w) const override { return heightFor ? heightFor(w) : QWidget::heightForWidth(w); }
   bool hasHeightForWidth() const override { return true; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (resized) resized();
+  }
+};
+
+// The padded body in the dialog's scroll view. Its height is the one its width gives: the
+// minimum its layout would take from narrowest-width heights never makes it scroll.
+class BodyHost : public QWidget {
+ public:
+  QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
 };
 
 int childHeightFor(const QWidget* w, int width) {
@@ -340,7 +355,8 @@ AppDialog::AppDialog(Options o, QWidget* parent)
   if (!o.scrollable) scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setAttribute(Qt::WA_TranslucentBackground);
   scroll_->viewport()->setAutoFillBackground(false);
-  auto* padded = new QWidget;
+  useThemedScrollBars(scroll_);
+  auto* padded = new BodyHost;
   padded->setAutoFillBackground(false);
   auto* pv = new QVBoxLayout(padded);
   pv->setContentsMargins(o.bodyPadding);
@@ -354,16 +370,24 @@ AppDialog::AppDialog(Options o, QWidget* parent)
   }
   const QMargins bodyPad = o.bodyPadding;
   QWidget* body = o.body;
-  column->height = [this, bodyPad, body](int w) {
+  column->heightFor = [this, bodyPad, body](int w) {
     const int bodyWidth = w - bodyPad.left() - bodyPad.right();
     return header_->heightForWidth(w) + childHeightFor(body, bodyWidth) + bodyPad.top() + bodyPad.bottom() +
            (footer_ ? footer_->sizeHint().height() : 0);
   };
+  // A body that fits shows no scroll bar. Left to itself, the scroll view keeps a bar it once
+  // needed: the bar narrows the body, which then grows taller than the room again.
+  if (o.scrollable)
+    column->resized = [this, column] {
+      const bool fits = column->height() >= column->heightForWidth(column->width());
+      scroll_->setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    };
 }
 
 QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, const QString& message,
                                 const QString& title) {
-  co_await showAppDialog<bool>(context, [=]() -> QWidget* {
+  // Held in a local: temporaries inside a co_await expression are destroyed twice by GCC 12.
+  auto showing = showAppDialog<bool>(context, [=]() -> QWidget* {
     TextStyleOptions o;
     o.size = 14;
     o.lineHeight = 1.5;
@@ -373,11 +397,12 @@ QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, con
     ok->setOptions({closeLabel, {}, [ok] { closeDialog(ok); }, false, false});
     return new AppDialog({title, {}, {}, {}, body, {ok}, 460, QMargins(22, 0, 22, 18), true});
   });
+  co_await std::move(showing);
 }
 
 QCoro::Task<bool> showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& confirmLabel,
                                     const QString& title, const QString& message, bool destructive) {
-  const std::optional<bool> answer = co_await showAppDialog<bool>(context, [=]() -> QWidget* {
+  auto asking = showAppDialog<bool>(context, [=]() -> QWidget* {
     QWidget* body = nullptr;
     if (!message.isEmpty()) {
       TextStyleOptions o;
@@ -392,6 +417,7 @@ QCoro::Task<bool> showConfirmDialog(QWidget* context, const QString& cancelLabel
     confirm->setOptions({confirmLabel, {}, [confirm] { closeDialogWith(confirm, true); }, false, destructive});
     return new AppDialog({title, {}, {}, {}, body, {cancel, confirm}, 460, QMargins(22, 0, 22, 18), true});
   });
+  const std::optional<bool> answer = co_await std::move(asking);
   co_return answer.value_or(false);
 }
 

@@ -57,7 +57,7 @@ void BubblePreview::setInputs(Inputs inputs) {
   const QString key = keyFor(inputs.previewKey, inputs.bubbleId, inputs.sampleText);
   loader()->request(key, [inputs = std::move(inputs), pixels]() -> QCoro::Task<QImage> {
     // The engine renders bubble previews synchronously, on this thread.
-    const QByteArray bytes = engineCall25(inputs.sheet, inputs.bubbleId, inputs.style, inputs.sampleText,
+    const QByteArray bytes = engineBubblePreview(inputs.sheet, inputs.bubbleId, inputs.style, inputs.sampleText,
                                           pixels.width(), pixels.height());
     co_return previewImageFromPixels(bytes, pixels);
   });
@@ -88,7 +88,7 @@ void FontSample::render() {
   loader()->request(keyFor(*font_, sampleText_, variant_, ink),
                     [font = *font_, text = sampleText_, ink, ratio, pixels]() -> QCoro::Task<QImage> {
                       QCoro::Task<QByteArray> rendering =
-                          engineCall223(font, text, 18 * ratio, pixels.width(), pixels.height(), qint32(ink.rgba()));
+                          engineFontSample(font, text, 18 * ratio, pixels.width(), pixels.height(), qint32(ink.rgba()));
                       const QByteArray bytes = co_await std::move(rendering);
                       co_return previewImageFromPixels(bytes, pixels);
                     });

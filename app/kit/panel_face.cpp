@@ -1,6 +1,5 @@
 #include "kit/panel_face.h"
 
-#include <QPainter>
 #include <QWidget>
 
 #include "kit/outset_shadow.h"
@@ -8,18 +7,10 @@
 
 namespace quvrel {
 
-BoxDecoration panelFace(double radius) {
-  BoxDecoration d = themedPanelDecoration(radius);
-  d.shadows.clear();
-  return d;
-}
+BoxDecoration panelFace(double radius) { return withoutShadows(themedPanelDecoration(radius)); }
 
 void castPanelShadow(QWidget* panel, double radius) {
-  new OutsetShadow(panel, QMargins(48, 40, 48, 64), [panel, radius](QPainter& p) {
-    const BoxDecoration d = themedPanelDecoration(radius);
-    const QPainterPath path = boxPath(QRectF(panel->rect()), d.radius, d.shape);
-    for (const Shadow& s : d.shadows) paintShadow(p, path, s);
-  });
+  castBoxShadows(panel, [radius] { return themedPanelDecoration(radius); });
 }
 
 }  // namespace quvrel

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "kit/kit_text.h"
-#include "kit/outset_shadow.h"
 #include "kit/svg_icon.h"
 #include "kit/theme.h"
 #include "kit/tip_bubble.h"
@@ -22,6 +21,37 @@ QEasingCurve bezier(QPointF c1, QPointF c2) {
   c.addCubicBezierSegment(c1, c2, QPointF(1, 1));
   return c;
 }
+
+QPainterPath faceCircle(const RadialItemFace* face) {
+  QPainterPath circle;
+  const double r = 25 * face->springScale();
+  circle.addEllipse(QPointF(face->pos()) + QPointF(25, 25), r, r);
+  return circle;
+}
+
+// Paints the raised shadows of the ring's items (the ink kinds' hard shadows are the faces' own);
+// it never takes the pointer.
+class RadialShadowLayer : public QWidget {
+ public:
+  RadialShadowLayer(const RadialMenu* ring, QWidget* parent) : QWidget(parent), ring_(ring) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!ring_ || isInk(currentWindowStyle())) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const RadialItemFace* face : ring_->faces()) {
+      p.setOpacity(face->shownOpacity());
+      for (const Shadow& s : raisedShadows()) paintShadow(p, faceCircle(face), s);
+    }
+  }
+
+ private:
+  QPointer<const RadialMenu> ring_;
+};
 
 }  // namespace
 
@@ -63,14 +93,6 @@ QPointF radialItemCentre(int i, int n, double a, QPointF centre) {
 RadialItemFace::RadialItemFace(IconLabelItem item, QWidget* parent) : PressableArea(parent) {
   setFixedSize(50 + 6, 50 + 6);  // room for the hard shadow
   setItem(std::move(item));
-  // The raised shadows of the other kinds reach further: the ring paints them under the face.
-  new OutsetShadow(this, shadowExtent(raisedShadows()), [this](QPainter& p) {
-    if (isInk(currentWindowStyle())) return;
-    QPainterPath circle;
-    circle.addEllipse(QPointF(25, 25), 25 * scale_, 25 * scale_);
-    p.setOpacity(opacity_ * (item_.enabled ? 1.0 : 0.38));
-    for (const Shadow& s : raisedShadows()) paintShadow(p, circle, s);
-  });
 }
 
 void RadialItemFace::setItem(IconLabelItem item) {
@@ -91,7 +113,7 @@ void RadialItemFace::paintEvent(QPaintEvent*) {
   const AppPalette& pal = AppPalette::current();
   const WindowStyle k = currentWindowStyle();
   const bool lit = isHovered() && item_.enabled;
-  p.setOpacity(opacity_ * (item_.enabled ? 1.0 : 0.38));
+  p.setOpacity(shownOpacity());
   p.translate(25, 25);
   p.scale(scale_, scale_);
   p.translate(-25, -25);
@@ -151,6 +173,8 @@ RadialMenu::RadialMenu(RadialMenuState* state, QWidget* parent) : QWidget(parent
   if (parent) {
     parent->installEventFilter(this);
     setGeometry(parent->rect());
+    shadows_ = new RadialShadowLayer(this, parent);
+    shadows_->setGeometry(parent->rect());
   }
   qApp->installEventFilter(this);
   layOut();
@@ -209,6 +233,7 @@ void RadialMenu::stateChanged() {
 void RadialMenu::layOut() {
   const bool showing = shown_.has_value();
   setVisible(showing);
+  if (shadows_) shadows_->setVisible(showing);
   if (!showing) return;
   raise();
   const double t = value();
@@ -228,6 +253,14 @@ void RadialMenu::layOut() {
   area += close_->geometry();
   area += QRect(int(shown_->x() - 120), int(shown_->y() + 78 + 25 + 12 - 14), 240, 80);
   setMask(area);
+  if (shadows_) {
+    shadows_->stackUnder(this);
+    // Where the shadows were and where they are now.
+    QRegion reach;
+    for (const RadialItemFace* face : faces_) reach += face->geometry().marginsAdded(shadowExtent(raisedShadows()));
+    shadows_->update(reach + shadowArea_);
+    shadowArea_ = reach;
+  }
   // Nothing takes the pointer while the ring folds back.
   setAttribute(Qt::WA_TransparentForMouseEvents, !opening);
   update();
@@ -247,7 +280,10 @@ void RadialMenu::paintEvent(QPaintEvent*) {
 }
 
 bool RadialMenu::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (watched == parent() && event->type() == QEvent::Resize) {
+    setGeometry(parentWidget()->rect());
+    if (shadows_) shadows_->setGeometry(parentWidget()->rect());
+  }
   // A press outside the ring's buttons closes it and goes on to its receiver.
   if (event->type() == QEvent::MouseButtonPress && shown_ && isOpening() && state_ && state_->centre()) {
     auto* w = qobject_cast<QWidget*>(watched);

@@ -62,6 +62,9 @@ class RadialItemFace : public PressableArea {
   const IconLabelItem& item() const { return item_; }
   // The ring's spring: the face's scale about its centre and its opacity.
   void setSpring(double scale, double opacity);
+  double springScale() const { return scale_; }
+  // The face's opacity, dimmed when the item is disabled.
+  double shownOpacity() const { return opacity_ * (item_.enabled ? 1.0 : 0.38); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -95,6 +98,10 @@ class RadialMenu : public QWidget {
   std::optional<QPointF> shown_;
   std::vector<RadialItemFace*> faces_;
   PressableArea* close_;
+  // Under the ring, beside it in the parent: the items' soft shadows, which the ring's mask (its
+  // buttons only, so that the rest lets the pointer through) would cut.
+  QPointer<QWidget> shadows_;
+  QRegion shadowArea_;
 };
 
 }  // namespace quvrel

@@ -15,6 +15,7 @@
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -55,7 +56,7 @@ QEasingCurve splashEaseOut() {
   return c;
 }
 
-LabelledProgress::LabelledProgress(QWidget* parent) : QWidget(parent), fraction_(240, 0.0, [this] { update(); }, this) {
+LabelledProgress::LabelledProgress(QWidget* parent) : QWidget(parent), fraction_(kMoveMs, 0.0, [this] { update(); }, this) {
   fraction_.setEasing(splashEaseOut());
   setMinimumHeight(36);
 }
@@ -109,6 +110,7 @@ SplashCard::SplashCard(QWidget* parent) : QWidget(parent) {
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(true);
+  useThemedScrollBars(scroll_);
   scroll_->viewport()->setAutoFillBackground(false);
   outer->addWidget(scroll_);
 
@@ -117,10 +119,19 @@ SplashCard::SplashCard(QWidget* parent) : QWidget(parent) {
   centre->setContentsMargins(16, 16, 16, 16);
   card_ = new QWidget(page);
   card_->setMaximumWidth(420);
-  card_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // As tall as its content at its width: a long error makes it taller, never squeezed.
+  QSizePolicy cardPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  cardPolicy.setHeightForWidth(true);
+  card_->setSizePolicy(cardPolicy);
   page->card = card_;
+  // Centred between stretches rather than by alignment: an aligned item's height would be
+  // asked for the whole page's width, not the card's.
+  auto* middle = new QHBoxLayout;
+  middle->addStretch();
+  middle->addWidget(card_);
+  middle->addStretch();
   centre->addStretch();
-  centre->addWidget(card_, 0, Qt::AlignHCenter);
+  centre->addLayout(middle);
   centre->addStretch();
 
   auto* column = new QVBoxLayout(card_);
@@ -139,7 +150,8 @@ SplashCard::SplashCard(QWidget* parent) : QWidget(parent) {
   progress_ = new LabelledProgress(card_);
   column->addWidget(progress_);
   error_ = new TextView(QString(), styleOf(13, pal.danger), card_);
-  column->addWidget(error_, 0, Qt::AlignHCenter);
+  error_->setAlignment(Qt::AlignHCenter);  // every line centred; a long error makes the card taller
+  column->addWidget(error_);
   scroll_->setWidget(page);
   page->setAutoFillBackground(false);
   setSubtitle({});

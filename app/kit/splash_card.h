@@ -25,6 +25,7 @@ QEasingCurve splashEaseOut();
 class LabelledProgress : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kMoveMs = 240;
   explicit LabelledProgress(QWidget* parent = nullptr);
   void setProgress(double progress, const QString& label);
   double target() const { return target_; }

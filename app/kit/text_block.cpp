@@ -11,11 +11,13 @@ namespace quvrel {
 namespace {
 
 // Lays the text out; returns the size and, when painter is given, draws it.
-QSizeF layOut(const QString& text, const TextStyle& style, double maxWidth, QPainter* painter, QPointF at) {
+QSizeF layOut(const QString& text, const TextStyle& style, double maxWidth, QPainter* painter, QPointF at,
+              Qt::Alignment alignment = Qt::AlignLeft) {
   const QFont font = style.font();
   QTextLayout layout(text, font);
   QTextOption option;
   option.setWrapMode(maxWidth > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setAlignment(alignment);
   layout.setTextOption(option);
   const QFontMetricsF fm(font);
   const double lineHeight = style.lineHeight ? *style.lineHeight * style.size : fm.height();
@@ -67,8 +69,9 @@ QSizeF measureText(const QString& text, const TextStyle& style, double maxWidth)
   return layOut(text, style, maxWidth, nullptr, {});
 }
 
-void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth) {
-  layOut(text, style, maxWidth, &painter, topLeft);
+void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth,
+              Qt::Alignment alignment) {
+  layOut(text, style, maxWidth, &painter, topLeft, alignment);
 }
 
 }  // namespace quvrel
@@ -102,9 +105,14 @@ QSize TextView::sizeHint() const {
   return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
+void TextView::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment;
+  update();
+}
+
 void TextView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  drawText(p, QPointF(0, 0), text_, style_, width());
+  drawText(p, QPointF(0, 0), text_, style_, width(), alignment_);
 }
 
 }  // namespace quvrel

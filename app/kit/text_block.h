@@ -18,9 +18,11 @@ QString singleLine(const QString& text);
 // One line of the text, cut with an ellipsis to the width.
 QString elidedLine(const QString& text, const TextStyle& style, double width);
 
-// A paragraph laid out in a text style, wrapped at a maximum width (no wrap when <= 0).
+// A paragraph laid out in a text style, wrapped at a maximum width (no wrap when <= 0); its
+// lines are aligned within that width.
 QSizeF measureText(const QString& text, const TextStyle& style, double maxWidth = 0);
-void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth = 0);
+void drawText(QPainter& painter, QPointF topLeft, const QString& text, const TextStyle& style, double maxWidth = 0,
+              Qt::Alignment alignment = Qt::AlignLeft);
 
 }  // namespace quvrel
 
@@ -35,7 +37,9 @@ class TextView : public QWidget {
   TextView(const QString& text, const TextStyle& style, QWidget* parent = nullptr);
   void setText(const QString& text);
   void setStyle(const TextStyle& style);
+  void setAlignment(Qt::Alignment alignment);
   const QString& text() const { return text_; }
+  const TextStyle& style() const { return style_; }
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
   QSize sizeHint() const override;
@@ -46,6 +50,7 @@ class TextView : public QWidget {
  private:
   QString text_;
   TextStyle style_;
+  Qt::Alignment alignment_ = Qt::AlignLeft;
 };
 
 }  // namespace quvrel

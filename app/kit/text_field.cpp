@@ -13,6 +13,7 @@
 #include "kit/paint_box.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -81,6 +82,7 @@ AppTextField::AppTextField(Options options, QWidget* parent) : QWidget(parent), 
   } else {
     lines_ = new QPlainTextEdit(this);
     lines_->setFrameShape(QFrame::NoFrame);
+    useThemedScrollBars(lines_);
     lines_->viewport()->setAutoFillBackground(false);
     connect(lines_, &QPlainTextEdit::textChanged, this, [this] { edited(); });
     lines_->installEventFilter(this);

@@ -87,8 +87,7 @@ TipBubbleLayout layoutTipBubble(const TipBubbleContent& c, WindowStyle kind, dou
   double capsWidth = 0, capsHeight = 0;
   const QSizeF plus = measureText(QStringLiteral("+"), plusStyle());
   for (int i = 0; i < out.keys.size(); ++i) {
-    const QSizeF t = measureText(out.keys[i], tipKeyCapStyle());
-    const QSizeF cap(std::max(kCapMinWidth, t.width() + 2 * kCapPadX), t.height() + 2 * kCapPadY + 1);
+    const QSizeF cap = KeyCapPainter::sizeFor(out.keys[i]);
     capSizes.push_back(cap);
     capsWidth += cap.width() + (i > 0 ? plus.width() + 2 * kPlusGap : 0);
     capsHeight = std::max(capsHeight, cap.height());
@@ -121,26 +120,42 @@ TipBubbleLayout layoutTipBubble(const TipBubbleContent& c, WindowStyle kind, dou
   return out;
 }
 
-void TipBubblePainter::paint(QPainter& p, QSizeF size) const {
-  ThemedSurfacePainter{kind, CardTail{side, anchor}}.paint(p, size);
-  const TipBubbleLayout l = layoutTipBubble(content, kind, maxWidth);
+QSizeF KeyCapPainter::sizeFor(const QString& key) {
+  const QSizeF t = measureText(key, tipKeyCapStyle());
+  return {std::max(kCapMinWidth, t.width() + 2 * kCapPadX), t.height() + 2 * kCapPadY + 1};
+}
+
+void KeyCapPainter::paint(QPainter& p, QSizeF size) const {
   const AppPalette& pal = AppPalette::current();
-  drawText(p, l.message.topLeft(), content.message, tipMessageStyle(kind), l.messageWrap);
   const bool ink = isInk(kind);
+  BoxDecoration d;
+  d.fill = ink ? pal.surface : pal.sunken;
+  const QColor edge = ink ? pal.ink : pal.lineStrong;
+  const double w = ink ? 1.2 : 1, bottom = ink ? 2.4 : 2;
+  d.border = Border{{edge, w}, {edge, w}, {edge, bottom}, {edge, w}};
+  d.radius = CornerRadii::all(capRadius(kind));
+  const QRectF cap(QPointF(0, 0), size);
+  paintBoxDecoration(p, cap, d);
+  const QSizeF t = measureText(key, tipKeyCapStyle());
+  drawText(p, QPointF(cap.center().x() - t.width() / 2, cap.top() + kCapPadY), key, tipKeyCapStyle());
+}
+
+void paintTipBubbleContent(QPainter& p, const TipBubbleContent& content, WindowStyle kind, double maxWidth) {
+  const TipBubbleLayout l = layoutTipBubble(content, kind, maxWidth);
+  drawText(p, l.message.topLeft(), content.message, tipMessageStyle(kind), l.messageWrap);
   for (size_t i = 0; i < l.keyCaps.size(); ++i) {
-    const QRectF cap = l.keyCaps[i];
-    BoxDecoration d;
-    d.fill = ink ? pal.surface : pal.sunken;
-    const QColor edge = ink ? pal.ink : pal.lineStrong;
-    const double w = ink ? 1.2 : 1, bottom = ink ? 2.4 : 2;
-    d.border = Border{{edge, w}, {edge, w}, {edge, bottom}, {edge, w}};
-    d.radius = CornerRadii::all(capRadius(kind));
-    paintBoxDecoration(p, cap, d);
-    const QSizeF t = measureText(l.keys[int(i)], tipKeyCapStyle());
-    drawText(p, QPointF(cap.center().x() - t.width() / 2, cap.top() + kCapPadY), l.keys[int(i)], tipKeyCapStyle());
+    p.save();
+    p.translate(l.keyCaps[i].topLeft());
+    KeyCapPainter{l.keys[int(i)], kind}.paint(p, l.keyCaps[i].size());
+    p.restore();
   }
   for (const QRectF& r : l.plusSigns) drawText(p, r.topLeft(), QStringLiteral("+"), plusStyle());
   if (!content.detail.isEmpty()) drawText(p, l.detail.topLeft(), content.detail, tipDetailStyle(), l.detailWrap);
+}
+
+void TipBubblePainter::paint(QPainter& p, QSizeF size) const {
+  ThemedSurfacePainter{kind, CardTail{side, anchor}}.paint(p, size);
+  paintTipBubbleContent(p, content, kind, maxWidth);
 }
 
 }  // namespace quvrel

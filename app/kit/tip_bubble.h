@@ -46,6 +46,19 @@ TextStyle tipKeyCapStyle();
 // Lays the bubble out within maxWidth (the laid-out width, margin included).
 TipBubbleLayout layoutTipBubble(const TipBubbleContent& content, WindowStyle kind, double maxWidth);
 
+// The bubble's texts and key caps as laid out, without the surface under them.
+void paintTipBubbleContent(QPainter& painter, const TipBubbleContent& content, WindowStyle kind, double maxWidth);
+
+// One key of a shortcut as a key cap: at least 18 wide, the key in a monospaced face, filled and
+// edged for the window style with a heavier bottom edge.
+struct KeyCapPainter {
+  QString key;
+  WindowStyle kind = WindowStyle::board;
+  bool operator==(const KeyCapPainter&) const = default;
+  static QSizeF sizeFor(const QString& key);
+  void paint(QPainter& painter, QSizeF size) const;
+};
+
 // The bubble: its themed surface with the pointer toward the anchor, then message, key caps and detail.
 struct TipBubblePainter {
   TipBubbleContent content;

@@ -12,7 +12,9 @@
 #include "kit/hover_tip.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
+#include "kit/panel_face.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 
 namespace quvrel {
 
@@ -101,6 +103,7 @@ bool projectTitleOverflows(const QString& title, double width) { return lineCoun
 
 ProjectTitleMark::ProjectTitleMark(std::vector<StripLayer> layers, QString title, double maximumTitleWidth, QWidget* parent)
     : QWidget(parent), title_(std::move(title)), titleWidth_(projectTitleWidth(maximumTitleWidth)) {
+  castPanelShadow(this, 13);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 5, 14, 6);
   row->setSpacing(9);
@@ -122,7 +125,7 @@ void ProjectTitleMark::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  paintBoxDecoration(p, QRectF(rect()), themedPanelDecoration(13));
+  paintBoxDecoration(p, QRectF(rect()), panelFace(13));
   TextStyleOptions wo;
   wo.family = QStringLiteral("GeistMono");
   wo.size = 10.5;
@@ -157,6 +160,7 @@ double segmentedTileRowWidth(int tiles, int dividers) {
 }
 
 SegmentedTileRow::SegmentedTileRow(std::vector<Entry> entries, double maximumWidth, QWidget* parent) : QWidget(parent) {
+  castPanelShadow(this, 15);
   auto* content = new QWidget;
   auto* row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
@@ -181,6 +185,7 @@ SegmentedTileRow::SegmentedTileRow(std::vector<Entry> entries, double maximumWid
     scroll_ = new QScrollArea(this);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useThemedScrollBars(scroll_);
     scroll_->setWidget(content);
     scroll_->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
@@ -195,7 +200,7 @@ SegmentedTileRow::SegmentedTileRow(std::vector<Entry> entries, double maximumWid
 void SegmentedTileRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paintBoxDecoration(p, QRectF(rect()), themedPanelDecoration(15));
+  paintBoxDecoration(p, QRectF(rect()), panelFace(15));
   // Dividers: a 1 px line in their 11 px slot.
   for (QWidget* w : findChildren<QWidget*>())
     if (w->size() == QSize(11, 22) && w->testAttribute(Qt::WA_TransparentForMouseEvents)) {

@@ -2,6 +2,8 @@
 
 #include "kit/appearance.h"
 
+#include <algorithm>
+
 namespace quvrel {
 
 Tween::Tween(int durationMs, QVariant initial, std::function<void()> onStep, QObject* parent)
@@ -20,10 +22,16 @@ void Tween::setTarget(const QVariant& target) {
     jumpTo(target);
     return;
   }
+  // A move that has had no frame yet (targets coming faster than frames, or a busy event loop)
+  // has still gone on: the new one starts from where the old one is by now, not from where it
+  // was last drawn.
+  if (animation_.state() == QAbstractAnimation::Running)
+    animation_.setCurrentTime(int(std::min<qint64>(started_.elapsed(), animation_.duration())));
   animation_.stop();
   animation_.setStartValue(value_);
   animation_.setEndValue(target);
   animation_.start();
+  started_.start();
 }
 
 void Tween::jumpTo(const QVariant& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QVariant>
 #include <QVariantAnimation>
@@ -25,6 +26,7 @@ class Tween : public QObject {
 
  private:
   QVariantAnimation animation_;
+  QElapsedTimer started_;  // since the running move began, as the wall clock counts it
   QVariant value_;
   QVariant target_;
   std::function<void()> onStep_;

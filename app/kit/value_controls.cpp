@@ -11,6 +11,7 @@
 
 #include "kit/animated_box.h"
 #include "kit/hex_colour.h"
+#include "kit/outset_shadow.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -31,6 +32,15 @@ HoverArea* swatchArea(const QColor& colour, std::function<void(QColor)> onPick, 
     if (onPick) onPick(colour);
   });
   return area;
+}
+
+// The sunken box that holds a selector's items.
+void paintSunkenBox(QWidget* w, double radius) {
+  QPainter p(w);
+  BoxDecoration d;
+  d.fill = AppPalette::current().sunken;
+  d.radius = CornerRadii::all(radius);
+  paintBoxDecoration(p, QRectF(w->rect()), d);
 }
 
 }  // namespace
@@ -97,6 +107,8 @@ QColor IconSegmentedControl::itemColour(int i) const {
   return lit ? AppPalette::current().ink : AppPalette::current().muted;
 }
 
+void IconSegmentedControl::paintEvent(QPaintEvent*) { paintSunkenBox(this, themeScaledSize(11)); }
+
 void IconSegmentedControl::setSelected(int index) {
   selected_ = index;
   for (HoverArea* a : items_) a->update();
@@ -133,6 +145,8 @@ TextTabSelector::TextTabSelector(QStringList items, int selected, std::function<
   }
 }
 
+void TextTabSelector::paintEvent(QPaintEvent*) { paintSunkenBox(this, themeScaledSize(9)); }
+
 void TextTabSelector::setSelected(int index) {
   selected_ = index;
   for (HoverArea* a : items_) a->update();
@@ -140,61 +154,98 @@ void TextTabSelector::setSelected(int index) {
 
 SwatchRow::SwatchRow(std::vector<QColor> colours, double height, double radius, double gap,
                      std::function<void(QColor)> onPick, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), colours_(std::move(colours)), height_(height), radius_(radius), onPick_(std::move(onPick)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(int(std::round(gap)));
-  for (const QColor& c : colours) {
-    HoverArea* area = swatchArea(c, onPick, this);
-    area->setFixedHeight(int(std::round(height)));
-    area->setFacePainter([c, radius](QPainter& p, const QRectF& r, bool, bool) {
+  build();
+}
+
+void SwatchRow::build() {
+  for (HoverArea* a : areas_) delete a;
+  areas_.clear();
+  for (int i = 0; i < int(colours_.size()); ++i) {
+    auto* area = new HoverArea(this);
+    area->setFixedHeight(int(std::round(height_)));
+    area->setFacePainter([this, i](QPainter& p, const QRectF& r, bool, bool) {
       BoxDecoration d;
-      d.fill = c;
-      d.radius = CornerRadii::all(radius);
+      d.fill = colours_.at(size_t(i));
+      d.radius = CornerRadii::all(radius_);
+      // A faint edge keeps swatches near the panel's own colour apart from it.
+      d.border = Border::all(withAlpha(AppPalette::current().ink, 0.08), 1);
       paintBoxDecoration(p, r, d);
     });
-    row->addWidget(area, 1);
+    layout()->addWidget(area);
+    static_cast<QHBoxLayout*>(layout())->setStretchFactor(area, 1);
+    areas_.push_back(area);
+  }
+  setColours(colours_);
+}
+
+void SwatchRow::setColours(std::vector<QColor> colours) {
+  const bool rebuild = colours.size() != areas_.size();
+  colours_ = std::move(colours);
+  if (rebuild) {
+    build();
+    return;
+  }
+  for (int i = 0; i < int(colours_.size()); ++i) {
+    HoverArea* area = areas_[size_t(i)];
+    const QColor c = colours_[size_t(i)];
+    const QString hex = colorToHex(c);
+    area->setLabel(hex);
+    area->setTip(hex);
+    area->setAction([c, pick = onPick_] {
+      if (pick) pick(c);
+    });
+    area->update();
   }
 }
 
 double swatchCellSize(double width) { return (width - 35) / 8; }
+
+namespace {
+
+// Room past a cell for the current colour's ring (spread 3.5) and a hovered face's growth.
+constexpr int kSwatchRoom = 5;
+
+}  // namespace
 
 SwatchGrid::SwatchGrid(std::vector<QColor> colours, QColor current, std::function<void(QColor)> onPick, QWidget* parent)
     : QWidget(parent), colours_(std::move(colours)), current_(current) {
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
-  for (int i = 0; i < int(colours_.size()); ++i) {
-    const QColor c = colours_[i];
+  for (const QColor& c : colours_) {
     HoverArea* area = swatchArea(c, onPick, this);
-    auto* scale = new Tween(120, 1.0, [area] { area->update(); }, area);
+    auto* scale = new Tween(120, 1.0, [this] { repaintAll(); }, area);
     area->setHoverCallback([scale](bool in) { scale->setTarget(in ? 1.08 : 1.0); });
-    area->setFacePainter([this, i, c, scale](QPainter& p, const QRectF& r, bool, bool) {
-      const double s = scale->value().toDouble();
-      const double cell = swatchCellSize(width());
-      QRectF face(QPointF(0, 0), QSizeF(cell, cell));
-      face.moveCenter(r.center());
-      p.translate(r.center());
-      p.scale(s, s);
-      p.translate(-r.center());
-      BoxDecoration d;
-      d.fill = c;
-      d.radius = CornerRadii::all(themeScaledSize(7));
-      d.border = Border::all(withAlpha(AppPalette::current().ink, 0.1), 1);
-      if (isMarked(i))
-        d.shadows = {Shadow{AppPalette::current().accent, {0, 0}, 0, 3.5}, Shadow{AppPalette::current().surface, {0, 0}, 0, 2}};
-      paintBoxDecoration(p, face, d);
-    });
     cells_.push_back(area);
     scales_.push_back(scale);
   }
+  // The grid paints its cells inside its box; the parent paints what reaches past it.
+  const QMargins room(kSwatchRoom, kSwatchRoom, kSwatchRoom, kSwatchRoom);
+  outside_ = new OutsetShadow(this, room, [this, room](QPainter& p) {
+    p.setClipRegion(QRegion(rect().marginsAdded(room)).subtracted(QRegion(rect())));
+    paintCells(p);
+  });
+}
+
+QRectF SwatchGrid::cellRect(int i) const {
+  const double cell = swatchCellSize(width());
+  return QRectF((i % 8) * (cell + 5), (i / 8) * (cell + 5), cell, cell);
 }
 
 bool SwatchGrid::isMarked(int index) const { return colours_.at(size_t(index)).rgba() == current_.rgba(); }
 
 void SwatchGrid::setCurrent(QColor current) {
   current_ = current;
-  for (HoverArea* a : cells_) a->update();
+  repaintAll();
+}
+
+void SwatchGrid::repaintAll() {
+  update();
+  if (outside_) outside_->refresh();
 }
 
 int SwatchGrid::heightForWidth(int width) const {
@@ -204,12 +255,31 @@ int SwatchGrid::heightForWidth(int width) const {
 }
 
 void SwatchGrid::resizeEvent(QResizeEvent*) {
-  const double cell = swatchCellSize(width());
-  // Each area is a little larger than its cell so the ring and the hover growth are not clipped.
-  const int room = 5;
+  for (int i = 0; i < int(cells_.size()); ++i) cells_[i]->setGeometry(cellRect(i).toAlignedRect());
+}
+
+void SwatchGrid::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  paintCells(p);
+}
+
+void SwatchGrid::paintCells(QPainter& p) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  const AppPalette& pal = AppPalette::current();
   for (int i = 0; i < int(cells_.size()); ++i) {
-    const double x = (i % 8) * (cell + 5), y = (i / 8) * (cell + 5);
-    cells_[i]->setGeometry(QRectF(x - room, y - room, cell + 2 * room, cell + 2 * room).toAlignedRect());
+    const QRectF face = cellRect(i);
+    const double s = scales_[size_t(i)]->value().toDouble();
+    p.save();
+    p.translate(face.center());
+    p.scale(s, s);
+    p.translate(-face.center());
+    BoxDecoration d;
+    d.fill = colours_[size_t(i)];
+    d.radius = CornerRadii::all(themeScaledSize(7));
+    d.border = Border::all(withAlpha(pal.ink, 0.1), 1);
+    if (isMarked(i)) d.shadows = {Shadow{pal.accent, {0, 0}, 0, 3.5}, Shadow{pal.surface, {0, 0}, 0, 2}};
+    paintBoxDecoration(p, face, d);
+    p.restore();
   }
 }
 
@@ -225,12 +295,16 @@ void GradientTrackPainter::paint(QPainter& p, QSizeF size) const {
   QPainterPath bar;
   bar.addRoundedRect(track, 5, 5);
   p.fillPath(bar, g);
-  p.strokePath(bar, QPen(QColor(0x1C, 0x19, 0x17, 26), 1));
+  // The border is a hairline just inside the track's edge, in the theme's ink so that a dark track
+  // still has an edge on a dark panel.
+  QPainterPath edge;
+  edge.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+  p.strokePath(edge, QPen(withAlpha(AppPalette::current().ink, 26 / 255.0), 0));
   const QPointF thumb(8 + value * (w - 16), h / 2);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(0x1C, 0x19, 0x17, 153), 1));
   p.drawEllipse(thumb, 9, 9);
-  p.setPen(QPen(AppPalette::current().surface, 2));
+  p.setPen(QPen(kMarkerRing, 2));
   p.drawEllipse(thumb, 7.5, 7.5);
   p.restore();
 }
@@ -238,6 +312,11 @@ void GradientTrackPainter::paint(QPainter& p, QSizeF size) const {
 GradientSlider::GradientSlider(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
   setFixedHeight(28);
   setMinimumWidth(120);
+}
+
+void GradientSlider::setOptions(Options options) {
+  options_ = std::move(options);
+  update();
 }
 
 void GradientSlider::setValue(double value, const QString& valueText) {

@@ -14,10 +14,8 @@
 
 namespace quvrel {
 
-namespace {
-
-MenuEntry entry(const UiText& texts, const char* key, const char* icon, const char* shortcut,
-                std::function<void()> action) {
+MenuEntry textMenuEntry(const UiText& texts, const char* key, const char* icon, const char* shortcut,
+                        std::function<void()> action) {
   MenuEntry e;
   e.label = texts.text(QString::fromUtf8(key));
   e.icon = QString::fromUtf8(icon);
@@ -26,19 +24,17 @@ MenuEntry entry(const UiText& texts, const char* key, const char* icon, const ch
   return e;
 }
 
-}  // namespace
-
 QStringList documentMenuTitleKeys(bool isDrawing) {
   return {"menu_file", "menu_edit", isDrawing ? "menu_sheet" : "menu_page", "menu_layer", "menu_view", "menu_help"};
 }
 
 std::vector<MenuEntry> helpMenuEntries(const UiText& texts, const HelpMenuActions& a) {
-  return {entry(texts, "help_menu", "aide", "F1", a.openHelp),
-          entry(texts, "menu_shortcuts", "texte", "", a.toggleShortcuts),
-          entry(texts, "bug_menu", "crayon", "", a.openBugReport),
-          entry(texts, "help_contact", "lien", "", a.openContactPage),
+  return {textMenuEntry(texts, "help_menu", "aide", "F1", a.openHelp),
+          textMenuEntry(texts, "menu_shortcuts", "texte", "", a.toggleShortcuts),
+          textMenuEntry(texts, "bug_menu", "crayon", "", a.openBugReport),
+          textMenuEntry(texts, "help_contact", "lien", "", a.openContactPage),
           MenuEntry::separatorItem(),
-          entry(texts, "menu_about", "aide", "", a.openAbout)};
+          textMenuEntry(texts, "menu_about", "aide", "", a.openAbout)};
 }
 
 QString contactPageAddress(const QString& serviceBase, const QString& language) {

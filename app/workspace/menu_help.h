@@ -23,6 +23,11 @@ QUVREL_ENUM(HelpActionKind, "_ActionKind", report, shortcutsPanel)
 // One row of a drop-down menu of the menu bar: the kit's menu row.
 using MenuEntry = MenuItem;
 
+// A menu bar entry labelled by its text key, with its icon, its shortcut as the keys are named in
+// the language ("" for none) and its action.
+MenuEntry textMenuEntry(const UiText& texts, const char* key, const char* icon, const char* shortcut,
+                        std::function<void()> action);
+
 // The text keys of the menu bar's six titles; the third names the sheet of a single drawing, or
 // the pages of an album.
 QStringList documentMenuTitleKeys(bool isDrawing);

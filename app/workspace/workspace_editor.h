@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -116,6 +117,8 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual QList<double> viewMatrix() const = 0;  // a, b, c, d, e, f: sheet to view
   virtual void resetView() = 0;
   virtual void fitView() = 0;
+  // The part of the canvas the sheet is fitted into, free of the workspace's rails and panels.
+  virtual void setFitArea(const QRectF& area) { Q_UNUSED(area); }
   virtual bool quickRingOpen() const = 0;
   virtual void closeQuickRing() = 0;
 

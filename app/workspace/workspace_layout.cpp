@@ -196,4 +196,23 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
   return out;
 }
 
+QRectF workspaceFreeArea(const WorkspaceLayout& l, QSizeF area) {
+  double left = 0, top = 0, right = area.width(), bottom = area.height();
+  for (const PlacedPart* p : {&l.homeButton, &l.title, &l.rail, &l.saveButton})
+    if (p->shown) top = std::max(top, p->box.bottom());
+  // A part along a side takes that side, up to its inner edge.
+  const auto side = [&](const PlacedPart& p) {
+    if (!p.shown || p.box.isEmpty()) return;
+    if (p.box.center().x() < area.width() / 2)
+      left = std::max(left, p.box.right());
+    else
+      right = std::min(right, p.box.left());
+  };
+  side(l.brushStrip);
+  side(l.colourStrip);
+  if (l.sidePanel == Panel::layers || l.sidePanel == Panel::settings || l.sidePanel == Panel::bubble) side(l.sidePanelBox);
+  const QRectF free(QPointF(left, top), QPointF(right, bottom));
+  return free.isValid() ? free : QRectF(QPointF(0, 0), area);
+}
+
 }  // namespace quvrel

@@ -110,4 +110,9 @@ std::optional<QPointF> bubbleAnchorPlace(const std::optional<BubbleBox>& bubble,
 // The whole layout of the drawing workspace for one size and state; a pure function.
 WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& input);
 
+// The part of the workspace that the sheet can show in, free of the top row and rail, the strips
+// along the sides and a side panel docked on a side (popovers and small floating windows come and
+// go over the sheet and are not counted); the whole area while the interface is hidden.
+QRectF workspaceFreeArea(const WorkspaceLayout& layout, QSizeF area);
+
 }  // namespace quvrel

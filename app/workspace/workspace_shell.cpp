@@ -399,6 +399,7 @@ void WorkspaceShell::refresh() {
   WorkspaceLayoutInput measured = in;
   measured.sizes.brushStrip = QSizeF(toolRail_->sizeHint());
   layout_ = computeWorkspaceLayout(measured);
+  editor_->setFitArea(workspaceFreeArea(layout_, measured.area));
 
   // A change of hand puts the strips on their new side at once instead of sliding them across.
   const bool handChanged = laidOutLeftHanded_ && *laidOutLeftHanded_ != in.leftHanded;

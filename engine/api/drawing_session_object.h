@@ -11,8 +11,8 @@
 namespace quvrel::engine {
 
 // What a DrawingSession handle holds: one sheet with its marking tools. Synchronous calls from
-// the UI thread and asynchronous ones on the workers reach the same object, so every call holds
-// its lock for as long as it touches the sheet.
+// the UI thread and asynchronous ones on the workers reach the same object, so the dispatch holds
+// its lock around every function on the sheet (the interface table's "lock" line).
 class DrawingSessionObject {
  public:
   explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session);
@@ -27,10 +27,7 @@ class DrawingSessionObject {
   // Pointer positions arrive in canvas pixels; marks are made in sheet pixels.
   PointF toSheet(float x, float y) const { return session_->view().canvasToSheet({x, y}); }
 
-  // Opens one history step on the current layer for a mark; nullptr (and no step) when the
-  // layer is hidden, locked or missing. Whatever mark was under way is kept first.
-  PaintSurface* beginMark();
-  // Closes the mark's step.
+  // Closes the step of the mark under way (one that a MarkScope left open).
   void endMark();
   // Keeps whatever mark is under way and closes its step: layer changes, undo and saving must
   // not slip into the middle of a stroke.
@@ -41,11 +38,39 @@ class DrawingSessionObject {
   const CompositeSource& composite() const { return *composite_; }
 
  private:
+  friend class MarkScope;
+  // Opens one history step on the current layer for a mark; nullptr (and no step) when the
+  // layer is hidden, locked or missing. Whatever mark was under way is kept first.
+  PaintSurface* beginMark();
+
   std::mutex mutex_;
   std::unique_ptr<DrawingSession> session_;
   MarkTools tools_;
   std::unique_ptr<CompositeSource> composite_;
   bool markOpen_ = false;
+};
+
+// One mark's history step on the sheet's current layer, opened for the length of a scope and
+// closed when it ends, however it ends, unless the mark goes on in later calls (a stroke's moves,
+// a gradient's drags): then keepOpen() leaves the step to the call that ends the gesture.
+class MarkScope {
+ public:
+  explicit MarkScope(DrawingSessionObject& sheet) : sheet_(sheet), layer_(sheet.beginMark()) {}
+  MarkScope(const MarkScope&) = delete;
+  MarkScope& operator=(const MarkScope&) = delete;
+  ~MarkScope() {
+    if (layer_ && !kept_) sheet_.endMark();
+  }
+
+  // The layer to mark; null when it takes no paint (and no step was opened).
+  PaintSurface* layer() const { return layer_; }
+  explicit operator bool() const { return layer_ != nullptr; }
+  void keepOpen() { kept_ = true; }
+
+ private:
+  DrawingSessionObject& sheet_;
+  PaintSurface* layer_;
+  bool kept_ = false;
 };
 
 }  // namespace quvrel::engine

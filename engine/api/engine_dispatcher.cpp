@@ -68,7 +68,7 @@ void submitAsyncCall(std::int32_t id, std::int64_t port, std::uint8_t* arguments
     freeBuffer(arguments);
     QvxPostFn post = postFunction.load(std::memory_order_acquire);
     if (!post || shutDown.load()) return;
-    const QvxMessage message{0, 0, reply.data(), static_cast<std::int32_t>(reply.size())};
+    const QvxMessage message{abi::kReplyMessage, 0, reply.data(), static_cast<std::int32_t>(reply.size())};
     post(port, &message);
   };
   if (shutDown.load() || !pool().submit(job)) freeBuffer(arguments);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "api/engine_abi.h"
+#include "abi/engine_abi.h"
 
 namespace quvrel::engine {
 

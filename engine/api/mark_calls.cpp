@@ -22,161 +22,132 @@ using Session = std::shared_ptr<DrawingSessionObject>;
   throw EngineError(errors::kLayerHidden);
 }
 
-void endGesture(const Session& sheet) {
-  auto guard = sheet->lock();
-  sheet->settleMarks();
+// Opens the mark of a gesture that goes on in later calls; its step stays open when begin()
+// starts the gesture on the layer.
+template <typename Begin>
+bool beginGesture(DrawingSessionObject& sheet, Begin begin) {
+  MarkScope mark(sheet);
+  if (!mark || !begin(*mark.layer())) return false;
+  mark.keepOpen();
+  return true;
 }
 
 }  // namespace
 
 bool engineBeginStroke(const Session& sheet, float x, float y, float pressure) {
-  auto guard = sheet->lock();
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) return false;
   const PointF p = sheet->toSheet(x, y);
-  if (sheet->tools().beginStroke(*layer, false, float(p.x), float(p.y), pressure)) return true;
-  sheet->endMark();
-  return false;
+  return beginGesture(*sheet, [&](PaintSurface& layer) {
+    return sheet->tools().beginStroke(layer, false, float(p.x), float(p.y), pressure);
+  });
 }
 
 void engineStrokeTo(const Session& sheet, float x, float y, float pressure) {
-  auto guard = sheet->lock();
   if (sheet->tools().brushes().gesture() != BrushEngine::Gesture::stroke) return;
   const PointF p = sheet->toSheet(x, y);
   sheet->tools().strokeTo(float(p.x), float(p.y), pressure);
 }
 
 bool engineBeginStamp(const Session& sheet) {
-  auto guard = sheet->lock();
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) return false;
-  if (sheet->tools().beginStamp(*layer, false)) return true;
-  sheet->endMark();
-  return false;
+  return beginGesture(*sheet, [&](PaintSurface& layer) { return sheet->tools().beginStamp(layer, false); });
 }
 
 void engineStampDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y) {
-  auto guard = sheet->lock();
   if (sheet->tools().brushes().gesture() != BrushEngine::Gesture::stamp) return;
   const PointF a = sheet->toSheet(xOfStart, yOfStart), b = sheet->toSheet(x, y);
   sheet->tools().stampDrag(float(a.x), float(a.y), float(b.x), float(b.y));
 }
 
 bool engineBeginShape(const Session& sheet, const std::string& shapeKind, const ShapeSettings& shapeSettings) {
-  auto guard = sheet->lock();
   MarkTools& tools = sheet->tools();
   // Begun again mid-shape (Shift pressed or released): the same mark goes on with the new settings.
   if (tools.brushes().gesture() == BrushEngine::Gesture::shape && sheet->markOpen()) {
     PaintSurface* layer = sheet->session().currentSurface();
     return layer && tools.beginShape(*layer, false, shapeKind, shapeSettings);
   }
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) return false;
-  if (tools.beginShape(*layer, false, shapeKind, shapeSettings)) return true;
-  sheet->endMark();
-  return false;
+  return beginGesture(*sheet,
+                      [&](PaintSurface& layer) { return tools.beginShape(layer, false, shapeKind, shapeSettings); });
 }
 
 void engineShapeDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y) {
-  auto guard = sheet->lock();
   if (sheet->tools().brushes().gesture() != BrushEngine::Gesture::shape) return;
   const PointF a = sheet->toSheet(xOfStart, yOfStart), b = sheet->toSheet(x, y);
   sheet->tools().shapeDrag(float(a.x), float(a.y), float(b.x), float(b.y));
 }
 
-void engineEndShape(const Session& sheet) { endGesture(sheet); }
-void engineEndStamp(const Session& sheet) { endGesture(sheet); }
-void engineCall38(const Session& sheet) { endGesture(sheet); }
-void engineSelectionCall57(const Session& sheet) { endGesture(sheet); }
-void engineSelectionCall58(const Session& sheet) { endGesture(sheet); }
-void engineSelectionCall59(const Session& sheet) { endGesture(sheet); }
+void engineEndShape(const Session& sheet) { sheet->settleMarks(); }
+void engineEndStamp(const Session& sheet) { sheet->settleMarks(); }
+void engineStopStroke(const Session& sheet) { sheet->settleMarks(); }
+void engineFinishShape(const Session& sheet) { sheet->settleMarks(); }
+void engineFinishStamp(const Session& sheet) { sheet->settleMarks(); }
+void engineEndStroke(const Session& sheet) { sheet->settleMarks(); }
 
 void engineBeginGradient(const Session& sheet) {
-  auto guard = sheet->lock();
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) refuseLayer(sheet->session());
-  sheet->tools().beginGradient(*layer, false);
+  MarkScope mark(*sheet);
+  if (!mark) refuseLayer(sheet->session());
+  sheet->tools().beginGradient(*mark.layer(), false);
+  mark.keepOpen();  // the drags preview it; committing or stopping it closes the step
 }
 
 void engineGradientDrag(const Session& sheet, float xOfStart, float yOfStart, float x, float y,
                         const GradientSettings& gradientSettings) {
-  auto guard = sheet->lock();
   if (!sheet->markOpen()) return;
   const PointF a = sheet->toSheet(xOfStart, yOfStart), b = sheet->toSheet(x, y);
   sheet->tools().gradientDrag(float(a.x), float(a.y), float(b.x), float(b.y), gradientSettings);
 }
 
 bool engineCommitPreview(const Session& sheet) {
-  auto guard = sheet->lock();
   const bool kept = sheet->tools().commitPreview();
   sheet->endMark();
   return kept;
 }
 
 // A gradient abandoned: its preview goes and the layer is as it was.
-void engineSessionCall33(const Session& sheet) {
-  auto guard = sheet->lock();
+void engineStopGradient(const Session& sheet) {
   sheet->tools().stopGradient();
   sheet->endMark();
 }
 
 bool engineFill(const Session& sheet, float x, float y, const FillSettings& fillSettings) {
-  auto guard = sheet->lock();
-  PaintSurface* layer = sheet->beginMark();
-  if (!layer) refuseLayer(sheet->session());
+  MarkScope mark(*sheet);
+  if (!mark) refuseLayer(sheet->session());
   const PointF p = sheet->toSheet(x, y);
-  try {
-    const FillResult result =
-        sheet->tools().fill(*layer, false, &sheet->composite(), float(p.x), float(p.y), fillSettings);
-    sheet->endMark();
-    return result.filled;
-  } catch (...) {
-    sheet->endMark();
-    throw;
-  }
+  return sheet->tools().fill(*mark.layer(), false, &sheet->composite(), float(p.x), float(p.y), fillSettings).filled;
 }
 
 std::optional<std::uint32_t> enginePickColour(const Session& sheet, float x, float y, bool flag) {
   (void)flag;  // the composite is always what is sampled
-  auto guard = sheet->lock();
   const PointF p = sheet->toSheet(x, y);
   return MarkTools::pickColour(sheet->composite(), float(p.x), float(p.y));
 }
 
-void engineCall108(const Session& sheet, const BrushSettings& brush) {
-  auto guard = sheet->lock();
+void engineSetBrush(const Session& sheet, const BrushSettings& brush) {
   // An id the engine does not know is kept and drawn with the plain round brush.
   sheet->tools().setBrush(brush);
 }
 
 bool engineIsStampBrush(const Session& sheet) {
-  auto guard = sheet->lock();
   return sheet->tools().isStampBrush();
 }
 
 // The cursor ring is drawn in canvas pixels.
-float engineReadDouble17(const Session& sheet) {
-  auto guard = sheet->lock();
+float engineBrushCursorSize(const Session& sheet) {
   return float(sheet->tools().brushCursorSize() * sheet->session().view().zoom());
 }
 
 void engineSetHand(const Session& sheet, const HandSettings& handSettings) {
-  auto guard = sheet->lock();
   sheet->tools().setHand(handSettings);
 }
 
-void engineLetteringCall116(const Session& sheet, float x, float y) {
-  auto guard = sheet->lock();
+void engineSetPenTilt(const Session& sheet, float x, float y) {
   sheet->tools().setPenTilt(x, y);
 }
 
 void engineSetSymmetry(const Session& sheet, std::int32_t symmetryMode) {
-  auto guard = sheet->lock();
   sheet->tools().setSymmetry(symmetryMode);
 }
 
 std::optional<BrushSettings> engineBrushDefaults(const std::string& brushId) { return brushDefaults(brushId); }
-std::vector<std::string> engineIdList269() { return brushIds(); }
-std::vector<std::string> engineIdList270() { return screentoneIds(); }
+std::vector<std::string> engineBrushIds() { return brushIds(); }
+std::vector<std::string> engineScreentoneIds() { return screentoneIds(); }
 
 }  // namespace quvrel::engine

@@ -1,6 +1,7 @@
 // The project's engine functions: creating, opening and saving project files, the project's
-// records, its pages, and the drawing sessions of its panels. Each holds the project's lock; a
-// panel's sheet is read under its own lock only for as long as it takes to copy its layers.
+// records, its pages, and the drawing sessions of its panels. The dispatch holds the project's
+// lock around each; storing a panel reads its sheet under the sheet's own lock only for as long as
+// it takes to copy its layers.
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
 #include "api/project_object.h"
@@ -30,7 +31,6 @@ ProjectRef engineCreateDrawing(const std::string& path, const std::string& title
 
 ProjectRef engineCreateFromSheet(const std::string& path, const std::string& title, const std::string& text,
                                  std::int32_t number, const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   return wrap(Project::createFromSheet(path, title, text, number, sheet->session()));
 }
@@ -38,54 +38,42 @@ ProjectRef engineCreateFromSheet(const std::string& path, const std::string& tit
 ProjectRef engineOpenProject(const std::string& path) { return wrap(Project::open(path)); }
 
 void engineSaveProject(const ProjectRef& project) {
-  auto guard = project->lock();
   engineSaveProject(project->project());
 }
-void engineCall193(const ProjectRef& project, const std::string& path) {
-  auto guard = project->lock();
-  engineCall193(project->project(), path);
+void engineSaveProjectAs(const ProjectRef& project, const std::string& path) {
+  engineSaveProjectAs(project->project(), path);
 }
 ProjectInfo engineProjectInfo(const ProjectRef& project) {
-  auto guard = project->lock();
   return engineProjectInfo(project->project());
 }
 void engineMarkSaved(const ProjectRef& project) {
-  auto guard = project->lock();
   engineMarkSaved(project->project());
 }
 bool engineIsDirty(const ProjectRef& project) {
-  auto guard = project->lock();
   return engineIsDirty(project->project());
 }
-void engineCall197(const ProjectRef& project, const std::string& identifier) {
-  auto guard = project->lock();
-  engineCall197(project->project(), identifier);
+void engineSetProjectUid(const ProjectRef& project, const std::string& identifier) {
+  engineSetProjectUid(project->project(), identifier);
 }
 
-std::uint64_t engineCall150(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
-  auto guard = project->lock();
-  return engineCall150(project->project(), position, layout);
+std::uint64_t engineInsertPage(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
+  return engineInsertPage(project->project(), position, layout);
 }
-std::uint64_t engineCall168(const ProjectRef& project, std::uint64_t pageId) {
-  auto guard = project->lock();
-  return engineCall168(project->project(), pageId);
+std::uint64_t engineDuplicatePage(const ProjectRef& project, std::uint64_t pageId) {
+  return engineDuplicatePage(project->project(), pageId);
 }
-void engineCall191(const ProjectRef& project, std::uint64_t pageId) {
-  auto guard = project->lock();
-  engineCall191(project->project(), pageId);
+void engineDeletePage(const ProjectRef& project, std::uint64_t pageId) {
+  engineDeletePage(project->project(), pageId);
 }
 void engineMovePage(const ProjectRef& project, std::uint64_t pageId, std::int32_t newPosition) {
-  auto guard = project->lock();
   engineMovePage(project->project(), pageId, newPosition);
 }
 
 bool enginePanelHasLayers(const ProjectRef& project, std::uint64_t panelId) {
-  auto guard = project->lock();
   return enginePanelHasLayers(project->project(), panelId);
 }
 std::shared_ptr<DrawingSessionObject> engineOpenPanelSession(const ProjectRef& project, std::uint64_t panelId,
                                                              const std::string& coloursLayerName) {
-  auto guard = project->lock();
   return std::make_shared<DrawingSessionObject>(
       engineOpenPanelSession(project->project(), panelId, coloursLayerName));
 }
@@ -95,15 +83,14 @@ void engineStorePanelSession(const ProjectRef& project, std::uint64_t panelId,
   {
     // The artist may draw on while the project is written: only the copy of the layers (shared
     // tiles) is taken under the sheet's lock.
-    auto sheetGuard = panelSession->lock();
+    const auto sheetGuard = panelSession->lock();
     panelSession->settleMarks();
     snapshot = Project::snapshot(panelSession->session());
   }
-  auto guard = project->lock();
+  const auto guard = project->lock();
   project->project().storePanelSnapshot(panelId, std::move(snapshot));
 }
 std::optional<std::vector<std::uint8_t>> engineProjectThumbnail(const ProjectRef& project, std::uint64_t id) {
-  auto guard = project->lock();
   return engineProjectThumbnail(project->project(), id);
 }
 

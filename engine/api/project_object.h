@@ -8,7 +8,8 @@
 namespace quvrel::engine {
 
 // What a ProjectHandle holds: one open project file. Saves run on the workers while the UI
-// thread asks for the project's records, so every call holds the object's lock.
+// thread asks for the project's records, so the dispatch holds the object's lock around every
+// function on the project.
 class ProjectObject {
  public:
   explicit ProjectObject(std::unique_ptr<Project> project) : project_(std::move(project)) {}

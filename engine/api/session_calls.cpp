@@ -1,6 +1,6 @@
 // The drawing session's engine functions: the sheet, its layers and tiles, the view and the
-// history. Each holds the session's lock; layer and history changes first keep any mark that is
-// under way, so a stroke is never cut in two by an undo or a new layer.
+// history. The dispatch holds the session's lock around each; layer and history changes first
+// keep any mark that is under way, so a stroke is never cut in two by an undo or a new layer.
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
 #include "core/session_functions.h"
@@ -16,160 +16,126 @@ std::shared_ptr<DrawingSessionObject> engineNewSheet(std::int32_t width, std::in
 }
 
 std::uint32_t engineCanvasWidth(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   return engineCanvasWidth(sheet->session());
 }
 std::uint32_t engineCanvasHeight(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   return engineCanvasHeight(sheet->session());
 }
 std::uint32_t engineTileSize(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   return engineTileSize(sheet->session());
 }
-std::vector<Tile> engineCall128(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  return engineCall128(sheet->session());
+std::vector<Tile> engineDirtyTiles(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  return engineDirtyTiles(sheet->session());
 }
-void engineCall90(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  engineCall90(sheet->session());
+void engineMarkAllTilesDirty(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  engineMarkAllTilesDirty(sheet->session());
 }
 
-std::uint32_t engineSelectionInfo(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
+std::uint32_t engineCurrentLayerId(const std::shared_ptr<DrawingSessionObject>& sheet) {
   return engineCurrentLayerId(sheet->session());
 }
 void engineSetCurrentLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineSetCurrentLayer(sheet->session(), layerId);
 }
 std::vector<LayerInfo> engineLayerList(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   return engineLayerList(sheet->session());
 }
-std::vector<LayerGroup> engineLayerListB(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  return engineLayerListB(sheet->session());
+std::vector<LayerGroup> engineLayerGroups(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  return engineLayerGroups(sheet->session());
 }
 std::uint32_t engineAddLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const std::string& layerName) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   return engineAddLayer(sheet->session(), layerName);
 }
 std::uint32_t engineDuplicateLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                                    const std::string& name) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   return engineDuplicateLayer(sheet->session(), layerId, name);
 }
 void engineClearLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineClearLayer(sheet->session(), layerId);
 }
 void engineRemoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineRemoveLayer(sheet->session(), layerId);
 }
 void engineSelectLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const LayerInfo& layer) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineSelectLayer(sheet->session(), layer);
 }
 void engineMergeLayerDown(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineMergeLayerDown(sheet->session(), layerId);
 }
 void engineMergeVisible(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineMergeVisible(sheet->session());
 }
 void engineMoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, std::int32_t newIndex) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineMoveLayer(sheet->session(), layerId, newIndex);
 }
 RawImage engineLayerThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                               std::int32_t longestSide) {
-  auto guard = sheet->lock();
   return engineLayerThumbnail(sheet->session(), layerId, longestSide);
 }
 void engineFinishDefaultLayers(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   engineFinishDefaultLayers(sheet->session());
 }
 
 bool engineUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   return engineUndo(sheet->session());
 }
 bool engineRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   return engineRedo(sheet->session());
 }
-bool engineStateCall31(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  return engineStateCall31(sheet->session());
+bool engineCanRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  return engineCanRedo(sheet->session());
 }
-bool engineStateCall32(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
+bool engineCanUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   // A mark under way is a step to undo as soon as it is kept.
-  return sheet->markOpen() || engineStateCall32(sheet->session());
+  return sheet->markOpen() || engineCanUndo(sheet->session());
 }
 std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
   sheet->settleMarks();
   return engineHistoryState(sheet->session());
 }
 
-ViewState engineStateCall137(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  return engineStateCall137(sheet->session());
+ViewState engineViewState(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  return engineViewState(sheet->session());
 }
-void engineSessionCall121(const std::shared_ptr<DrawingSessionObject>& sheet, float width, float height) {
-  auto guard = sheet->lock();
-  engineSessionCall121(sheet->session(), width, height);
+void engineSetViewportSize(const std::shared_ptr<DrawingSessionObject>& sheet, float width, float height) {
+  engineSetViewportSize(sheet->session(), width, height);
 }
-void engineSessionCall64(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  engineSessionCall64(sheet->session());
+void engineFitView(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  engineFitView(sheet->session());
 }
-void engineViewportCall(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float width,
-                        float height) {
-  auto guard = sheet->lock();
-  engineViewportCall(sheet->session(), x, y, width, height);
+void engineShowSheetPoint(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float width,
+                          float height) {
+  engineShowSheetPoint(sheet->session(), x, y, width, height);
 }
-void engineLetteringCall80(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
-  auto guard = sheet->lock();
-  engineLetteringCall80(sheet->session(), x, y);
+void engineViewPan(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
+  engineViewPan(sheet->session(), x, y);
 }
-void engineLetteringCall84(const std::shared_ptr<DrawingSessionObject>& sheet, float x1, float y1, float x2, float y2,
-                           float x3, float y3, float x4, float y4) {
-  auto guard = sheet->lock();
-  engineLetteringCall84(sheet->session(), x1, y1, x2, y2, x3, y3, x4, y4);
+void engineViewTwoFinger(const std::shared_ptr<DrawingSessionObject>& sheet, float x1, float y1, float x2, float y2,
+                         float x3, float y3, float x4, float y4) {
+  engineViewTwoFinger(sheet->session(), x1, y1, x2, y2, x3, y3, x4, y4);
 }
-void engineCall97(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  engineCall97(sheet->session());
+void engineResetView(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  engineResetView(sheet->session());
 }
-void engineViewCall130(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  auto guard = sheet->lock();
-  engineViewCall130(sheet->session());
+void engineMirrorView(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  engineMirrorView(sheet->session());
 }
-std::vector<float> engineCanvasCall138(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
-  auto guard = sheet->lock();
-  return engineCanvasCall138(sheet->session(), x, y);
+std::vector<float> engineViewOutline(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y) {
+  return engineViewOutline(sheet->session(), x, y);
 }
 void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, float y, float factor) {
-  auto guard = sheet->lock();
   engineZoomAt(sheet->session(), x, y, factor);
 }
 
@@ -179,7 +145,7 @@ std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSess
   int width = 0;
   int height = 0;
   {
-    auto guard = sheet->lock();
+    const auto guard = sheet->lock();
     sheet->settleMarks();
     pixels = sheet->session().compositeSheet(true);
     width = sheet->session().width();

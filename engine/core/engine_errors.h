@@ -54,4 +54,9 @@ class EngineError : public std::runtime_error {
   explicit EngineError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A project file that cannot be read as it stands, and what was found wrong in it.
+[[noreturn]] inline void damagedProject(const std::string& detail) {
+  throw EngineError(std::string(errors::kDamagedProject) + ": " + detail);
+}
+
 }  // namespace quvrel::engine

@@ -16,14 +16,14 @@ std::uint32_t layerIdOf(std::int32_t id) {
 std::uint32_t engineCanvasWidth(const DrawingSession& s) { return static_cast<std::uint32_t>(s.width()); }
 std::uint32_t engineCanvasHeight(const DrawingSession& s) { return static_cast<std::uint32_t>(s.height()); }
 std::uint32_t engineTileSize(const DrawingSession& s) { return static_cast<std::uint32_t>(s.canvasTileSize()); }
-std::vector<Tile> engineCall128(DrawingSession& s) { return s.takeDirtyTiles(); }
-void engineCall90(DrawingSession& s) { s.markAllDirty(); }
+std::vector<Tile> engineDirtyTiles(DrawingSession& s) { return s.takeDirtyTiles(); }
+void engineMarkAllTilesDirty(DrawingSession& s) { s.markAllDirty(); }
 
 std::uint32_t engineCurrentLayerId(const DrawingSession& s) { return s.currentLayerId(); }
 void engineSetCurrentLayer(DrawingSession& s, std::int32_t layerId) { s.setCurrentLayer(layerIdOf(layerId)); }
 std::vector<LayerInfo> engineLayerList(const DrawingSession& s) { return s.layerList(); }
-std::vector<LayerGroup> engineLayerListB(const DrawingSession& s) { return s.groupList(); }
-std::vector<std::string> engineIdList204() { return blendModeNames(); }
+std::vector<LayerGroup> engineLayerGroups(const DrawingSession& s) { return s.groupList(); }
+std::vector<std::string> engineBlendModes() { return blendModeNames(); }
 std::uint32_t engineAddLayer(DrawingSession& s, const std::string& name) { return s.addLayer(name); }
 std::uint32_t engineDuplicateLayer(DrawingSession& s, std::int32_t layerId, const std::string& name) {
   return s.duplicateLayer(layerIdOf(layerId), name);
@@ -55,24 +55,24 @@ void engineUpdateGroup(DrawingSession& s, const LayerGroup& group) { s.updateGro
 
 bool engineUndo(DrawingSession& s) { return s.undo(); }
 bool engineRedo(DrawingSession& s) { return s.redo(); }
-bool engineStateCall31(DrawingSession& s) { return s.canRedo(); }
-bool engineStateCall32(DrawingSession& s) { return s.canUndo(); }
+bool engineCanRedo(DrawingSession& s) { return s.canRedo(); }
+bool engineCanUndo(DrawingSession& s) { return s.canUndo(); }
 std::uint64_t engineHistoryState(DrawingSession& s) { return s.historyState(); }
 
-ViewState engineStateCall137(const DrawingSession& s) { return s.viewState(); }
-void engineSessionCall121(DrawingSession& s, float width, float height) { s.view().setViewportSize(width, height); }
-void engineSessionCall64(DrawingSession& s) { s.view().fit(); }
-void engineViewportCall(DrawingSession& s, float x, float y, float viewWidth, float viewHeight) {
+ViewState engineViewState(const DrawingSession& s) { return s.viewState(); }
+void engineSetViewportSize(DrawingSession& s, float width, float height) { s.view().setViewportSize(width, height); }
+void engineFitView(DrawingSession& s) { s.view().fit(); }
+void engineShowSheetPoint(DrawingSession& s, float x, float y, float viewWidth, float viewHeight) {
   s.view().showSheetPoint(x, y, viewWidth, viewHeight);
 }
-void engineLetteringCall80(DrawingSession& s, float dx, float dy) { s.view().panBy(dx, dy); }
-void engineLetteringCall84(DrawingSession& s, float a0x, float a0y, float b0x, float b0y, float a1x, float a1y,
-                           float b1x, float b1y) {
+void engineViewPan(DrawingSession& s, float dx, float dy) { s.view().panBy(dx, dy); }
+void engineViewTwoFinger(DrawingSession& s, float a0x, float a0y, float b0x, float b0y, float a1x, float a1y,
+                         float b1x, float b1y) {
   s.view().twoFinger({a0x, a0y}, {b0x, b0y}, {a1x, a1y}, {b1x, b1y});
 }
-void engineCall97(DrawingSession& s) { s.view().reset(); }
-void engineViewCall130(DrawingSession& s) { s.view().toggleMirror(); }
-std::vector<float> engineCanvasCall138(const DrawingSession& s, float viewWidth, float viewHeight) {
+void engineResetView(DrawingSession& s) { s.view().reset(); }
+void engineMirrorView(DrawingSession& s) { s.view().toggleMirror(); }
+std::vector<float> engineViewOutline(const DrawingSession& s, float viewWidth, float viewHeight) {
   return s.view().outline(viewWidth, viewHeight);
 }
 void engineZoomAt(DrawingSession& s, float x, float y, float factor) { s.view().zoomAt(x, y, factor); }

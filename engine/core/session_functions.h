@@ -16,15 +16,15 @@ std::uint32_t engineCanvasWidth(const DrawingSession& s);
 std::uint32_t engineCanvasHeight(const DrawingSession& s);
 std::uint32_t engineTileSize(const DrawingSession& s);
 // The canvas tiles changed since the last call.
-std::vector<Tile> engineCall128(DrawingSession& s);
+std::vector<Tile> engineDirtyTiles(DrawingSession& s);
 // Every canvas tile comes again at the next read: a canvas that attaches the session starts empty.
-void engineCall90(DrawingSession& s);
+void engineMarkAllTilesDirty(DrawingSession& s);
 
 std::uint32_t engineCurrentLayerId(const DrawingSession& s);
 void engineSetCurrentLayer(DrawingSession& s, std::int32_t layerId);
 std::vector<LayerInfo> engineLayerList(const DrawingSession& s);
-std::vector<LayerGroup> engineLayerListB(const DrawingSession& s);
-std::vector<std::string> engineIdList204();  // the blend modes offered for layers
+std::vector<LayerGroup> engineLayerGroups(const DrawingSession& s);
+std::vector<std::string> engineBlendModes();  // the blend modes offered for layers
 std::uint32_t engineAddLayer(DrawingSession& s, const std::string& name);
 std::uint32_t engineDuplicateLayer(DrawingSession& s, std::int32_t layerId, const std::string& name);
 void engineClearLayer(DrawingSession& s, std::int32_t layerId);
@@ -42,22 +42,24 @@ void engineUpdateGroup(DrawingSession& s, const LayerGroup& group);
 
 bool engineUndo(DrawingSession& s);
 bool engineRedo(DrawingSession& s);
-bool engineStateCall31(DrawingSession& s);  // redo is possible
-bool engineStateCall32(DrawingSession& s);  // undo is possible
+bool engineCanRedo(DrawingSession& s);
+bool engineCanUndo(DrawingSession& s);
 std::uint64_t engineHistoryState(DrawingSession& s);
 
 // The view.
-ViewState engineStateCall137(const DrawingSession& s);
-void engineSessionCall121(DrawingSession& s, float width, float height);  // viewport size
-void engineSessionCall64(DrawingSession& s);                              // fit the sheet in the view
-void engineViewportCall(DrawingSession& s, float x, float y, float viewWidth, float viewHeight);  // centre a sheet point
-void engineLetteringCall80(DrawingSession& s, float dx, float dy);  // pan by a canvas movement
+ViewState engineViewState(const DrawingSession& s);
+void engineSetViewportSize(DrawingSession& s, float width, float height);
+void engineFitView(DrawingSession& s);
+// Centres the sheet point (x, y) in a view of the given size.
+void engineShowSheetPoint(DrawingSession& s, float x, float y, float viewWidth, float viewHeight);
+void engineViewPan(DrawingSession& s, float dx, float dy);  // pan by a canvas movement
 // Two contacts: (a0, b0) before, (a1, b1) now, in the order the canvas sends them.
-void engineLetteringCall84(DrawingSession& s, float a0x, float a0y, float b0x, float b0y, float a1x, float a1y,
-                           float b1x, float b1y);
-void engineCall97(DrawingSession& s);       // upright and unmirrored again
-void engineViewCall130(DrawingSession& s);  // mirror
-std::vector<float> engineCanvasCall138(const DrawingSession& s, float viewWidth, float viewHeight);  // view outline
+void engineViewTwoFinger(DrawingSession& s, float a0x, float a0y, float b0x, float b0y, float a1x, float a1y,
+                         float b1x, float b1y);
+void engineResetView(DrawingSession& s);  // upright and unmirrored again
+void engineMirrorView(DrawingSession& s);
+// The corners of the visible area in sheet pixels, as x, y pairs.
+std::vector<float> engineViewOutline(const DrawingSession& s, float viewWidth, float viewHeight);
 void engineZoomAt(DrawingSession& s, float x, float y, float factor);
 
 }  // namespace quvrel::engine

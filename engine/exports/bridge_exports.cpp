@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
-#include "api/engine_abi.h"
+#include "abi/engine_abi.h"
 #include "api/engine_dispatcher.h"
 #include "api/handle_registry.h"
 #include "api/interface_hash.h"
@@ -28,12 +29,12 @@ QVX_EXPORT std::int32_t qvx_quvrel_content_hash() { return kInterfaceContentHash
 QVX_EXPORT void qvx_quvrel_store_post_function(QvxPostFn post) { storePostFunction(post); }
 
 QVX_EXPORT std::intptr_t qvx_quvrel_init_runtime_api(const QvxRuntimeApi* api) {
-  if (!api || api->version != 1 || !api->post) return 1;
+  if (!api || api->version != quvrel::abi::kRuntimeApiVersion || !api->post) return 1;
   storePostFunction(api->post);
   return 0;
 }
 
-QVX_EXPORT void (*qvx_quvrel_create_shutdown_callback())(void*) { return &shutdownCallback; }
+QVX_EXPORT QvxShutdownFn qvx_quvrel_create_shutdown_callback() { return &shutdownCallback; }
 
 QVX_EXPORT QvxSyncReply qvx_quvrel_dispatch_sync(std::int32_t id, std::uint8_t* data, std::int32_t capacity,
                                                   std::int32_t used) {
@@ -84,3 +85,16 @@ QVX_EXPORT void qvx_quvrel_raise_strong_count_handle_ExportDocument(const void* 
 QVX_EXPORT void qvx_quvrel_lower_strong_count_handle_ExportDocument(const void* object) {
   exportDocumentRegistry().lower(addressOf(object));
 }
+
+// The exports have the signatures the bridge looks them up with.
+static_assert(std::is_same_v<decltype(&qvx_quvrel_content_hash), QvxContentHashFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_store_post_function), QvxStorePostFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_init_runtime_api), QvxInitApiFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_create_shutdown_callback), QvxCreateShutdownFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_dispatch_sync), QvxDispatchSyncFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_dispatch_async), QvxDispatchAsyncFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_free_sync_reply), QvxFreeSyncReplyFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_byte_buffer_new), QvxBufferNewFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_byte_buffer_resize), QvxBufferResizeFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_byte_buffer_free), QvxBufferFreeFn>);
+static_assert(std::is_same_v<decltype(&qvx_quvrel_raise_strong_count_handle_DrawingSession), QvxCountFn>);

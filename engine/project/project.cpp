@@ -1,42 +1,20 @@
 #include "project/project.h"
 
-#include <sqlite3.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <nlohmann/json.hpp>
 
 #include "core/engine_errors.h"
-#include "core/parallel.h"
 #include "project/page_layout.h"
+#include "project/tile_codec.h"
 
 namespace quvrel::engine {
 
-using Json = nlohmann::json;
-
 namespace {
 
-constexpr const char* kSchema =
-    "CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-    "CREATE TABLE layers(panel INTEGER NOT NULL, layer INTEGER NOT NULL, position INTEGER NOT NULL,"
-    " props TEXT NOT NULL, PRIMARY KEY(panel, layer)) WITHOUT ROWID;"
-    "CREATE TABLE tiles(panel INTEGER NOT NULL, layer INTEGER NOT NULL, idx INTEGER NOT NULL, data BLOB NOT NULL,"
-    " PRIMARY KEY(panel, layer, idx)) WITHOUT ROWID;"
-    "CREATE TABLE thumbnails(id INTEGER PRIMARY KEY, png BLOB NOT NULL);";
-
-// Largest compressed tile we accept: zlib never grows 16 KB by more than a few dozen bytes.
-constexpr int kMaxTileBlob = kTileBytes + 1024;
 constexpr std::size_t kMaxRecordsText = 64u * 1024u * 1024u;
 constexpr int kMaxThumbnailBlob = 16 * 1024 * 1024;
 
@@ -45,244 +23,41 @@ std::uint64_t nowMicros() {
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-[[noreturn]] void damaged(const std::string& detail) {
-  throw EngineError(std::string(errors::kDamagedProject) + ": " + detail);
-}
-
-[[noreturn]] void failDb(sqlite3* db, const char* what) {
-  const int code = sqlite3_extended_errcode(db) & 0xFF;
-  const std::string msg = std::string(what) + ": " + sqlite3_errmsg(db);
-  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) damaged(msg);
-  throw EngineError(msg);
-}
-
-class Stmt {
- public:
-  Stmt(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) != SQLITE_OK) failDb(db, "cannot read project");
-  }
-  ~Stmt() { sqlite3_finalize(st_); }
-  Stmt& bind(int i, std::int64_t v) {
-    sqlite3_bind_int64(st_, i, v);
-    return *this;
-  }
-  Stmt& bind(int i, const std::string& v) {
-    sqlite3_bind_text(st_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Stmt& bindBlob(int i, const void* data, int size) {
-    sqlite3_bind_blob(st_, i, data, size, SQLITE_STATIC);
-    return *this;
-  }
-  // True while a row is there.
-  bool step() {
-    const int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    failDb(db_, "project file");
-  }
-  void run() {
-    step();
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
-  }
-  std::int64_t integer(int c) const { return sqlite3_column_int64(st_, c); }
-  std::string text(int c) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, c))) : std::string();
-  }
-  QByteArray blob(int c) const {
-    const void* p = sqlite3_column_blob(st_, c);
-    return p ? QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, c)) : QByteArray();
-  }
-  int bytes(int c) const { return sqlite3_column_bytes(st_, c); }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* st_ = nullptr;
-};
-
-void exec(sqlite3* db, const char* sql) {
-  char* err = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-    const std::string msg = err ? err : "unknown";
-    sqlite3_free(err);
-    throw EngineError(std::string("project file: ") + msg);
-  }
-}
-
-void setMeta(sqlite3* db, const std::string& key, const std::string& value) {
-  Stmt(db, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)").bind(1, key).bind(2, value).run();
-}
-
-sqlite3* openConnection(const std::string& path, int flags) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close(db);
-    throw EngineError("cannot open project file " + path + ": " + msg);
-  }
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_extended_result_codes(db, 1);
-  // A rollback journal beside the file, removed at each commit: nothing lingers next to the
-  // project for a sync client to pick up, and a crash is rolled back at the next open.
-  try {
-    exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
-  } catch (const EngineError& e) {
-    sqlite3_close(db);
-    damaged(e.what());
-  }
-  return db;
-}
-
 std::string tempPathFor(const std::string& path) {
   static std::atomic<int> counter{0};
   return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
-// Layer properties as stored: a small JSON object, read back tolerantly.
-std::string propsJson(const LayerProps& p) {
-  Json j;
-  j["name"] = p.name;
-  j["visible"] = p.visible;
-  j["opacity"] = p.opacity;
-  j["blend"] = std::string(blendModeName(p.blend));
-  j["alphaLocked"] = p.alphaLocked;
-  j["locked"] = p.locked;
-  j["clipping"] = p.clipping;
-  j["sketch"] = p.sketch;
-  j["lines"] = p.lines;
-  j["lineColour"] = p.lineColour;
-  j["lineWidth"] = p.lineWidth;
-  j["lineCount"] = p.lineCount;
-  j["group"] = p.group;
-  return j.dump();
-}
-
-template <typename T>
-T field(const Json& j, const char* key, T fallback) {
-  const auto it = j.find(key);
-  if (it == j.end()) return fallback;
+// Builds a file aside with `write` and renames it into place: `path` never holds half a project.
+template <typename Write>
+void writeAside(const std::string& path, Write write) {
+  const std::string temp = tempPathFor(path);
   try {
-    return it->get<T>();
-  } catch (const Json::exception&) {
-    return fallback;
+    write(temp);
+    if (std::rename(temp.c_str(), path.c_str()) != 0) throw EngineError("cannot write project file " + path);
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
   }
 }
 
-LayerProps propsFromJson(const std::string& text) {
-  const Json j = Json::parse(text, nullptr, false);
-  if (!j.is_object()) damaged("layer record");
-  LayerProps p;
-  p.name = field<std::string>(j, "name", "");
-  if (p.name.empty() || p.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength)) p.name = "?";
-  p.visible = field(j, "visible", true);
-  const float op = field(j, "opacity", 1.0f);
-  p.opacity = std::isfinite(op) ? std::clamp(op, 0.0f, 1.0f) : 1.0f;
-  p.blend = blendModeFromName(field<std::string>(j, "blend", "normal")).value_or(BlendMode::Normal);
-  p.alphaLocked = field(j, "alphaLocked", false);
-  p.locked = field(j, "locked", false);
-  p.clipping = field(j, "clipping", false);
-  p.sketch = field(j, "sketch", false);
-  p.lines = field(j, "lines", false);
-  p.lineColour = field<std::uint32_t>(j, "lineColour", 0xFF000000u);
-  const float lw = field(j, "lineWidth", 6.0f);
-  p.lineWidth = std::isfinite(lw) && lw > 0.0f ? std::min(lw, 1000.0f) : 6.0f;
-  p.lineCount = field<std::uint32_t>(j, "lineCount", 0);
-  p.group = field<std::uint32_t>(j, "group", 0);
-  return p;
-}
+std::string currentKey(std::uint64_t panelId) { return "current:" + std::to_string(panelId); }
+std::string groupsKey(std::uint64_t panelId) { return "groups:" + std::to_string(panelId); }
 
-Json formatJson(const PageFormat& f) {
-  return Json{{"width", f.width},   {"height", f.height}, {"dpi", f.dpi},     {"margin", f.margin},
-              {"gutter", f.gutter}, {"bleed", f.bleed},   {"frame", f.frame}, {"rightToLeft", f.rightToLeft},
-              {"flags", f.value9}};
-}
-
-PageFormat formatFromJson(const Json& j) {
-  PageFormat f;
-  f.width = j.at("width").get<float>();
-  f.height = j.at("height").get<float>();
-  f.dpi = j.at("dpi").get<std::uint32_t>();
-  f.margin = j.at("margin").get<float>();
-  f.gutter = j.at("gutter").get<float>();
-  f.bleed = j.at("bleed").get<float>();
-  f.frame = j.at("frame").get<float>();
-  f.rightToLeft = j.at("rightToLeft").get<bool>();
-  f.value9 = j.at("flags").get<std::uint32_t>();
-  return f;
-}
-
-QByteArray encodeTile(const TileBuffer& t) {
-  return qCompress(reinterpret_cast<const uchar*>(t.px), kTileBytes, 1);
-}
-
-TilePtr decodeTile(const QByteArray& blob) {
-  // qCompress writes the plain size first (big-endian); anything but a whole tile is refused
-  // before zlib sees a byte.
-  if (blob.size() < 5 || blob.size() > kMaxTileBlob) damaged("tile size");
-  const auto* b = reinterpret_cast<const unsigned char*>(blob.constData());
-  const std::uint32_t declared = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
-  if (declared != static_cast<std::uint32_t>(kTileBytes)) damaged("tile size");
-  const QByteArray px = qUncompress(blob);
-  if (px.size() != kTileBytes) damaged("tile data");
-  auto t = std::make_shared<TileBuffer>();
-  std::memcpy(t->px, px.constData(), kTileBytes);
-  return t;
-}
-
-std::vector<std::uint8_t> toPng(const QImage& img) {
-  QByteArray bytes;
-  QBuffer buf(&bytes);
-  buf.open(QIODevice::WriteOnly);
-  img.save(&buf, "PNG");
-  return {bytes.begin(), bytes.end()};
-}
-
-// The sheet as exported, shrunk to fit the thumbnail square, over white paper.
-QImage sheetThumbnail(const DrawingSession& s) {
-  const RawImage small = s.compositeThumbnail(Project::kThumbnailSide, true);
-  QImage out(static_cast<int>(small.width), static_cast<int>(small.height), QImage::Format_RGBX8888);
-  for (int y = 0; y < out.height(); ++y) {
-    uchar* row = out.scanLine(y);
-    const std::uint8_t* src = &small.pixels[static_cast<std::size_t>(y) * small.width * 4];
-    for (int x = 0; x < out.width(); ++x) {
-      const unsigned white = 255u - src[x * 4 + 3];  // premultiplied over white paper
-      for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<uchar>(src[x * 4 + c] + white);
-      row[x * 4 + 3] = 255;
-    }
+// A drawing session over stored layers, sharing their tiles.
+std::unique_ptr<DrawingSession> sessionOf(int width, int height, const std::vector<Project::StoredLayer>& stored,
+                                          std::uint32_t current, const std::vector<LayerGroup>& groups) {
+  std::vector<std::unique_ptr<Layer>> layers;
+  for (const auto& s : stored) {
+    auto l = std::make_unique<Layer>(s.id, width, height);
+    l->props() = s.props;
+    for (std::size_t i = 0; i < s.tiles.size(); ++i) l->setTile(static_cast<int>(i), s.tiles[i]);
+    layers.push_back(std::move(l));
   }
-  return out;
-}
-
-// A file begins with the SQLite header, and is at least as long as the header says.
-void checkFileHead(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw EngineError("cannot open project file " + path);
-  unsigned char head[100] = {};
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  if (n < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0) throw EngineError(errors::kNotAProject);
-  std::uint32_t pageSize = (std::uint32_t{head[16]} << 8) | head[17];
-  if (pageSize == 1) pageSize = 65536;
-  const auto be32 = [&](int o) {
-    return (std::uint32_t{head[o]} << 24) | (std::uint32_t{head[o + 1]} << 16) | (std::uint32_t{head[o + 2]} << 8) | head[o + 3];
-  };
-  const std::uint32_t pages = be32(28);
-  // The page count is trusted only when written by a writer that keeps it (its change counter
-  // matches), as SQLite itself does.
-  if (pages > 0 && be32(24) == be32(92) &&
-      static_cast<std::uint64_t>(st.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
-    damaged("the file is shorter than its content");
+  return DrawingSession::restore(width, height, std::move(layers), current, groups);
 }
 
 }  // namespace
-
-Project::~Project() {
-  if (db_) sqlite3_close(db_);
-}
 
 PageInfo Project::makePage(const LayoutPreset& layout, bool cover) {
   PageInfo page;
@@ -356,7 +131,7 @@ std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const
   f.height = static_cast<float>(sheet.height() * 25.4 / std::max(1, dpi));
   f.frame = 0.0f;
   checkPageFormat(f);
-  Records r;
+  ProjectRecords r;
   r.kind = "drawing";
   r.title = title;
   r.author = text;
@@ -376,7 +151,7 @@ std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const
   return createFile(path, std::move(r), {{panelId, &sheet}});
 }
 
-std::unique_ptr<Project> Project::createFile(const std::string& path, Records records,
+std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRecords records,
                                              const std::map<std::uint64_t, const DrawingSession*>& sheets) {
   std::unique_ptr<Project> p(new Project());
   p->rec_ = std::move(records);
@@ -384,143 +159,46 @@ std::unique_ptr<Project> Project::createFile(const std::string& path, Records re
   for (const auto& page : p->rec_.pages)
     for (const auto& panel : page.panels) p->panels_[panel.id].loaded = true;
   for (const auto& [id, s] : sheets) p->keepSheet(id, snapshot(*s));
-  // Built aside and renamed into place: the target path never holds half a project.
-  const std::string temp = tempPathFor(path);
-  sqlite3* db = nullptr;
-  try {
-    db = openConnection(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    exec(db, kSchema);
-    setMeta(db, "application", "quvrel");
-    setMeta(db, "format_version", std::to_string(kFormatVersion));
-    p->saveTo(db);
-    sqlite3_close(db);
-    db = nullptr;
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw EngineError("cannot write project file " + path);
-  } catch (...) {
-    if (db) sqlite3_close(db);
-    std::remove(temp.c_str());
-    throw;
-  }
-  p->openDb(path);
+  writeAside(path, [&](const std::string& temp) {
+    ProjectStore fresh = ProjectStore::create(temp, kFormatVersion);
+    p->saveTo(fresh);
+  });
+  p->store_ = ProjectStore::open(path);
   return p;
 }
 
 std::unique_ptr<Project> Project::open(const std::string& path) {
   std::unique_ptr<Project> p(new Project());
-  p->openDb(path);
+  p->store_ = ProjectStore::open(path);
   try {
     p->readRecords();
-  } catch (const Json::exception& e) {
-    damaged(e.what());
   } catch (const std::bad_alloc&) {
-    damaged("records too large");
+    damagedProject("records too large");
   }
   return p;
 }
 
-void Project::openDb(const std::string& path) {
-  checkFileHead(path);
-  if (db_) sqlite3_close(db_);
-  db_ = openConnection(path, SQLITE_OPEN_READWRITE);
-  path_ = path;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    fileId_[0] = st.st_dev;
-    fileId_[1] = st.st_ino;
-  }
-}
-
-void Project::checkSameFile() const {
-  // Writing on would go into a file no longer at the path (deleted, or replaced by a sync
-  // client's download): the artist would believe saved what is lost.
-  struct stat st {};
-  if (::stat(path_.c_str(), &st) != 0 || st.st_dev != fileId_[0] || st.st_ino != fileId_[1])
-    throw EngineError(errors::kFileReplaced);
-}
+Project::~Project() = default;
 
 void Project::readRecords() {
-  std::string app, version, text;
-  try {
-    Stmt q(db_, "SELECT key, value FROM meta WHERE key IN ('application', 'format_version', 'records')");
-    while (q.step()) {
-      const std::string key = q.text(0);
-      if (key == "records" && static_cast<std::size_t>(q.bytes(1)) > kMaxRecordsText) damaged("records too large");
-      (key == "application" ? app : key == "format_version" ? version : text) = q.text(1);
-    }
-  } catch (const EngineError& e) {
-    // A database of something else: no meta table, or not ours.
-    if (std::string(e.what()).find(errors::kDamagedProject) == 0) throw;
-    throw EngineError(errors::kNotAProject);
-  }
-  if (app != "quvrel") throw EngineError(errors::kNotAProject);
+  const ProjectStore::Head head = store_.readHead(kMaxRecordsText);
+  if (head.application != ProjectStore::kApplication) throw EngineError(errors::kNotAProject);
   int v = 0;
   try {
-    v = std::stoi(version);
+    v = std::stoi(head.formatVersion);
   } catch (...) {
-    damaged("format version");
+    damagedProject("format version");
   }
   if (v > kFormatVersion) throw EngineError(errors::kNewerProject);
-  if (v < 1) damaged("format version");
+  if (v < 1) damagedProject("format version");
 
-  const Json j = Json::parse(text, nullptr, false);
-  if (!j.is_object()) damaged("records");
-  Records r;
-  r.kind = j.at("kind").get<std::string>();
-  r.title = j.at("title").get<std::string>();
-  r.author = j.at("author").get<std::string>();
-  r.format = formatFromJson(j.at("format"));
-  checkPageFormat(r.format);
-  if (j.contains("layout") && j["layout"].is_string()) r.layout = j["layout"].get<std::string>();
-  r.created = j.at("created").get<std::uint64_t>();
-  r.modified = j.at("modified").get<std::uint64_t>();
-  r.uid = j.at("uid").get<std::string>();
-  r.nextId = j.at("nextId").get<std::uint64_t>();
-  const Json& pages = j.at("pages");
-  if (!pages.is_array() || pages.empty() || pages.size() > static_cast<std::size_t>(kMaxPages)) damaged("pages");
-  std::set<std::uint64_t> ids;
-  auto checkId = [&](std::uint64_t id) {
-    if (id == 0 || id >= r.nextId || !ids.insert(id).second) damaged("ids");
-  };
-  for (const Json& pj : pages) {
-    PageInfo page;
-    page.id = pj.at("id").get<std::uint64_t>();
-    checkId(page.id);
-    page.cover = pj.at("cover").get<bool>();
-    page.title = pj.at("title").get<std::string>();
-    page.text4 = pj.at("story").get<std::string>();
-    if (pj.contains("number") && pj["number"].is_number_unsigned()) page.number = pj["number"].get<std::uint32_t>();
-    if (pj.contains("layout") && pj["layout"].is_string()) page.layout = pj["layout"].get<std::string>();
-    const Json& panels = pj.at("panels");
-    if (!panels.is_array() || panels.size() > static_cast<std::size_t>(kMaxPanelsPerPage)) damaged("panels");
-    for (const Json& qj : panels) {
-      PanelInfo panel;
-      panel.id = qj.at("id").get<std::uint64_t>();
-      checkId(panel.id);
-      const Json& outline = qj.at("outline");
-      if (!outline.is_array() || outline.size() < 3 || outline.size() > 256) damaged("panel outline");
-      for (const Json& pt : outline) {
-        const PagePoint point{pt.at(0).get<float>(), pt.at(1).get<float>()};
-        if (!std::isfinite(point.x) || !std::isfinite(point.y)) damaged("panel outline");
-        panel.outline.push_back(point);
-      }
-      panel.width = qj.at("width").get<std::uint32_t>();
-      panel.height = qj.at("height").get<std::uint32_t>();
-      if (panel.width < 1 || panel.height < 1 || panel.width > static_cast<std::uint32_t>(DrawingSession::kMaxSide) ||
-          panel.height > static_cast<std::uint32_t>(DrawingSession::kMaxSide))
-        damaged("panel size");
-      panel.values5 = qj.at("rect").get<std::vector<float>>();
-      page.panels.push_back(std::move(panel));
-    }
-    r.pages.push_back(std::move(page));
-  }
-  rec_ = std::move(r);
+  rec_ = recordsFromText(head.records);
   panels_.clear();
   for (const auto& page : rec_.pages)
     for (const auto& panel : page.panels) panels_[panel.id];
-  Stmt q(db_, "SELECT panel, COUNT(*) FROM layers GROUP BY panel");
-  while (q.step()) {
-    auto it = panels_.find(static_cast<std::uint64_t>(q.integer(0)));
-    if (it != panels_.end()) it->second.hasLayers = q.integer(1) > 0;
+  for (const auto& [panelId, count] : store_.layerCounts()) {
+    auto it = panels_.find(panelId);
+    if (it != panels_.end()) it->second.hasLayers = count > 0;
   }
 }
 
@@ -528,232 +206,145 @@ void Project::ensureLoaded(std::uint64_t panelId, Panel& p) {
   if (p.loaded) return;
   const PanelInfo* info = findPanel(panelId);
   if (!info) throw EngineError(errors::kNoSuchPanel);
-  const int w = static_cast<int>(info->width), h = static_cast<int>(info->height);
-  const Layer shape(0, w, h);
-  std::vector<StoredLayer> layers;
-  std::map<std::uint32_t, std::size_t> byId;
-  {
-    Stmt q(db_, "SELECT layer, props FROM layers WHERE panel = ? ORDER BY position");
-    q.bind(1, static_cast<std::int64_t>(panelId));
-    while (q.step()) {
-      const auto id = q.integer(0);
-      if (id <= 0 || id > 0xFFFFFFFFll || layers.size() >= static_cast<std::size_t>(DrawingSession::kMaxLayers) ||
-          byId.count(static_cast<std::uint32_t>(id)))
-        damaged("layers");
-      StoredLayer l;
-      l.id = static_cast<std::uint32_t>(id);
-      l.props = propsFromJson(q.text(1));
-      l.tiles.resize(static_cast<std::size_t>(shape.tileCount()));
-      byId[l.id] = layers.size();
-      layers.push_back(std::move(l));
-    }
-  }
-  struct Blob {
-    std::size_t layer;
-    int idx;
-    QByteArray data;
-  };
-  std::vector<Blob> blobs;
-  {
-    Stmt q(db_, "SELECT layer, idx, data FROM tiles WHERE panel = ?");
-    q.bind(1, static_cast<std::int64_t>(panelId));
-    while (q.step()) {
-      const auto it = byId.find(static_cast<std::uint32_t>(q.integer(0)));
-      const auto idx = q.integer(1);
-      if (it == byId.end() || idx < 0 || idx >= shape.tileCount() || q.bytes(2) > kMaxTileBlob) damaged("tiles");
-      blobs.push_back({it->second, static_cast<int>(idx), q.blob(2)});
-    }
-  }
-  std::vector<TilePtr> decoded(blobs.size());
-  std::atomic<bool> bad{false};
-  parallelFor(static_cast<int>(blobs.size()), [&](int i) {
-    try {
-      decoded[static_cast<std::size_t>(i)] = decodeTile(blobs[static_cast<std::size_t>(i)].data);
-    } catch (const EngineError&) {
-      bad = true;
-    }
-  });
-  if (bad) damaged("tile data");
-  for (std::size_t i = 0; i < blobs.size(); ++i)
-    layers[blobs[i].layer].tiles[static_cast<std::size_t>(blobs[i].idx)] = std::move(decoded[i]);
-
-  Stmt cur(db_, "SELECT value FROM meta WHERE key = ?");
-  cur.bind(1, "current:" + std::to_string(panelId));
-  p.current = 0;
-  if (cur.step()) p.current = static_cast<std::uint32_t>(std::strtoul(cur.text(0).c_str(), nullptr, 10));
-  p.groups.clear();
-  Stmt groupsRow(db_, "SELECT value FROM meta WHERE key = ?");
-  groupsRow.bind(1, "groups:" + std::to_string(panelId));
-  if (groupsRow.step()) {
-    const Json gs = Json::parse(groupsRow.text(0), nullptr, false);
-    if (!gs.is_array() || gs.size() > static_cast<std::size_t>(DrawingSession::kMaxLayers)) damaged("layer groups");
-    for (const Json& g : gs) {
-      if (!g.is_object()) damaged("layer groups");
-      LayerGroup group{field<std::uint32_t>(g, "id", 0), field<std::string>(g, "name", "?"), field(g, "visible", true),
-                       field(g, "open", true)};
-      if (group.id == 0) damaged("layer groups");
-      if (group.name.empty() || group.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength)) group.name = "?";
-      p.groups.push_back(std::move(group));
-    }
-  }
+  std::vector<StoredLayer> layers = readLayers(panelId, *info);
+  readPanelState(panelId, p);
   p.saved.clear();
   for (std::size_t i = 0; i < layers.size(); ++i)
-    p.saved[layers[i].id] = {propsJson(layers[i].props), static_cast<int>(i), layers[i].tiles};
+    p.saved[layers[i].id] = {layerPropsText(layers[i].props), static_cast<int>(i), layers[i].tiles};
   p.layers = std::move(layers);
   p.hasLayers = !p.layers.empty();
   p.loaded = true;
 }
 
-void Project::saveTo(sqlite3* db) {
-  struct TileWrite {
-    std::uint64_t panel;
-    std::uint32_t layer;
-    int idx;
-    const TileBuffer* tile;
-    QByteArray blob;
-  };
-  struct LayerRow {
-    std::uint64_t panel;
-    std::uint32_t layer;
-    int position;
-    std::string props;
-  };
-  std::vector<TileWrite> writes;
-  std::vector<TileWrite> deletes;
-  std::vector<LayerRow> rows;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> goneLayers;
-  for (auto& [pid, p] : panels_) {
+// A panel's layers as the file holds them, their tiles decoded.
+std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, const PanelInfo& info) const {
+  const Layer shape(0, static_cast<int>(info.width), static_cast<int>(info.height));
+  std::vector<StoredLayer> layers;
+  std::map<std::uint32_t, std::size_t> byId;
+  for (const auto& [id, props] : store_.layers(panelId)) {
+    if (id <= 0 || id > 0xFFFFFFFFll || layers.size() >= static_cast<std::size_t>(DrawingSession::kMaxLayers) ||
+        byId.count(static_cast<std::uint32_t>(id)))
+      damagedProject("layers");
+    StoredLayer l;
+    l.id = static_cast<std::uint32_t>(id);
+    l.props = layerPropsFromText(props);
+    l.tiles.resize(static_cast<std::size_t>(shape.tileCount()));
+    byId[l.id] = layers.size();
+    layers.push_back(std::move(l));
+  }
+  const std::vector<ProjectStore::StoredTile> stored = store_.tiles(panelId, kMaxTileBlob);
+  std::vector<const QByteArray*> blobs;
+  for (const auto& t : stored) {
+    if (!byId.count(static_cast<std::uint32_t>(t.layer)) || t.index < 0 || t.index >= shape.tileCount())
+      damagedProject("tiles");
+    blobs.push_back(&t.data);
+  }
+  std::vector<TilePtr> decoded = decodeTiles(blobs);
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    layers[byId.at(static_cast<std::uint32_t>(stored[i].layer))].tiles[static_cast<std::size_t>(stored[i].index)] =
+        std::move(decoded[i]);
+  return layers;
+}
+
+// The panel's current layer and its layer groups.
+void Project::readPanelState(std::uint64_t panelId, Panel& p) const {
+  p.current = 0;
+  if (const auto current = store_.meta(currentKey(panelId)))
+    p.current = static_cast<std::uint32_t>(std::strtoul(current->c_str(), nullptr, 10));
+  p.groups.clear();
+  if (const auto groups = store_.meta(groupsKey(panelId))) p.groups = layerGroupsFromText(*groups);
+}
+
+// A save: what changed is gathered and its tiles compressed (on all cores), then written in one
+// transaction; only once that is committed does the project take what it wrote as saved.
+void Project::saveTo(ProjectStore& store) {
+  Changes changes = collectChanges();
+  std::vector<QByteArray> blobs = encodeTiles(changes.pixels);
+  for (std::size_t i = 0; i < blobs.size(); ++i) changes.tiles[i].data = std::move(blobs[i]);
+  const std::string records = recordsText(rec_);
+  const SaveStats stats = writeChanges(store, records, changes);
+  rememberSaved();
+  lastSave_ = stats;
+}
+
+// The layer rows and tiles of the loaded panels that differ from what the file holds.
+Project::Changes Project::collectChanges() const {
+  Changes changes;
+  for (const auto& [pid, p] : panels_) {
     if (!p.loaded) continue;
     std::set<std::uint32_t> present;
     for (std::size_t pos = 0; pos < p.layers.size(); ++pos) {
       const StoredLayer& l = p.layers[pos];
       present.insert(l.id);
-      std::string props = propsJson(l.props);
+      std::string props = layerPropsText(l.props);
       const auto it = p.saved.find(l.id);
       if (it == p.saved.end() || it->second.props != props || it->second.position != static_cast<int>(pos))
-        rows.push_back({pid, l.id, static_cast<int>(pos), std::move(props)});
+        changes.layers.push_back({pid, l.id, static_cast<int>(pos), std::move(props)});
       for (std::size_t i = 0; i < l.tiles.size(); ++i) {
         const TileBuffer* before = it != p.saved.end() && i < it->second.tiles.size() ? it->second.tiles[i].get() : nullptr;
         const TileBuffer* now = l.tiles[i].get();
         // Tiles are shared, never changed in place: the same buffer means the same pixels.
         if (now == before) continue;
-        if (now)
-          writes.push_back({pid, l.id, static_cast<int>(i), now, {}});
-        else
-          deletes.push_back({pid, l.id, static_cast<int>(i), nullptr, {}});
+        if (now) {
+          changes.tiles.push_back({pid, l.id, static_cast<int>(i), {}});
+          changes.pixels.push_back(now);
+        } else {
+          changes.clearedTiles.push_back({pid, l.id, static_cast<int>(i), {}});
+        }
       }
     }
     for (const auto& [id, saved] : p.saved)
-      if (!present.count(id)) goneLayers.emplace_back(pid, id);
+      if (!present.count(id)) changes.goneLayers.emplace_back(pid, id);
   }
-  parallelFor(static_cast<int>(writes.size()), [&](int i) {
-    auto& w = writes[static_cast<std::size_t>(i)];
-    w.blob = encodeTile(*w.tile);
-  });
+  return changes;
+}
 
-  Json j;
-  j["kind"] = rec_.kind;
-  j["title"] = rec_.title;
-  j["author"] = rec_.author;
-  j["format"] = formatJson(rec_.format);
-  j["layout"] = rec_.layout ? Json(*rec_.layout) : Json(nullptr);
-  j["created"] = rec_.created;
-  j["modified"] = rec_.modified;
-  j["uid"] = rec_.uid;
-  j["nextId"] = rec_.nextId;
-  Json pages = Json::array();
-  for (const auto& page : rec_.pages) {
-    Json pj{{"id", page.id}, {"cover", page.cover}, {"title", page.title}, {"story", page.text4}};
-    pj["number"] = page.number ? Json(*page.number) : Json(nullptr);
-    pj["layout"] = page.layout ? Json(*page.layout) : Json(nullptr);
-    Json panels = Json::array();
-    for (const auto& panel : page.panels) {
-      Json outline = Json::array();
-      for (const auto& pt : panel.outline) outline.push_back({pt.x, pt.y});
-      panels.push_back({{"id", panel.id}, {"outline", outline}, {"width", panel.width}, {"height", panel.height},
-                        {"rect", panel.values5}});
-    }
-    pj["panels"] = std::move(panels);
-    pages.push_back(std::move(pj));
-  }
-  j["pages"] = std::move(pages);
-  const std::string records = j.dump();
-
+// One transaction: the records, the deleted panels, the layers, the tiles, then each loaded
+// panel's state and new thumbnail.
+Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string& records,
+                                         const Changes& changes) const {
   SaveStats stats;
-  exec(db, "BEGIN IMMEDIATE");
-  try {
-    setMeta(db, "records", records);
-    stats.bytesWritten += records.size();
-    for (std::uint64_t pid : dropped_) {
-      const auto id = static_cast<std::int64_t>(pid);
-      Stmt(db, "DELETE FROM tiles WHERE panel = ?").bind(1, id).run();
-      Stmt(db, "DELETE FROM layers WHERE panel = ?").bind(1, id).run();
-      Stmt(db, "DELETE FROM thumbnails WHERE id = ?").bind(1, id).run();
-      Stmt(db, "DELETE FROM meta WHERE key = ?").bind(1, "current:" + std::to_string(pid)).run();
-      Stmt(db, "DELETE FROM meta WHERE key = ?").bind(1, "groups:" + std::to_string(pid)).run();
+  StoreTransaction transaction(store);
+  store.setMeta("records", records);
+  stats.bytesWritten += records.size();
+  for (std::uint64_t pid : dropped_) store.deletePanel(pid, {currentKey(pid), groupsKey(pid)});
+  store.deleteLayers(changes.goneLayers);
+  store.putLayers(changes.layers);
+  for (const auto& r : changes.layers) stats.bytesWritten += r.props.size();
+  store.putTiles(changes.tiles);
+  for (const auto& t : changes.tiles) stats.bytesWritten += static_cast<std::size_t>(t.data.size());
+  store.deleteTiles(changes.clearedTiles);
+  for (const auto& [pid, p] : panels_) {
+    if (!p.loaded) continue;
+    store.setMeta(currentKey(pid), std::to_string(p.current));
+    store.setMeta(groupsKey(pid), layerGroupsText(p.groups));
+    if (p.pendingThumbnail) {
+      store.putThumbnail(pid, *p.pendingThumbnail);
+      stats.bytesWritten += p.pendingThumbnail->size();
     }
-    {
-      Stmt delTiles(db, "DELETE FROM tiles WHERE panel = ? AND layer = ?");
-      Stmt delLayer(db, "DELETE FROM layers WHERE panel = ? AND layer = ?");
-      for (const auto& [pid, lid] : goneLayers) {
-        delTiles.bind(1, static_cast<std::int64_t>(pid)).bind(2, lid).run();
-        delLayer.bind(1, static_cast<std::int64_t>(pid)).bind(2, lid).run();
-      }
-    }
-    {
-      Stmt put(db, "INSERT OR REPLACE INTO layers(panel, layer, position, props) VALUES(?, ?, ?, ?)");
-      for (const auto& r : rows) {
-        put.bind(1, static_cast<std::int64_t>(r.panel)).bind(2, r.layer).bind(3, r.position).bind(4, r.props).run();
-        stats.bytesWritten += r.props.size();
-      }
-    }
-    {
-      Stmt put(db, "INSERT OR REPLACE INTO tiles(panel, layer, idx, data) VALUES(?, ?, ?, ?)");
-      for (const auto& w : writes) {
-        put.bind(1, static_cast<std::int64_t>(w.panel)).bind(2, w.layer).bind(3, w.idx);
-        put.bindBlob(4, w.blob.constData(), static_cast<int>(w.blob.size())).run();
-        stats.bytesWritten += static_cast<std::size_t>(w.blob.size());
-      }
-      Stmt del(db, "DELETE FROM tiles WHERE panel = ? AND layer = ? AND idx = ?");
-      for (const auto& d : deletes) del.bind(1, static_cast<std::int64_t>(d.panel)).bind(2, d.layer).bind(3, d.idx).run();
-    }
-    for (auto& [pid, p] : panels_) {
-      if (!p.loaded) continue;
-      setMeta(db, "current:" + std::to_string(pid), std::to_string(p.current));
-      Json groups = Json::array();
-      for (const auto& g : p.groups) groups.push_back({{"id", g.id}, {"name", g.name}, {"visible", g.visible}, {"open", g.open}});
-      setMeta(db, "groups:" + std::to_string(pid), groups.dump());
-      if (p.pendingThumbnail) {
-        Stmt(db, "INSERT OR REPLACE INTO thumbnails(id, png) VALUES(?, ?)")
-            .bind(1, static_cast<std::int64_t>(pid))
-            .bindBlob(2, p.pendingThumbnail->data(), static_cast<int>(p.pendingThumbnail->size()))
-            .run();
-        stats.bytesWritten += p.pendingThumbnail->size();
-      }
-    }
-    exec(db, "COMMIT");
-  } catch (...) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
   }
-  // The file now holds exactly what is in memory.
+  transaction.commit();
+  stats.tilesWritten = changes.tiles.size();
+  stats.tilesDeleted = changes.clearedTiles.size();
+  return stats;
+}
+
+// The file now holds exactly what is in memory.
+void Project::rememberSaved() {
   for (auto& [pid, p] : panels_) {
     if (!p.loaded) continue;
     p.saved.clear();
     for (std::size_t i = 0; i < p.layers.size(); ++i)
-      p.saved[p.layers[i].id] = {propsJson(p.layers[i].props), static_cast<int>(i), p.layers[i].tiles};
+      p.saved[p.layers[i].id] = {layerPropsText(p.layers[i].props), static_cast<int>(i), p.layers[i].tiles};
     p.pendingThumbnail.reset();
   }
   dropped_.clear();
-  stats.tilesWritten = writes.size();
-  stats.tilesDeleted = deletes.size();
-  lastSave_ = stats;
 }
 
 ProjectInfo Project::info() const {
   std::lock_guard lock(mutex_);
   ProjectInfo i;
-  i.path = path_;
+  i.path = store_.path();
   i.kind = rec_.kind;
   i.title = rec_.title;
   i.text4 = rec_.author;
@@ -768,11 +359,11 @@ ProjectInfo Project::info() const {
 
 void Project::save() {
   std::lock_guard lock(mutex_);
-  checkSameFile();
+  store_.checkSameFile();
   const auto before = rec_.modified;
   rec_.modified = nowMicros();
   try {
-    saveTo(db_);
+    saveTo(store_);
   } catch (...) {
     rec_.modified = before;
     throw;
@@ -783,28 +374,18 @@ void Project::save() {
 void Project::saveAs(const std::string& path) {
   std::lock_guard lock(mutex_);
   // The saved state copied as it is, then this session's changes written into the copy.
-  const std::string temp = tempPathFor(path);
-  sqlite3* copy = nullptr;
   const auto before = rec_.modified;
   try {
-    copy = openConnection(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    sqlite3_backup* b = sqlite3_backup_init(copy, "main", db_, "main");
-    if (!b) failDb(copy, "cannot copy project");
-    const int rc = sqlite3_backup_step(b, -1);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE) failDb(copy, "cannot copy project");
-    rec_.modified = nowMicros();
-    saveTo(copy);
-    sqlite3_close(copy);
-    copy = nullptr;
-    if (std::rename(temp.c_str(), path.c_str()) != 0) throw EngineError("cannot write project file " + path);
+    writeAside(path, [&](const std::string& temp) {
+      ProjectStore copy = store_.copyTo(temp);
+      rec_.modified = nowMicros();
+      saveTo(copy);
+    });
   } catch (...) {
     rec_.modified = before;
-    if (copy) sqlite3_close(copy);
-    std::remove(temp.c_str());
     throw;
   }
-  openDb(path);
+  store_ = ProjectStore::open(path);
   dirty_ = false;
 }
 
@@ -820,9 +401,9 @@ void Project::markSaved() {
 
 void Project::setUid(const std::string& uid) {
   std::lock_guard lock(mutex_);
-  checkSameFile();
+  store_.checkSameFile();
   rec_.uid = uid;
-  saveTo(db_);
+  saveTo(store_);
 }
 
 PageInfo* Project::findPage(std::uint64_t id, int* index) {
@@ -921,14 +502,7 @@ std::unique_ptr<DrawingSession> Project::openPanelSession(std::uint64_t panelId,
   const PanelInfo* info = findPanel(panelId);
   const int w = static_cast<int>(info->width), h = static_cast<int>(info->height);
   if (p.layers.empty()) return std::make_unique<DrawingSession>(w, h, coloursLayer);
-  std::vector<std::unique_ptr<Layer>> layers;
-  for (const auto& stored : p.layers) {
-    auto l = std::make_unique<Layer>(stored.id, w, h);
-    l->props() = stored.props;
-    for (std::size_t i = 0; i < stored.tiles.size(); ++i) l->setTile(static_cast<int>(i), stored.tiles[i]);
-    layers.push_back(std::move(l));
-  }
-  return DrawingSession::restore(w, h, std::move(layers), p.current, p.groups);
+  return sessionOf(w, h, p.layers, p.current, p.groups);
 }
 
 Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
@@ -953,15 +527,8 @@ void Project::keepSheet(std::uint64_t panelId, SheetSnapshot sheet) {
   p.pendingThumbnail.reset();
   if (!sheet.layers.empty()) {
     // The thumbnail is made from the snapshot, never from a session that may be drawn on meanwhile.
-    std::vector<std::unique_ptr<Layer>> layers;
-    for (const auto& stored : sheet.layers) {
-      auto l = std::make_unique<Layer>(stored.id, sheet.width, sheet.height);
-      l->props() = stored.props;
-      for (std::size_t i = 0; i < stored.tiles.size(); ++i) l->setTile(static_cast<int>(i), stored.tiles[i]);
-      layers.push_back(std::move(l));
-    }
-    const auto view = DrawingSession::restore(sheet.width, sheet.height, std::move(layers), sheet.current, sheet.groups);
-    p.pendingThumbnail = toPng(sheetThumbnail(*view));
+    p.pendingThumbnail =
+        sheetThumbnail(*sessionOf(sheet.width, sheet.height, sheet.layers, sheet.current, sheet.groups));
   }
   p.layers = std::move(sheet.layers);
   p.groups = std::move(sheet.groups);
@@ -982,9 +549,9 @@ void Project::storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, boo
   ensureLoaded(panelId, p);
   keepSheet(panelId, std::move(sheet));
   if (thenSave) {
-    checkSameFile();
+    store_.checkSameFile();
     rec_.modified = nowMicros();
-    saveTo(db_);
+    saveTo(store_);
   }
 }
 
@@ -996,11 +563,9 @@ std::optional<std::vector<std::uint8_t>> Project::panelThumbnail(std::uint64_t i
   auto it = panels_.find(id);
   if (it == panels_.end()) return std::nullopt;
   if (it->second.pendingThumbnail) return it->second.pendingThumbnail;
-  Stmt q(db_, "SELECT png FROM thumbnails WHERE id = ?");
-  q.bind(1, static_cast<std::int64_t>(id));
-  if (!q.step() || q.bytes(0) > kMaxThumbnailBlob) return std::nullopt;
-  const QByteArray b = q.blob(0);
-  return std::vector<std::uint8_t>(b.begin(), b.end());
+  const std::optional<QByteArray> stored = store_.thumbnail(id, kMaxThumbnailBlob);
+  if (!stored) return std::nullopt;
+  return std::vector<std::uint8_t>(stored->begin(), stored->end());
 }
 
 std::optional<std::vector<std::uint8_t>> Project::thumbnail(std::uint64_t id) {
@@ -1008,33 +573,7 @@ std::optional<std::vector<std::uint8_t>> Project::thumbnail(std::uint64_t id) {
   if (findPanel(id)) return panelThumbnail(id);
   const PageInfo* page = findPage(id);
   if (!page) return std::nullopt;
-  // A page: its panels' pictures in place on white paper, framed.
-  const double scale = kThumbnailSide / std::max(rec_.format.width, rec_.format.height);
-  QImage img(std::max(1, static_cast<int>(std::lround(rec_.format.width * scale))),
-             std::max(1, static_cast<int>(std::lround(rec_.format.height * scale))), QImage::Format_RGB32);
-  img.fill(Qt::white);
-  QPainter painter(&img);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (const auto& panel : page->panels) {
-    QPainterPath path;
-    path.moveTo(panel.outline.front().x * scale, panel.outline.front().y * scale);
-    for (const auto& pt : panel.outline) path.lineTo(pt.x * scale, pt.y * scale);
-    path.closeSubpath();
-    if (const auto png = panelThumbnail(panel.id)) {
-      const QImage pic = QImage::fromData(png->data(), static_cast<int>(png->size()), "PNG");
-      if (!pic.isNull()) {
-        painter.save();
-        painter.setClipPath(path);
-        painter.drawImage(path.boundingRect(), pic);
-        painter.restore();
-      }
-    }
-    painter.setPen(QPen(Qt::black, std::max(1.0, rec_.format.frame * scale)));
-    painter.drawPath(path);
-  }
-  painter.end();
-  return toPng(img);
+  return pageThumbnail(rec_.format, *page, [this](std::uint64_t panelId) { return panelThumbnail(panelId); });
 }
 
 Project::SaveStats Project::lastSave() const {

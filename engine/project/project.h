@@ -11,22 +11,23 @@
 
 #include "core/drawing_session.h"
 #include "project/project_records.h"
-
-struct sqlite3;
+#include "project/project_store.h"
+#include "project/project_thumbnails.h"
+#include "project/stored_records.h"
 
 namespace quvrel::engine {
 
-// An open project file: its pages and panels, and each panel's layers. The file is an SQLite
-// database; a save is one transaction that writes only what changed since the last one, so the
-// file on disk is always the previous or the next saved project. Panels' pixels are read only
-// when a panel is opened. All functions may be called from any thread, one at a time.
+// An open project file: its pages and panels, and each panel's layers. The file (a ProjectStore)
+// is an SQLite database; a save is one transaction that writes only what changed since the last
+// one, so the file on disk is always the previous or the next saved project. Panels' pixels are
+// read only when a panel is opened. All functions may be called from any thread, one at a time.
 class Project {
  public:
   static constexpr int kFormatVersion = 1;
   static constexpr const char* kExtension = "qvx";
-  static constexpr int kMaxPages = 2000;
-  static constexpr int kMaxPanelsPerPage = 64;
-  static constexpr int kThumbnailSide = 256;
+  static constexpr int kMaxPages = kMaxProjectPages;
+  static constexpr int kMaxPanelsPerPage = engine::kMaxPanelsPerPage;
+  static constexpr int kThumbnailSide = kProjectThumbnailSide;
 
   // An album: an optional cover, then `pageCount` pages cut by `layout`.
   static std::unique_ptr<Project> createAlbum(const std::string& path, const std::string& title,
@@ -109,26 +110,28 @@ class Project {
     std::map<std::uint32_t, SavedLayer> saved;
     std::optional<std::vector<std::uint8_t>> pendingThumbnail;
   };
-  struct Records {
-    std::string kind;
-    std::string title;
-    std::string author;
-    PageFormat format;
-    std::optional<std::string> layout;
-    std::vector<PageInfo> pages;
-    std::uint64_t created = 0;
-    std::uint64_t modified = 0;
-    std::string uid;
-    std::uint64_t nextId = 1;
+  // What a save writes besides the records: the layer rows and tiles that changed since the last.
+  struct Changes {
+    std::vector<LayerRow> layers;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> goneLayers;
+    std::vector<TileRow> tiles;
+    std::vector<const TileBuffer*> pixels;  // of each of `tiles`
+    std::vector<TileRow> clearedTiles;
   };
 
   Project() = default;
-  static std::unique_ptr<Project> createFile(const std::string& path, Records records,
+  static std::unique_ptr<Project> createFile(const std::string& path, ProjectRecords records,
                                              const std::map<std::uint64_t, const DrawingSession*>& sheets);
-  void openDb(const std::string& path);
   void readRecords();
   void ensureLoaded(std::uint64_t panelId, Panel& p);
-  void saveTo(sqlite3* db);
+  std::vector<StoredLayer> readLayers(std::uint64_t panelId, const PanelInfo& info) const;
+  void readPanelState(std::uint64_t panelId, Panel& p) const;
+
+  void saveTo(ProjectStore& store);
+  Changes collectChanges() const;
+  SaveStats writeChanges(ProjectStore& store, const std::string& records, const Changes& changes) const;
+  void rememberSaved();
+
   PageInfo* findPage(std::uint64_t id, int* index = nullptr);
   const PanelInfo* findPanel(std::uint64_t id) const;
   Panel& panelData(std::uint64_t id);
@@ -137,12 +140,8 @@ class Project {
   void keepSheet(std::uint64_t panelId, SheetSnapshot sheet);
 
   mutable std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  std::string path_;
-  // The file the connection writes to: a save refuses when another file took its place.
-  unsigned long long fileId_[2] = {0, 0};
-  void checkSameFile() const;
-  Records rec_;
+  ProjectStore store_;
+  ProjectRecords rec_;
   std::map<std::uint64_t, Panel> panels_;
   std::set<std::uint64_t> dropped_;
   bool dirty_ = false;

@@ -7,18 +7,18 @@ std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const st
   return Project::createFromSheet(path, title, text, dpi, sheet);
 }
 void engineSaveProject(Project& p) { p.save(); }
-void engineCall193(Project& p, const std::string& path) { p.saveAs(path); }
+void engineSaveProjectAs(Project& p, const std::string& path) { p.saveAs(path); }
 ProjectInfo engineProjectInfo(const Project& p) { return p.info(); }
 std::string engineProjectExtension() { return Project::kExtension; }
 void engineMarkSaved(Project& p) { p.markSaved(); }
 bool engineIsDirty(const Project& p) { return p.isDirty(); }
-void engineCall197(Project& p, const std::string& uid) { p.setUid(uid); }
+void engineSetProjectUid(Project& p, const std::string& uid) { p.setUid(uid); }
 
-std::uint64_t engineCall150(Project& p, std::int32_t position, const LayoutPreset& layout) {
+std::uint64_t engineInsertPage(Project& p, std::int32_t position, const LayoutPreset& layout) {
   return p.insertPage(position, layout);
 }
-std::uint64_t engineCall168(Project& p, std::uint64_t pageId) { return p.duplicatePage(pageId); }
-void engineCall191(Project& p, std::uint64_t pageId) { p.deletePage(pageId); }
+std::uint64_t engineDuplicatePage(Project& p, std::uint64_t pageId) { return p.duplicatePage(pageId); }
+void engineDeletePage(Project& p, std::uint64_t pageId) { p.deletePage(pageId); }
 void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition) { p.movePage(pageId, newPosition); }
 
 bool enginePanelHasLayers(Project& p, std::uint64_t panelId) { return p.panelHasLayers(panelId); }

@@ -15,16 +15,16 @@ namespace quvrel::engine {
 std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
                                                const std::string& text, std::int32_t dpi, const DrawingSession& sheet);
 void engineSaveProject(Project& p);
-void engineCall193(Project& p, const std::string& path);  // save as
+void engineSaveProjectAs(Project& p, const std::string& path);
 ProjectInfo engineProjectInfo(const Project& p);
 std::string engineProjectExtension();
 void engineMarkSaved(Project& p);
 bool engineIsDirty(const Project& p);
-void engineCall197(Project& p, const std::string& uid);  // the project's synchronisation identity
+void engineSetProjectUid(Project& p, const std::string& uid);  // the project's synchronisation identity
 
-std::uint64_t engineCall150(Project& p, std::int32_t position, const LayoutPreset& layout);  // insert a page
-std::uint64_t engineCall168(Project& p, std::uint64_t pageId);                             // duplicate a page
-void engineCall191(Project& p, std::uint64_t pageId);                                      // delete a page
+std::uint64_t engineInsertPage(Project& p, std::int32_t position, const LayoutPreset& layout);
+std::uint64_t engineDuplicatePage(Project& p, std::uint64_t pageId);
+void engineDeletePage(Project& p, std::uint64_t pageId);
 void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition);
 
 bool enginePanelHasLayers(Project& p, std::uint64_t panelId);

@@ -4,6 +4,7 @@
 
 #include "bridge/bridge_errors.h"
 #include "bridge/engine_calls.h"
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_lib.h"
 #include "fake_engine_control.h"
 
@@ -17,6 +18,11 @@ using bridge::WireWriter;
 constexpr CallCodec<QString> textWithError{[](WireReader& r) { return r.readText(); }, true};
 constexpr CallCodec<QString> textWithoutError{[](WireReader& r) { return r.readText(); }, false};
 constexpr CallCodec<quint32> numberWithError{[](WireReader& r) { return r.readUint32(); }, true};
+
+// The call machinery's own tests send made-up arguments under the id of some function: the bridge
+// sends whatever id and bytes it is given.
+constexpr std::int32_t kSomeSyncId = 42;
+constexpr std::int32_t kSomeAsyncId = 195;
 
 // A fresh bridge over the fake engine, initialised.
 struct Bridge {
@@ -64,7 +70,8 @@ TEST(EngineLibInit, SecondInitFailsAndLeavesTheBridgeUsable) {
   EXPECT_THROW(awaitTask(b.lib.init(b.fake.library())), StateError);
   ASSERT_TRUE(b.lib.isInitialised());
   b.fake.pushReply(hexBytes("00020000006f6b"));
-  EXPECT_EQ(b.api().runSyncTask(262, [](WireWriter&) {}, textWithoutError), QStringLiteral("ok"));
+  EXPECT_EQ(b.api().runSyncTask(functionId::engineProjectExtension, [](WireWriter&) {}, textWithoutError),
+            QStringLiteral("ok"));
 }
 
 // The generated wrappers go through the process's bridge: they fail at once before it is
@@ -85,10 +92,10 @@ TEST(EngineLibInit, ProcessBridgeWrappers) {
   EXPECT_EQ(enginePageGeometry(0x1FF, 2).cells.size(), 0);
   const QList<FakeCall> calls = fake.calls();
   ASSERT_EQ(calls.size(), 2);
-  EXPECT_EQ(calls[0].id, 262);
+  EXPECT_EQ(calls[0].id, functionId::engineProjectExtension);
   EXPECT_FALSE(calls[0].async);
   EXPECT_TRUE(calls[0].bytes.isEmpty());  // no arguments: an empty buffer
-  EXPECT_EQ(calls[1].id, 224);
+  EXPECT_EQ(calls[1].id, functionId::enginePageGeometry);
   EXPECT_EQ(calls[1].bytes.toHex(), QByteArray("ff02"));  // uint8 arguments keep their low 8 bits
 }
 
@@ -123,7 +130,13 @@ TEST(SyncCalls, SendIdAndArgumentBytesAndDecodeEveryReplyAction) {
     b.fake.reset();
     b.fake.pushReply(hexBytes(c.reply));
     auto call = [&] {
-      return b.api().runSyncTask(42, [](WireWriter& w) { w.putText(QStringLiteral("abc")); w.putBool(true); }, c.codec);
+      return b.api().runSyncTask(
+          kSomeSyncId,
+          [](WireWriter& w) {
+            w.putText(QStringLiteral("abc"));
+            w.putBool(true);
+          },
+          c.codec);
     };
     if (c.fails) {
       expectErrorText(call, QString::fromUtf8(c.expected));
@@ -132,7 +145,7 @@ TEST(SyncCalls, SendIdAndArgumentBytesAndDecodeEveryReplyAction) {
     }
     const QList<FakeCall> calls = b.fake.calls();
     ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].id, 42);
+    EXPECT_EQ(calls[0].id, kSomeSyncId);
     EXPECT_EQ(calls[0].bytes.toHex(), QByteArray("0300000061626301"));
     EXPECT_EQ(b.fake.liveSyncReplies(), 0);  // freed, success or not
     EXPECT_EQ(b.fake.liveBuffers(), 0);
@@ -142,7 +155,7 @@ TEST(SyncCalls, SendIdAndArgumentBytesAndDecodeEveryReplyAction) {
 TEST(SyncCalls, NegativeReplyLengthIsAnArgumentErrorAndTheReplyIsFreed) {
   Bridge b;
   b.fake.pushReply(hexBytes("00"), -3);
-  EXPECT_THROW(b.api().runSyncTask(1, [](WireWriter&) {}, numberWithError), bridge::ArgumentError);
+  EXPECT_THROW(b.api().runSyncTask(kSomeSyncId, [](WireWriter&) {}, numberWithError), bridge::ArgumentError);
   EXPECT_EQ(b.fake.liveSyncReplies(), 0);
 }
 
@@ -150,7 +163,11 @@ TEST(SyncCalls, OtherFailuresWhileWritingBecomeASyncAbortAndSendNothing) {
   Bridge b;
   try {
     b.api().runSyncTask(
-        1, [](WireWriter& w) { w.putText(QStringLiteral("x")); throw bridge::ArgumentError(QStringLiteral("bad")); },
+        kSomeSyncId,
+        [](WireWriter& w) {
+          w.putText(QStringLiteral("x"));
+          throw bridge::ArgumentError(QStringLiteral("bad"));
+        },
         numberWithError);
     ADD_FAILURE() << "no failure";
   } catch (const EnginePanic& panic) {
@@ -162,8 +179,10 @@ TEST(SyncCalls, OtherFailuresWhileWritingBecomeASyncAbortAndSendNothing) {
 
 TEST(AsyncCalls, RepliesInReverseOrderCompleteTheirOwnTasks) {
   Bridge b;
-  QCoro::Task<QString> first = b.api().bridgeCallAsync(184, [](WireWriter& w) { w.putText(QStringLiteral("a")); }, textWithError);
-  QCoro::Task<QString> second = b.api().bridgeCallAsync(184, [](WireWriter& w) { w.putText(QStringLiteral("b")); }, textWithError);
+  QCoro::Task<QString> first = b.api().bridgeCallAsync(
+      kSomeAsyncId, [](WireWriter& w) { w.putText(QStringLiteral("a")); }, textWithError);
+  QCoro::Task<QString> second = b.api().bridgeCallAsync(
+      kSomeAsyncId, [](WireWriter& w) { w.putText(QStringLiteral("b")); }, textWithError);
   const QList<FakeCall> calls = b.fake.calls();
   ASSERT_EQ(calls.size(), 2);
   EXPECT_TRUE(calls[0].async);
@@ -196,7 +215,7 @@ TEST(AsyncCalls, AcceptTheFramedAndThePairForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     b.fake.reset();
-    QCoro::Task<QString> task = b.api().bridgeCallAsync(195, [](WireWriter&) {}, textWithError);
+    QCoro::Task<QString> task = b.api().bridgeCallAsync(kSomeAsyncId, [](WireWriter&) {}, textWithError);
     const QList<FakeCall> calls = b.fake.calls();
     ASSERT_EQ(calls.size(), 1);
     b.fake.post(calls[0].port, hexBytes(c.bytes), c.kind, c.action);
@@ -211,7 +230,7 @@ TEST(AsyncCalls, WritingFailureIsRaisedAtTheCallAndSendsNothing) {
   Bridge b;
   const qsizetype ports = b.api().ports().openPortCount();
   EXPECT_THROW(b.api().bridgeCallAsync(
-                   195, [](WireWriter& w) { w.putText(QStringLiteral("x")); w.putHandle(ProjectHandle()); }, textWithError),
+                   kSomeAsyncId, [](WireWriter& w) { w.putText(QStringLiteral("x")); w.putHandle(ProjectHandle()); }, textWithError),
                HandleDisposedError);
   EXPECT_TRUE(b.fake.calls().isEmpty());
   EXPECT_EQ(b.api().ports().openPortCount(), ports);
@@ -220,7 +239,7 @@ TEST(AsyncCalls, WritingFailureIsRaisedAtTheCallAndSendsNothing) {
 
 TEST(AsyncCalls, OnlyTheFirstMessageOfAPortCounts) {
   Bridge b;
-  QCoro::Task<QString> task = b.api().bridgeCallAsync(195, [](WireWriter&) {}, textWithError);
+  QCoro::Task<QString> task = b.api().bridgeCallAsync(kSomeAsyncId, [](WireWriter&) {}, textWithError);
   const std::int64_t port = b.fake.calls().at(0).port;
   b.fake.post(port, hexBytes("00010000006f"));
   b.fake.post(port, hexBytes("0305000000626f6f6d21"));

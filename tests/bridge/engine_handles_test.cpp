@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_lib.h"
 #include "fake_engine_control.h"
 
@@ -23,10 +24,10 @@ struct HandleBridge {
   // A session as the engine hands it out: address and external size after the action byte.
   DrawingSession newSession(const char* addressAndSize) {
     fake.pushReply(hexBytes("00") + hexBytes(addressAndSize));
-    return lib.api().runSyncTask(79, [](WireWriter&) {}, sessionResult);
+    return lib.api().runSyncTask(functionId::engineNewSheet, [](WireWriter&) {}, sessionResult);
   }
   void useSession(const DrawingSession& session) {
-    lib.api().runSyncTask(1, [&](WireWriter& w) { w.putHandle(session); }, unitResult);
+    lib.api().runSyncTask(functionId::engineCurrentLayerId, [&](WireWriter& w) { w.putHandle(session); }, unitResult);
   }
 };
 
@@ -50,7 +51,7 @@ TEST(Handles, EachArgumentRaisesOnceAndTheApplicationKeepsItsReference) {
   EXPECT_EQ(b.fake.lowers(kAddress), 0);
   EXPECT_FALSE(session.isDisposed());
   for (const FakeCall& call : b.fake.calls())
-    if (call.id == 1) {
+    if (call.id == functionId::engineCurrentLayerId) {
       EXPECT_EQ(call.bytes.toHex(), QByteArray("8877665544332211"));
     }
 }

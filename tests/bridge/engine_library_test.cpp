@@ -85,7 +85,7 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
   EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
   try {
-    lib.api().engineLayerCall8(sheet, 1);
+    lib.api().engineResetLayerAdjustments(sheet, 1);
     ADD_FAILURE() << "the engine reset adjustments it does not have";
   } catch (const EngineError& error) {
     EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineLayerCall8"));

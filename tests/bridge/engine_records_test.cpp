@@ -230,27 +230,35 @@ TEST(EngineImages, RawPixelsBecomeImagesAsTheyAre) {
   EXPECT_TRUE(imageFromEncoded(QByteArray("not an image")).isNull());
 }
 
+QByteArray interfaceTable() {
+  QFile file(QStringLiteral(QUVREL_INTERFACE_TABLE));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the generator on a table: its error text when it refuses the table, else the line of the
+// content hash it wrote.
+QByteArray generateFrom(const QByteArray& text) {
+  const QString dir = freshDir(QStringLiteral("interface"));
+  QFile out(dir + QStringLiteral("/table.txt"));
+  if (!out.open(QIODevice::WriteOnly)) return {};
+  out.write(text);
+  out.close();
+  QProcess generator;
+  generator.start(QStringLiteral(QUVREL_PYTHON),
+                  {QStringLiteral(QUVREL_INTERFACE_GENERATOR), out.fileName(), dir + QStringLiteral("/out")});
+  if (!generator.waitForFinished(60000) || generator.exitCode() != 0) return generator.readAllStandardError();
+  QFile header(dir + QStringLiteral("/out/app/bridge/interface_hash.h"));
+  if (!header.open(QIODevice::ReadOnly)) return {};
+  for (const QByteArray& line : header.readAll().split('\n'))
+    if (line.contains("kInterfaceContentHash")) return line;
+  return {};
+}
+
 // The content hash is computed from the table: a layout change changes it, names do not.
 TEST(InterfaceContentHash, FollowsTheLayoutOfTheTable) {
-  QFile file(QStringLiteral(QUVREL_INTERFACE_TABLE));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray table = file.readAll();
-  auto hashOf = [](const QByteArray& text) -> QByteArray {
-    const QString dir = freshDir(QStringLiteral("interface"));
-    QFile out(dir + QStringLiteral("/table.txt"));
-    if (!out.open(QIODevice::WriteOnly)) return {};
-    out.write(text);
-    out.close();
-    QProcess generator;
-    generator.start(QStringLiteral(QUVREL_PYTHON),
-                    {QStringLiteral(QUVREL_INTERFACE_GENERATOR), out.fileName(), dir + QStringLiteral("/out")});
-    if (!generator.waitForFinished(60000) || generator.exitCode() != 0) return generator.readAllStandardError();
-    QFile header(dir + QStringLiteral("/out/app/bridge/interface_hash.h"));
-    if (!header.open(QIODevice::ReadOnly)) return {};
-    for (const QByteArray& line : header.readAll().split('\n'))
-      if (line.contains("kInterfaceContentHash")) return line;
-    return {};
-  };
+  const QByteArray table = interfaceTable();
+  ASSERT_FALSE(table.isEmpty());
+  auto hashOf = [](const QByteArray& text) { return generateFrom(text); };
   const QByteArray original = hashOf(table);
   ASSERT_TRUE(original.contains(QByteArray::number(bridge::kInterfaceContentHash))) << original.constData();
 
@@ -266,6 +274,36 @@ TEST(InterfaceContentHash, FollowsTheLayoutOfTheTable) {
   QByteArray implemented = table;
   implemented.replace("-> uint32\n", "-> uint32 impl\n");
   EXPECT_EQ(hashOf(implemented), original);
+}
+
+// The generator refuses a table whose lines contradict each other, and says where.
+TEST(InterfaceTable, RefusesLinesThatContradictEachOther) {
+  const QByteArray table = interfaceTable();
+  ASSERT_FALSE(table.isEmpty());
+  struct Case {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"two handles that lock, held by the dispatch", "panelSession: DrawingSession) -> unit throws impl unlocked",
+       "panelSession: DrawingSession) -> unit throws impl", "engineStorePanelSession takes two handles that lock"},
+      {"unlocked without a handle that locks", "engineProjectExtension sync () -> text impl",
+       "engineProjectExtension sync () -> text impl unlocked", "engineProjectExtension has no handle whose lock"},
+      {"a lock on what is not a handle", "lock DrawingSession", "lock DrawingSession LayerInfo",
+       "only handles have a lock: LayerInfo"},
+      {"a second name for one function", "name engineStopStroke 38", "name engineStopStroke 38\nname engineStop 38",
+       "function 38 already has a name"},
+      {"a name already taken", "name engineStopStroke 38", "name engineUndo 38", "name already used: engineUndo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QByteArray edited = table;
+    edited.replace(c.from, c.to);
+    ASSERT_NE(edited, table);
+    EXPECT_TRUE(generateFrom(edited).contains(c.error)) << generateFrom(edited).constData();
+  }
 }
 
 }  // namespace

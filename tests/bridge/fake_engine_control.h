@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "await_task.h"
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_library_loader.h"
 #include "bridge/wire_writer.h"
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "canvas/drawing_canvas.h"
+#include "kit/appearance.h"
 #include "canvas_events.h"
 #include "fake_canvas_editor.h"
 
@@ -278,6 +279,20 @@ TEST_F(CanvasTest, ViewFilterCoversTheWholeStack) {
   editor.notifyChanged();
   settle();
   EXPECT_EQ(canvas.grab().toImage().pixelColor(40 + 64, 30 + 64), QColor(255, 0, 0));
+}
+
+TEST_F(CanvasTest, ANewAppearancePaintsTheDeskInTheNewPalette) {
+  canvas.repaint();
+  const QPoint desk(4, 4);  // beside the sheet
+  const QColor light = canvas.grab().toImage().pixelColor(desk);
+  setAppearance({.dark = true});
+  settle();
+  const QColor dark = canvas.grab().toImage().pixelColor(desk);
+  setAppearance({.dark = false});
+  settle();
+  EXPECT_NE(dark, light);
+  EXPECT_LT(dark.lightness(), light.lightness());
+  EXPECT_EQ(canvas.grab().toImage().pixelColor(desk), light);
 }
 
 }  // namespace

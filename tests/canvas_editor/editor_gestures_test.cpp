@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bridge/engine_function_ids.h"
 #include "editor/canvas_gesture.h"
 #include "editor_fixture.h"
 #include "tools/tool_catalogue.h"
@@ -7,38 +8,15 @@
 namespace quvrel::test {
 namespace {
 
-// Function ids of the gesture road.
-enum : int {
-  kBeginStroke = 14,
-  kIsStampBrush = 16,
-  kStopStroke = 38,
-  kClearSelection = 42,
-  kReleaseSelection = 44,
-  kEndStroke = 59,
-  kPickColour = 83,
-  kSelectLasso = 101,
-  kSelectRect = 102,
-  kSelectionOutline = 106,
-  kSelectionHandleAt = 104,
-  kBeginShape = 12,
-  kBeginGradient = 11,
-  kFill = 61,
-  kShapeDrag = 123,
-  kStrokeTo = 125,
-  kUndo = 132,
-  kHistory = 136,
-  kLayers = 71,
-};
-
 class EditorGestures : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    fake().setStandingReply(kIsStampBrush, boolReply(false));
-    fake().setStandingReply(kBeginStroke, boolReply(true));
-    fake().setStandingReply(kBeginShape, boolReply(true));
-    fake().setStandingReply(kUndo, boolReply(true));
-    fake().setStandingReply(kPickColour, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
+    fake().setStandingReply(functionId::engineIsStampBrush, boolReply(false));
+    fake().setStandingReply(functionId::engineBeginStroke, boolReply(true));
+    fake().setStandingReply(functionId::engineBeginShape, boolReply(true));
+    fake().setStandingReply(functionId::engineUndo, boolReply(true));
+    fake().setStandingReply(functionId::enginePickColour, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
     editor = settledEditor();
   }
   void TearDown() override {
@@ -66,8 +44,8 @@ class EditorGestures : public EditorTest {
 TEST_F(EditorGestures, EachKindOfToolBeginsItsOwnGesture) {
   for (const ToolKind kind : enumValues<ToolKind>())
     EXPECT_NE(gestureStartFor(kind), nullptr) << valueName(kind).toStdString();
-  fake().setStandingReply(kBeginGradient, okReply([](bridge::WireWriter&) {}));
-  fake().setStandingReply(kFill, boolReply(false));
+  fake().setStandingReply(functionId::engineBeginGradient, okReply([](bridge::WireWriter&) {}));
+  fake().setStandingReply(functionId::engineFill, boolReply(false));
   struct Case {
     const char* tool;
     ToolKind kind;
@@ -75,13 +53,13 @@ TEST_F(EditorGestures, EachKindOfToolBeginsItsOwnGesture) {
     int engineCall;  // the call the press makes
   };
   const Case cases[] = {
-      {"pinceau", ToolKind::brush, Gesture::stroke, kBeginStroke},
-      {"gomme", ToolKind::eraser, Gesture::stroke, kBeginStroke},
-      {"degrade", ToolKind::gradient, Gesture::gradient, kBeginGradient},
+      {"pinceau", ToolKind::brush, Gesture::stroke, functionId::engineBeginStroke},
+      {"gomme", ToolKind::eraser, Gesture::stroke, functionId::engineBeginStroke},
+      {"degrade", ToolKind::gradient, Gesture::gradient, functionId::engineBeginGradient},
       {"selRect", ToolKind::rectangleSelection, Gesture::rectangle, 0},
       {"selLasso", ToolKind::lassoSelection, Gesture::lasso, 0},
-      {"pot", ToolKind::fill, Gesture::none, kFill},
-      {"pipette", ToolKind::eyedropper, Gesture::none, kPickColour},
+      {"pot", ToolKind::fill, Gesture::none, functionId::engineFill},
+      {"pipette", ToolKind::eyedropper, Gesture::none, functionId::enginePickColour},
       {"curseur", ToolKind::cursor, Gesture::none, 0},
       {"bulle", ToolKind::lettering, Gesture::none, 0},
   };
@@ -103,22 +81,22 @@ TEST_F(EditorGestures, StrokeBeginsMovesAndEndsOnce) {
   ASSERT_TRUE(editor->startGesture({10, 20}, 0.25));
   editor->updateGesture({30, 20}, 0.75);
   EXPECT_EQ(editor->gesture(), Gesture::stroke);
-  ASSERT_EQ(callsOf(kBeginStroke).size(), 1);
-  EXPECT_EQ(floatsOf(callsOf(kBeginStroke)[0], 3), (QList<double>{10, 20, 0.25}));
-  EXPECT_EQ(floatsOf(callsOf(kStrokeTo)[0], 3), (QList<double>{30, 20, 0.75}));
+  ASSERT_EQ(callsOf(functionId::engineBeginStroke).size(), 1);
+  EXPECT_EQ(floatsOf(callsOf(functionId::engineBeginStroke)[0], 3), (QList<double>{10, 20, 0.25}));
+  EXPECT_EQ(floatsOf(callsOf(functionId::engineStrokeTo)[0], 3), (QList<double>{30, 20, 0.75}));
   EXPECT_TRUE(editor->refreshScheduled());
   editor->completeGesture();
-  EXPECT_EQ(countCalls(kEndStroke), 1);
-  EXPECT_EQ(countCalls(kStopStroke), 0);
-  EXPECT_GT(countCalls(kLayers), 0) << "the engine state is reread";
+  EXPECT_EQ(countCalls(functionId::engineEndStroke), 1);
+  EXPECT_EQ(countCalls(functionId::engineStopStroke), 0);
+  EXPECT_GT(countCalls(functionId::engineLayerList), 0) << "the engine state is reread";
   EXPECT_EQ(editor->gesture(), Gesture::none);
 
   // Cancelled instead of lifted: the stroke is stopped, never completed.
   clearCalls();
   ASSERT_TRUE(editor->startGesture({10, 20}, 0.5));
   editor->cancelGesture();
-  EXPECT_EQ(countCalls(kStopStroke), 1);
-  EXPECT_EQ(countCalls(kEndStroke), 0);
+  EXPECT_EQ(countCalls(functionId::engineStopStroke), 1);
+  EXPECT_EQ(countCalls(functionId::engineEndStroke), 0);
   EXPECT_EQ(editor->gesture(), Gesture::none);
 }
 
@@ -142,12 +120,13 @@ TEST_F(EditorGestures, RefusedStrokes) {
     SCOPED_TRACE(c.name);
     layersOnStart = {c.current};
     editor = settledEditor();
-    for (bool answer : c.answers) fake().pushReplyFor(kBeginStroke, boolReply(answer));
+    for (bool answer : c.answers) fake().pushReplyFor(functionId::engineBeginStroke, boolReply(answer));
     editor->showStatus(QString());
     EXPECT_EQ(editor->startGesture({5, 5}, 0.5), c.begins);
-    EXPECT_EQ(countCalls(kBeginStroke), c.begins_sent);
-    EXPECT_EQ(countCalls(kReleaseSelection), c.begins_sent - 1) << "the selection is dropped before the retry";
-    EXPECT_EQ(countCalls(kClearSelection), c.begins_sent - 1);
+    EXPECT_EQ(countCalls(functionId::engineBeginStroke), c.begins_sent);
+    EXPECT_EQ(countCalls(functionId::engineReleaseSelection), c.begins_sent - 1)
+        << "the selection is dropped before the retry";
+    EXPECT_EQ(countCalls(functionId::engineClearSelection), c.begins_sent - 1);
     EXPECT_EQ(editor->status(), c.status.value_or(QString()));
     EXPECT_EQ(editor->gesture(), c.begins ? Gesture::stroke : Gesture::none);
     editor->cancelGesture();
@@ -159,10 +138,10 @@ TEST_F(EditorGestures, LassoSendsFromItsThirdPoint) {
   clearCalls();
   ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
   editor->updateGesture({10, 0}, 0.5);
-  EXPECT_EQ(countCalls(kSelectLasso), 0);
+  EXPECT_EQ(countCalls(functionId::engineSelectLasso), 0);
   editor->updateGesture({10, 10}, 0.5);
-  ASSERT_EQ(countCalls(kSelectLasso), 1);
-  const FakeCall call = callsOf(kSelectLasso)[0];
+  ASSERT_EQ(countCalls(functionId::engineSelectLasso), 1);
+  const FakeCall call = callsOf(functionId::engineSelectLasso)[0];
   bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
                        call.bytes.size() - kHandleBytes);
   EXPECT_EQ(r.readFloat32List(), (QList<float>{0, 0, 10, 0, 10, 10}));
@@ -196,21 +175,21 @@ TEST_F(EditorGestures, ASelectionDragSaysSelectionOnlyWhenOneResulted) {
     SCOPED_TRACE(c.name);
     editor->selectTool(QString::fromLatin1(c.tool));
     editor->showStatus(QString());
-    fake().setStandingReply(kSelectionOutline, noOutline);
+    fake().setStandingReply(functionId::engineSelectionOutline, noOutline);
     ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
-    if (c.selectReply) fake().setStandingReply(kSelectRect, *c.selectReply);
+    if (c.selectReply) fake().setStandingReply(functionId::engineSelectRect, *c.selectReply);
     for (const QPointF& point : c.moves) editor->updateGesture(point, 0.5);
-    fake().setStandingReply(kSelectionOutline, c.outlineAfter);
+    fake().setStandingReply(functionId::engineSelectionOutline, c.outlineAfter);
     editor->completeGesture();
     EXPECT_EQ(editor->status().value_or(QString()), c.status);
-    fake().setStandingReply(kSelectRect, okReply());
-    fake().setStandingReply(kSelectionOutline, noOutline);
+    fake().setStandingReply(functionId::engineSelectRect, okReply());
+    fake().setStandingReply(functionId::engineSelectionOutline, noOutline);
     editor->dropSelection();
   }
   editor->selectTool(QStringLiteral("selRect"));
   ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
   editor->updateGesture({40, 30}, 0.5);
-  EXPECT_EQ(floatsOf(callsOf(kSelectRect).last(), 4), (QList<double>{0, 0, 40, 30}));
+  EXPECT_EQ(floatsOf(callsOf(functionId::engineSelectRect).last(), 4), (QList<double>{0, 0, 40, 30}));
   editor->cancelGesture();
 }
 
@@ -219,7 +198,7 @@ TEST_F(EditorGestures, ShapeSeedRisesWithEachFinishedShape) {
   shapes.kind = QStringLiteral("ligne");
   editor->setShapes(shapes);
   auto seedSent = [&] {
-    const FakeCall call = callsOf(kBeginShape).last();
+    const FakeCall call = callsOf(functionId::engineBeginShape).last();
     bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
                          call.bytes.size() - kHandleBytes);
     EXPECT_EQ(r.readText(), QStringLiteral("ligne"));
@@ -228,7 +207,7 @@ TEST_F(EditorGestures, ShapeSeedRisesWithEachFinishedShape) {
   ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
   EXPECT_EQ(seedSent(), 1);
   editor->updateGesture({20, 5}, 0.5);
-  EXPECT_EQ(floatsOf(callsOf(kShapeDrag).last(), 4), (QList<double>{0, 0, 20, 5}));
+  EXPECT_EQ(floatsOf(callsOf(functionId::engineShapeDrag).last(), 4), (QList<double>{0, 0, 20, 5}));
   editor->completeGesture();
   ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
   EXPECT_EQ(seedSent(), 2);
@@ -244,7 +223,7 @@ TEST_F(EditorGestures, EyedropperPicksOnceAndHandsBackTheBrush) {
   EXPECT_EQ(editor->currentTool(), QStringLiteral("pipette"));
   EXPECT_FALSE(editor->status());
 
-  fake().pushReplyFor(kPickColour, okReply([](bridge::WireWriter& w) {
+  fake().pushReplyFor(functionId::enginePickColour, okReply([](bridge::WireWriter& w) {
                         w.putBool(true);
                         w.putUint32(0xFF336699);
                       }));
@@ -256,17 +235,17 @@ TEST_F(EditorGestures, EyedropperPicksOnceAndHandsBackTheBrush) {
 }
 
 TEST_F(EditorGestures, WithdrawnStrokeIsUndoneOnlyWhenItLeftAStep) {
-  fake().setStandingReply(kHistory, historyReply(4));
+  fake().setStandingReply(functionId::engineHistoryState, historyReply(4));
   ASSERT_TRUE(editor->startGesture({1, 1}, 0.5));
   editor->withdrawGesture();
-  EXPECT_EQ(countCalls(kStopStroke), 1);
-  EXPECT_EQ(countCalls(kUndo), 0) << "nothing was drawn";
+  EXPECT_EQ(countCalls(functionId::engineStopStroke), 1);
+  EXPECT_EQ(countCalls(functionId::engineUndo), 0) << "nothing was drawn";
 
   ASSERT_TRUE(editor->startGesture({1, 1}, 0.5));
   editor->updateGesture({9, 1}, 0.5);
-  fake().setStandingReply(kHistory, historyReply(5));
+  fake().setStandingReply(functionId::engineHistoryState, historyReply(5));
   editor->withdrawGesture();
-  EXPECT_EQ(countCalls(kUndo), 1);
+  EXPECT_EQ(countCalls(functionId::engineUndo), 1);
   EXPECT_EQ(editor->gesture(), Gesture::none);
 }
 
@@ -283,7 +262,7 @@ TEST_F(EditorGestures, PressureCalibrationSkipsTheLightestTouch) {
 
 TEST_F(EditorGestures, HoverFindsTheSelectionHandle) {
   editor->selectTool(QStringLiteral("selRect"));
-  fake().pushReplyFor(kSelectionOutline, okReply([](bridge::WireWriter& w) {
+  fake().pushReplyFor(functionId::engineSelectionOutline, okReply([](bridge::WireWriter& w) {
                         w.putBool(true);
                         SelectionPath path;
                         path.points = {0, 0, 10, 0, 10, 10};
@@ -291,7 +270,7 @@ TEST_F(EditorGestures, HoverFindsTheSelectionHandle) {
                       }));
   editor->refreshSelection();
   ASSERT_TRUE(editor->selectionOutline());
-  fake().setStandingReply(kSelectionHandleAt, uint32Reply(3));
+  fake().setStandingReply(functionId::engineSelectionHandleAt, uint32Reply(3));
   int notified = 0;
   QObject::connect(editor.get(), &EditorController::changed, [&] { ++notified; });
   const int overlay = editor->overlayRevision();
@@ -304,7 +283,7 @@ TEST_F(EditorGestures, HoverFindsTheSelectionHandle) {
   EXPECT_EQ(editor->hoveredHandle(), 0);
   EXPECT_EQ(editor->overlayRevision(), overlay + 3);
   // A press on that handle begins a transform, not a new selection.
-  fake().setStandingReply(kSelectionHandleAt, uint32Reply(2));
+  fake().setStandingReply(functionId::engineSelectionHandleAt, uint32Reply(2));
   ASSERT_TRUE(editor->startGesture({10, 5}, 0.5));
   EXPECT_EQ(editor->gesture(), Gesture::transform);
   editor->cancelGesture();

@@ -57,7 +57,7 @@ class CanvasOverEngine : public EngineEditorTest {
 
   // Alpha of the engine's composite at a sheet pixel, read back from every canvas tile.
   int alphaAt(QPoint sheet) {
-    engineCall90(editor->session());
+    engineMarkAllTilesDirty(editor->session());
     const int side = int(engineTileSize(editor->session()));
     for (const Tile& tile : engineDirtyTiles(editor->session()))
       if (tile.x == sheet.x() / side && tile.y == sheet.y() / side)

@@ -40,12 +40,15 @@ inline bool processEventsUntil(const std::function<bool()>& condition) {
   return true;
 }
 
-// Sets an environment variable for the life of the object.
+// Sets an environment variable (or, given none, removes it) for the life of the object.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const QByteArray& value) : name_(name) {
+  ScopedEnv(const char* name, std::optional<QByteArray> value) : name_(name) {
     if (qEnvironmentVariableIsSet(name)) old_ = qgetenv(name);
-    qputenv(name, value);
+    if (value)
+      qputenv(name, *value);
+    else
+      qunsetenv(name);
   }
   ~ScopedEnv() {
     if (old_)

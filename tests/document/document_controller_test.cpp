@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_lib.h"
 #include "bridge/fake_engine_control.h"
 #include "core/document_controller.h"
@@ -129,10 +130,14 @@ class DocumentFake : public ::testing::Test {
   void openSingleSheet(const ProjectInfo& info) {
     queueInfo(info, 4);  // journal line, kind check, title, thumbnails
     bool made = false;
-    const QList<int> ids =
-        run([&] { return controller.setProject(project(kProjectA)); }, {{175, {boolReply(true)}}, {185, {handleReply(kPanelSession)}}}, &made);
+    const QList<int> ids = run([&] { return controller.setProject(project(kProjectA)); },
+                               {{functionId::enginePanelHasLayers, {boolReply(true)}},
+                                {functionId::engineOpenPanelSession, {handleReply(kPanelSession)}}},
+                               &made);
     ASSERT_TRUE(made);
-    EXPECT_EQ(ids, (QList<int>{177, 177, 175, 185, 177, 177}));
+    EXPECT_EQ(ids, (QList<int>{functionId::engineProjectInfo, functionId::engineProjectInfo,
+                               functionId::enginePanelHasLayers, functionId::engineOpenPanelSession,
+                               functionId::engineProjectInfo, functionId::engineProjectInfo}));
   }
 
   test::FakeEditor editor;
@@ -163,8 +168,11 @@ TEST_F(DocumentFake, ASaveCommitsTheOpenPanelAndMarksTheProjectSaved) {
 
   fake().pushReply(unitReply());  // marked saved
   queueInfo(oneSheetDrawing(QStringLiteral("Fox")), 1);
-  const QList<int> ids = run([&] { return controller.save(); }, {{194, {unitReply()}}, {195, {unitReply()}}});
-  EXPECT_EQ(ids, (QList<int>{194, 195, 174, 177}));  // store the panel, save the file, mark it saved, say where
+  const QList<int> ids = run([&] { return controller.save(); }, {{functionId::engineStorePanelSession, {unitReply()}},
+                                                                 {functionId::engineSaveProject, {unitReply()}}});
+  // Store the panel, save the file, mark it saved, say where it went.
+  EXPECT_EQ(ids, (QList<int>{functionId::engineStorePanelSession, functionId::engineSaveProject,
+                             functionId::engineMarkSaved, functionId::engineProjectInfo}));
   EXPECT_FALSE(editor.hasUnsavedChanges());
   EXPECT_TRUE(controller.unsavedItems().isEmpty());
   ASSERT_GE(editor.statuses.size(), 2);
@@ -177,9 +185,10 @@ TEST_F(DocumentFake, SwitchingProjectsSavesTheOpenPanelAndKeepsEverythingWhenTha
   editor.position = 3;
 
   bool made = true;
-  QList<int> ids = run([&] { return controller.setProject(project(kProjectB)); }, {{194, {errorReply(QStringLiteral("disk full"))}}}, &made);
+  QList<int> ids = run([&] { return controller.setProject(project(kProjectB)); },
+                       {{functionId::engineStorePanelSession, {errorReply(QStringLiteral("disk full"))}}}, &made);
   EXPECT_FALSE(made);
-  EXPECT_EQ(ids, QList<int>{194});
+  EXPECT_EQ(ids, QList<int>{functionId::engineStorePanelSession});
   EXPECT_EQ(controller.project()->address(), kProjectA);
   EXPECT_EQ(fake().lowers(kProjectA), 0);
   EXPECT_EQ(fake().lowers(kProjectB), 1);  // the refused project is released
@@ -198,10 +207,15 @@ TEST_F(DocumentFake, SwitchingProjectsSavesTheOpenPanelAndKeepsEverythingWhenTha
   queueInfo(album, 4);  // journal line, kind check, title, thumbnails
   made = false;
   ids = run([&] { return controller.setProject(project(kProjectB)); },
-            {{194, {unitReply()}}, {175, {boolReply(true)}}, {185, {handleReply(kAlbumPanel)}}, {187, {reply([](bridge::WireWriter& w) { w.putBool(false); })}}},
+            {{functionId::engineStorePanelSession, {unitReply()}},
+             {functionId::enginePanelHasLayers, {boolReply(true)}},
+             {functionId::engineOpenPanelSession, {handleReply(kAlbumPanel)}},
+             {functionId::engineProjectThumbnail, {reply([](bridge::WireWriter& w) { w.putBool(false); })}}},
             &made);
   EXPECT_TRUE(made);
-  EXPECT_EQ(ids.mid(0, 5), (QList<int>{194, 177, 177, 175, 185}));
+  EXPECT_EQ(ids.mid(0, 5), (QList<int>{functionId::engineStorePanelSession, functionId::engineProjectInfo,
+                                       functionId::engineProjectInfo, functionId::enginePanelHasLayers,
+                                       functionId::engineOpenPanelSession}));
   EXPECT_EQ(controller.project()->address(), kProjectB);
   EXPECT_EQ(controller.screen(), Screen::studio);
   EXPECT_EQ(fake().lowers(kProjectA), 1);
@@ -253,8 +267,9 @@ TEST_F(DocumentFake, OpenFailuresAreShownInTheUsersWords) {
   };
   for (const Case& c : cases) {
     dialogs.messages.clear();
-    const QList<int> ids = run([&] { return controller.open(QStringLiteral("/projects/notes.txt")); }, {{184, {errorReply(c.engineText)}}});
-    EXPECT_EQ(ids, QList<int>{184}) << c.name;
+    const QList<int> ids = run([&] { return controller.open(QStringLiteral("/projects/notes.txt")); },
+                               {{functionId::engineOpenProject, {errorReply(c.engineText)}}});
+    EXPECT_EQ(ids, QList<int>{functionId::engineOpenProject}) << c.name;
     EXPECT_EQ(dialogs.messages, QStringList{QStringLiteral("Cannot open|") + c.shown}) << c.name;
     EXPECT_FALSE(controller.project()) << c.name;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bridge/engine_function_ids.h"
 #include "core/app_preferences.h"
 #include "core/document_controller.h"
 #include "editor/autosave.h"
@@ -34,7 +35,7 @@ class AutosaveTest : public EditorTest {
   }
   // The drawing's history moves away from the mark of its last save.
   void editDrawing() {
-    fake().setStandingReply(136, okReply([](bridge::WireWriter& w) { w.putUint64(3); }));
+    fake().setStandingReply(functionId::engineHistoryState, okReply([](bridge::WireWriter& w) { w.putUint64(3); }));
   }
 
   std::unique_ptr<AppPreferences> preferences;
@@ -106,7 +107,7 @@ TEST_F(AutosaveTest, TheDocumentControllerWithoutAProjectHasNothingToSave) {
   Autosave autosave(*editor, documentAutosaveHooks(document));
   clearCalls();
   autosave.tick();
-  EXPECT_FALSE(callIds().contains(136)) << "the history is not even read";
+  EXPECT_FALSE(callIds().contains(functionId::engineHistoryState)) << "the history is not even read";
 }
 
 }  // namespace

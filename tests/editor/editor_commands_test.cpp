@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/errors.h"
+#include "bridge/engine_function_ids.h"
 #include "editor_fixture.h"
 
 namespace quvrel::test {
@@ -17,18 +18,18 @@ class EditorCommands : public EditorTest {
 
 TEST_F(EditorCommands, ALockedLayerReachesTheStatusAndTheJournalAsAWarning) {
   auto editor = makeEditor();
-  fake().pushReplyFor(76, errorReply(QStringLiteral("layer is locked")));
+  fake().pushReplyFor(functionId::engineMergeVisible, errorReply(QStringLiteral("layer is locked")));
   clearCalls();
   editor->mergeVisible();
   EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
   EXPECT_TRUE(journalHas(QStringLiteral("engine.mergeVisible"), QStringLiteral("WARN")));
   // A failed merge does not reread the engine state.
-  EXPECT_EQ(countCalls(139), 0);
+  EXPECT_EQ(countCalls(functionId::engineCanvasWidth), 0);
 }
 
 TEST_F(EditorCommands, OtherFailuresShowTheEngineTextAndAreJournalledAsErrors) {
   auto editor = makeEditor();
-  fake().pushReplyFor(76, errorReply(QStringLiteral("disk on fire")));
+  fake().pushReplyFor(functionId::engineMergeVisible, errorReply(QStringLiteral("disk on fire")));
   editor->mergeVisible();
   EXPECT_EQ(editor->status(), QStringLiteral("disk on fire"));
   EXPECT_TRUE(journalHas(QStringLiteral("engine.mergeVisible"), QStringLiteral("ERROR")));
@@ -41,7 +42,9 @@ TEST_F(EditorCommands, TheRunnerRereadsTheEngineStateEvenAfterAFailure) {
   EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
   EXPECT_TRUE(journalHas(QStringLiteral("engine.clearLayer"), QStringLiteral("WARN")));
   const QList<int> ids = callIds();
-  EXPECT_TRUE(ids.contains(73) && ids.contains(139) && ids.contains(71)) << "lettering items, size, layers";
+  EXPECT_TRUE(ids.contains(functionId::engineLetteringItemList) && ids.contains(functionId::engineCanvasWidth) &&
+              ids.contains(functionId::engineLayerList))
+      << "lettering items, size, layers";
   EXPECT_TRUE(editor->refreshScheduled());
 }
 
@@ -78,12 +81,13 @@ TEST_F(EditorCommands, Paste) {
     SCOPED_TRACE(c.name);
     auto editor = makeEditor();
     editor->selectTool(c.toolBefore);
-    fake().pushReplyFor(82, boolReply(c.pasted));
+    fake().pushReplyFor(functionId::enginePasteClipboard, boolReply(c.pasted));
     clearCalls();
     editor->pasteClipboard();
     EXPECT_EQ(editor->currentTool(), c.toolAfter);
     EXPECT_EQ(editor->status(), c.status);
-    EXPECT_EQ(countCalls(106), c.pasted ? 1 : 0) << "the selection is reread after a paste";
+    EXPECT_EQ(countCalls(functionId::engineSelectionOutline), c.pasted ? 1 : 0)
+        << "the selection is reread after a paste";
   }
 }
 
@@ -94,14 +98,14 @@ TEST_F(EditorCommands, ClearingTheDrawingLeavesLockedLayersAndSaysSoOnce) {
   QObject::connect(editor.get(), &EditorController::changed, [&] { statuses += editor->status().has_value(); });
   clearCalls();
   editor->clearAllLayers();
-  const QList<FakeCall> clears = callsOf(40);
+  const QList<FakeCall> clears = callsOf(functionId::engineClearLayer);
   ASSERT_EQ(clears.size(), 2);
   // Arguments: the session handle (8 bytes), then the layer id.
   EXPECT_EQ(clears[0].bytes.right(4), QByteArray::fromHex("01000000"));
   EXPECT_EQ(clears[1].bytes.right(4), QByteArray::fromHex("03000000"));
   EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
   EXPECT_GE(statuses, 1);
-  EXPECT_EQ(countCalls(139), 1) << "one reread at the end";
+  EXPECT_EQ(countCalls(functionId::engineCanvasWidth), 1) << "one reread at the end";
 }
 
 // Answers the clear-drawing question as told and remembers what it was asked.
@@ -128,7 +132,7 @@ TEST_F(EditorCommands, TheDrawingIsClearedOnlyWhenTheUserConfirms) {
     dialogs.answer = confirmed;
     awaitTask(confirmClearDrawing(*editor, dialogs));
     EXPECT_EQ(editor->openPanel(), Panel::none);
-    EXPECT_EQ(countCalls(40), confirmed ? 2 : 0);
+    EXPECT_EQ(countCalls(functionId::engineClearLayer), confirmed ? 2 : 0);
   }
   EXPECT_EQ(dialogs.asked.first(), QStringLiteral("Effacer tout le dessin ?|Tout effacer|Annuler"));
 }
@@ -136,10 +140,10 @@ TEST_F(EditorCommands, TheDrawingIsClearedOnlyWhenTheUserConfirms) {
 TEST_F(EditorCommands, AFailingLayerClearIsJournalledWithoutStatusAndTheNextFollows) {
   layersOnStart = {layer(1), layer(2)};
   auto editor = makeEditor();
-  fake().pushReplyFor(40, errorReply(QStringLiteral("disk on fire")));
+  fake().pushReplyFor(functionId::engineClearLayer, errorReply(QStringLiteral("disk on fire")));
   clearCalls();
   editor->clearAllLayers();
-  EXPECT_EQ(countCalls(40), 2);
+  EXPECT_EQ(countCalls(functionId::engineClearLayer), 2);
   EXPECT_FALSE(editor->status());
   EXPECT_TRUE(journalHas(QStringLiteral("engine.clearLayer"), QStringLiteral("ERROR")));
 }
@@ -153,14 +157,20 @@ TEST_F(EditorCommands, SelectionCommandsAndTheirCleanUp) {
     bool clears;  // the engine's selection clean-up follows
     bool rereads;
   } cases[] = {
-      {"copy", [](EditorController& e) { e.copyOrCutSelection(false); }, 46, true, false, true},
-      {"copy of nothing", [](EditorController& e) { e.copyOrCutSelection(false); }, 46, false, false, false},
-      {"cut", [](EditorController& e) { e.copyOrCutSelection(true); }, 49, true, true, true},
-      {"delete", [](EditorController& e) { e.deleteSelection(); }, 50, false, true, true},
-      {"fill", [](EditorController& e) { e.fillSelection(); }, 62, true, false, true},
-      {"fill of nothing", [](EditorController& e) { e.fillSelection(); }, 62, false, false, false},
-      {"crop", [](EditorController& e) { e.cropToSelection(); }, 48, true, false, true},
-      {"crop of nothing", [](EditorController& e) { e.cropToSelection(); }, 48, false, false, false},
+      {"copy", [](EditorController& e) { e.copyOrCutSelection(false); }, functionId::engineCopySelection, true, false,
+       true},
+      {"copy of nothing", [](EditorController& e) { e.copyOrCutSelection(false); }, functionId::engineCopySelection,
+       false, false, false},
+      {"cut", [](EditorController& e) { e.copyOrCutSelection(true); }, functionId::engineCutSelection, true, true,
+       true},
+      {"delete", [](EditorController& e) { e.deleteSelection(); }, functionId::engineDeleteSelection, false, true,
+       true},
+      {"fill", [](EditorController& e) { e.fillSelection(); }, functionId::engineFillSelection, true, false, true},
+      {"fill of nothing", [](EditorController& e) { e.fillSelection(); }, functionId::engineFillSelection, false, false,
+       false},
+      {"crop", [](EditorController& e) { e.cropToSelection(); }, functionId::engineCropToSelection, true, false, true},
+      {"crop of nothing", [](EditorController& e) { e.cropToSelection(); }, functionId::engineCropToSelection, false,
+       false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,8 +179,8 @@ TEST_F(EditorCommands, SelectionCommandsAndTheirCleanUp) {
     clearCalls();
     c.run(*editor);
     EXPECT_EQ(countCalls(c.engineId), 1);
-    EXPECT_EQ(countCalls(42), c.clears ? 1 : 0);
-    EXPECT_EQ(countCalls(139) > 0, c.rereads);
+    EXPECT_EQ(countCalls(functionId::engineClearSelection), c.clears ? 1 : 0);
+    EXPECT_EQ(countCalls(functionId::engineCanvasWidth) > 0, c.rereads);
     EXPECT_FALSE(editor->status());
   }
 }
@@ -186,10 +196,10 @@ TEST_F(EditorCommands, RedrawingLinesHandsTheNewWidthToTheEngineFirst) {
   editor->redrawLines(std::nullopt, 9.0);
   const QList<int> ids = callIds();
   ASSERT_GE(ids.size(), 2);
-  EXPECT_EQ(ids[0], 135);
-  EXPECT_EQ(ids[1], 91);
+  EXPECT_EQ(ids[0], functionId::engineSelectLayer);
+  EXPECT_EQ(ids[1], functionId::engineRedrawLayerLines);
   // The entry handed over first carries the new width and keeps the layer's colour.
-  const LayerInfo sent = sentRecord<LayerInfo>(callsOf(135).first());
+  const LayerInfo sent = sentRecord<LayerInfo>(callsOf(functionId::engineSelectLayer).first());
   EXPECT_EQ(sent.lineWidth, 9.0);
   EXPECT_EQ(sent.lineColour, 0xFF000000u);
 
@@ -203,13 +213,13 @@ TEST_F(EditorCommands, RedrawingLinesHandsTheNewWidthToTheEngineFirst) {
 
 TEST_F(EditorCommands, PaintingMaskRereadsWithoutRefreshingExistingThumbnails) {
   auto editor = makeEditor();
-  fake().pushReplyFor(115, errorReply(QStringLiteral("layer is locked")));
+  fake().pushReplyFor(functionId::engineSetPaintingMask, errorReply(QStringLiteral("layer is locked")));
   clearCalls();
   editor->setPaintingMask(1, true);
-  EXPECT_EQ(callIds().mid(0, 2), (QList<int>{107, 115}));
+  EXPECT_EQ(callIds().mid(0, 2), (QList<int>{functionId::engineSetCurrentLayer, functionId::engineSetPaintingMask}));
   EXPECT_TRUE(journalHas(QStringLiteral("engine.setPaintingMask"), QStringLiteral("WARN")));
   ASSERT_TRUE(editor->changedLayers().has_value() || true);
-  EXPECT_EQ(countCalls(139), 1);
+  EXPECT_EQ(countCalls(functionId::engineCanvasWidth), 1);
 }
 
 TEST_F(EditorCommands, AdjustmentPreview) {
@@ -222,17 +232,17 @@ TEST_F(EditorCommands, AdjustmentPreview) {
     locked->previewAdjust(value);
     EXPECT_EQ(locked->status(), QStringLiteral("Calque verrouillé"));
     EXPECT_FALSE(locked->adjustmentPreview());
-    EXPECT_EQ(countCalls(86), 0);
+    EXPECT_EQ(countCalls(functionId::enginePreviewAdjust), 0);
   }
   layersOnStart = {layer(1)};
   auto editor = makeEditor();
   clearCalls();
   editor->previewAdjust(value);
-  EXPECT_EQ(countCalls(86), 2) << "the neutral start, then the value";
+  EXPECT_EQ(countCalls(functionId::enginePreviewAdjust), 2) << "the neutral start, then the value";
   EXPECT_EQ(editor->adjustmentPreview()->hue, 20);
   EXPECT_TRUE(editor->refreshScheduled());
 
-  fake().pushReplyFor(86, errorReply(QStringLiteral("disk on fire")));
+  fake().pushReplyFor(functionId::enginePreviewAdjust, errorReply(QStringLiteral("disk on fire")));
   editor->previewAdjust(value);
   EXPECT_FALSE(editor->adjustmentPreview());
   EXPECT_FALSE(editor->status()) << "a preview failure shows no status";

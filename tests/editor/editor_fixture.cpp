@@ -1,3 +1,4 @@
+#include "bridge/engine_function_ids.h"
 #include "editor_fixture.h"
 
 #include "bridge/engine_lib.h"
@@ -97,26 +98,26 @@ void EditorTest::SetUp() {
   thumb.width = 2;
   thumb.height = 2;
   thumb.pixels = QByteArray(16, char(0x7f));
-  f.setStandingReply(269, textListReply(brushIds()));
-  f.setStandingReply(204, textListReply({}));
-  f.setStandingReply(270, textListReply({QStringLiteral("aucune")}));
-  f.setStandingReply(139, uint32Reply(256));  // canvas width
-  f.setStandingReply(67, uint32Reply(256));   // canvas height
-  f.setStandingReply(129, uint32Reply(64));   // tile size
-  f.setStandingReply(65, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
-  f.setStandingReply(1, uint32Reply(1));  // current layer
-  f.setStandingReply(31, boolReply(false));
-  f.setStandingReply(32, boolReply(false));
-  f.setStandingReply(137, okReply([](bridge::WireWriter& w) { ViewState{}.encode(w); }));
-  f.setStandingReply(73, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
-  f.setStandingReply(128, tilesReply(noTiles));
-  f.setStandingReply(17, okReply([](bridge::WireWriter& w) { w.putFloat32(12.5); }));
-  f.setStandingReply(136, okReply([](bridge::WireWriter& w) { w.putUint64(0); }));
-  f.setStandingReply(70, okReply([&](bridge::WireWriter& w) { thumb.encode(w); }));
-  f.setStandingReply(74, okReply([&](bridge::WireWriter& w) { thumb.encode(w); }));
-  f.setStandingReply(106, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
-  f.setStandingReply(103, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
-  f.setStandingReply(98, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
+  f.setStandingReply(functionId::engineBrushIds, textListReply(brushIds()));
+  f.setStandingReply(functionId::engineBlendModes, textListReply({}));
+  f.setStandingReply(functionId::engineScreentoneIds, textListReply({QStringLiteral("aucune")}));
+  f.setStandingReply(functionId::engineCanvasWidth, uint32Reply(256));
+  f.setStandingReply(functionId::engineCanvasHeight, uint32Reply(256));
+  f.setStandingReply(functionId::engineTileSize, uint32Reply(64));
+  f.setStandingReply(functionId::engineLayerGroups, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
+  f.setStandingReply(functionId::engineCurrentLayerId, uint32Reply(1));  // current layer
+  f.setStandingReply(functionId::engineCanRedo, boolReply(false));
+  f.setStandingReply(functionId::engineCanUndo, boolReply(false));
+  f.setStandingReply(functionId::engineViewState, okReply([](bridge::WireWriter& w) { ViewState{}.encode(w); }));
+  f.setStandingReply(functionId::engineLetteringItemList, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
+  f.setStandingReply(functionId::engineDirtyTiles, tilesReply(noTiles));
+  f.setStandingReply(functionId::engineBrushCursorSize, okReply([](bridge::WireWriter& w) { w.putFloat32(12.5); }));
+  f.setStandingReply(functionId::engineHistoryState, okReply([](bridge::WireWriter& w) { w.putUint64(0); }));
+  f.setStandingReply(functionId::engineLayerThumbnail, okReply([&](bridge::WireWriter& w) { thumb.encode(w); }));
+  f.setStandingReply(functionId::engineMaskThumbnail, okReply([&](bridge::WireWriter& w) { thumb.encode(w); }));
+  f.setStandingReply(functionId::engineSelectionOutline, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
+  f.setStandingReply(functionId::engineSelectionCompanion, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
+  f.setStandingReply(functionId::engineRulerPoints, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
 }
 
 void EditorTest::TearDown() {
@@ -127,10 +128,10 @@ void EditorTest::TearDown() {
 }
 
 std::unique_ptr<EditorController> EditorTest::makeEditor() {
-  fake().setStandingReply(71, layersReply(layersOnStart));
+  fake().setStandingReply(functionId::engineLayerList, layersReply(layersOnStart));
   int size = 10;
   for (const QString& id : brushIds())
-    fake().pushReplyFor(214, okReply([&](bridge::WireWriter& w) {
+    fake().pushReplyFor(functionId::engineBrushSettings, okReply([&](bridge::WireWriter& w) {
                           w.putBool(true);
                           brush(id, size++).encode(w);
                         }));

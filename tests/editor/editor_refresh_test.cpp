@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bridge/engine_function_ids.h"
 #include "core_test_util.h"
 #include "editor_fixture.h"
 
@@ -21,20 +22,20 @@ class EditorRefresh : public EditorTest {};
 TEST_F(EditorRefresh, ManyEditsInOneFrameFetchTheTilesOnce) {
   auto editor = settledEditor();
   for (int i = 0; i < 5; ++i) editor->syncAfterEngineEdit();
-  EXPECT_EQ(countCalls(128), 0);
+  EXPECT_EQ(countCalls(functionId::engineDirtyTiles), 0);
   EXPECT_EQ(timers.waitingFrames(), 1);
   timers.runFrame();
-  EXPECT_EQ(countCalls(128), 1);
+  EXPECT_EQ(countCalls(functionId::engineDirtyTiles), 1);
   EXPECT_FALSE(editor->refreshScheduled());
   // The next edit asks again.
   editor->syncAfterEngineEdit();
   timers.runFrame();
-  EXPECT_EQ(countCalls(128), 2);
+  EXPECT_EQ(countCalls(functionId::engineDirtyTiles), 2);
 }
 
 TEST_F(EditorRefresh, DirtyTilesBecomeImagesAndRaiseTheCanvasRevision) {
   auto editor = settledEditor();
-  fake().pushReplyFor(128, tilesReply({tile(0, 0), tile(3, 1)}));
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply({tile(0, 0), tile(3, 1)}));
   const int before = editor->canvasRevision();
   editor->scheduleRefresh();
   timers.runFrame();
@@ -48,13 +49,13 @@ TEST_F(EditorRefresh, ShrinkingTheSheetDropsTheTilesOutsideTheNewGrid) {
   QList<Tile> all;
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y) all.append(tile(x, y));
-  fake().pushReplyFor(128, tilesReply(all));
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply(all));
   editor->scheduleRefresh();
   timers.runFrame();
   ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 16; }));
 
-  fake().setStandingReply(139, uint32Reply(128));  // 2 columns
-  fake().setStandingReply(67, uint32Reply(160));   // 3 rows
+  fake().setStandingReply(functionId::engineCanvasWidth, uint32Reply(128));  // 2 columns
+  fake().setStandingReply(functionId::engineCanvasHeight, uint32Reply(160));   // 3 rows
   const int before = editor->canvasRevision();
   editor->reloadEngineState();
   EXPECT_EQ(editor->canvasRevision(), before + 1);
@@ -74,12 +75,12 @@ TEST_F(EditorRefresh, TwoEditsAHundredMillisecondsApartRefreshTheThumbnailsOnce)
   timers.advance(100ms);
   editor->syncAfterEngineEdit();
   timers.advance(179ms);
-  EXPECT_EQ(countCalls(70), 0);
+  EXPECT_EQ(countCalls(functionId::engineLayerThumbnail), 0);
   timers.advance(1ms);
-  EXPECT_EQ(countCalls(70), 1);
-  processEventsUntil([&] { return timers.waitingFrames() > 0 || countCalls(70) > 1; });
+  EXPECT_EQ(countCalls(functionId::engineLayerThumbnail), 1);
+  processEventsUntil([&] { return timers.waitingFrames() > 0 || countCalls(functionId::engineLayerThumbnail) > 1; });
   timers.advance(2s);
-  EXPECT_EQ(countCalls(70), 1);
+  EXPECT_EQ(countCalls(functionId::engineLayerThumbnail), 1);
 }
 
 TEST_F(EditorRefresh, ThumbnailsFollowTheChangedLayers) {
@@ -90,9 +91,9 @@ TEST_F(EditorRefresh, ThumbnailsFollowTheChangedLayers) {
   // A set of changed layers refreshes only those.
   editor->reloadEngineState(QSet<qint64>{2});
   timers.advance(EditorController::kThumbnailDelay);
-  processEventsUntil([&] { return countCalls(74) == 1; });
-  EXPECT_EQ(countCalls(70), 1);
-  EXPECT_EQ(countCalls(74), 1);
+  processEventsUntil([&] { return countCalls(functionId::engineMaskThumbnail) == 1; });
+  EXPECT_EQ(countCalls(functionId::engineLayerThumbnail), 1);
+  EXPECT_EQ(countCalls(functionId::engineMaskThumbnail), 1);
   processEventsUntil([&] { return editor->changedLayers() && editor->changedLayers()->isEmpty() && timers.waitingFrames() > 0; });
   timers.runFrame();
   clearCalls();
@@ -102,27 +103,29 @@ TEST_F(EditorRefresh, ThumbnailsFollowTheChangedLayers) {
   editor->reloadEngineState();
   EXPECT_FALSE(editor->changedLayers());
   timers.advance(EditorController::kThumbnailDelay);
-  processEventsUntil([&] { return countCalls(70) == 3; });
-  EXPECT_EQ(countCalls(70), 3);
-  processEventsUntil([&] { return countCalls(74) == 1 && editor->changedLayers() && timers.waitingFrames() > 0; });
+  processEventsUntil([&] { return countCalls(functionId::engineLayerThumbnail) == 3; });
+  EXPECT_EQ(countCalls(functionId::engineLayerThumbnail), 3);
+  processEventsUntil([&] {
+    return countCalls(functionId::engineMaskThumbnail) == 1 && editor->changedLayers() && timers.waitingFrames() > 0;
+  });
   timers.runFrame();
   clearCalls();
 
   // A layer the engine no longer lists loses both its thumbnails at the end of the next refresh;
   // an empty set creates no new thumbnail for the layers that keep theirs.
-  fake().setStandingReply(71, layersReply({layer(1), layer(3)}));
+  fake().setStandingReply(functionId::engineLayerList, layersReply({layer(1), layer(3)}));
   editor->reloadEngineState(QSet<qint64>{});
   EXPECT_TRUE(editor->layerThumbnails().contains(2));
   timers.advance(EditorController::kThumbnailDelay);
   ASSERT_TRUE(processEventsUntil([&] { return !editor->layerThumbnails().contains(2); }));
   EXPECT_TRUE(editor->maskThumbnails().isEmpty());
-  EXPECT_EQ(countCalls(70), 0);
+  EXPECT_EQ(countCalls(functionId::engineLayerThumbnail), 0);
   EXPECT_EQ(timers.runFrame(), 1);  // the dropped images go after the frame
 }
 
 TEST_F(EditorRefresh, AFailingThumbnailIsReportedAndTheOtherLayersGoOn) {
   layersOnStart = {layer(1), layer(2)};
-  fake().pushReplyFor(70, errorReply(QStringLiteral("layer is locked")));
+  fake().pushReplyFor(functionId::engineLayerThumbnail, errorReply(QStringLiteral("layer is locked")));
   auto editor = makeEditor();
   timers.advance(EditorController::kThumbnailDelay);
   ASSERT_TRUE(processEventsUntil([&] { return editor->layerThumbnails().contains(2); }));
@@ -135,7 +138,7 @@ TEST_F(EditorRefresh, AFailingThumbnailIsReportedAndTheOtherLayersGoOn) {
 
 TEST_F(EditorRefresh, APerspectiveRulerKeepsWholePairsOfValues) {
   auto editor = settledEditor();
-  fake().setStandingReply(99, okReply([](bridge::WireWriter& w) {
+  fake().setStandingReply(functionId::engineVanishingPoints, okReply([](bridge::WireWriter& w) {
                             w.putFloat32List(QList<double>{1, 2, 3, 4, 5});
                           }));
   editor->setRulerKind(QStringLiteral("perspective"));

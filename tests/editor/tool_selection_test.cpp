@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bridge/engine_function_ids.h"
 #include "core_test_util.h"
 #include "editor_fixture.h"
 #include "lettering/lettering_controller.h"
@@ -17,16 +18,16 @@ class ToolSelection : public EditorTest {
 
   // Lets the engine take the brush pushed last and waits for the cursor size to be read back.
   void acceptBrushPush(EditorController& editor) {
-    const int reads = countCalls(17);
-    ASSERT_TRUE(answerAsync(108, okReply()));
-    ASSERT_TRUE(processEventsUntil([&] { return countCalls(17) > reads; }));
+    const int reads = countCalls(functionId::engineBrushCursorSize);
+    ASSERT_TRUE(answerAsync(functionId::engineSetBrush, okReply()));
+    ASSERT_TRUE(processEventsUntil([&] { return countCalls(functionId::engineBrushCursorSize) > reads; }));
     QCoreApplication::processEvents();
     (void)editor;
   }
 
   // The brush settings the engine was sent last.
   BrushSettings lastBrushSent() {
-    const QList<FakeCall> pushes = callsOf(108);
+    const QList<FakeCall> pushes = callsOf(functionId::engineSetBrush);
     EXPECT_FALSE(pushes.isEmpty());
     return pushes.isEmpty() ? BrushSettings{} : sentRecord<BrushSettings>(pushes.last());
   }
@@ -68,10 +69,11 @@ TEST_F(ToolSelection, ToolsThatAreNotBrushesHideTheCursorAndBrushesBringTheirOwn
   auto editor = settledEditor();
   editor->selectTool(QStringLiteral("pipette"));
   EXPECT_EQ(editor->brushCursorSize(), 0.0);
-  EXPECT_EQ(countCalls(108), 0);
+  EXPECT_EQ(countCalls(functionId::engineSetBrush), 0);
   EXPECT_TRUE(editor->isNonBrushTool());
 
-  fake().setStandingReply(17, okReply([](bridge::WireWriter& w) { w.putFloat32(20.0); }));
+  fake().setStandingReply(functionId::engineBrushCursorSize,
+                          okReply([](bridge::WireWriter& w) { w.putFloat32(20.0); }));
   editor->selectTool(QStringLiteral("stylo"));
   EXPECT_EQ(lastBrushSent().brush, QStringLiteral("stylo"));
   EXPECT_EQ(lastBrushSent().size, 12.0);
@@ -112,15 +114,15 @@ TEST_F(ToolSelection, ImportedBrushesAskTheEngineOnFirstUse) {
 
   // Not in the library: the engine is not asked.
   editor->selectTool(QStringLiteral("imp:ailleurs"));
-  EXPECT_EQ(countCalls(214), 0);
+  EXPECT_EQ(countCalls(functionId::engineBrushSettings), 0);
   EXPECT_EQ(editor->currentTool(), QStringLiteral("pinceau"));
 
   // The engine does not know it: it cannot be selected.
-  fake().pushReplyFor(214, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
+  fake().pushReplyFor(functionId::engineBrushSettings, okReply([](bridge::WireWriter& w) { w.putBool(false); }));
   editor->selectTool(QStringLiteral("imp:vide"));
   EXPECT_EQ(editor->currentTool(), QStringLiteral("pinceau"));
 
-  fake().pushReplyFor(214, okReply([](bridge::WireWriter& w) {
+  fake().pushReplyFor(functionId::engineBrushSettings, okReply([](bridge::WireWriter& w) {
                         w.putBool(true);
                         brush(QStringLiteral("imp:encre"), 42).encode(w);
                       }));
@@ -131,7 +133,7 @@ TEST_F(ToolSelection, ImportedBrushesAskTheEngineOnFirstUse) {
   // Its settings are kept: the engine is asked once.
   editor->selectTool(QStringLiteral("crayon"));
   editor->selectTool(QStringLiteral("imp:encre"));
-  EXPECT_EQ(countCalls(214), 2);
+  EXPECT_EQ(countCalls(functionId::engineBrushSettings), 2);
 }
 
 TEST_F(ToolSelection, LeavingTheLetteringToolsDeselectsTheBubble) {

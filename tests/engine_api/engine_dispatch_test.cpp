@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "api/drawing_session_object.h"
 #include "api/engine_dispatcher.h"
+#include "api/engine_function_ids.h"
 #include "api/handle_registry.h"
 #include "api/wire_codec.h"
 
@@ -40,14 +45,17 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
     std::string text;
   };
   const Case cases[] = {
-      {"implemented function", 262, false, {}, 0, "qvx"},
-      {"function not implemented yet", 245, false, {}, 1, "not implemented: serviceBaseUrl"},
+      {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
+      {"function not implemented yet", functionId::serviceBaseUrl, false, {}, 1, "not implemented: serviceBaseUrl"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
-      {"synchronous function called asynchronously", 262, true, {}, 3, "engineProjectExtension is synchronous"},
-      {"arguments longer than the function's", 262, false, {1, 2}, 3, "2 bytes left after the call's arguments"},
-      {"arguments shorter than the function's", 79, false, {1, 0}, 3,
+      {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
+       "engineProjectExtension is synchronous"},
+      {"arguments longer than the function's", functionId::engineProjectExtension, false, {1, 2}, 3,
+       "2 bytes left after the call's arguments"},
+      {"arguments shorter than the function's", functionId::engineNewSheet, false, {1, 0}, 3,
        "the call's arguments end before the value at offset 0"},
-      {"stale session handle", 1, false, uint64Bytes(0xDEAD0000), 3, "stale or foreign DrawingSession handle"},
+      {"stale session handle", functionId::engineCurrentLayerId, false, uint64Bytes(0xDEAD0000), 3,
+       "stale or foreign DrawingSession handle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,13 +77,95 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
                                                 });
   const std::uint64_t address = sessionRegistry().adopt(std::move(session));
   ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(41, false, uint64Bytes(address));
+  const Reply reply = call(functionId::engineClearRuler, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
   EXPECT_EQ(reply.text, "not implemented: enginePerspectiveCall");
   EXPECT_EQ(sessionRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   sessionRegistry().lower(address);
   EXPECT_TRUE(freed);
+}
+
+// A sheet's functions run with the sheet's lock held by the dispatch: a call waits while the lock
+// is held elsewhere (a worker storing the sheet, say) and goes on once it is given back.
+TEST(EngineDispatch, HoldsTheSheetsLockWhileItsFunctionRuns) {
+  WireOut sheetArguments;
+  sheetArguments.putInt32(64);
+  sheetArguments.putInt32(48);
+  sheetArguments.putText("Couleurs");
+  const std::vector<std::uint8_t> made =
+      runCall(functionId::engineNewSheet, false, sheetArguments.bytes().data(), sheetArguments.bytes().size());
+  WireIn in(made.data(), made.size());
+  ASSERT_EQ(in.readUint8(), 0);
+  const std::uint64_t address = in.readUint64();
+  const std::shared_ptr<DrawingSessionObject> sheet = sessionRegistry().find(address);
+
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    std::size_t replySize;  // the action byte and the result
+  };
+  const Case cases[] = {
+      {"a function with a result", functionId::engineCanvasWidth, 5},
+      {"a function without one", functionId::engineFitView, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_lock<std::mutex> held = sheet->lock();
+    ASSERT_TRUE(sessionRegistry().raise(address));  // the reference that comes with the argument
+    std::atomic<bool> answered{false};
+    std::vector<std::uint8_t> reply;
+    std::thread caller([&] {
+      const std::vector<std::uint8_t> arguments = uint64Bytes(address);
+      reply = runCall(c.id, false, arguments.data(), arguments.size());
+      answered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(answered) << "the call ran while the sheet was locked";
+    held.unlock();
+    caller.join();
+    ASSERT_EQ(reply.size(), c.replySize);
+    EXPECT_EQ(reply[0], 0);
+  }
+  sessionRegistry().lower(address);
+}
+
+// A mark's history step lasts as long as its scope, unless the gesture goes on in later calls; a
+// layer that takes no paint opens none.
+TEST(MarkScope, ClosesItsStepUnlessKeptOpen) {
+  DrawingSessionObject sheet(std::make_unique<DrawingSession>(64, 64, "Couleurs"));
+  {
+    MarkScope mark(sheet);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(sheet.markOpen());
+  }
+  EXPECT_FALSE(sheet.markOpen()) << "closed at the end of the scope";
+
+  EXPECT_THROW(
+      {
+        MarkScope mark(sheet);
+        throw EngineFailure("the tool failed");
+      },
+      EngineFailure);
+  EXPECT_FALSE(sheet.markOpen()) << "closed when the tool throws";
+
+  {
+    MarkScope mark(sheet);
+    mark.keepOpen();
+  }
+  EXPECT_TRUE(sheet.markOpen()) << "left to the call that ends the gesture";
+  sheet.endMark();
+  EXPECT_FALSE(sheet.markOpen());
+
+  for (LayerInfo layer : sheet.session().layerList()) {
+    if (layer.id != sheet.session().currentLayerId()) continue;
+    layer.visible = false;
+    sheet.session().applyLayerInfo(layer);
+  }
+  MarkScope onHidden(sheet);
+  EXPECT_FALSE(onHidden);
+  EXPECT_EQ(onHidden.layer(), nullptr);
+  EXPECT_FALSE(sheet.markOpen());
 }
 
 struct Thing {

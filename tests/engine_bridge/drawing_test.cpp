@@ -13,8 +13,8 @@ TEST_F(DrawingThroughTheBridge, AStrokeShowsInItsTilesAndUndoTakesItBack) {
   EXPECT_EQ(api().engineCanvasHeight(sheet), 400u);
   const int size = int(api().engineTileSize(sheet));
   ASSERT_GT(size, 0);
-  api().engineSessionCall121(sheet, 800, 600);
-  api().engineSessionCall64(sheet);
+  api().engineSetViewportSize(sheet, 800, 600);
+  api().engineFitView(sheet);
 
   const quint32 ink = api().engineAddLayer(sheet, QStringLiteral("Encrage"));
   const QList<LayerInfo> layers = api().engineLayerList(sheet);
@@ -22,7 +22,7 @@ TEST_F(DrawingThroughTheBridge, AStrokeShowsInItsTilesAndUndoTakesItBack) {
   EXPECT_EQ(layers[1].name, QStringLiteral("Encrage"));
   EXPECT_EQ(api().engineCurrentLayerId(sheet), ink);
   api().engineFinishDefaultLayers(sheet);
-  EXPECT_FALSE(api().engineStateCall32(sheet)) << "the default layers are no step to undo";
+  EXPECT_FALSE(api().engineCanUndo(sheet)) << "the default layers are no step to undo";
   takeTiles(sheet);
 
   useBrush(sheet, QStringLiteral("stylo"), 8);
@@ -37,12 +37,12 @@ TEST_F(DrawingThroughTheBridge, AStrokeShowsInItsTilesAndUndoTakesItBack) {
   EXPECT_TRUE(takeTiles(sheet).isEmpty()) << "tiles are handed out once";
 
   const quint64 afterStroke = api().engineHistoryState(sheet);
-  EXPECT_TRUE(api().engineStateCall32(sheet));
+  EXPECT_TRUE(api().engineCanUndo(sheet));
   EXPECT_TRUE(api().engineUndo(sheet));
   const TileMap undone = takeTiles(sheet);
   EXPECT_EQ(undone.keys(), drawn.keys());
   EXPECT_EQ(alphaAt(undone, size, size - 10, 100), 0);
-  EXPECT_TRUE(api().engineStateCall31(sheet));
+  EXPECT_TRUE(api().engineCanRedo(sheet));
   EXPECT_TRUE(api().engineRedo(sheet));
   EXPECT_EQ(takeTiles(sheet), drawn) << "redo brings back the very pixels";
   EXPECT_EQ(api().engineHistoryState(sheet), afterStroke);
@@ -174,7 +174,7 @@ TEST_F(DrawingThroughTheBridge, AStrokeUnderWayIsKeptByALayerChange) {
   EXPECT_TRUE(api().engineUndo(sheet));  // the new layer
   EXPECT_TRUE(api().engineUndo(sheet));  // the stroke
   EXPECT_EQ(alphaAt(allTiles(sheet), 256, 150, 20), 0);
-  EXPECT_FALSE(api().engineStateCall32(sheet));
+  EXPECT_FALSE(api().engineCanUndo(sheet));
 }
 
 }  // namespace

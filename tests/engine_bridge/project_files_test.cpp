@@ -80,10 +80,10 @@ TEST_F(ProjectsThroughTheBridge, ADrawingComesBackAsItWasSaved) {
   whole.id = QStringLiteral("splash");
   whole.columns = 1;
   whole.rows = 1;
-  awaitTask(api().engineCall150(reopened, 1, whole));
+  awaitTask(api().engineInsertPage(reopened, 1, whole));
   EXPECT_TRUE(api().engineIsDirty(reopened));
   const QString copy = QDir(folder).filePath(QStringLiteral("Copie.qvx"));
-  awaitTask(api().engineCall193(reopened, copy));
+  awaitTask(api().engineSaveProjectAs(reopened, copy));
   EXPECT_EQ(api().engineProjectInfo(reopened).path, copy);
   EXPECT_FALSE(api().engineIsDirty(reopened));
   EXPECT_EQ(fileBytes(path), original);
@@ -121,9 +121,9 @@ TEST_F(ProjectsThroughTheBridge, AlbumPagesAreInsertedCopiedMovedAndDeleted) {
   ASSERT_EQ(first.size(), 2);
   EXPECT_EQ(api().engineProjectInfo(album).pages[0].panels.size(), 4);
 
-  const quint64 inserted = awaitTask(api().engineCall150(album, 1, grid));
+  const quint64 inserted = awaitTask(api().engineInsertPage(album, 1, grid));
   EXPECT_EQ(pageIds(), (QList<quint64>{first[0], inserted, first[1]}));
-  const quint64 copy = awaitTask(api().engineCall168(album, first[0]));
+  const quint64 copy = awaitTask(api().engineDuplicatePage(album, first[0]));
   EXPECT_EQ(pageIds().size(), 4);
   EXPECT_TRUE(pageIds().contains(copy));
   awaitTask(api().engineMovePage(album, first[1], 0));
@@ -131,10 +131,10 @@ TEST_F(ProjectsThroughTheBridge, AlbumPagesAreInsertedCopiedMovedAndDeleted) {
   EXPECT_TRUE(api().engineIsDirty(album));
   awaitTask(api().engineSaveProject(album));
 
-  for (const quint64 id : {inserted, copy, first[0]}) awaitTask(api().engineCall191(album, id));
+  for (const quint64 id : {inserted, copy, first[0]}) awaitTask(api().engineDeletePage(album, id));
   EXPECT_EQ(pageIds(), (QList<quint64>{first[1]}));
   try {
-    awaitTask(api().engineCall191(album, first[1]));
+    awaitTask(api().engineDeletePage(album, first[1]));
     ADD_FAILURE() << "the last page went";
   } catch (const EngineError& error) {
     EXPECT_EQ(error.message(), QStringLiteral("last page"));

@@ -29,7 +29,7 @@ class RealEngine : public ::testing::Test {
 
   // Where a sheet point shows on the canvas, through the engine's view transform.
   QPointF canvasPoint(const DrawingSession& sheet, double x, double y) {
-    const QList<float> t = api().engineStateCall137(sheet).transform;
+    const QList<float> t = api().engineViewState(sheet).transform;
     return {t[0] * x + t[2] * y + t[4], t[1] * x + t[3] * y + t[5]};
   }
 
@@ -42,7 +42,7 @@ class RealEngine : public ::testing::Test {
       const QPointF c = canvasPoint(sheet, p.x(), p.y());
       api().engineStrokeTo(sheet, c.x(), c.y(), pressure);
     }
-    api().engineCall38(sheet);
+    api().engineStopStroke(sheet);
   }
 
   void useBrush(const DrawingSession& sheet, const QString& brush, double size) {
@@ -51,17 +51,17 @@ class RealEngine : public ::testing::Test {
     settings.size = size;
     settings.opacity = 1.0;
     settings.colour = qint32(0xFF000000u);
-    awaitTask(api().engineCall108(sheet, settings));
+    awaitTask(api().engineSetBrush(sheet, settings));
   }
 
   TileMap takeTiles(const DrawingSession& sheet) {
     TileMap tiles;
-    for (const Tile& t : api().engineCall128(sheet)) tiles.insert({t.x, t.y}, t.pixels);
+    for (const Tile& t : api().engineDirtyTiles(sheet)) tiles.insert({t.x, t.y}, t.pixels);
     return tiles;
   }
   // Every canvas tile of the sheet, as a canvas that attaches it first sees them.
   TileMap allTiles(const DrawingSession& sheet) {
-    api().engineCall90(sheet);
+    api().engineMarkAllTilesDirty(sheet);
     return takeTiles(sheet);
   }
 

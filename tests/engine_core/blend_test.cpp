@@ -98,7 +98,7 @@ TEST(Blend, RunsOfPixelsMatchOnePixelAtATime) {
 }
 
 TEST(Blend, EveryNamedModeIsKnownBothWays) {
-  const auto& names = engineIdList204();
+  const auto& names = engineBlendModes();
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names.front(), "normal");
   for (const auto& n : names) {

@@ -20,29 +20,29 @@ std::set<std::pair<int, int>> tileKeys(const std::vector<Tile>& tiles) {
 
 TEST(History, DirtyTilesAreExactlyTheCanvasTilesTouched) {
   auto s = std::make_unique<DrawingSession>(1000, 700, "Couleurs");
-  EXPECT_TRUE(engineCall128(*s).empty());
+  EXPECT_TRUE(engineDirtyTiles(*s).empty());
   s->beginEdit();
   // Spans canvas tiles (0,0) and (1,0); a dot in canvas tile (3,2).
   fillRect(*s->currentSurface(), 250, 10, 270, 20, rgba(0, 0, 0, 255));
   fillRect(*s->currentSurface(), 900, 600, 901, 601, rgba(0, 0, 0, 255));
   s->endEdit();
-  const auto tiles = engineCall128(*s);
+  const auto tiles = engineDirtyTiles(*s);
   EXPECT_EQ(tileKeys(tiles), (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 2}}));
   for (const auto& t : tiles) EXPECT_EQ(t.pixels.size(), 256u * 256u * 4u) << "edge tiles are full size too";
-  EXPECT_TRUE(engineCall128(*s).empty()) << "a read forgets what it returned";
+  EXPECT_TRUE(engineDirtyTiles(*s).empty()) << "a read forgets what it returned";
 
   engineUndo(*s);
-  EXPECT_EQ(tileKeys(engineCall128(*s)), (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 2}}));
+  EXPECT_EQ(tileKeys(engineDirtyTiles(*s)), (std::set<std::pair<int, int>>{{0, 0}, {1, 0}, {3, 2}}));
 
-  engineCall90(*s);
-  EXPECT_EQ(engineCall128(*s).size(), 4u * 3u);
+  engineMarkAllTilesDirty(*s);
+  EXPECT_EQ(engineDirtyTiles(*s).size(), 4u * 3u);
 }
 
 TEST(History, DirtyTilePixelsAreTheStraightComposite) {
   auto s = std::make_unique<DrawingSession>(300, 300, "Couleurs");
   // The last layer tile reaches x = 319; what lies beyond x = 299 is off the sheet.
   fillRect(*s->currentSurface(), 256, 0, 320, 10, rgba(0, 64, 0, 128));
-  const auto tiles = engineCall128(*s);
+  const auto tiles = engineDirtyTiles(*s);
   ASSERT_EQ(tiles.size(), 1u);
   EXPECT_EQ(tiles[0].x, 1);
   const std::uint8_t* p = &tiles[0].pixels[0];
@@ -66,11 +66,11 @@ TEST(History, UndoAndRedoRestoreEveryTileExactly) {
   const auto stroked = snapshot(*s);
   ASSERT_NE(stroked, painted);
 
-  EXPECT_TRUE(engineStateCall32(*s));
+  EXPECT_TRUE(engineCanUndo(*s));
   EXPECT_TRUE(engineUndo(*s));
   EXPECT_EQ(snapshot(*s), painted);
   EXPECT_EQ(engineHistoryState(*s), state1) << "undo returns to the state's own number";
-  EXPECT_TRUE(engineStateCall31(*s));
+  EXPECT_TRUE(engineCanRedo(*s));
   EXPECT_TRUE(engineRedo(*s));
   EXPECT_EQ(snapshot(*s), stroked);
   EXPECT_FALSE(engineRedo(*s));
@@ -108,7 +108,7 @@ TEST(History, AnEditThatChangesNothingIsNoStep) {
 TEST(History, WritesOutsideAnEditPairStillMakeAStep) {
   auto s = std::make_unique<DrawingSession>(256, 256, "Couleurs");
   fillRect(*s->currentSurface(), 0, 0, 10, 10, rgba(9, 9, 9, 255));
-  EXPECT_TRUE(engineStateCall32(*s));
+  EXPECT_TRUE(engineCanUndo(*s));
   EXPECT_TRUE(engineUndo(*s));
   EXPECT_TRUE(snapshot(*s).empty());
 }
@@ -180,7 +180,7 @@ TEST(History, ASliderDragIsOneStepAndADragBackIsNone) {
   EXPECT_EQ(s->history().undoCount(), 1u);
   engineUndo(*s);
   EXPECT_FLOAT_EQ(s->layerList()[0].opacity, 1.0f);
-  EXPECT_FALSE(engineStateCall32(*s));
+  EXPECT_FALSE(engineCanUndo(*s));
 
   engineRedo(*s);
   info.opacity = 0.3f;  // after undo and redo, a new drag is a new step

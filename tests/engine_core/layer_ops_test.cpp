@@ -45,7 +45,7 @@ TEST(LayerOps, DefaultSheetLaysOutTheLayersBottomToTop) {
   EXPECT_TRUE(pencils.sketch);
   EXPECT_FLOAT_EQ(pencils.opacity, 0.7f);
   // Laying out the defaults is not something to undo, and the drawing starts clean.
-  EXPECT_FALSE(engineStateCall32(*s));
+  EXPECT_FALSE(engineCanUndo(*s));
   EXPECT_FALSE(s->isDirty());
 }
 

@@ -87,27 +87,27 @@ TEST(View, PanFollowsTheDragAndFitCentresTheWholeSheet) {
 
 TEST(View, OutlineGivesTheVisibleCornersInSheetPixels) {
   auto s = std::make_unique<DrawingSession>(2480, 3508, "Couleurs");
-  engineSessionCall121(*s, 1000, 800);
-  engineViewportCall(*s, 1240, 1754, 1000, 800);
-  auto o = engineCanvasCall138(*s, 1000, 800);
+  engineSetViewportSize(*s, 1000, 800);
+  engineShowSheetPoint(*s, 1240, 1754, 1000, 800);
+  auto o = engineViewOutline(*s, 1000, 800);
   ASSERT_EQ(o.size(), 8u);
   EXPECT_FLOAT_EQ(o[0], 740);
   EXPECT_FLOAT_EQ(o[1], 1354);
   EXPECT_FLOAT_EQ(o[4], 1740);
   EXPECT_FLOAT_EQ(o[5], 2154);
   // A quarter turn makes a rotated outline.
-  engineLetteringCall84(*s, 400, 400, 600, 400, 500, 300, 500, 500);
-  o = engineCanvasCall138(*s, 1000, 800);
+  engineViewTwoFinger(*s, 400, 400, 600, 400, 500, 300, 500, 500);
+  o = engineViewOutline(*s, 1000, 800);
   EXPECT_NE(o[0], 740);
-  EXPECT_TRUE(engineCanvasCall138(*s, 0, 800).empty());
+  EXPECT_TRUE(engineViewOutline(*s, 0, 800).empty());
 
-  const ViewState v = engineStateCall137(*s);
+  const ViewState v = engineViewState(*s);
   EXPECT_NEAR(v.value2, 90.0f, 1e-3);
   EXPECT_FALSE(v.flag3);
   ASSERT_EQ(v.transform.size(), 6u);
-  engineCall97(*s);
-  EXPECT_EQ(engineStateCall137(*s).value2, 0.0f);
-  EXPECT_FLOAT_EQ(engineStateCall137(*s).scale, v.scale) << "upright again at the same zoom";
+  engineResetView(*s);
+  EXPECT_EQ(engineViewState(*s).value2, 0.0f);
+  EXPECT_FLOAT_EQ(engineViewState(*s).scale, v.scale) << "upright again at the same zoom";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   const auto group = engineCreateGroup(*s, static_cast<std::int32_t>(l.id), "Groupe 1");
   engineUpdateGroup(*s, {group, "Groupe 1", true, false});
   engineStorePanelSession(*p, panel.id, *s);
-  const auto expectedGroups = engineLayerListB(*s);
+  const auto expectedGroups = engineLayerGroups(*s);
   const auto expected = s->compositeSheet(false);
   const auto expectedLayers = s->layerList();
   const auto expectedCurrent = engineCurrentLayerId(*s);
@@ -86,10 +86,10 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   EXPECT_TRUE(enginePanelHasLayers(*again, panel.id));
   auto back = engineOpenPanelSession(*again, panel.id, "Couleurs");
   EXPECT_EQ(back->layerList(), expectedLayers);
-  EXPECT_EQ(engineLayerListB(*back), expectedGroups);
+  EXPECT_EQ(engineLayerGroups(*back), expectedGroups);
   EXPECT_EQ(back->compositeSheet(false), expected);
   EXPECT_EQ(engineCurrentLayerId(*back), expectedCurrent);
-  EXPECT_FALSE(engineStateCall32(*back)) << "an opened panel starts with no history";
+  EXPECT_FALSE(engineCanUndo(*back)) << "an opened panel starts with no history";
   EXPECT_GT(engineCreateGroup(*back, static_cast<std::int32_t>(expectedLayers[0].id), "Groupe 2"), group)
       << "new groups get new ids";
 }
@@ -143,7 +143,7 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   };
   const auto start = ids();
   EXPECT_FALSE(engineIsDirty(*p));
-  const auto added = engineCall150(*p, 1, {"splash", 1, 1, {}});
+  const auto added = engineInsertPage(*p, 1, {"splash", 1, 1, {}});
   EXPECT_TRUE(engineIsDirty(*p));
   EXPECT_EQ(ids(), (std::vector<std::uint64_t>{start[0], added, start[1], start[2]}));
   EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
@@ -151,17 +151,17 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   auto s = engineOpenPanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, "Couleurs");
   paint(*s, 0, 0, 50, 50, 0xFF0000FFu);
   engineStorePanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, *s);
-  const auto copy = engineCall168(*p, start[2]);
+  const auto copy = engineDuplicatePage(*p, start[2]);
   EXPECT_EQ(ids().back(), copy);
   engineMovePage(*p, copy, 0);
-  engineCall191(*p, start[0]);
+  engineDeletePage(*p, start[0]);
   const auto expected = ids();
   EXPECT_EQ(expected, (std::vector<std::uint64_t>{copy, added, start[1], start[2]}));
   engineSaveProject(*p);
   engineMarkSaved(*p);
   EXPECT_FALSE(engineIsDirty(*p));
 
-  EXPECT_EQ(errorOf([&] { engineCall191(*p, 9999); }), errors::kNoSuchPage);
+  EXPECT_EQ(errorOf([&] { engineDeletePage(*p, 9999); }), errors::kNoSuchPage);
   EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, 9999, "C"); }), errors::kNoSuchPanel);
   p.reset();
   p = Project::open(path);
@@ -171,8 +171,8 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   auto d = engineOpenPanelSession(*p, dupPanel, "Couleurs");
   EXPECT_EQ(d->compositePixel(10, 10), 0xFF0000FFu);
 
-  for (int i = 0; i < 3; ++i) engineCall191(*p, ids().back());
-  EXPECT_EQ(errorOf([&] { engineCall191(*p, ids().back()); }), errors::kLastPage);
+  for (int i = 0; i < 3; ++i) engineDeletePage(*p, ids().back());
+  EXPECT_EQ(errorOf([&] { engineDeletePage(*p, ids().back()); }), errors::kLastPage);
 }
 
 TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
@@ -220,13 +220,13 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   const auto path = tempFile("Orig.qvx");
   auto p = Project::createAlbum(path, "O", "", defaultPageFormat(), 2, grid(1, 1), false);
   const auto original = readAll(path);
-  engineCall150(*p, 0, grid(2, 2));
+  engineInsertPage(*p, 0, grid(2, 2));
   const auto panel = engineProjectInfo(*p).pages[1].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
   paint(*s, 0, 0, 10, 10, 0xFF00FF00u);
   p->storePanelSession(panel, *s, false);
   const auto copyPath = tempFile("Copy.qvx");
-  engineCall193(*p, copyPath);
+  engineSaveProjectAs(*p, copyPath);
   EXPECT_EQ(engineProjectInfo(*p).path, copyPath);
   EXPECT_EQ(readAll(path), original);
   EXPECT_EQ(engineProjectInfo(*Project::open(path)).pages.size(), 2u);
@@ -244,7 +244,7 @@ TEST(Project, ASaveRefusesWhenAnotherFileTookThePlace) {
   writeAll(path, bytes);  // a copy put back in its place, as a sync client does
   EXPECT_EQ(errorOf([&] { engineSaveProject(*p); }), errors::kFileReplaced) << "replaced";
   const auto elsewhere = tempFile("Elsewhere.qvx");
-  engineCall193(*p, elsewhere);  // save as still works, from what the project holds
+  engineSaveProjectAs(*p, elsewhere);  // save as still works, from what the project holds
   engineSaveProject(*p);
   EXPECT_EQ(engineProjectInfo(*Project::open(elsewhere)).title, "M");
 }

@@ -34,9 +34,9 @@ TEST(ProjectWalk, WhatIsSavedIsWhatOpens) {
   for (int step = 0; step < 80; ++step) {
     try {
       switch (pick(10)) {
-        case 0: engineCall150(*p, pick(5), {"grid", static_cast<std::uint8_t>(1 + pick(2)), 1, {}}); break;
-        case 1: engineCall168(*p, anyPage()); break;
-        case 2: engineCall191(*p, anyPage()); break;
+        case 0: engineInsertPage(*p, pick(5), {"grid", static_cast<std::uint8_t>(1 + pick(2)), 1, {}}); break;
+        case 1: engineDuplicatePage(*p, anyPage()); break;
+        case 2: engineDeletePage(*p, anyPage()); break;
         case 3: engineMovePage(*p, anyPage(), pick(6)); break;
         case 4:
         case 5:

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -7,6 +9,7 @@
 #include "kit/buttons.h"
 #include "kit/icon_button.h"
 #include "kit/number_stepper.h"
+#include "kit/outset_shadow.h"
 #include "kit/theme.h"
 #include "kit/working_dots.h"
 #include "kit_fixture.h"
@@ -165,10 +168,7 @@ TEST_F(ButtonsTest, RaisedShadowsReachPastTheButton) {
   style(WindowStyle::tone);
   QWidget host;
   host.resize(300, 160);
-  host.setAutoFillBackground(true);
-  QPalette pal = host.palette();
-  pal.setColor(QPalette::Window, Qt::white);
-  host.setPalette(pal);
+  fillWhite(host);
   auto* b = new PrimaryButton({QStringLiteral("Enregistrer"), {}, [] {}, false, false}, &host);
   b->move(60, 40);
   host.show();
@@ -180,6 +180,87 @@ TEST_F(ButtonsTest, RaisedShadowsReachPastTheButton) {
   EXPECT_LT(below.red(), 255);
   const QColor far = image.pixelColor(5, 5);
   EXPECT_EQ(far, QColor(Qt::white));
+}
+
+// Every primary button of a parent casts its hard ink shadow, whatever the order in which the
+// buttons were made and whichever of them is busy (a busy one has none).
+TEST_F(ButtonsTest, EverySiblingCastsItsOwnShadow) {
+  style(S::ink);
+  struct Case {
+    const char* name;
+    int count;
+    int busy;  // index of the busy button, or -1
+  };
+  const Case cases[] = {{"two", 2, -1}, {"two, the last busy", 2, 1}, {"three, the last busy", 3, 2},
+                        {"three, the first busy", 3, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget host;
+    host.resize(700, 120);
+    fillWhite(host);
+    std::vector<PrimaryButton*> buttons;
+    for (int i = 0; i < c.count; ++i) {
+      auto* b = new PrimaryButton({QStringLiteral("Enregistrer"), {}, [] {}, i == c.busy, false}, &host);
+      b->move(20 + 200 * i, 30);
+      buttons.push_back(b);
+    }
+    host.show();
+    QTest::qWait(200);  // the busy button's fade
+    const QImage image = host.grab().toImage();
+    for (int i = 0; i < c.count; ++i) {
+      SCOPED_TRACE(i);
+      const PrimaryButton* b = buttons[size_t(i)];
+      // 2 px under the face (4 px inside the widget's lower edge), left of its centre.
+      const QPoint under(b->x() + b->width() / 3, b->y() + b->height() - 4 + 2);
+      if (i == c.busy)
+        EXPECT_EQ(image.pixelColor(under), QColor(Qt::white));
+      else
+        EXPECT_EQ(hexOf(image.pixelColor(under)), hexOf(themeHardShadowColour()));
+    }
+  }
+}
+
+// A control that repaints only itself after its shadow changed still gets the shadow's whole
+// reach repainted on its parent, not just the part under the control.
+TEST_F(ButtonsTest, APartialRepaintBringsTheWholeShadowAlong) {
+  QWidget host;
+  host.resize(200, 200);
+  fillWhite(host);
+  auto* control = new QWidget(&host);
+  control->setGeometry(80, 80, 20, 20);
+  QColor colour = Qt::red;
+  new OutsetShadow(control, QMargins(30, 30, 30, 30), [&colour](QPainter& p) { p.fillRect(QRect(-25, -25, 70, 70), colour); });
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  const auto shown = [&host](QPoint at) { return host.screen()->grabWindow(host.winId()).toImage().pixelColor(at); };
+  QTest::qWait(50);
+  ASSERT_EQ(shown(QPoint(60, 60)), QColor(Qt::red));
+  colour = Qt::blue;
+  control->update();  // the control alone, as a hover or animation step does
+  QTest::qWait(100);
+  EXPECT_EQ(shown(QPoint(90, 90)), QColor(Qt::blue));
+  EXPECT_EQ(shown(QPoint(60, 60)), QColor(Qt::blue));
+  EXPECT_EQ(shown(QPoint(20, 20)), QColor(Qt::white));
+}
+
+// A shadow shows over what its parent shows beneath the control (a canvas filling the parent),
+// and that stays the one a press in the shadow reaches.
+TEST_F(ButtonsTest, AShadowShowsOverTheSiblingBeneathAndLetsThePointerThrough) {
+  QWidget host;
+  host.resize(200, 200);
+  auto* cover = new QWidget(&host);  // made first: beneath the control
+  cover->setGeometry(host.rect());
+  fillWhite(*cover);
+  auto* control = new QWidget(&host);
+  control->setGeometry(80, 80, 20, 20);
+  new OutsetShadow(control, QMargins(30, 30, 30, 30), [](QPainter& p) { p.fillRect(QRect(-25, -25, 70, 70), Qt::red); });
+  host.show();
+  const QImage image = host.grab().toImage();
+  EXPECT_EQ(image.pixelColor(60, 60), QColor(Qt::red));
+  EXPECT_EQ(image.pixelColor(20, 20), QColor(Qt::white));
+  EXPECT_EQ(host.childAt(60, 60), cover);
+  control->hide();
+  EXPECT_EQ(host.grab().toImage().pixelColor(60, 60), QColor(Qt::white)) << "no shadow without its control";
 }
 
 }  // namespace

@@ -68,6 +68,25 @@ TEST_F(ChoiceCardsTest, CandidateRowsShowTheirNotesOnlyWithAWarning) {
   EXPECT_FALSE(partial.isActionEnabled());  // while an import runs
   partial.resize(500, partial.minimumHeight());
   EXPECT_FALSE(partial.grab().isNull());  // the white preview box is drawn without an image
+  // The box (6 above the row's bottom) keeps its 8 px of padding under the warning line, and
+  // the row grows by that line over the plain one.
+  const QRect line = partial.warningLine()->geometry();
+  EXPECT_GE(partial.height() - 6 - (line.bottom() + 1), 8);
+  EXPECT_GE(line.top(), 8);
+  // What is drawn of the warning line ends 8 px or more above the box's lower edge.
+  const QImage image = partial.grab().toImage();
+  const QRgb surface = AppPalette::current().surface.rgb();
+  int inkBottom = -1;
+  for (int y = partial.height() - 6 - 2; y > 0 && inkBottom < 0; --y)
+    for (int x = line.left(); x < line.left() + 160; ++x)
+      if (image.pixel(x, y) != surface) {
+        inkBottom = y;
+        break;
+      }
+  ASSERT_GT(inkBottom, 0);
+  EXPECT_GE(partial.height() - 6 - (inkBottom + 1), 8);
+  EXPECT_EQ(plain.minimumHeight(), 8 + 40 + 8 + 6);
+  EXPECT_GT(partial.minimumHeight(), plain.minimumHeight());
 }
 
 TEST_F(ChoiceCardsTest, EasedBoxesMoveLinearlyAndBareBoxesFade) {

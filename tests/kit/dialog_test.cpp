@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <QCoroTask>
@@ -10,7 +13,12 @@
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"
 #include "kit/overlay.h"
+#include "kit/splash_card.h"
+#include "kit/text_field.h"
+#include "kit/title_marks.h"
+#include "kit/text_block.h"
 #include "kit/theme.h"
+#include "kit/themed_scroll_bar.h"
 #include "kit_fixture.h"
 
 namespace quvrel::test {
@@ -118,6 +126,82 @@ TEST_F(DialogTest, FrameGeometryKeepsTheDialogInsideTheWindow) {
   EXPECT_DOUBLE_EQ(frameRadius(S::tone), 16);
   EXPECT_EQ(frameDecoration(Qt::white, S::inkBoard).shadows[0].offset, QPointF(6, 6));
   EXPECT_EQ(frameDecoration(Qt::white, S::board).shadows, panelShadow());
+}
+
+// A dialog is as tall as its content up to the window's height less 48; only past that does its
+// body scroll, under a scroll bar in the theme's colours.
+TEST_F(DialogTest, ADialogGrowsToItsContentAndScrollsOnlyPastTheWindow) {
+  KitSettings::instance().setReducedMotion(true);
+  struct Case {
+    const char* name;
+    int paragraphs;
+    int windowHeight;
+    bool scrolls;
+  } cases[] = {{"short", 1, 700, false}, {"long but fitting", 5, 700, false}, {"past the window", 30, 500, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->resize(900, c.windowHeight);
+    auto task = showAppDialog<int>(window_.get(), [&c]() -> QWidget* {
+      auto* body = new QWidget;
+      auto* column = new QVBoxLayout(body);
+      column->setContentsMargins(0, 0, 0, 0);
+      column->setSpacing(10);
+      TextStyleOptions o;
+      o.size = 14;
+      o.lineHeight = 1.5;
+      for (int i = 0; i < c.paragraphs; ++i)
+        column->addWidget(new TextView(QStringLiteral("Une ligne de texte assez longue pour passer à la ligne dans un "
+                                                      "dialogue de quatre cent soixante pixels, numéro %1.").arg(i),
+                                       appTextStyle(o)));
+      auto* ok = new PrimaryButton({QStringLiteral("OK"), {}, [] {}, false, false});
+      return new AppDialog({QStringLiteral("Question"), {}, {}, {}, body, {ok}});
+    });
+    ASSERT_NE(route(), nullptr);
+    auto* dialog = qobject_cast<AppDialog*>(route()->dialog());
+    ASSERT_NE(dialog, nullptr);
+    QScrollBar* bar = dialog->bodyArea()->verticalScrollBar();
+    EXPECT_EQ(bar->isVisible(), c.scrolls);
+    EXPECT_NE(qobject_cast<ThemedScrollBar*>(bar), nullptr);
+    const int surface = dialog->surface()->height();
+    if (c.scrolls) {
+      EXPECT_EQ(surface, c.windowHeight - 48);
+    } else {
+      EXPECT_LT(surface, c.windowHeight - 48);
+      QWidget* last = dialog->bodyArea()->widget();
+      EXPECT_LE(last->height(), dialog->bodyArea()->viewport()->height());
+    }
+    QTest::keyClick(route(), Qt::Key_Escape);
+    EXPECT_EQ(QCoro::waitFor(task), std::nullopt);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// Every kit control that can scroll shows the themed bars, and they follow a change of theme.
+TEST_F(DialogTest, ScrollingControlsUseTheThemedBars) {
+  std::vector<SegmentedTileRow::Entry> tiles;
+  for (int i = 0; i < 6; ++i) tiles.push_back({new QWidget});
+  SegmentedTileRow row(std::move(tiles), 120);
+  ASSERT_TRUE(row.scrolls());
+  SplashCard splash;
+  AppTextField::Options multiLine;
+  multiLine.maxLines = 4;
+  AppTextField notes(multiLine);
+  for (QWidget* control : {static_cast<QWidget*>(&row), static_cast<QWidget*>(&splash), static_cast<QWidget*>(&notes)}) {
+    SCOPED_TRACE(control->metaObject()->className());
+    const QList<QScrollBar*> bars = control->findChildren<QScrollBar*>();
+    ASSERT_FALSE(bars.isEmpty());
+    style(S::board);
+    std::vector<QColor> light;
+    for (QScrollBar* bar : bars) {
+      auto* themed = qobject_cast<ThemedScrollBar*>(bar);
+      ASSERT_NE(themed, nullptr);
+      light.push_back(themed->thumbColour());
+    }
+    style(S::tone, true);
+    for (int i = 0; i < bars.size(); ++i)
+      EXPECT_NE(qobject_cast<ThemedScrollBar*>(bars[i])->thumbColour(), light[std::size_t(i)]);
+  }
 }
 
 // The largest difference of a channel between two colours.

@@ -36,6 +36,14 @@ class KitTest : public ::testing::Test {
 
 inline QString hexOf(const QColor& c) { return c.name(QColor::HexRgb).toUpper(); }
 
+// Gives a host widget a plain white background, so that a grab reads what is drawn over it.
+inline void fillWhite(QWidget& w) {
+  w.setAutoFillBackground(true);
+  QPalette palette = w.palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  w.setPalette(palette);
+}
+
 // The pointer comes over a widget, or leaves it (the offscreen platform sends neither by itself).
 inline void sendEnter(QWidget* w, const QPointingDevice* device = QPointingDevice::primaryPointingDevice()) {
   QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), device);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "bridge/engine_function_ids.h"
 #include "bridge/engine_lib.h"
 #include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
@@ -109,7 +110,7 @@ TEST_F(PreviewTest, BubblePreviewRendersThroughTheSheetAndOnlyForANewKey) {
   EXPECT_EQ(preview.loader()->imageKey(), QStringLiteral("round|7|Salut !"));
 
   const FakeCall first = call(0);
-  EXPECT_EQ(first.id, 25);
+  EXPECT_EQ(first.id, functionId::engineBubblePreview);
   EXPECT_FALSE(first.async);
   EXPECT_EQ(first.bytes, argumentsOf([&](WireWriter& w) {
               w.putHandle(sheet);
@@ -182,7 +183,7 @@ TEST_F(PreviewTest, FontSampleKeepsTheNewestResultAndFollowsTheInk) {
   sample.setInputs(QStringLiteral("Geist"), QStringLiteral("Abc"), QStringLiteral("1"));
   sample.setInputs(QStringLiteral("Newsreader"), QStringLiteral("Abc"), QStringLiteral("1"));
   sample.setInputs(QStringLiteral("Newsreader"), QStringLiteral("Abc"), QStringLiteral("1"));  // nothing new
-  ASSERT_EQ(call(1).id, 223);
+  ASSERT_EQ(call(1).id, functionId::engineFontSample);
   settle();
   EXPECT_EQ(fake().calls().size(), 2);
   const QColor ink = AppPalette::current().ink;
@@ -229,7 +230,7 @@ TEST_F(PreviewTest, AResultArrivingAfterItsControlIsGoneIsDropped) {
     fake().pushReply(success([&](WireWriter& w) { info.encode(w); }));
     thumbs->setProject(ProjectHandle::adopt(0xC1, 0, fake().library()));
     const FakeCall pending = call(1);
-    EXPECT_EQ(pending.id, 187);
+    EXPECT_EQ(pending.id, functionId::engineProjectThumbnail);
     delete thumbs;
     ASSERT_TRUE(fake().post(pending.port, thumbnailReply(pngOf(Qt::red))));
     settle();
@@ -252,7 +253,7 @@ TEST_F(PreviewTest, ProjectThumbnailsFollowTheProjectAndDropTheFormerOnes) {
   thumbs.setProject(album);
   ASSERT_TRUE(thumbs.outline().has_value());
   EXPECT_EQ(thumbs.outline()->title, QStringLiteral("Album"));
-  EXPECT_EQ(call(0).id, 177);
+  EXPECT_EQ(call(0).id, functionId::engineProjectInfo);
 
   // Panel by panel, in page order: an image, a failure (journalled, the next one follows) and nothing.
   EXPECT_EQ(call(1).bytes, argumentsOf([&](WireWriter& w) {

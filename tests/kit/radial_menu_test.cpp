@@ -88,5 +88,21 @@ TEST_F(RadialMenuTest, HoverIsReportedOnlyWhileOpenAndAPressElsewhereCloses) {
   QTest::mouseRelease(area_, Qt::LeftButton, {}, QPoint(20, 20));
 }
 
+// The items' soft shadows show in full around every item, though the ring takes the pointer only
+// on its buttons: a press in a shadow still goes to what lies beneath.
+TEST_F(RadialMenuTest, EveryItemCastsItsWholeShadowWhichLetsThePointerThrough) {
+  fillWhite(*area_);
+  state_->open({300, 250}, items());
+  const QImage image = window_->grab().toImage();
+  for (const RadialItemFace* face : ring_->faces()) {
+    SCOPED_TRACE(face->item().label.toStdString());
+    // 6 px below the face's 56 × 56 box, under its centre: inside the shadow, outside the ring.
+    const QPoint below(face->x() + 25, face->geometry().bottom() + 6);
+    EXPECT_LT(image.pixelColor(below).red(), 255);
+    EXPECT_EQ(window_->childAt(below), area_);
+  }
+  EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+}
+
 }  // namespace
 }  // namespace quvrel::test

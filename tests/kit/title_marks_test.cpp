@@ -2,6 +2,7 @@
 #include <QPainter>
 
 #include "kit/hover_tip.h"
+#include "kit/theme.h"
 #include "kit/title_marks.h"
 #include "kit_fixture.h"
 
@@ -27,6 +28,39 @@ TEST_F(TitleMarksTest, TitleWidthAndItsTip) {
   EXPECT_FALSE(shortTitle.hasTitleTip());
   ProjectTitleMark longTitle({}, QStringLiteral("Les aventures extraordinaires de la chouette qui dessinait des planches la nuit"), 120);
   EXPECT_TRUE(longTitle.hasTitleTip());
+}
+
+// The title plate and the tool row cast their panel shadow past their own box, on their host.
+TEST_F(TitleMarksTest, PlateAndToolRowCastTheirShadowOnTheHost) {
+  for (WindowStyle kind : {WindowStyle::ink, WindowStyle::tone}) {
+    SCOPED_TRACE(windowStyleId(kind).toStdString());
+    style(kind);
+    QWidget host;
+    host.resize(700, 200);
+    fillWhite(host);
+    auto* plate = new ProjectTitleMark({}, QStringLiteral("Tome 1"), 200, &host);
+    plate->move(40, 60);
+    std::vector<SegmentedTileRow::Entry> tiles;
+    for (int i = 0; i < 3; ++i) {
+      auto* tile = new QWidget;
+      tile->setFixedSize(38, 38);
+      tiles.push_back({tile});
+    }
+    auto* row = new SegmentedTileRow(std::move(tiles), 400, &host);
+    row->move(400, 60);
+    host.show();
+    const QImage image = host.grab().toImage();
+    for (const QWidget* box : {static_cast<QWidget*>(plate), static_cast<QWidget*>(row)}) {
+      SCOPED_TRACE(box->metaObject()->className());
+      // 2 px under the box, left of its middle: in the ink kinds' hard shadow (3, 3), under
+      // the soft shadows' darkest part otherwise.
+      const QColor under = image.pixelColor(box->x() + box->width() / 3, box->geometry().bottom() + 2);
+      if (isInk(kind))
+        EXPECT_EQ(hexOf(under), hexOf(themeHardShadowColour()));
+      else
+        EXPECT_LT(under.red(), 250);
+    }
+  }
 }
 
 TEST_F(TitleMarksTest, StripWidthFollowsTheFirstVisibleImage) {

@@ -57,6 +57,27 @@ TEST_F(ValueControlsTest, SegmentsAndTabsReportTheTappedIndex) {
   EXPECT_EQ(tabs.item(1)->label(), QStringLiteral("RVB"));
 }
 
+// Both selectors stand in a sunken box; the selected item is a surface tile inside it.
+TEST_F(ValueControlsTest, SelectorsSitInTheirSunkenBox) {
+  for (WindowStyle kind : {WindowStyle::board, WindowStyle::tone, WindowStyle::ink}) {
+    SCOPED_TRACE(windowStyleId(kind).toStdString());
+    style(kind);
+    IconSegmentedControl seg({{QStringLiteral("palette"), QStringLiteral("Roue")}, {QStringLiteral("carre"), QStringLiteral("Nuancier")}},
+                             1, {}, window_.get());
+    seg.resize(300, 38);
+    TextTabSelector tabs({QStringLiteral("TSL"), QStringLiteral("RVB")}, 0, {}, window_.get());
+    tabs.resize(tabs.sizeHint());
+    for (QWidget* w : {static_cast<QWidget*>(&seg), static_cast<QWidget*>(&tabs)}) {
+      w->show();
+      const QImage image = w->grab().toImage();
+      EXPECT_EQ(hexOf(image.pixelColor(1, w->height() / 2)), hexOf(AppPalette::current().sunken));
+    }
+    const QImage segImage = seg.grab().toImage();
+    const QRect selected = seg.item(1)->geometry();
+    EXPECT_EQ(hexOf(segImage.pixelColor(selected.left() + 6, selected.center().y())), hexOf(AppPalette::current().surface));
+  }
+}
+
 TEST_F(ValueControlsTest, SwatchGridCellsAndTheExactCurrentColour) {
   EXPECT_DOUBLE_EQ(swatchCellSize(195), 20);
   QColor current(0x12, 0x34, 0x56);
@@ -74,6 +95,28 @@ TEST_F(ValueControlsTest, SwatchGridCellsAndTheExactCurrentColour) {
   QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(12, 12));
   ASSERT_EQ(picked.size(), 1u);
   EXPECT_EQ(picked[0], QColor(Qt::white));
+}
+
+// The current colour's ring reaches past the grid's box on the first column and the top row; it
+// shows whole in the grid's host, and only the cells themselves take the pointer.
+TEST_F(ValueControlsTest, SwatchGridRingShowsPastItsBox) {
+  QWidget host;
+  host.resize(300, 120);
+  fillWhite(host);
+  std::vector<QColor> colours;
+  for (int i = 0; i < 16; ++i) colours.push_back(QColor::fromHsv(i * 22, 200, 200));
+  SwatchGrid grid(colours, colours[0], {}, &host);
+  grid.setGeometry(30, 40, 195, grid.heightForWidth(195));
+  host.show();
+  const QImage image = host.grab().toImage();
+  const QRectF cell = grid.cellRect(0).translated(grid.pos());
+  const QString accent = hexOf(AppPalette::current().accent);
+  EXPECT_EQ(hexOf(image.pixelColor(int(cell.left()) - 3, int(cell.center().y()))), accent);
+  EXPECT_EQ(hexOf(image.pixelColor(int(cell.center().x()), int(cell.top()) - 3)), accent);
+  EXPECT_EQ(hexOf(image.pixelColor(int(cell.center().x()), int(cell.center().y()))), hexOf(colours[0]));
+  const QRectF unmarked = grid.cellRect(8).translated(grid.pos());  // the second row's first cell
+  EXPECT_EQ(image.pixelColor(int(unmarked.left()) - 3, int(unmarked.center().y())), QColor(Qt::white));
+  EXPECT_EQ(host.childAt(int(cell.left()) - 3, int(cell.center().y())), nullptr);
 }
 
 TEST_F(ValueControlsTest, GradientSliderMapsPressesAlongItsTrack) {

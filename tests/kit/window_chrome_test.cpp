@@ -2,13 +2,18 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "kit/caption_button.h"
 #include "kit/owl_mascot_painter.h"
 #include "kit/splash_card.h"
+#include "kit/text_block.h"
 #include "kit/buttons.h"
 #include "kit/window_drag_area.h"
 #include "kit/window_controls.h"
@@ -175,6 +180,26 @@ TEST_F(WindowChromeTest, ProgressClampsAndShowsTheTargetPercentAtOnce) {
   EXPECT_DOUBLE_EQ(bar.shownFraction(), 1.0);
 }
 
+// The bar keeps moving while new figures come faster than frames (or while the event loop is
+// busy), and reaches the last figure within its move time: full at 100 %.
+TEST_F(WindowChromeTest, TheBarCatchesUpWithItsFigure) {
+  LabelledProgress bar;
+  bar.resize(356, 36);
+  bar.show();
+  bar.setProgress(0.5, QStringLiteral("Pinceaux"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(LabelledProgress::kMoveMs / 2));  // no frame meanwhile
+  bar.setProgress(0.55, QStringLiteral("Pinceaux"));
+  EXPECT_GT(bar.shownFraction(), 0.3) << "the move went on without frames";
+  std::this_thread::sleep_for(std::chrono::milliseconds(LabelledProgress::kMoveMs + 10));
+  bar.setProgress(1.0, QStringLiteral("Prêt"));
+  EXPECT_NEAR(bar.shownFraction(), 0.55, 1e-9) << "the last move had ended";
+  QTest::qWait(LabelledProgress::kMoveMs + 40);
+  EXPECT_EQ(bar.percentText(), QStringLiteral("100 %"));
+  EXPECT_DOUBLE_EQ(bar.shownFraction(), 1.0);
+  const QImage image = bar.grab().toImage();
+  EXPECT_EQ(hexOf(image.pixelColor(bar.width() - 4, 3)), hexOf(AppPalette::current().accent));
+}
+
 TEST_F(WindowChromeTest, SplashCardShowsTheErrorInPlaceOfTheBar) {
   SplashCard splash;
   splash.resize(800, 700);
@@ -189,6 +214,37 @@ TEST_F(WindowChromeTest, SplashCardShowsTheErrorInPlaceOfTheBar) {
   splash.resize(400, 300);  // narrower than 452: the card shrinks, the page keeps 16 at the sides
   QCoreApplication::processEvents();
   EXPECT_LE(splash.card()->width(), 400 - 32);
+}
+
+// A long start-up error makes the card taller: nothing in it overlaps, and the error keeps the
+// card's bottom padding under it; in a low window the card scrolls.
+TEST_F(WindowChromeTest, ALongErrorGrowsTheSplashCard) {
+  QString error = QStringLiteral("Le moteur de dessin n’a pas pu démarrer : ");
+  for (int i = 0; i < 6; ++i) error += QStringLiteral("la bibliothèque « libquvrel_core » ne répond pas à l’appel %1, ").arg(i);
+  for (int height : {900, 500}) {
+    SCOPED_TRACE(height);
+    SplashCard splash;
+    splash.resize(800, height);
+    splash.setSubtitle(QStringLiteral("Dessin, lettrage et albums"));
+    splash.setError(error);
+    splash.show();
+    QCoreApplication::processEvents();
+    QWidget* card = splash.card();
+    const QWidget* owl = card->findChild<OwlIllustration*>();
+    ASSERT_NE(owl, nullptr);
+    const TextView* word = nullptr;
+    const TextView* shownError = nullptr;
+    for (const TextView* t : card->findChildren<TextView*>()) {
+      if (t->text() == QStringLiteral("Quvrel")) word = t;
+      if (t->text() == error) shownError = t;
+    }
+    ASSERT_TRUE(word && shownError);
+    EXPECT_GE(word->y(), owl->geometry().bottom() + 1 + 6);
+    EXPECT_GT(shownError->y(), word->geometry().bottom());
+    EXPECT_GE(shownError->height(), shownError->heightForWidth(shownError->width()));
+    EXPECT_GE(card->height() - (shownError->geometry().bottom() + 1), 30);
+    EXPECT_EQ(splash.findChild<QScrollArea*>()->verticalScrollBar()->maximum() > 0, height < card->height() + 32);
+  }
 }
 
 TEST_F(WindowChromeTest, FolderRowOffersResetOnlyForAFolderOfTheUsersOwn) {

@@ -82,11 +82,12 @@ TEST_F(StartupTest, ProgressRisesThroughItsStepsAndTheSplashStaysAtLeast1200Ms) 
   EXPECT_TRUE(journal.entriesTagged(QStringLiteral("startup")).isEmpty());
 }
 
-TEST_F(StartupTest, ASlowStartDoesNotWaitAnyLonger) {
+// A slow start waits no longer than the splash's bar takes to reach its full figure.
+TEST_F(StartupTest, ASlowStartWaitsOnlyForTheBarToFill) {
   const struct {
     std::chrono::milliseconds work;
     QList<std::chrono::microseconds> waits;
-  } cases[] = {{0ms, {1200ms}}, {1199ms, {1ms}}, {1200ms, {}}, {3000ms, {}}};
+  } cases[] = {{0ms, {1200ms}}, {900ms, {300ms}}, {1199ms, {280ms}}, {1200ms, {280ms}}, {3000ms, {280ms}}};
   for (const auto& c : cases) {
     auto slow = std::make_shared<QuietSteps>(clock);
     slow->workTime = c.work;

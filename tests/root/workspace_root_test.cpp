@@ -1,8 +1,12 @@
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -17,18 +21,32 @@
 #include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
+#include "core/paths.h"
 #include "core/project_files.h"
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
 #include "core/window_places.h"
-#include "core_test_util.h"
 #include "editor/editor_controller.h"
+#include "kit/brush_tip_icon.h"
+#include "kit/icon_button.h"
+#include "kit/menu_bar.h"
+#include "kit/menu_panel.h"
+#include "kit/overlay.h"
+#include "kit/pressable_area.h"
+#include "kit/svg_icon.h"
+#include "kit/value_controls.h"
 #include "kit/window_move_handle.h"
 #include "root/workspace_root.h"
-#include "root_support.h"
+#include "tools/colour_chip.h"
+#include "tools/colour_picker.h"
+#include "tools/kept_colours.h"
+#include "tools/tool_catalogue.h"
+#include "tools/tool_rail.h"
 #include "workspace/document_frame.h"
 #include "workspace/workspace_layout.h"
 #include "workspace/workspace_shell.h"
+#include "core_test_util.h"
+#include "root_support.h"
 
 namespace quvrel {
 namespace {
@@ -244,6 +262,190 @@ TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
   test::settle();
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(root->document().screen(), Screen::studio);
+}
+
+TEST_F(WorkspaceRootTest, TheColourChipOpensThePanelAndAHexTypedThereIsTheColourPainted) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* chip = qobject_cast<ColourChip*>(shell()->part(WorkspacePart::colourStrip));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_TRUE(chip->isVisible());
+  EXPECT_TRUE(shell()->rect().contains(chip->geometry()));
+  EXPECT_EQ(int(chip->recentButtons().size()), 14);
+  auto* picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->isVisible());
+
+  QTest::mouseClick(chip->panelButton(), Qt::LeftButton, {}, chip->panelButton()->rect().center());
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::color);
+  ASSERT_TRUE(picker->isVisible()) << "the colour panel is the open side panel";
+  EXPECT_EQ(picker->width(), ColorPicker::kWidth);
+  EXPECT_TRUE(shell()->rect().contains(picker->geometry()));
+
+  // Paint on an opaque layer, so that what the sheet shows is the colour itself.
+  const QList<LayerInfo> layers = engineLayerList(editor()->session());
+  ASSERT_FALSE(layers.isEmpty());
+  engineSetCurrentLayer(editor()->session(), qint32(layers.last().id));
+  editor()->reloadEngineState();
+  ASSERT_DOUBLE_EQ(editor()->currentLayer()->opacity, 1.0);
+
+  picker->hexField()->setFocus();
+  picker->hexField()->selectAll();
+  QTest::keyClicks(picker->hexField(), QStringLiteral(" 3d5cc4"));
+  QTest::keyClick(picker->hexField(), Qt::Key_Return);
+  EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U);
+  EXPECT_EQ(editor()->recentColours().first(), 0xFF3D5CC4U);
+  EXPECT_EQ(chip->recentButtons().front()->label(), QStringLiteral("#3D5CC4"));
+
+  // The fill and the eyedropper take points of the canvas, where the sheet is shown.
+  const QPointF middle = QRectF(shell()->canvas()->rect()).center();
+  editor()->selectTool(QStringLiteral("pot"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
+  test::settle();
+  editor()->setColour(0xFF000000);
+  editor()->selectTool(QStringLiteral("pipette"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
+  EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U) << "the eyedropper reads back exactly what was typed";
+  EXPECT_EQ(picker->hexField()->text(), QStringLiteral("#3D5CC4")) << "and the open panel shows it";
+}
+
+TEST_F(WorkspaceRootTest, KeptColoursAreStillThereWhenQuvrelStartsAgain) {
+  const QString file = KeptColours::fileIn(appSupportDir());
+  QFile::remove(file);
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  editor()->toggleOpenMenu(Panel::color);
+  picker->showSwatchesPage(true);
+  EXPECT_EQ(picker->keptGrid(), nullptr);
+  editor()->setColour(0xFFB5483A);
+  QTest::mouseClick(picker->keepButton(), Qt::LeftButton, {}, picker->keepButton()->rect().center());
+  editor()->setColour(0xFF3D5CC4);
+  QTest::mouseClick(picker->keepButton(), Qt::LeftButton, {}, picker->keepButton()->rect().center());
+  ASSERT_NE(picker->keptGrid(), nullptr);
+
+  delete root.data();
+  waitForQueuedWrites();
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return picker->keptGrid() != nullptr; }));
+  const auto cells = picker->keptGrid()->findChildren<PressableArea*>();
+  ASSERT_EQ(cells.size(), 2);
+  EXPECT_EQ(cells[0]->label(), QStringLiteral("#3D5CC4")) << "newest first";
+  EXPECT_EQ(cells[1]->label(), QStringLiteral("#B5483A"));
+  delete root.data();
+  waitForQueuedWrites();
+  QFile::remove(file);
+}
+
+// At start-up the whole sheet shows between the rails and panels, centred there with its margin;
+// the fit key does the same after the view moved.
+TEST_F(WorkspaceRootTest, TheFittedSheetLiesInTheFreeAreaOfTheWorkspace) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  const auto sheetOnCanvas = [this] {
+    const QList<double> m = editor()->viewMatrix();
+    const QSize sheet = editor()->canvasSize();
+    if (m.size() < 6 || sheet.isEmpty()) return QRectF();
+    const auto map = [&m](double x, double y) { return QPointF(m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]); };
+    return QRectF(map(0, 0), map(sheet.width(), sheet.height())).normalized();
+  };
+  const QRectF free = workspaceFreeArea(shell()->currentLayout(), QSizeF(shell()->size()));
+  ASSERT_LT(free.top(), 100);
+  ASSERT_GT(free.top(), 40) << "the rail takes the top";
+  for (const char* when : {"at start-up", "after the fit key"}) {
+    SCOPED_TRACE(when);
+    const QRectF sheet = sheetOnCanvas();
+    ASSERT_FALSE(sheet.isEmpty());
+    EXPECT_TRUE(free.contains(sheet)) << sheet.top() << " " << sheet.left() << " in " << free.top() << " " << free.left();
+    EXPECT_NEAR(sheet.center().x(), free.center().x(), 1);
+    EXPECT_NEAR(sheet.center().y(), free.center().y(), 1);
+    // With its margin: 92 % of the free area's tighter side.
+    EXPECT_NEAR(std::max(sheet.width() / free.width(), sheet.height() / free.height()), 0.92, 0.01);
+    editor()->viewPan(200, -150);
+    editor()->zoomAt(QPointF(300, 300), 2.5);
+    editor()->fitView();
+  }
+}
+
+// Whether a picture has any painted pixel.
+bool paintsSomething(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) return true;
+  return false;
+}
+
+// Every icon that the running application asks for exists and draws something: the menus and
+// their submenus, the workspace's buttons and icons, the quick ring, the quit question's items,
+// and the pictures of the tool catalogue.
+TEST_F(WorkspaceRootTest, EveryIconTheApplicationUsesDrawsSomething) {
+  RecentProject album;
+  album.path = QDir(dir).filePath(QStringLiteral("Album.qvx"));
+  album.title = QStringLiteral("Album");
+  album.opened = QDateTime::currentDateTime();
+  RecentProject drawing = album;
+  drawing.path = QDir(dir).filePath(QStringLiteral("Dessin.qvx"));
+  drawing.drawing = true;
+  test::awaitTask(updateRecentProjects(recentFile, album));
+  test::awaitTask(updateRecentProjects(recentFile, drawing));
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  test::awaitTask(root->document().refreshRecent());
+  QSet<QString> icons;
+  const std::function<void(const std::vector<MenuItem>&)> walk = [&](const std::vector<MenuItem>& items) {
+    for (const MenuItem& item : items) {
+      if (!item.icon.isEmpty()) icons << item.icon;
+      walk(item.submenu);
+    }
+  };
+  MenuBar* bar = frame()->menuBar();
+  ASSERT_NE(bar, nullptr);
+  for (int i = 0; i < documentMenuTitleKeys(true).size(); ++i) {
+    bar->openEntry(i);
+    test::settle();
+    for (const MenuPanel* panel : Overlay::find(&window)->findChildren<MenuPanel*>()) walk(panel->items());
+    bar->closeMenu();
+    test::settle();
+  }
+  for (const IconButton* button : frame()->findChildren<IconButton*>())
+    if (!button->options().icon.isEmpty()) icons << button->options().icon;
+  for (const SvgIcon* icon : frame()->findChildren<SvgIcon*>()) icons << icon->name();
+  std::vector<std::function<void(QPainter&, const QRectF&)>> drawn;
+  for (const QuickRingEntry& entry : editor()->quickTools()) {
+    if (!entry.icon.isEmpty()) icons << entry.icon;
+    if (entry.drawIcon) drawn.push_back(entry.drawIcon);
+  }
+  engineAddLayer(editor()->session(), QStringLiteral("Extra"));
+  editor()->syncAfterEngineEdit();
+  for (const UnsavedItem& item : root->document().unsavedItems()) icons << item.icon;
+  for (const QString& expected : {QStringLiteral("horloge"), QStringLiteral("livre"), QStringLiteral("annuler"),
+                                  QStringLiteral("refaire"), QStringLiteral("feuille")})
+    EXPECT_TRUE(icons.contains(expected)) << expected.toStdString() << " was not found where it is used";
+
+  for (const QString& name : icons) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(iconExists(name));
+    EXPECT_TRUE(paintsSomething(iconImage(name, 24, Qt::black, 1)));
+  }
+  std::vector<ToolCatalogueEntry> tools = toolCatalogue();
+  tools.push_back(textToolEntry());
+  for (const ToolCatalogueEntry& tool : tools) drawn.push_back([id = tool.id](QPainter& p, const QRectF& r) {
+    paintBrushTip(p, r, toolTipPicture(id), Qt::black);
+  });
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    SCOPED_TRACE(i);
+    QImage picture(40, 60, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    drawn[i](p, QRectF(0, 0, 40, 60));
+    p.end();
+    EXPECT_TRUE(paintsSomething(picture));
+  }
+  EXPECT_TRUE(journal.entriesTagged(QStringLiteral("icon")).isEmpty());
 }
 
 }  // namespace

@@ -189,6 +189,34 @@ TEST_F(WorkspaceLayoutTest, FloatingWindowsByHandAndTheLayersPanel) {
   EXPECT_EQ(left.minimap.box.left(), 12);
 }
 
+// The sheet is fitted into what the top row, the rail, the strips and a docked side panel leave.
+TEST_F(WorkspaceLayoutTest, TheFreeAreaLiesBetweenTheRailsAndPanels) {
+  struct Case {
+    const char* name;
+    std::function<void(WorkspaceLayoutInput&)> setUp;
+    QRectF free;
+  } cases[] = {
+      {"rail and strips", {}, QRectF(QPointF(74, 58), QPointF(1280 - 74, 720))},
+      {"left-handed", [](auto& in) { in.leftHanded = true; }, QRectF(QPointF(74, 58), QPointF(1280 - 74, 720))},
+      {"layers panel: the strip moves in beside it", [](auto& in) { in.openPanel = Panel::layers; },
+       QRectF(QPointF(74, 58), QPointF(1280 - 74 - 332, 720))},
+      {"tool settings beside the brush strip", [](auto& in) { in.openPanel = Panel::settings; },
+       QRectF(QPointF(78 + 300, 58), QPointF(1280 - 74, 720))},
+      {"a popover hangs over the sheet", [](auto& in) { in.openPanel = Panel::brushes; },
+       QRectF(QPointF(74, 58), QPointF(1280 - 74, 720))},
+      {"strips hidden", [](auto& in) { in.hidden = {StudioWindow::brushes, StudioWindow::colors}; },
+       QRectF(QPointF(0, 58), QPointF(1280, 720))},
+      {"interface hidden", [](auto& in) { in.interfaceVisible = false; }, QRectF(0, 0, 1280, 720)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceLayoutInput in = input(1280, 720);
+    in.sizes.brushStrip = in.sizes.colourStrip = QSizeF(62, 900);
+    if (c.setUp) c.setUp(in);
+    EXPECT_EQ(workspaceFreeArea(computeWorkspaceLayout(in), in.area), c.free);
+  }
+}
+
 TEST_F(WorkspaceLayoutTest, RememberedPlacesAreKeptInsideTheWindow) {
   WorkspaceLayoutInput in = input(1280, 720);
   in.windowPositions = {{kZoomWindow, {5000, 5000}}, {kPuckWindow, {-40, -3}}, {kMapWindow, {300, 200}}};

@@ -10,6 +10,7 @@
 #include "fake_workspace_editor.h"
 #include "kit/appearance.h"
 #include "kit/icon_button.h"
+#include "kit/theme.h"
 #include "kit/window_move_handle.h"
 #include "test_env.h"
 #include "tools/save_pill_button.h"
@@ -86,6 +87,21 @@ TEST_F(WorkspaceShellTest, PlacesItsPartsByTheLayoutAndKeepsThemAcrossUpdates) {
 
   QTest::mouseClick(shell->roundSaveButton(), Qt::LeftButton);
   EXPECT_EQ(editor.calls.last(), "save");
+}
+
+// The floating panels cast their shadows over the canvas beneath them: in an ink style, the hard
+// ink shadow shows under the rail, the title and the tool strip.
+TEST_F(WorkspaceShellTest, FloatingPanelsCastTheirShadowsOverTheCanvas) {
+  setAppearance({.style = WindowStyle::ink});
+  QApplication::processEvents();
+  const QImage image = shell->grab().toImage();
+  for (const QWidget* panel : {static_cast<QWidget*>(shell->mainRail()), shell->titleView(), static_cast<QWidget*>(shell->toolRail())}) {
+    SCOPED_TRACE(panel->metaObject()->className());
+    const QRect box = panel->geometry();
+    EXPECT_EQ(image.pixelColor(box.left() + box.width() / 3, box.bottom() + 2).rgb(), themeHardShadowColour().rgb());
+    EXPECT_EQ(image.pixelColor(box.right() + 2, box.top() + box.height() / 2).rgb(), themeHardShadowColour().rgb());
+  }
+  setAppearance({.style = WindowStyle::board});
 }
 
 TEST_F(WorkspaceShellTest, TheLayersPanelPushesTheRightWindowsAndBack) {

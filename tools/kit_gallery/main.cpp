@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   const QCommandLineOption dark(QStringLiteral("dark"), QStringLiteral("Use the dark palette."));
   const QCommandLineOption shot(QStringLiteral("shot"), QStringLiteral("Write a picture and quit."), QStringLiteral("file"));
   const QCommandLineOption point(QStringLiteral("point"), QStringLiteral("Move the pointer to X,Y."), QStringLiteral("x,y"));
-  const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Gallery page (0 to 3)."), QStringLiteral("n"), QStringLiteral("0"));
+  const QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Gallery page (0 to 4)."), QStringLiteral("n"), QStringLiteral("0"));
   const QCommandLineOption owl(QStringLiteral("owl-picture"), QStringLiteral("Write the splash owl picture (560 × 560) and quit."), QStringLiteral("file"));
   const QCommandLineOption confirm(QStringLiteral("confirm"), QStringLiteral("Open a confirmation dialog."));
   parser.addOptions({style, accent, dark, shot, point, page, confirm, owl});

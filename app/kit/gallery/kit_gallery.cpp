@@ -1,4 +1,5 @@
 #include "kit/gallery/kit_gallery.h"
+#include "kit/gallery/gallery_parts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -53,7 +54,7 @@ namespace {
 
 const char* const kIcons[] = {"fermer", "plus", "moins", "valider", "alerte", "disquette", "retour",
                               "suivant", "dossier", "menu", "poignee", "quitter", "formes", "reglages",
-                              "palette", "carre", "nuage", "nuageHaut", "nuageOff", "synchro"};
+                              "palette", "carre", "nuage", "nuageHaut", "nuageOff", "synchro", "horloge"};
 const char* const kTips[] = {"stylo", "lettrage", "plume", "pinceau", "feutre", "crayon", "fusain"};
 
 // A small header line in the kit's label style.
@@ -206,10 +207,24 @@ class GalleryCloud : public CloudStatusSource {
   }
 };
 
-PaintBox* decorationSample(std::function<BoxDecoration()> make, QSize size = QSize(96, 56)) {
-  return new PaintBox(size, [make](QPainter& p, QSizeF s) {
-    paintBoxDecoration(p, QRectF(10, 8, s.width() - 20, s.height() - 18), make());
+// A decoration in a box of the given size, with room around it for the whole reach of its
+// shadows; the room follows the style.
+PaintBox* decorationSample(std::function<BoxDecoration()> make, QSizeF box = QSizeF(76, 38)) {
+  const auto room = [make] {
+    const QMargins m = shadowExtent(make().shadows);
+    return QMargins(std::max(m.left(), 8), std::max(m.top(), 8), std::max(m.right(), 8), std::max(m.bottom(), 8));
+  };
+  auto* sample = new PaintBox(QSize(1, 1), [make, room, box](QPainter& p, QSizeF) {
+    const QMargins m = room();
+    paintBoxDecoration(p, QRectF(QPointF(m.left(), m.top()), box), make());
   });
+  const auto fit = [sample, room, box] {
+    const QMargins m = room();
+    sample->setFixedSize(int(box.width()) + m.left() + m.right(), int(box.height()) + m.top() + m.bottom());
+  };
+  fit();
+  QObject::connect(&KitSettings::instance(), &KitSettings::themeChanged, sample, fit);
+  return sample;
 }
 
 void buildFormsPage(QWidget* page, QVBoxLayout* v) {
@@ -373,8 +388,10 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
                                        {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta, Qt::red}, {}, {}});
     slider->setFixedWidth(260);
     auto* value = new ValueSlider({0.4, {}, {}, true, 140.0});
-    v->addWidget(row(page, {bar, seg, tabs, grid, swatchRow, slider, value, new ThemedSwitch(true), new ThemedSwitch(false),
-                            new CyclingDots}, 14));
+    QWidget* selectors = row(page, {bar, seg, tabs, grid, swatchRow, slider, value, new ThemedSwitch(true),
+                                    new ThemedSwitch(false), new CyclingDots}, 14);
+    selectors->layout()->setContentsMargins(0, 6, 0, 6);  // room for the swatch ring on the top row
+    v->addWidget(selectors);
   }
   v->addWidget(heading(QStringLiteral("Rows, chips, marks and menus"), page));
   {
@@ -433,13 +450,13 @@ void buildChoicesPage(QWidget* page, QVBoxLayout* v) {
                                 QStringLiteral("Chapitre 3"));
     menuBar->setFixedWidth(620);
     auto* ringHost = new QWidget;
-    ringHost->setFixedSize(240, 240);
+    ringHost->setFixedSize(240, 270);  // the hovered item's label hangs under the ring
     auto* radialState = new RadialMenuState(ringHost);
     new RadialMenu(radialState, ringHost);
-    radialState->open(QPointF(120, 110), {{QStringLiteral("Annuler"), QStringLiteral("retour"), {}, [] {}, true},
-                                          {QStringLiteral("Refaire"), QStringLiteral("suivant"), {}, [] {}, false},
-                                          {QStringLiteral("Pipette"), QStringLiteral("palette"), {}, [] {}, true},
-                                          {QStringLiteral("Gomme"), QStringLiteral("moins"), {}, [] {}, true}});
+    radialState->open(QPointF(120, 110), {{QStringLiteral("Annuler"), QStringLiteral("annuler"), {}, [] {}, true},
+                                          {QStringLiteral("Refaire"), QStringLiteral("refaire"), {}, [] {}, false},
+                                          {QStringLiteral("Pipette"), QStringLiteral("pipette"), {}, [] {}, true},
+                                          {QStringLiteral("Gomme"), QStringLiteral("gomme"), {}, [] {}, true}});
     radialState->setRadialHover(0);
     auto* sample = new FontSample;
     v->addWidget(row(page, {panel, menuBar, ringHost, labelled(framed(sample), QStringLiteral("font sample"), nullptr)}, 20));
@@ -661,6 +678,15 @@ void buildTilesPage(QWidget* page, QVBoxLayout* v) {
 
 }  // namespace
 
+QWidget* gallery::heading(const QString& text, QWidget* parent) { return quvrel::heading(text, parent); }
+QWidget* gallery::labelled(QWidget* content, const QString& text) { return quvrel::labelled(content, text, nullptr); }
+QWidget* gallery::row(QWidget* parent, std::initializer_list<QWidget*> items, int spacing) {
+  return quvrel::row(parent, items, spacing);
+}
+QWidget* gallery::flow(QWidget* parent, std::initializer_list<QWidget*> items, int width, int gap) {
+  return quvrel::flow(parent, items, width, gap);
+}
+
 KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { update(); });
   auto* v = new QVBoxLayout(this);
@@ -677,6 +703,10 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
   }
   if (page == 3) {
     buildTilesPage(this, v);
+    return;
+  }
+  if (page == 4) {
+    gallery::buildPopoverPage(this, v);
     return;
   }
 
@@ -703,12 +733,12 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
       labelled(decorationSample([] { return themedSurfaceDecoration(false, false); }), QStringLiteral("surface"), nullptr),
       labelled(decorationSample([] { return themedSurfaceDecoration(true, false); }), QStringLiteral("hovered"), nullptr),
       labelled(decorationSample([] { return themedSurfaceDecoration(false, true); }), QStringLiteral("selected"), nullptr),
-      labelled(decorationSample([] { return themedCardDecoration(false); }, QSize(120, 80)), QStringLiteral("card"), nullptr),
-      labelled(decorationSample([] { return themedCardDecoration(true); }, QSize(120, 80)), QStringLiteral("card hovered"), nullptr),
-      labelled(decorationSample([] { return themedCardDecoration(true, true); }, QSize(120, 80)), QStringLiteral("highlighted"), nullptr),
-      labelled(decorationSample([] { return themedPanelDecoration(12); }, QSize(120, 80)), QStringLiteral("panel"), nullptr),
-      labelled(decorationSample([] { return fieldBoxDecoration(); }, QSize(140, 50)), QStringLiteral("field"), nullptr),
-  }));
+      labelled(decorationSample([] { return fieldBoxDecoration(); }, QSizeF(120, 32)), QStringLiteral("field"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(false); }, QSizeF(100, 62)), QStringLiteral("card"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(true); }, QSizeF(100, 62)), QStringLiteral("card hovered"), nullptr),
+      labelled(decorationSample([] { return themedCardDecoration(true, true); }, QSizeF(100, 62)), QStringLiteral("highlighted"), nullptr),
+      labelled(decorationSample([] { return themedPanelDecoration(12); }, QSizeF(100, 62)), QStringLiteral("panel"), nullptr),
+  }, 0));
 
   v->addWidget(heading(QStringLiteral("Themed surfaces and hover tips"), this));
   {
@@ -774,7 +804,7 @@ KitGallery::KitGallery(int page, QWidget* parent) : QWidget(parent) {
 
   v->addWidget(heading(QStringLiteral("Icons and brush tips"), this));
   {
-    auto* icons = new PaintBox(QSize(20 * 34, 64), [](QPainter& p, QSizeF) {
+    auto* icons = new PaintBox(QSize(int(std::size(kIcons)) * 34, 64), [](QPainter& p, QSizeF) {
       int i = 0;
       for (const char* name : kIcons) {
         paintIcon(p, QRectF(i * 34, 0, 28, 28), QString::fromLatin1(name), 20);

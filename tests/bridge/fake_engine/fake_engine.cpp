@@ -14,7 +14,7 @@
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
 // The C layouts of the contract, as the application declares them.
-#include "bridge/engine_abi.h"
+#include "abi/engine_abi.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The C interface of the engine library as the application sees it. Symbol names and layouts are
-// fixed strings shared with the engine build; a second engine must export the same ones.
+// The C interface between the engine library and the application's bridge, included by both: the
+// structs that cross, the signatures of the engine's exports and the names the bridge looks them
+// up by. A second engine must export the same names with the same layouts.
 #include <cstdint>
 
 extern "C" {
@@ -12,8 +13,9 @@ struct QvxSyncReply {
   std::int32_t length;
 };
 
-// A message posted to a reply port. kind 0: data holds a framed reply. kind 1: a two-element
-// (action, value) message that the engine's run time may post itself; data holds the value.
+// A message posted to a reply port. kind 0 (abi::kReplyMessage): data holds a framed reply. kind 1
+// (abi::kPairMessage): a two-element (action, value) message that the engine's run time may post
+// itself; data holds the value.
 struct QvxMessage {
   std::int32_t kind;
   std::int32_t action;
@@ -45,9 +47,11 @@ using QvxBufferFreeFn = void (*)(std::uint8_t* data, std::int32_t capacity);
 using QvxCountFn = void (*)(const void* object);
 }
 
-namespace quvrel::bridge {
+namespace quvrel::abi {
 
 inline constexpr std::int32_t kRuntimeApiVersion = 1;
+inline constexpr std::int32_t kReplyMessage = 0;
+inline constexpr std::int32_t kPairMessage = 1;
 
 namespace symbols {
 inline constexpr const char* contentHash = "qvx_quvrel_content_hash";
@@ -65,4 +69,4 @@ inline constexpr const char* raisePrefix = "qvx_quvrel_raise_strong_count_handle
 inline constexpr const char* lowerPrefix = "qvx_quvrel_lower_strong_count_handle_";
 }  // namespace symbols
 
-}  // namespace quvrel::bridge
+}  // namespace quvrel::abi

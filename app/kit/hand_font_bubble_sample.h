@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <optional>
+
+#include "kit/bubble_shape.h"
+
+namespace quvrel {
+
+// The outline of a sample bubble filling a box: an oval with a tail toward the lower left
+// (speech), a spiked burst (shout) or a square-cornered box (caption).
+QPainterPath bubbleSamplePath(BubbleShape shape, QSizeF size);
+
+// Paints a sample bubble filling its box: the two bubbles filled with the fill colour, the caption
+// box with the ground colour, all outlined.
+struct BubbleSamplePainter {
+  BubbleShape shape = BubbleShape::speech;
+  QColor outline;
+  QColor fill;
+  QColor ground;
+  bool operator==(const BubbleSamplePainter&) const = default;
+  void paint(QPainter& painter, QSizeF size) const;
+};
+
+// A 176 × 104 tile showing a bubble with a hand-made font's sample: the outline in ink, the inside
+// white (the caption's in the sunken colour; both of the light palette while the dark one is in
+// use) and the sample image fitted in 134 × 56 in the middle, raised by 16 in the speech bubble to
+// leave its tail free.
+class HandFontBubbleSample : public QWidget {
+  Q_OBJECT
+ public:
+  explicit HandFontBubbleSample(BubbleShape shape, std::optional<QImage> sample = std::nullopt, QWidget* parent = nullptr);
+  void setSample(std::optional<QImage> sample);
+  // Where the sample image goes in the tile (before it is fitted).
+  QRectF sampleBox() const;
+
+  static constexpr int kWidth = 176, kHeight = 104;
+  static constexpr double kSampleWidth = 134, kSampleHeight = 56, kSpeechRaise = 16;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  BubbleShape shape_;
+  std::optional<QImage> sample_;
+};
+
+}  // namespace quvrel

@@ -1,0 +1,110 @@
+#include "root/settings_join.h"
+
+#include <QPointer>
+
+#include "core/app_preferences.h"
+#include "core/app_root.h"
+#include "core/app_shortcuts.h"
+#include "core/appearance_settings.h"
+#include "base/async.h"
+#include "core/document_controller.h"
+#include "editor/editor_controller.h"
+#include "kit/appearance.h"
+#include "lettering/lettering_controller.h"
+#include "settings/settings_screen.h"
+#include "settings/settings_write_alert.h"
+#include "settings/studio_menu.h"
+#include "workspace/document_frame.h"
+#include "workspace/menu_help.h"
+#include "workspace/workspace_shell.h"
+
+namespace quvrel {
+
+namespace {
+
+// Opens the settings at a section; the studio's windows can be put back while a drawing is open.
+QCoro::Task<> openSettingsAt(QPointer<AppRoot> root, QPointer<EditorController> editor, SettingsSection section) {
+  if (!root) co_return;
+  // The settings take the studio's place in front: its menus close first.
+  if (editor) editor->closeMenus();
+  SettingsScreenOptions options{section, {}};
+  if (editor && root->document().screen() == Screen::studio)
+    options.resetWindowLayout = [editor] {
+      if (editor) editor->resetWindowLayout();
+    };
+  auto showing = openSettingsDialog(root->dialogContext(), root->document(), options);
+  co_await std::move(showing);
+}
+
+std::function<void()> settingsAction(QPointer<AppRoot> root, QPointer<EditorController> editor, SettingsSection section) {
+  return [root, editor, section] { startDetached(openSettingsAt(root, editor, section)); };
+}
+
+}  // namespace
+
+void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
+  QPointer<AppRoot> app(&root);
+  QPointer<EditorController> studio(&editor);
+  const auto texts = [app, studio]() -> UiText {
+    if (app && app->document().texts()) return *app->document().texts();
+    return studio ? studio->texts() : UiText();
+  };
+
+  appCommands().openSettings = [app, studio]() { return openSettingsAt(app, studio, SettingsSection::general); };
+  EditorCallbacks callbacks = editor.callbacks();
+  callbacks.openAppearance = settingsAction(app, studio, SettingsSection::appearance);
+  editor.setCallbacks(std::move(callbacks));
+
+  frame.setMenuEntries(QStringLiteral("menu_edit"), [texts, app, studio]() -> std::vector<MenuEntry> {
+    return {textMenuEntry(texts(), "menu_settings", "reglages", "Ctrl+,", settingsAction(app, studio, SettingsSection::general))};
+  });
+  frame.setMenuEntries(QStringLiteral("menu_view"), [texts, app, studio]() -> std::vector<MenuEntry> {
+    MenuEntry dark = textMenuEntry(texts(), "dark_mode", "", "", [studio] {
+      setAppearance({.dark = !currentAppearance().dark});
+      if (studio) {
+        studio->raiseCanvasRevision();
+        studio->notify();
+      }
+    });
+    dark.checked = currentAppearance().dark;
+    return {dark, textMenuEntry(texts(), "menu_appearance", "palette", "", settingsAction(app, studio, SettingsSection::appearance))};
+  });
+
+  StudioMenuHooks hooks;
+  hooks.texts = texts;
+  hooks.closeMenus = [studio] {
+    if (studio) studio->closeMenus();
+  };
+  if (editor.callbacks().returnHome)
+    hooks.goHome = [studio] {
+      if (studio) studio->goHome();
+    };
+  hooks.openAppearance = [studio] {
+    if (studio && studio->callbacks().openAppearance) studio->callbacks().openAppearance();
+  };
+  hooks.redraw = [studio] {
+    if (!studio) return;
+    studio->raiseCanvasRevision();
+    studio->notify();
+  };
+  // The shortcut card and the hand-made fonts join the menu when their screens exist.
+  hooks.reloadFonts = [studio]() -> QCoro::Task<> {
+    if (!studio) co_return;
+    auto loading = studio->lettering().ensureFontsLoaded();
+    co_await std::move(loading);
+  };
+  hooks.clear = [app, studio] {
+    if (!app || !studio || !app->document().dialogs()) return;
+    startDetached(confirmClearDrawing(*studio, *app->document().dialogs()));
+  };
+  if (auto* shell = frame.findChild<WorkspaceShell*>()) {
+    auto* menu = new StudioMenu(std::move(hooks));
+    shell->setSidePanel(Panel::menu, menu);
+    QObject::connect(&editor, &EditorController::changed, menu, [menu] { menu->refresh(); });
+  }
+
+  new SettingsWriteAlert(AppPreferences::instance(), AppearanceSettings::instance(),
+                         {[app]() -> QWidget* { return app ? app->dialogContext() : nullptr; }, texts}, &frame);
+}
+
+}  // namespace quvrel

@@ -1,0 +1,223 @@
+#include "project/stored_records.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "core/blend_mode.h"
+#include "core/drawing_session.h"
+#include "core/engine_errors.h"
+#include "project/page_layout.h"
+
+namespace quvrel::engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+template <typename T>
+T field(const Json& j, const char* key, T fallback) {
+  const auto it = j.find(key);
+  if (it == j.end()) return fallback;
+  try {
+    return it->get<T>();
+  } catch (const Json::exception&) {
+    return fallback;
+  }
+}
+
+Json formatJson(const PageFormat& f) {
+  return Json{{"width", f.width},   {"height", f.height}, {"dpi", f.dpi},     {"margin", f.margin},
+              {"gutter", f.gutter}, {"bleed", f.bleed},   {"frame", f.frame}, {"rightToLeft", f.rightToLeft},
+              {"flags", f.value9}};
+}
+
+PageFormat formatFromJson(const Json& j) {
+  PageFormat f;
+  f.width = j.at("width").get<float>();
+  f.height = j.at("height").get<float>();
+  f.dpi = j.at("dpi").get<std::uint32_t>();
+  f.margin = j.at("margin").get<float>();
+  f.gutter = j.at("gutter").get<float>();
+  f.bleed = j.at("bleed").get<float>();
+  f.frame = j.at("frame").get<float>();
+  f.rightToLeft = j.at("rightToLeft").get<bool>();
+  f.value9 = j.at("flags").get<std::uint32_t>();
+  return f;
+}
+
+Json pageJson(const PageInfo& page) {
+  Json pj{{"id", page.id}, {"cover", page.cover}, {"title", page.title}, {"story", page.text4}};
+  pj["number"] = page.number ? Json(*page.number) : Json(nullptr);
+  pj["layout"] = page.layout ? Json(*page.layout) : Json(nullptr);
+  Json panels = Json::array();
+  for (const auto& panel : page.panels) {
+    Json outline = Json::array();
+    for (const auto& pt : panel.outline) outline.push_back({pt.x, pt.y});
+    panels.push_back({{"id", panel.id}, {"outline", outline}, {"width", panel.width}, {"height", panel.height},
+                      {"rect", panel.values5}});
+  }
+  pj["panels"] = std::move(panels);
+  return pj;
+}
+
+// Ids are unique, never 0, and below the next id the records will hand out.
+class IdCheck {
+ public:
+  explicit IdCheck(std::uint64_t nextId) : nextId_(nextId) {}
+  void operator()(std::uint64_t id) {
+    if (id == 0 || id >= nextId_ || !seen_.insert(id).second) damagedProject("ids");
+  }
+
+ private:
+  std::uint64_t nextId_;
+  std::set<std::uint64_t> seen_;
+};
+
+PanelInfo panelFromJson(const Json& qj, IdCheck& checkId) {
+  PanelInfo panel;
+  panel.id = qj.at("id").get<std::uint64_t>();
+  checkId(panel.id);
+  const Json& outline = qj.at("outline");
+  if (!outline.is_array() || outline.size() < 3 || outline.size() > 256) damagedProject("panel outline");
+  for (const Json& pt : outline) {
+    const PagePoint point{pt.at(0).get<float>(), pt.at(1).get<float>()};
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) damagedProject("panel outline");
+    panel.outline.push_back(point);
+  }
+  panel.width = qj.at("width").get<std::uint32_t>();
+  panel.height = qj.at("height").get<std::uint32_t>();
+  if (panel.width < 1 || panel.height < 1 || panel.width > static_cast<std::uint32_t>(DrawingSession::kMaxSide) ||
+      panel.height > static_cast<std::uint32_t>(DrawingSession::kMaxSide))
+    damagedProject("panel size");
+  panel.values5 = qj.at("rect").get<std::vector<float>>();
+  return panel;
+}
+
+PageInfo pageFromJson(const Json& pj, IdCheck& checkId) {
+  PageInfo page;
+  page.id = pj.at("id").get<std::uint64_t>();
+  checkId(page.id);
+  page.cover = pj.at("cover").get<bool>();
+  page.title = pj.at("title").get<std::string>();
+  page.text4 = pj.at("story").get<std::string>();
+  if (pj.contains("number") && pj["number"].is_number_unsigned()) page.number = pj["number"].get<std::uint32_t>();
+  if (pj.contains("layout") && pj["layout"].is_string()) page.layout = pj["layout"].get<std::string>();
+  const Json& panels = pj.at("panels");
+  if (!panels.is_array() || panels.size() > static_cast<std::size_t>(kMaxPanelsPerPage)) damagedProject("panels");
+  for (const Json& qj : panels) page.panels.push_back(panelFromJson(qj, checkId));
+  return page;
+}
+
+}  // namespace
+
+std::string recordsText(const ProjectRecords& records) {
+  Json j;
+  j["kind"] = records.kind;
+  j["title"] = records.title;
+  j["author"] = records.author;
+  j["format"] = formatJson(records.format);
+  j["layout"] = records.layout ? Json(*records.layout) : Json(nullptr);
+  j["created"] = records.created;
+  j["modified"] = records.modified;
+  j["uid"] = records.uid;
+  j["nextId"] = records.nextId;
+  Json pages = Json::array();
+  for (const auto& page : records.pages) pages.push_back(pageJson(page));
+  j["pages"] = std::move(pages);
+  return j.dump();
+}
+
+ProjectRecords recordsFromText(const std::string& text) {
+  try {
+    const Json j = Json::parse(text, nullptr, false);
+    if (!j.is_object()) damagedProject("records");
+    ProjectRecords r;
+    r.kind = j.at("kind").get<std::string>();
+    r.title = j.at("title").get<std::string>();
+    r.author = j.at("author").get<std::string>();
+    r.format = formatFromJson(j.at("format"));
+    checkPageFormat(r.format);
+    if (j.contains("layout") && j["layout"].is_string()) r.layout = j["layout"].get<std::string>();
+    r.created = j.at("created").get<std::uint64_t>();
+    r.modified = j.at("modified").get<std::uint64_t>();
+    r.uid = j.at("uid").get<std::string>();
+    r.nextId = j.at("nextId").get<std::uint64_t>();
+    const Json& pages = j.at("pages");
+    if (!pages.is_array() || pages.empty() || pages.size() > static_cast<std::size_t>(kMaxProjectPages))
+      damagedProject("pages");
+    IdCheck checkId(r.nextId);
+    for (const Json& pj : pages) r.pages.push_back(pageFromJson(pj, checkId));
+    return r;
+  } catch (const Json::exception& e) {
+    damagedProject(e.what());
+  }
+}
+
+std::string layerPropsText(const LayerProps& p) {
+  Json j;
+  j["name"] = p.name;
+  j["visible"] = p.visible;
+  j["opacity"] = p.opacity;
+  j["blend"] = std::string(blendModeName(p.blend));
+  j["alphaLocked"] = p.alphaLocked;
+  j["locked"] = p.locked;
+  j["clipping"] = p.clipping;
+  j["sketch"] = p.sketch;
+  j["lines"] = p.lines;
+  j["lineColour"] = p.lineColour;
+  j["lineWidth"] = p.lineWidth;
+  j["lineCount"] = p.lineCount;
+  j["group"] = p.group;
+  return j.dump();
+}
+
+LayerProps layerPropsFromText(const std::string& text) {
+  const Json j = Json::parse(text, nullptr, false);
+  if (!j.is_object()) damagedProject("layer record");
+  LayerProps p;
+  p.name = field<std::string>(j, "name", "");
+  if (p.name.empty() || p.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength)) p.name = "?";
+  p.visible = field(j, "visible", true);
+  const float op = field(j, "opacity", 1.0f);
+  p.opacity = std::isfinite(op) ? std::clamp(op, 0.0f, 1.0f) : 1.0f;
+  p.blend = blendModeFromName(field<std::string>(j, "blend", "normal")).value_or(BlendMode::Normal);
+  p.alphaLocked = field(j, "alphaLocked", false);
+  p.locked = field(j, "locked", false);
+  p.clipping = field(j, "clipping", false);
+  p.sketch = field(j, "sketch", false);
+  p.lines = field(j, "lines", false);
+  p.lineColour = field<std::uint32_t>(j, "lineColour", 0xFF000000u);
+  const float lw = field(j, "lineWidth", 6.0f);
+  p.lineWidth = std::isfinite(lw) && lw > 0.0f ? std::min(lw, 1000.0f) : 6.0f;
+  p.lineCount = field<std::uint32_t>(j, "lineCount", 0);
+  p.group = field<std::uint32_t>(j, "group", 0);
+  return p;
+}
+
+std::string layerGroupsText(const std::vector<LayerGroup>& groups) {
+  Json out = Json::array();
+  for (const auto& g : groups)
+    out.push_back({{"id", g.id}, {"name", g.name}, {"visible", g.visible}, {"open", g.open}});
+  return out.dump();
+}
+
+std::vector<LayerGroup> layerGroupsFromText(const std::string& text) {
+  const Json gs = Json::parse(text, nullptr, false);
+  if (!gs.is_array() || gs.size() > static_cast<std::size_t>(DrawingSession::kMaxLayers))
+    damagedProject("layer groups");
+  std::vector<LayerGroup> groups;
+  for (const Json& g : gs) {
+    if (!g.is_object()) damagedProject("layer groups");
+    LayerGroup group{field<std::uint32_t>(g, "id", 0), field<std::string>(g, "name", "?"), field(g, "visible", true),
+                     field(g, "open", true)};
+    if (group.id == 0) damagedProject("layer groups");
+    if (group.name.empty() || group.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength))
+      group.name = "?";
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+}  // namespace quvrel::engine

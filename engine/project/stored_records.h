@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/layer.h"
+#include "project/project_records.h"
+
+namespace quvrel::engine {
+
+inline constexpr int kMaxProjectPages = 2000;
+inline constexpr int kMaxPanelsPerPage = 64;
+
+// The pages and panels of a project with what describes it, as the file keeps them.
+struct ProjectRecords {
+  std::string kind;
+  std::string title;
+  std::string author;
+  PageFormat format;
+  std::optional<std::string> layout;
+  std::vector<PageInfo> pages;
+  std::uint64_t created = 0;
+  std::uint64_t modified = 0;
+  std::string uid;
+  std::uint64_t nextId = 1;
+};
+
+// The texts (small JSON documents) under which the file keeps the records, a layer's properties
+// and a panel's layer groups. Reading is defensive: records out of bounds are a "damaged
+// project"; layer properties and groups fall back to defaults field by field.
+std::string recordsText(const ProjectRecords& records);
+ProjectRecords recordsFromText(const std::string& text);
+std::string layerPropsText(const LayerProps& props);
+LayerProps layerPropsFromText(const std::string& text);
+std::string layerGroupsText(const std::vector<LayerGroup>& groups);
+std::vector<LayerGroup> layerGroupsFromText(const std::string& text);
+
+}  // namespace quvrel::engine
