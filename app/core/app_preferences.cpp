@@ -125,7 +125,12 @@ void AppPreferences::applyFileContent(const OrderedJson& o) {
   p.handTidy = handOr(o, "handTidy", 0.0, 20.0, 0.0);
 }
 
-QFuture<void> AppPreferences::update(const PreferencesUpdate& c) {
+QFuture<void> AppPreferences::update(const PreferencesUpdate& change) {
+  preview(change);
+  return save();
+}
+
+void AppPreferences::preview(const PreferencesUpdate& c) {
   Preferences& p = values_;
   const auto set = [](auto& field, const auto& value) {
     if (value) field = *value;
@@ -161,7 +166,6 @@ QFuture<void> AppPreferences::update(const PreferencesUpdate& c) {
   }
   bringIntoRange(p);
   raiseRevision();
-  return save();
 }
 
 QFuture<void> AppPreferences::reset() {

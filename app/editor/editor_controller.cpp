@@ -156,9 +156,4 @@ void EditorController::closeMenus() {
   if (windows_.closeMenus()) notify();
 }
 
-void EditorController::setPressureCalibrating(bool on) {
-  road_.setPressureCalibrating(on);
-  notify();
-}
-
 }  // namespace quvrel

@@ -35,6 +35,7 @@
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
 #include "tools/colour_editor.h"
+#include "tools/hand_window_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -66,7 +67,8 @@ class EditorController : public QObject,
                          public CanvasEditor,
                          public WorkspaceEditor,
                          public LetteringHost,
-                         public ColourEditor {
+                         public ColourEditor,
+                         public HandWindowEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -248,10 +250,26 @@ class EditorController : public QObject,
   Gesture gesture() const { return road_.gesture(); }
   // Ends a stroke, stamp, shape or gradient that is under way without its pointer-up.
   void endGesture() { road_.end(); }
-  const PressureCalibration& pressureCalibration() const { return road_.pressureCalibration(); }
-  // One pressure sample for the calibration.
+  // One pen sample's pressure (see GestureRoad::recordPressureSample).
   void recordPressureSample(double pressure) { road_.recordPressureSample(pressure); }
-  void setPressureCalibrating(bool on);
+
+  // The hand window's door (editor_hand.cpp): the five hand values live in the preferences and
+  // reach the engine through setHand after every change.
+  void onRepaint(QObject* receiver, std::function<void()> callback) override;
+  HandValues handValues() const override;
+  void commitHandSettings(const HandChange& change) override;
+  void previewHandSettings(const HandChange& change) override;
+  void resetHandSettings() override;
+  // The pressure the brush gets for a raw pen pressure under the current values.
+  double mapPenPressure(double penPressure) const;
+  double lastPenPressure() const override { return road_.pressureLearning().lastPenPressure; }
+  bool learningPressure() const override { return road_.pressureLearning().learning; }
+  double learnedLow() const override { return road_.pressureLearning().learnedLow; }
+  double learnedHigh() const override { return road_.pressureLearning().learnedHigh; }
+  void startPressureLearning() override;
+  void keepLearnedPressure() override;
+  std::optional<QPointF> handWindowOffset() const override;
+  void setHandWindowOffset(QPointF offset) override;
 
   // The rest of the workspace shell's door (editor_workspace.cpp).
   void onChanged(QObject* receiver, std::function<void()> callback) override;

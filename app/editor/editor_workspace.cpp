@@ -101,7 +101,7 @@ void EditorController::toggleReference() {
 
 void EditorController::toggleHandWindow() {
   windows_.toggleHandWindow();
-  if (!windows_.handWindowShown()) setPressureCalibrating(false);
+  if (!windows_.handWindowShown()) road_.setLearningPressure(false);
   notify();
 }
 

@@ -1,4 +1,5 @@
-// The studio screen is the drawing workspace over the editor of the open drawing, on its canvas.
+// The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
+// with the floating windows the editor serves.
 #include "canvas/drawing_canvas.h"
 #include "core/app_root.h"
 #include "core/paths.h"
@@ -7,6 +8,7 @@
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/kept_colours.h"
+#include "tools/hand_window.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -22,6 +24,7 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setSidePanel(Panel::color, picker);
   shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
   QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
   return shell;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/window_move_handle.h"
+#include "tools/hand_settings.h"
 #include "tools/tool_catalogue.h"
 
 namespace quvrel {
@@ -190,7 +191,12 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
     out.selectionBar = placed({(W - s.selectionBar.width()) / 2, 64}, s.selectionBar);
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
   out.guideWindow = !in.guideKind.isEmpty();
-  out.handWindow = in.handShown;
+  if (in.handShown) {
+    const std::optional<QPointF> at = in.windowPositions.contains(kHandWindow)
+                                          ? std::optional<QPointF>(in.windowPositions.value(kHandWindow))
+                                          : std::nullopt;
+    out.handWindow = placed(handWindowPlace(at, in.area), {kHandWindowWidth, s.handWindow.height()}, !at);
+  }
 
   placeSidePanel(in, out);
   return out;

@@ -324,6 +324,7 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   s.letteringBarHeight = hintOf(parts_.value(WorkspacePart::letteringBar), {0, s.letteringBarHeight}).height();
   s.contextualLetteringBar = hintOf(parts_.value(WorkspacePart::contextualLetteringBar), s.contextualLetteringBar);
   s.status = QSizeF(status_->sizeHint());
+  s.handWindow = hintOf(parts_.value(WorkspacePart::handWindow), s.handWindow);
   for (auto it = sidePanels_.constBegin(); it != sidePanels_.constEnd(); ++it) {
     if (!it.value()) continue;
     const QSize hint = it.value()->sizeHint();
@@ -428,6 +429,7 @@ void WorkspaceShell::refresh() {
   place(parts_.value(WorkspacePart::letteringBar), layout_.letteringBar, false);
   place(parts_.value(WorkspacePart::contextualLetteringBar), layout_.contextualLetteringBar, false);
   place(parts_.value(WorkspacePart::selectionBar), layout_.selectionBar, false);
+  place(parts_.value(WorkspacePart::handWindow), layout_.handWindow, false);
   const auto showOnly = [this](WorkspacePart part, bool shown) {
     if (QWidget* w = parts_.value(part)) w->setVisible(shown);
   };
@@ -435,7 +437,6 @@ void WorkspaceShell::refresh() {
   showOnly(WorkspacePart::boardPreviewWindow, layout_.boardPreviewWindow);
   showOnly(WorkspacePart::sheetsWindow, layout_.sheetsWindow);
   showOnly(WorkspacePart::guideWindow, layout_.guideWindow);
-  showOnly(WorkspacePart::handWindow, layout_.handWindow);
   for (auto it = sidePanels_.constBegin(); it != sidePanels_.constEnd(); ++it) {
     if (!it.value()) continue;
     if (it.key() == layout_.sidePanel)

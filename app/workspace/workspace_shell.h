@@ -33,11 +33,11 @@ enum class WorkspacePart {
   letteringBar,
   contextualLetteringBar,
   selectionBar,
-  referenceWindow,   // these five place themselves; the shell only shows and hides them
+  referenceWindow,   // these four place themselves; the shell only shows and hides them
   boardPreviewWindow,
   sheetsWindow,
   guideWindow,
-  handWindow,
+  handWindow,       // placed by the layout at its remembered place
   bottomLeftLayer,  // always shown, at the bottom left
   quickRingLayer,   // always shown, over the whole area
 };

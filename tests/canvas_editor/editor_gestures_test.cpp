@@ -249,15 +249,15 @@ TEST_F(EditorGestures, WithdrawnStrokeIsUndoneOnlyWhenItLeftAStep) {
   EXPECT_EQ(editor->gesture(), Gesture::none);
 }
 
-TEST_F(EditorGestures, PressureCalibrationSkipsTheLightestTouch) {
-  editor->setPressureCalibrating(true);
+TEST_F(EditorGestures, PressureLearningSkipsTheLightestTouch) {
+  editor->startPressureLearning();
   editor->recordPressureSample(0.01);
-  EXPECT_EQ(editor->pressureCalibration().lowest, 1.0);
-  EXPECT_EQ(editor->pressureCalibration().last, 0.01);
+  EXPECT_EQ(editor->learnedLow(), 1.0);
+  EXPECT_EQ(editor->lastPenPressure(), 0.01);
   editor->recordPressureSample(0.3);
   editor->recordPressureSample(0.8);
-  EXPECT_EQ(editor->pressureCalibration().lowest, 0.3);
-  EXPECT_EQ(editor->pressureCalibration().highest, 0.8);
+  EXPECT_EQ(editor->learnedLow(), 0.3);
+  EXPECT_EQ(editor->learnedHigh(), 0.8);
 }
 
 TEST_F(EditorGestures, HoverFindsTheSelectionHandle) {

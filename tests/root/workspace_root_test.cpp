@@ -40,10 +40,15 @@
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/kept_colours.h"
+#include "canvas_events.h"
+#include "root/workspace_root.h"
+#include "kit/close_button.h"
+#include "tools/hand_window.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_rail.h"
 #include "workspace/document_frame.h"
 #include "workspace/workspace_layout.h"
+#include "workspace/main_rail_widget.h"
 #include "workspace/workspace_shell.h"
 #include "core_test_util.h"
 #include "root_support.h"
@@ -369,6 +374,67 @@ TEST_F(WorkspaceRootTest, TheFittedSheetLiesInTheFreeAreaOfTheWorkspace) {
     editor()->zoomAt(QPointF(300, 300), 2.5);
     editor()->fitView();
   }
+}
+
+// The rail's pen button opens the hand window over the sheet, where its bars follow a pen stroke
+// drawn through the canvas; the shell keeps it inside a smaller window; the close button hides it.
+TEST_F(WorkspaceRootTest, TheRailsPenButtonOpensTheHandWindowWhoseBarsFollowThePen) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  auto* hand = qobject_cast<HandWindow*>(shell()->part(WorkspacePart::handWindow));
+  ASSERT_NE(hand, nullptr) << "the studio gives the shell its hand window";
+  EXPECT_FALSE(hand->isVisible());
+  IconButton* button = shell()->mainRail()->button(QStringLiteral("hand_title"));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(editor()->handWindowShown());
+  ASSERT_TRUE(hand->isVisible());
+  const double W = shell()->width();
+  EXPECT_EQ(hand->geometry(), QRect(int(W) - 670, 110, 330, hand->sizeHint().height()));
+  EXPECT_EQ(hand->height(), hand->sizeHint().height()) << "the whole content shows";
+  const QRect sheet = QRectF(QPointF(editor()->viewMatrix()[4], editor()->viewMatrix()[5]), QSizeF(50, 50)).toRect();
+  EXPECT_TRUE(shell()->rect().contains(sheet));
+
+  // A pen stroke with rising pressure over the sheet's free part: each step's pressure shows.
+  editor()->commitHandSettings({.floor = 0.2, .ceiling = 0.8, .firmness = 2});
+  auto* canvas = qobject_cast<DrawingCanvas*>(shell()->canvas());
+  ASSERT_NE(canvas, nullptr);
+  const auto onCanvas = [this](QPointF p) {
+    const QList<double> m = editor()->viewMatrix();
+    return QPointF(m[0] * p.x() + m[2] * p.y() + m[4], m[1] * p.x() + m[3] * p.y() + m[5]);
+  };
+  quint64 stamp = 1000;
+  test::sendPen(canvas, QEvent::TabletPress, onCanvas({300, 1500}), 0.3, stamp += 8);
+  for (int i = 1; i <= 10; ++i) {
+    const double pressure = 0.3 + 0.04 * i;
+    test::sendPen(canvas, QEvent::TabletMove, onCanvas({300.0 + 60 * i, 1500}), pressure, stamp += 8);
+    // The frames run on the test's clock; the canvas repaints when the stroke's tiles arrive.
+    ASSERT_TRUE(test::processEventsUntil([&] {
+      clock.runFrame();
+      return std::abs(hand->meter()->painter().pen - pressure) < 1e-6;
+    })) << pressure;
+    EXPECT_NEAR(hand->meter()->painter().brush, std::pow((pressure - 0.2) / 0.6, 2), 1e-6);
+    if (i == 5 && qEnvironmentVariableIsSet("QUVREL_HAND_SHOT")) {
+      QTest::qWait(1500);  // the splash fades on its own time
+      root->grab().save(qEnvironmentVariable("QUVREL_HAND_SHOT"));
+    }
+  }
+  test::sendPen(canvas, QEvent::TabletRelease, onCanvas({900, 1500}), 0.0, stamp += 8);
+  test::settle();
+  EXPECT_TRUE(editor()->canUndo()) << "the stroke was drawn";
+
+  // Placed beyond the right edge, it stands 338 from it; narrower still, 8 from the left.
+  editor()->setHandWindowOffset({5000, 100});
+  EXPECT_EQ(hand->x(), shell()->width() - 338);
+  root->resize(300, 600);
+  test::settle();
+  EXPECT_EQ(hand->x(), 8);
+  root->resize(window.size());
+  test::settle();
+
+  QTest::mouseClick(hand->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(editor()->handWindowShown());
+  EXPECT_FALSE(hand->isVisible());
 }
 
 // Whether a picture has any painted pixel.
