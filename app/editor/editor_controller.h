@@ -245,9 +245,6 @@ class EditorController : public QObject,
   void closeMenus() override;
   const QString& viewFilter() const override { return guides_.viewFilter(); }
   PagesView pagesView() const { return windows_.pagesView(); }
-  // Every floating window back at its own place and size: the stored places are forgotten, the
-  // window layout file is written and the listeners are told.
-  void resetWindowLayout();
 
   // The gesture road (see GestureRoad).
   Gesture gesture() const { return road_.gesture(); }
@@ -309,8 +306,16 @@ class EditorController : public QObject,
   void toggleReference() override;
   void toggleHandWindow() override;
   void toggleSheetsWindow() override;
-  const QHash<QString, QPointF>& windowPositions() const override { return windows_.windowPositions(); }
-  const QHash<QString, QSizeF>& windowSizes() const override { return windows_.windowSizes(); }
+  // The floating windows' places (see WorkspaceWindows), read from "fenetres.json" when the
+  // controller is made and written back after each change the user ends.
+  const WindowLayout& windowLayout() const override { return windows_.layout(); }
+  void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) override;
+  void resetWindowPlace(const QString& name) override;
+  void saveWindowLayout() override;
+  // Every floating window back at its own place: their places are forgotten, the file is written
+  // and the listeners are told.
+  void resetWindowLayout() override;
+  QCoro::Task<> loadWindowPlaces();
   int symmetryMode() const override { return guides_.symmetry(); }
   std::optional<QString> shapeKind() const override { return tools_.shapes().kind; }
   QString rulerMode() const override { return guides_.rulerKind(); }

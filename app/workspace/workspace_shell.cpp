@@ -164,6 +164,29 @@ bool isTextInput(const QWidget* w) {
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+// The editor's places, with the boxes the shell gave its floating windows.
+class ShellWindowPlaces final : public FloatingWindowPlaces {
+ public:
+  ShellWindowPlaces(WorkspaceShell& shell, WorkspaceEditor& editor) : shell_(shell), editor_(editor) {}
+  std::optional<QPointF> position(const QString& id) const override {
+    const NamedPlaces<QPointF>& places = editor_.windowLayout().floatingPlaces;
+    return places.contains(id) ? std::optional<QPointF>(places.value(id)) : std::nullopt;
+  }
+  QSizeF size(const QString& id) const override {
+    return editor_.windowLayout().floatingSizes.value(id, QSizeF(0, 0));
+  }
+  void setPlace(const QString& id, QPointF at, std::optional<QSizeF> measured) override {
+    editor_.placeWindow(id, at, measured);
+  }
+  void resetPlace(const QString& id) override { editor_.resetWindowPlace(id); }
+  std::optional<QRectF> layoutBox(const QString& id) const override { return shell_.floatingWindowBox(id); }
+  void saveWindowLayout() override { editor_.saveWindowLayout(); }
+
+ private:
+  WorkspaceShell& shell_;
+  WorkspaceEditor& editor_;
+};
+
 QSizeF hintOf(const QWidget* w, QSizeF fallback) {
   if (!w) return fallback;
   const QSize s = w->sizeHint();
@@ -173,7 +196,10 @@ QSizeF hintOf(const QWidget* w, QSizeF fallback) {
 }  // namespace
 
 WorkspaceShell::WorkspaceShell(WorkspaceEditor* editor, QWidget* canvas, AppPreferences* preferences, QWidget* parent)
-    : QWidget(parent), editor_(editor), preferences_(preferences ? preferences : &AppPreferences::instance()) {
+    : QWidget(parent),
+      editor_(editor),
+      preferences_(preferences ? preferences : &AppPreferences::instance()),
+      windowPlaces_(std::make_unique<ShellWindowPlaces>(*this, *editor)) {
   setFocusPolicy(Qt::StrongFocus);
   blankCanvas_ = new BlankCanvas(this);
   WorkspaceEditor* e = editor_;
@@ -283,8 +309,8 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   in.pageCount = editor_->pageCount();
   in.guideKind = editor_->guideWindowKind();
   in.handShown = editor_->handWindowShown();
-  in.windowPositions = editor_->windowPositions();
-  in.windowSizes = editor_->windowSizes();
+  in.windowPositions = editor_->windowLayout().floatingPlaces;
+  in.windowSizes = editor_->windowLayout().floatingSizes;
 
   WorkspacePartSizes& s = in.sizes;
   s.showInterfaceButton = QSizeF(showUi_->size());
