@@ -34,6 +34,8 @@
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
+#include "tools/colour_editor.h"
+#include "tools/hand_window_editor.h"
 #include "tools/selection_bar_editor.h"
 #include "workspace/workspace_editor.h"
 
@@ -66,6 +68,8 @@ class EditorController : public QObject,
                          public CanvasEditor,
                          public WorkspaceEditor,
                          public LetteringHost,
+                         public ColourEditor,
+                         public HandWindowEditor,
                          public SelectionBarEditor {
   Q_OBJECT
  public:
@@ -158,12 +162,13 @@ class EditorController : public QObject,
   double brushCursorSize() const override { return tools_.brushCursorSize(); }
   quint32 colour() const override { return tools_.colour(); }
   std::optional<quint32> previousColour() const { return tools_.previousColour(); }
-  const QList<quint32>& recentColours() const { return tools_.recentColours(); }
+  const QList<quint32>& recentColours() const override { return tools_.recentColours(); }
   bool letteringPanelWaiting() const { return tools_.letteringPanelWaiting(); }
   void setLetteringPanelWaiting(bool on);
-  // The colour becomes current (the old one becomes the previous colour) and goes to the engine
-  // with the brush.
-  void setColour(quint32 argb);
+  // The colour, made opaque, becomes current and goes to the engine with the brush; remembered, it
+  // also moves the previous and recent colours (see ToolState::setColour). A call that changes
+  // nothing sends nothing.
+  void setColour(quint32 argb, bool remember = true) override;
   // The size (1..120) or opacity (0.01..1) of the brush in force, remembered for that brush and
   // sent to the engine.
   void setBrushSize(double size) override;
@@ -251,18 +256,31 @@ class EditorController : public QObject,
   void closeMenus() override;
   const QString& viewFilter() const override { return guides_.viewFilter(); }
   PagesView pagesView() const { return windows_.pagesView(); }
-  // Every floating window back at its own place and size: the stored places are forgotten, the
-  // window layout file is written and the listeners are told.
-  void resetWindowLayout();
 
   // The gesture road (see GestureRoad).
   Gesture gesture() const { return road_.gesture(); }
   // Ends a stroke, stamp, shape or gradient that is under way without its pointer-up.
   void endGesture() { road_.end(); }
-  const PressureCalibration& pressureCalibration() const { return road_.pressureCalibration(); }
-  // One pressure sample for the calibration.
+  // One pen sample's pressure (see GestureRoad::recordPressureSample).
   void recordPressureSample(double pressure) { road_.recordPressureSample(pressure); }
-  void setPressureCalibrating(bool on);
+
+  // The hand window's door (editor_hand.cpp): the five hand values live in the preferences and
+  // reach the engine through setHand after every change.
+  void onRepaint(QObject* receiver, std::function<void()> callback) override;
+  HandValues handValues() const override;
+  void commitHandSettings(const HandChange& change) override;
+  void previewHandSettings(const HandChange& change) override;
+  void resetHandSettings() override;
+  // The pressure the brush gets for a raw pen pressure under the current values.
+  double mapPenPressure(double penPressure) const;
+  double lastPenPressure() const override { return road_.pressureLearning().lastPenPressure; }
+  bool learningPressure() const override { return road_.pressureLearning().learning; }
+  double learnedLow() const override { return road_.pressureLearning().learnedLow; }
+  double learnedHigh() const override { return road_.pressureLearning().learnedHigh; }
+  void startPressureLearning() override;
+  void keepLearnedPressure() override;
+  std::optional<QPointF> handWindowOffset() const override;
+  void setHandWindowOffset(QPointF offset) override;
 
   // The rest of the workspace shell's door (editor_workspace.cpp).
   void onChanged(QObject* receiver, std::function<void()> callback) override;
@@ -299,8 +317,16 @@ class EditorController : public QObject,
   void toggleReference() override;
   void toggleHandWindow() override;
   void toggleSheetsWindow() override;
-  const QHash<QString, QPointF>& windowPositions() const override { return windows_.windowPositions(); }
-  const QHash<QString, QSizeF>& windowSizes() const override { return windows_.windowSizes(); }
+  // The floating windows' places (see WorkspaceWindows), read from "fenetres.json" when the
+  // controller is made and written back after each change the user ends.
+  const WindowLayout& windowLayout() const override { return windows_.layout(); }
+  void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) override;
+  void resetWindowPlace(const QString& name) override;
+  void saveWindowLayout() override;
+  // Every floating window back at its own place: their places are forgotten, the file is written
+  // and the listeners are told.
+  void resetWindowLayout() override;
+  QCoro::Task<> loadWindowPlaces();
   int symmetryMode() const override { return guides_.symmetry(); }
   std::optional<QString> shapeKind() const override { return tools_.shapes().kind; }
   QString rulerMode() const override { return guides_.rulerKind(); }

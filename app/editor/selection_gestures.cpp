@@ -8,15 +8,34 @@ namespace quvrel {
 
 namespace {
 
-// Both end by taking the engine's outline; an empty one still says a selection was tried.
+// Both end by taking the engine's outline. The status says "Selection" only when the drag made
+// one: not for a drag the engine was never asked about, nor after a refusal, whose own text the
+// status already shows.
 class DrawnSelectionGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
   void complete() override {
     editor_.refreshSelection();
-    if (!editor_.selection().exists())
+    if (asked_ && !refused_ && editor_.selection().exists())
       editor_.showStatus(editor_.texts().textOr(QStringLiteral("sel_taken"), QStringLiteral("Sélection")));
   }
+
+ protected:
+  // Runs one engine call of the drag, remembering whether the engine refused it.
+  template <typename Call>
+  void ask(Call call) {
+    try {
+      call();
+      asked_ = true;
+    } catch (...) {
+      refused_ = true;
+      throw;
+    }
+  }
+
+ private:
+  bool asked_ = false;
+  bool refused_ = false;
 };
 
 class RectangleGesture final : public DrawnSelectionGesture {
@@ -24,7 +43,7 @@ class RectangleGesture final : public DrawnSelectionGesture {
   using DrawnSelectionGesture::DrawnSelectionGesture;
   Gesture kind() const override { return Gesture::rectangle; }
   void update(QPointF point, double) override {
-    engineSelectRect(editor_.session(), start_.x(), start_.y(), point.x(), point.y());
+    ask([&] { engineSelectRect(editor_.session(), start_.x(), start_.y(), point.x(), point.y()); });
     editor_.refreshSelection();
   }
 };
@@ -41,7 +60,7 @@ class LassoGesture final : public DrawnSelectionGesture {
     if (points_.size() >= 6) {
       QList<float> points;
       for (double v : points_) points << float(v);
-      engineSelectLasso(editor_.session(), points);
+      ask([&] { engineSelectLasso(editor_.session(), points); });
     }
     editor_.refreshSelection();
   }

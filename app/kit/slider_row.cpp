@@ -39,6 +39,12 @@ void SliderRow::setValue(double value, const QString& valueText) {
   update();
 }
 
+void SliderRow::setLabel(const QString& label) {
+  if (label == options_.label) return;
+  options_.label = label;
+  update();
+}
+
 void SliderRow::resizeEvent(QResizeEvent*) {
   const int left = int(std::round(options_.labelWidth));
   const int room = std::max(0, width() - left - int(kValueWidth));

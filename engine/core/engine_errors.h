@@ -46,6 +46,10 @@ inline constexpr const char* kCredentialTooLong = "credential too long";
 inline constexpr const char* kCredentialStoreUnavailable = "credential store unavailable";
 inline constexpr const char* kCredentialStoreRefused = "credential store refused";
 inline constexpr const char* kCredentialStoreNoAnswer = "credential store did not answer";
+
+// The update manifest's signature.
+inline constexpr const char* kUpdateSignatureRefused = "update signature refused";
+inline constexpr const char* kUpdateSignatureUnavailable = "update signature cannot be checked";
 }  // namespace errors
 
 // A failure of an engine function; what() is the message the caller shows or classifies.
