@@ -185,6 +185,42 @@ bool layAffineRow(const PiecePixels& piece, long u, long v, long du, long dv, in
   return landed || any != 0;
 }
 
+// One row from the positions of its pixels (kNowhere for none): runs of pixels whose four taps
+// all lie in the piece two at a time, the others one by one with their edges checked.
+constexpr long kNowhere = -(long(1) << 40);
+
+bool layPositions(const PiecePixels& piece, const long* pu, const long* pv, long insideU, long insideV,
+                  std::uint8_t* out) {
+  const std::size_t stride = std::size_t(piece.width) * 4;
+  const auto interior = [&](int x) { return pu[x] >= 0 && pv[x] >= 0 && pu[x] < insideU && pv[x] < insideV; };
+  const auto tap = [&](int x) {
+    return piece.px.data() + std::size_t(pv[x] >> kFractionBits) * stride + std::size_t(pu[x] >> kFractionBits) * 4;
+  };
+  const auto fraction = [](long p) { return std::uint32_t(p & (kOne - 1)); };
+  bool landed = false;
+  std::uint32_t any = 0;
+  for (int x = 0; x < kTileSize;) {
+    if (!interior(x)) {
+      if (pu[x] != kNowhere) landed |= sampleEdge(piece, pu[x], pv[x], out + x * 4);
+      ++x;
+      continue;
+    }
+#if defined(__SSE2__)
+    if (x + 1 < kTileSize && interior(x + 1)) {
+      any |= layPair(tap(x), tap(x + 1), stride, fraction(pu[x]), fraction(pv[x]), fraction(pu[x + 1]),
+                     fraction(pv[x + 1]), out + x * 4);
+      x += 2;
+      continue;
+    }
+#endif
+    const std::uint32_t s = mixAt(tap(x), stride, fraction(pu[x]), fraction(pv[x]));
+    layOver(s, out + x * 4);
+    any |= s;
+    ++x;
+  }
+  return landed || any != 0;
+}
+
 }  // namespace
 
 bool paintPieceOverTile(const PiecePixels& piece, const QTransform& sheetToPiece, int tx, int ty, std::uint8_t* tile) {
@@ -192,7 +228,6 @@ bool paintPieceOverTile(const PiecePixels& piece, const QTransform& sheetToPiece
   const QTransform& m = sheetToPiece;
   if (missesPiece(piece, m, tx, ty)) return false;
   const bool projective = m.type() == QTransform::TxProject;
-  const std::size_t stride = std::size_t(piece.width) * 4;
   const long insideU = long(piece.width - 1) * kOne, insideV = long(piece.height - 1) * kOne;
   const long du = std::lround(m.m11() * kFine), dv = std::lround(m.m12() * kFine);
   // Within this much of the edges a row's part is laid pixel by pixel, so that rounding never
@@ -215,26 +250,19 @@ bool paintPieceOverTile(const PiecePixels& piece, const QTransform& sheetToPiece
       continue;
     }
     double w = m.m13() * sx + m.m23() * sy + m.m33();
+    long pu[kTileSize], pv[kTileSize];
     for (int x = 0; x < kTileSize; ++x, u += m.m11(), v += m.m12(), w += m.m13()) {
+      pu[x] = pv[x] = kNowhere;
       // Beyond the map's horizon, or away from the piece: nothing to sample.
       if (!(w > 1e-12)) continue;
       const double iw = 1.0 / w;
       const double fu = (u * iw - 0.5) * kOne, fv = (v * iw - 0.5) * kOne;
-      if (!(fu > -kOne && fv > -kOne && fu < double(piece.width) * kOne &&
-            fv < double(piece.height) * kOne))
-        continue;
+      if (!(fu > -kOne && fv > -kOne && fu < double(piece.width) * kOne && fv < double(piece.height) * kOne)) continue;
       // Rounded to the nearest 1/256 by truncating a positive number.
-      const long pu = long(fu + 0.5 + 2 * kOne) - 2 * kOne, pv = long(fv + 0.5 + 2 * kOne) - 2 * kOne;
-      if (pu >= 0 && pv >= 0 && pu < insideU && pv < insideV) {
-        const std::uint32_t s =
-            mixAt(piece.px.data() + std::size_t(pv >> kFractionBits) * stride + std::size_t(pu >> kFractionBits) * 4,
-                  stride, std::uint32_t(pu & (kOne - 1)), std::uint32_t(pv & (kOne - 1)));
-        layOver(s, out + x * 4);
-        landed |= s != 0;
-      } else {
-        landed |= sampleEdge(piece, pu, pv, out + x * 4);
-      }
+      pu[x] = long(fu + 0.5 + 2 * kOne) - 2 * kOne;
+      pv[x] = long(fv + 0.5 + 2 * kOne) - 2 * kOne;
     }
+    landed |= layPositions(piece, pu, pv, insideU, insideV, out);
   }
   return landed;
 }
