@@ -10,11 +10,16 @@ namespace {
 
 // Both end by taking the engine's outline. The status says "Selection" only when the drag made
 // one: not for a drag the engine was never asked about, nor after a refusal, whose own text the
-// status already shows.
+// status already shows. A press beside the selection that never became a drag lets it go (its
+// piece placed), as the transform went back to identity at the press.
 class DrawnSelectionGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
   void complete() override {
+    if (!asked_ && !refused_ && editor_.selection().exists()) {
+      editor_.dropSelection();
+      return;
+    }
     editor_.refreshSelection();
     if (asked_ && !refused_ && editor_.selection().exists())
       editor_.showStatus(editor_.texts().textOr(QStringLiteral("sel_taken"), QStringLiteral("Sélection")));

@@ -249,5 +249,21 @@ TEST_F(SelectionBarTest, AMoveIsInSheetPixelsAndACancelPutsItBack) {
   EXPECT_EQ(lastPlaced().moveX, 0.0f);
 }
 
+// A press beside the selection released without a drag lets the selection go, its piece placed:
+// the transform went back to identity at the press and would not match the engine's any more.
+TEST_F(SelectionBarTest, AClickBesideTheSelectionLetsItGo) {
+  fake().setStandingReply(functionId::engineSelectionHandleAt, uint32Reply(0));
+  fake().setStandingReply(functionId::engineSelectionContains, boolReply(false));
+  editor->selectTool(QStringLiteral("selRect"));
+  clearCalls();
+  ASSERT_TRUE(editor->startGesture({200, 200}, 1));
+  ASSERT_EQ(editor->gesture(), Gesture::rectangle);
+  editor->completeGesture();
+  EXPECT_EQ(countCalls(functionId::engineReleaseSelection), 1);
+  EXPECT_EQ(countCalls(functionId::engineClearSelection), 1);
+  EXPECT_FALSE(editor->selection().exists());
+  EXPECT_EQ(countCalls(functionId::engineSelectRect), 0);
+}
+
 }  // namespace
 }  // namespace quvrel::test
