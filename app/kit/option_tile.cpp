@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kit/appearance.h"
+#include "kit/buttons.h"
 #include "kit/clamped_text.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -39,7 +40,8 @@ BoxDecoration OptionTileFace::stateFrame() const {
 
 QColor OptionTileFace::contentColour() const {
   const AppPalette& p = AppPalette::current();
-  return danger ? p.danger : on ? p.accentStrong : p.ink;
+  // The accent darkened: the plain accent is too pale to read on the on tint in some styles.
+  return danger ? p.danger : on ? mixTowardBlack(p.accentStrong, 0.35) : p.ink;
 }
 
 double OptionTileFace::heightFor(const QString& label, double width) {

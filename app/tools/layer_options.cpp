@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/option_tile.h"
 #include "kit/pill_button.h"
@@ -270,8 +271,10 @@ void LayerOptionsTab::showOpacity(double value) {
 }
 
 void LayerOptionsTab::closeBlendMenu() {
-  // The closer forgets itself as it runs: run a copy.
-  if (const PopupCloser close = blendCloser_) close();
+  const PopupCloser close = std::exchange(blendCloser_, nullptr);
+  if (!close) return;
+  close();
+  blend_->setContent(blend_->text(), false);
 }
 
 void LayerOptionsTab::release() {
