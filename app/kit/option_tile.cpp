@@ -17,7 +17,17 @@ namespace {
 
 constexpr double kIcon = 20, kGap = 4, kMarginX = 2, kMarginY = 6, kMaxLines = 3;
 
-TextStyle labelStyle(const QColor& colour) { return kitTextStyle(11, 400, colour, QStringLiteral("Geist"), 1.2); }
+// An on tile's label is heavier, so that it reads on its tint. A word longer than the tile is
+// wide makes the label smaller rather than break in the middle of the word.
+TextStyle labelStyle(const QString& label, double width, const QColor& colour, bool on = false) {
+  TextStyle style = kitTextStyle(11, on ? 600 : 400, colour, QStringLiteral("Geist"), 1.2);
+  double longest = 0;
+  for (const QString& word : label.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    longest = std::max(longest, measureText(word, style).width());
+  // A little under the width: a line's layout takes a hair more than the word's measure.
+  if (longest > width * 0.94) style.size = std::max(8.0, std::floor(style.size * width * 0.94 / longest * 4) / 4);
+  return style;
+}
 
 }  // namespace
 
@@ -41,13 +51,14 @@ BoxDecoration OptionTileFace::stateFrame() const {
 QColor OptionTileFace::contentColour() const {
   const AppPalette& p = AppPalette::current();
   // The accent darkened: the plain accent is too pale to read on the on tint in some styles.
-  return danger ? p.danger : on ? mixTowardBlack(p.accentStrong, 0.35) : p.ink;
+  return danger ? p.danger : on ? mixTowardBlack(p.accentStrong, 0.45) : p.ink;
 }
 
 double OptionTileFace::heightFor(const QString& label, double width) {
-  const TextStyle style = labelStyle(AppPalette::current().ink);
-  const QString shown = clampToLines(label, style, std::max(1.0, width - 2 * kMarginX), int(kMaxLines));
-  const double text = measureText(shown, style, std::max(1.0, width - 2 * kMarginX)).height();
+  const double room = std::max(1.0, width - 2 * kMarginX);
+  const TextStyle style = labelStyle(label, room, AppPalette::current().ink, true);
+  const QString shown = clampToLines(label, style, room, int(kMaxLines));
+  const double text = measureText(shown, style, room).height();
   return std::ceil(kMarginY + kIcon + kGap + text + kMarginY);
 }
 
@@ -60,7 +71,7 @@ void OptionTileFace::paint(QPainter& p, QSizeF size) const {
   const QColor colour = contentColour();
   paintIcon(p, QRectF(box.center().x() - kIcon / 2, kMarginY, kIcon, kIcon), icon, kIcon, colour);
   const double width = std::max(1.0, size.width() - 2 * kMarginX);
-  const TextStyle style = labelStyle(colour);
+  const TextStyle style = labelStyle(label, width, colour, on);
   drawText(p, QPointF(kMarginX, kMarginY + kIcon + kGap), clampToLines(label, style, width, int(kMaxLines)), style,
            width, Qt::AlignHCenter);
   p.restore();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kit/appearance.h"
 #include "kit/option_tile.h"
 #include "kit/pill_button.h"
 #include "kit/pressable_area.h"
@@ -261,6 +262,12 @@ void LayerOptionsTab::refresh() {
     ink_->setText(texts.text(QStringLiteral("layer_lines_ink")));
   }
   opacity_->setLabel(texts.textOr(QStringLiteral("opacity"), QStringLiteral("Opacité")));
+  // The texts' styles follow the appearance.
+  if (styledRevision_ != KitSettings::instance().themeRevision()) {
+    styledRevision_ = KitSettings::instance().themeRevision();
+    linesCaption_->setStyle(panelNoteStyle());
+    blendLabel_->setStyle(kitTextStyle(13, 400, pal().ink));
+  }
   showOpacity(opacityDrag_.value_or(current->opacity));
   blendLabel_->setText(texts.textOr(QStringLiteral("blend"), QStringLiteral("Fusion")));
   blend_->setContent(layerBlendLabel(texts, current->blend), blendMenuOpen());

@@ -111,6 +111,7 @@ class LayerOptionsTab : public QWidget {
   std::optional<quint32> renameLayerId_;
   std::optional<double> opacityDrag_;
   PopupCloser blendCloser_;
+  int styledRevision_ = -1;  // the theme the texts were styled in
 };
 
 }  // namespace quvrel

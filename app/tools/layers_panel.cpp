@@ -7,6 +7,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
+#include "kit/appearance.h"
 #include "kit/buttons.h"
 #include "kit/face_tile.h"
 #include "kit/icon_button.h"
@@ -76,6 +79,39 @@ class LayersTabButton : public FaceTile<LayersTabFace> {
   }
 };
 
+// The panel's title on one line, cut with an ellipsis when the header's buttons leave it no room.
+class TitleLine : public QWidget {
+ public:
+  explicit TitleLine(QWidget* parent) : QWidget(parent) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setText(const QString& text) {
+    if (text_ == text) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+  }
+  const QString& text() const { return text_; }
+  QSize sizeHint() const override {
+    const QSizeF t = measureText(text_, panelTitleStyle());
+    return {int(std::ceil(t.width())), int(std::ceil(t.height()))};
+  }
+  QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const TextStyle style = panelTitleStyle();
+    const QString shown = elidedLine(singleLine(text_), style, width());
+    drawText(p, QPointF(0, (height() - measureText(shown, style).height()) / 2), shown, style);
+  }
+
+ private:
+  QString text_;
+};
+
 QScrollArea* scrollAreaOf(QWidget* content, QWidget* parent) {
   auto* area = new QScrollArea(parent);
   area->setFrameShape(QFrame::NoFrame);
@@ -101,11 +137,12 @@ LayersPanel::LayersPanel(LayersEditor* editor, QWidget* parent) : QWidget(parent
 
   auto* header = new QHBoxLayout();
   header->setSpacing(0);
-  title_ = new TextView(QString(), panelTitleStyle(), this);
+  title_ = new TitleLine(this);
   header->addWidget(title_, 1, Qt::AlignVCenter);
   PrimaryButton::Options add;
   add.icon = QStringLiteral("calquePlus");
   add.action = [this] { editor_->addLayer(); };
+  add.compact = true;
   add_ = new PrimaryButton(add, this);
   header->addWidget(add_, 0, Qt::AlignVCenter);
   header->addSpacing(6);
@@ -141,6 +178,9 @@ LayersPanel::LayersPanel(LayersEditor* editor, QWidget* parent) : QWidget(parent
   editor_->onChanged(this, [this] {
     if (isVisible()) refresh();
   });
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] {
+    if (isVisible()) refresh();
+  });
   refresh();
 }
 
@@ -154,8 +194,8 @@ void LayersPanel::setTab(int tab) {
 
 void LayersPanel::refresh() {
   const UiText& texts = editor_->texts();
-  title_->setText(texts.textOr(QStringLiteral("layers"), QStringLiteral("Calques")));
-  title_->setStyle(panelTitleStyle());
+  static_cast<TitleLine*>(title_)->setText(texts.textOr(QStringLiteral("layers"), QStringLiteral("Calques")));
+  title_->update();  // the style follows the appearance
   add_->setLabel(texts.textOr(QStringLiteral("layer_add"), QStringLiteral("Ajouter un calque")));
   IconButton::Options close = close_->options();
   close.label = texts.text(QStringLiteral("close"));

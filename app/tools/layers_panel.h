@@ -16,7 +16,6 @@ class LayerOptionsTab;
 class LayersEditor;
 class PressableArea;
 class PrimaryButton;
-class TextView;
 
 // The workspace's layers panel: a header with the title, "add a layer" and "close", the two tabs,
 // and below them the layer list or the current layer's options. It holds no layer of its own:
@@ -55,7 +54,7 @@ class LayersPanel : public QWidget {
 
  private:
   LayersEditor* editor_;
-  TextView* title_;
+  QWidget* title_;
   PrimaryButton* add_;
   IconButton* close_;
   PressableArea* listButton_;
