@@ -50,8 +50,9 @@ BoxDecoration OptionTileFace::stateFrame() const {
 
 QColor OptionTileFace::contentColour() const {
   const AppPalette& p = AppPalette::current();
-  // The accent darkened: the plain accent is too pale to read on the on tint in some styles.
-  return danger ? p.danger : on ? mixTowardBlack(p.accentStrong, 0.45) : p.ink;
+  // The accent made to stand off the on tint: the plain one is too close to it in some styles.
+  const QColor accent = currentAppearance().dark ? p.accent.lighter(125) : mixTowardBlack(p.accentStrong, 0.45);
+  return danger ? p.danger : on ? accent : p.ink;
 }
 
 double OptionTileFace::heightFor(const QString& label, double width) {
