@@ -102,7 +102,7 @@ class BlendDropDown : public HoverArea {
   bool open_ = false;
 };
 
-std::array<LayerTileSpec, kLayerTileCount> layerOptionTiles(const QList<LayerInfo>& layers, const LayerInfo& current,
+std::array<LayerTileState, kLayerTileCount> layerOptionTiles(const QList<LayerInfo>& layers, const LayerInfo& current,
                                                             bool canClip, const std::optional<LayerGroup>& groupBelow,
                                                             const UiText& texts) {
   const int i = indexOf(layers, current.id);
@@ -240,14 +240,14 @@ void LayerOptionsTab::refresh() {
   // A rename being typed is left alone; otherwise the field shows the name (an undo may change it).
   if (anotherLayer || (!rename_->hasInputFocus() && rename_->text() != current->name)) rename_->setText(current->name);
 
-  const auto specs =
+  const auto states =
       layerOptionTiles(editor_->layers(), *current, editor_->canClip(), editor_->groupBelow(), texts);
-  for (const LayerTileSpec& spec : specs) {
-    OptionTile* tile = tiles_[std::size_t(spec.tile)];
-    const LayerTile which = spec.tile;
-    tile->setContent({.icon = spec.icon, .label = spec.label, .on = spec.on, .danger = spec.danger},
-                     spec.enabled ? PressableArea::Action([this, which] { tapTile(which); }) : PressableArea::Action());
-    tile->setTip(spec.tip);
+  for (const LayerTileState& state : states) {
+    OptionTile* tile = tiles_[std::size_t(state.tile)];
+    const LayerTile which = state.tile;
+    tile->setContent({.icon = state.icon, .label = state.label, .on = state.on, .danger = state.danger},
+                     state.enabled ? PressableArea::Action([this, which] { tapTile(which); }) : PressableArea::Action());
+    tile->setTip(state.tip);
   }
   static_cast<TileGrid*>(grid_)->relayout();
 

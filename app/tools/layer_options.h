@@ -42,7 +42,7 @@ enum class LayerTile {
 };
 inline constexpr int kLayerTileCount = 14;
 
-struct LayerTileSpec {
+struct LayerTileState {
   LayerTile tile = LayerTile::duplicate;
   QString label, icon, tip;
   bool on = false;
@@ -53,7 +53,7 @@ struct LayerTileSpec {
 // The fourteen tiles for the current layer (engine order list, i its index): what each says, and
 // whether it is on and enabled. The mask and group tiles are shown disabled: their commands are
 // not offered yet.
-std::array<LayerTileSpec, kLayerTileCount> layerOptionTiles(const QList<LayerInfo>& layers, const LayerInfo& current,
+std::array<LayerTileState, kLayerTileCount> layerOptionTiles(const QList<LayerInfo>& layers, const LayerInfo& current,
                                                             bool canClip, const std::optional<LayerGroup>& groupBelow,
                                                             const UiText& texts);
 
