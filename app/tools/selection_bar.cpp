@@ -62,7 +62,8 @@ const std::vector<ButtonSpec>& buttonSpecs() {
       {"cut", nullptr, "ciseaux", "Ctrl+X", [](auto& e) { e.copyOrCutSelection(true); }, {}},
       {"paste", nullptr, "coller", "Ctrl+V", [](auto& e) { e.pasteClipboard(); }, [](auto& e) { return e.canPaste(); }},
       {"sel_fill", "Remplir avec l\u2019encre", "remplir", "", [](auto& e) { e.fillSelection(); }, {}},
-      {"layer_clear", "Effacer", "vider", "Del", [](auto& e) { e.deleteSelection(); }, {}},
+      // Not the layers' "layer_clear", whose text says it clears the whole layer.
+      {"sel_clear", "Effacer", "vider", "Del", [](auto& e) { e.deleteSelection(); }, {}},
       {"|", nullptr, "", "", {}, {}},
       {"palette_done", "Termin\u00e9", "valider", "", [](auto& e) { e.dropSelection(); }, {}},
   };
@@ -110,7 +111,7 @@ void SelectionBar::refresh() {
     if (*spec.shortcut) o.tipShortcut = shortcutLabel(QString::fromLatin1(spec.shortcut), texts);
     o.tipSide = TooltipSide::below;
     o.icon = QString::fromLatin1(spec.icon);
-    if (key == QLatin1String("layer_clear")) o.iconColour = AppPalette::current().danger;
+    if (key == QLatin1String("sel_clear")) o.iconColour = AppPalette::current().danger;
     o.selected = key == QLatin1String("sel_distort") && editor_->distortCorners();
     if (!spec.enabled || spec.enabled(*editor_)) {
       SelectionBarEditor* editor = editor_;

@@ -1,6 +1,7 @@
 #include "api/drawing_session_object.h"
 
 #include "core/compositor.h"
+#include "marks/line_redraw.h"
 
 namespace quvrel::engine {
 
@@ -51,6 +52,9 @@ void DrawingSessionObject::settleMarks() {
     case BrushEngine::Gesture::shape: brushes.endShape(); break;
     case BrushEngine::Gesture::none: break;
   }
+  // A layer that keeps its lines keeps the path of a stroke or shape, not only its pixels.
+  if (const auto finished = brushes.takeFinishedMark())
+    if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
   tools_.commitPreview();
   endMark();
 }

@@ -4,7 +4,9 @@
 // two by an undo or a new layer.
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
+#include "core/engine_errors.h"
 #include "core/session_functions.h"
+#include "marks/line_redraw.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -77,6 +79,11 @@ void engineMergeVisible(const std::shared_ptr<DrawingSessionObject>& sheet) {
 void engineMoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, std::int32_t newIndex) {
   sheet->settleEdits();
   engineMoveLayer(sheet->session(), layerId, newIndex);
+}
+void engineRedrawLayerLines(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  sheet->settleMarks();
+  if (layerId <= 0) throw EngineError(errors::kNoSuchLayer);
+  redrawKeptLines(sheet->session(), static_cast<std::uint32_t>(layerId));
 }
 RawImage engineLayerThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                               std::int32_t longestSide) {

@@ -91,6 +91,19 @@ class DrawingSession final : private LayerEditSink {
   // The default layers are in place: they are the drawing's start, not steps to undo.
   void finishDefaultLayers();
 
+  // Layers that keep their lines (see KeptLines) keep every change of their pixels. The mark the
+  // open step is making on the current layer is kept as a line or an erasing mark, not as the
+  // pixels it changed.
+  void keepMark(KeptMark mark);
+  // A redraw of a layer's kept lines in the open step: the step leaves what the layer keeps as it
+  // is, and joins the change of line colour or width made just before it when there is one.
+  void beginLinesRedraw(std::uint32_t layerId);
+  // Puts the tiles (one per tile of the sheet, absent where transparent) in place of the layer's
+  // in the open step, which keeps the old ones.
+  void replaceLayerTiles(std::uint32_t layerId, const std::vector<TilePtr>& tiles);
+  // Any layer to paint on, shown or hidden, locked or not; nullptr when there is none of the id.
+  PaintSurface* layerSurface(std::uint32_t layerId);
+
   const std::vector<std::unique_ptr<Layer>>& layers() const { return stack_.layers; }
   const Layer* findLayer(std::uint32_t id) const { return stack_.find(id); }
   // Throws the phrase that says why the layer takes no paint: missing, locked or hidden.
@@ -171,6 +184,10 @@ class DrawingSession final : private LayerEditSink {
   void commitOpenStep();
   // A finished step of layer-structure changes.
   void pushStep(HistoryStep step);
+  // Adds to the step what each layer keeping its lines must keep of the pixels the step changed.
+  void foldIntoKeptLines(HistoryStep& step);
+  // Whether the step on top of the history changed only the line colour or width of the layer.
+  bool topIsLineStyleChange(std::uint32_t layerId) const;
   void markLayerDirty(const Layer& l);
   void reattachSinks();
   std::unique_ptr<Layer> makeLayer(const std::string& name);
@@ -188,6 +205,8 @@ class DrawingSession final : private LayerEditSink {
   bool openImplicit_ = false;
   std::uint32_t serial_ = 1;
   std::optional<std::uint64_t> saved_;
+  std::optional<std::pair<std::uint32_t, KeptMark>> pendingMark_;  // the open step's mark, by layer
+  std::uint32_t redrawing_ = 0;  // the layer whose lines the open step redraws
   std::vector<std::uint8_t> dirty_;  // one flag per canvas tile
   std::size_t dirtyCount_ = 0;
   SheetView view_;

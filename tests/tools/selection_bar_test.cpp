@@ -72,13 +72,14 @@ class SelectionBarTest : public EditorTest {
 
 TEST_F(SelectionBarTest, ElevenButtonsInTwoDividedGroupsWithTheirLabelsAndShortcuts) {
   EXPECT_EQ(bar->order(), (QStringList{"sel_flip_h", "sel_flip_v", "sel_rotate_90", "sel_distort", "sel_reset", "|",
-                                        "copy", "cut", "paste", "sel_fill", "layer_clear", "|", "palette_done"}));
+                                        "copy", "cut", "paste", "sel_fill", "sel_clear", "|", "palette_done"}));
   EXPECT_EQ(bar->button("sel_rotate_90")->options().label, QStringLiteral("Pivoter d\u2019un quart de tour"));
   EXPECT_EQ(bar->button("palette_done")->options().label, QStringLiteral("Terminé"));
   EXPECT_EQ(bar->button("palette_done")->options().icon, QStringLiteral("valider"));
   EXPECT_EQ(bar->button("copy")->options().tipShortcut, QStringLiteral("Ctrl+C"));
-  EXPECT_EQ(bar->button("layer_clear")->options().tipShortcut, QStringLiteral("Del"));
-  EXPECT_TRUE(bar->button("layer_clear")->options().iconColour.has_value()) << "the danger colour";
+  EXPECT_EQ(bar->button("sel_clear")->options().tipShortcut, QStringLiteral("Del"));
+  EXPECT_TRUE(bar->button("sel_clear")->options().iconColour.has_value()) << "the danger colour";
+  EXPECT_EQ(bar->button("sel_clear")->options().label, QStringLiteral("Effacer"));
   // All on one row in its natural width, over several when narrow.
   EXPECT_EQ(bar->heightForWidth(bar->sizeHint().width()), bar->sizeHint().height());
   EXPECT_EQ(bar->sizeHint().height(), 34 + 2 * SelectionBar::kPadding);
@@ -160,7 +161,7 @@ TEST_F(SelectionBarTest, EachButtonSendsItsCallThenRereadsTheSelection) {
       {"cut", {functionId::engineCutSelection, functionId::engineClearSelection}},
       {"paste", {functionId::enginePasteClipboard, functionId::engineSelectionOutline}},
       {"sel_fill", {functionId::engineFillSelection, functionId::engineSelectionOutline}},
-      {"layer_clear", {functionId::engineDeleteSelection, functionId::engineClearSelection}},
+      {"sel_clear", {functionId::engineDeleteSelection, functionId::engineClearSelection}},
       {"palette_done", {functionId::engineReleaseSelection, functionId::engineClearSelection}},
   };
   for (const Case& c : cases) {
