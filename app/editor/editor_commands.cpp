@@ -207,6 +207,35 @@ void EditorController::placeSelection() {
   refreshSelection();
 }
 
+void EditorController::flipSelection(bool horizontal) {
+  selection_.flip(horizontal);
+  placeSelection();
+}
+
+void EditorController::rotateSelectionQuarter() {
+  selection_.turnQuarter();
+  placeSelection();
+}
+
+void EditorController::resetSelectionTransform() {
+  selection_.resetSizeAndAngle();
+  placeSelection();
+}
+
+void EditorController::toggleDistort() {
+  selection_.toggleDistort();
+  notify();
+}
+
+bool EditorController::canPaste() {
+  try {
+    return engineCanPaste(session_);
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.canPaste"), std::current_exception());
+    return false;
+  }
+}
+
 void EditorController::dropSelection() {
   // Each step on its own: the outline goes whatever the engine answers.
   try {

@@ -37,6 +37,7 @@
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
 #include "tools/layers_editor.h"
+#include "tools/selection_bar_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -70,7 +71,8 @@ class EditorController : public QObject,
                          public LetteringHost,
                          public ColourEditor,
                          public HandWindowEditor,
-                         public LayersEditor {
+                         public LayersEditor,
+                         public SelectionBarEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -228,10 +230,10 @@ class EditorController : public QObject,
                         std::optional<QSet<qint64>> changedLayers = std::nullopt);
   void mergeVisible() override;
   void cropToSelection();
-  void pasteClipboard();
+  void pasteClipboard() override;
   void copyOrCutSelection(bool cut = false) override;
   void deleteSelection() override;
-  void fillSelection();
+  void fillSelection() override;
   void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt) override;
   void setPaintingMask(qint32 layerId, bool on);
   void resetLayerAdjustments();
@@ -242,6 +244,15 @@ class EditorController : public QObject,
   void placeRuler(QPointF start, QPointF end);
   void placeSelection();
   void dropSelection() override;
+  // The selection bar's transform actions: each changes the pending transform and places the
+  // selection again (the distort flag only changes how corner handles drag).
+  void flipSelection(bool horizontal = true) override;
+  void rotateSelectionQuarter() override;
+  void resetSelectionTransform() override;
+  void toggleDistort() override;
+  bool isTransformAltered() const override { return selection_.isTransformAltered(); }
+  // Whether the engine has something to paste; asked afresh each time.
+  bool canPaste() override;
 
   // The layers and their entries (layer_commands.cpp). Each command runs in the guard of
   // runEngineCommand, under its name; the current layer's commands do nothing without one.

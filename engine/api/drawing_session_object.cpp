@@ -25,10 +25,12 @@ class SessionComposite final : public CompositeSource {
 }  // namespace
 
 DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session)
-    : session_(std::move(session)), composite_(std::make_unique<SessionComposite>(*session_)) {}
+    : session_(std::move(session)),
+      selection_(std::make_unique<SheetSelection>(*session_)),
+      composite_(std::make_unique<SessionComposite>(*session_)) {}
 
 PaintSurface* DrawingSessionObject::beginMark() {
-  settleMarks();
+  settleEdits();
   PaintSurface* surface = session_->currentSurface();
   if (!surface) return nullptr;
   session_->beginEdit();
@@ -55,6 +57,11 @@ void DrawingSessionObject::settleMarks() {
     if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
   tools_.commitPreview();
   endMark();
+}
+
+void DrawingSessionObject::settleEdits() {
+  settleMarks();
+  selection_->settle();
 }
 
 }  // namespace quvrel::engine

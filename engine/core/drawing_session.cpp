@@ -135,6 +135,39 @@ void DrawingSession::requireUnlocked(const Layer& l) const {
   if (l.props().locked) throw EngineError(errors::kLayerLocked);
 }
 
+void DrawingSession::requireEditable(std::uint32_t id) const {
+  const Layer* l = stack_.find(id);
+  if (!l) throw EngineError(errors::kNoSuchLayer);
+  requireUnlocked(*l);
+  if (!l->props().visible) throw EngineError(errors::kLayerHidden);
+}
+
+void DrawingSession::showLayerAs(std::uint32_t layerId, const Layer* shown) {
+  shownLayerId_ = shown ? layerId : 0;
+  shownLayer_ = shown;
+}
+
+const Layer& DrawingSession::layerAsShown(const Layer& l) const {
+  return shownLayer_ && l.id() == shownLayerId_ ? *shownLayer_ : l;
+}
+
+bool DrawingSession::applyTileEdits(std::vector<TileEdit> edits) {
+  commitAnyEdit();
+  HistoryStep step;
+  for (TileEdit& e : edits) {
+    Layer* l = stack_.find(e.layer);
+    if (!l || e.index < 0 || e.index >= l->tileCount()) continue;
+    if (e.tile && tileIsTransparent(*e.tile)) e.tile.reset();
+    if (sameTilePixels(l->tile(e.index).get(), e.tile.get())) continue;
+    layerTileDirty(e.index % l->columns(), e.index / l->columns());
+    step.changes.emplace_back(change::TileSwap{e.layer, e.index, l->tile(e.index)});
+    l->setTile(e.index, std::move(e.tile));
+  }
+  const bool changed = !step.changes.empty();
+  pushStep(std::move(step));
+  return changed;
+}
+
 std::vector<LayerInfo> DrawingSession::layerList() const {
   std::vector<LayerInfo> out;
   out.reserve(stack_.layers.size());
@@ -645,7 +678,7 @@ std::vector<CompositeLayer> DrawingSession::compositeLayers(bool forExport) cons
       shown = shown && baseShown;  // nothing to paint on when the base is not shown
     else
       baseShown = shown;
-    out.push_back({l.get(), p.blend, p.opacity, clipping, shown});
+    out.push_back({&layerAsShown(*l), p.blend, p.opacity, clipping, shown});
   }
   return out;
 }
@@ -715,6 +748,10 @@ void DrawingSession::layerTileDirty(int tx, int ty) {
     flag = 1;
     ++dirtyCount_;
   }
+}
+
+const std::uint8_t* DrawingSession::selectionTile(int tx, int ty) const {
+  return coverage_ ? coverage_->coverageTile(tx, ty) : nullptr;
 }
 
 void DrawingSession::flushImplicitEdit() {

@@ -23,6 +23,8 @@ class LayerEditSink {
   // Tile `index` of `layer` is about to be replaced; `old` is what the step must keep.
   virtual void tileReplaced(Layer& layer, int index, TilePtr old) = 0;
   virtual void layerTileDirty(int tx, int ty) = 0;
+  // The selection's coverage of tile (tx, ty), which painting honours; nullptr without one.
+  virtual const std::uint8_t* selectionTile(int tx, int ty) const = 0;
 };
 
 // Everything about a layer but its pixels.
@@ -78,6 +80,9 @@ class Layer final : public PaintSurface {
   const std::uint8_t* tileForReading(int tx, int ty) const override;
   void markDirty(int tx, int ty) override;
   bool alphaLocked() const override { return props_.alphaLocked; }
+  const std::uint8_t* selectionTile(int tx, int ty) const override {
+    return sink_ ? sink_->selectionTile(tx, ty) : nullptr;
+  }
 
  private:
   // Hands the tile at index over to the sink once per edit serial, before it changes.
