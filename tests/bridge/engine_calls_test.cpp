@@ -89,13 +89,13 @@ TEST(EngineLibInit, ProcessBridgeWrappers) {
   fake.pushReply(hexBytes("0003000000717678"));
   EXPECT_EQ(engineProjectExtension(), QStringLiteral("qvx"));
   fake.pushReply(hexBytes("00" "00000000" "0000" "00000000"));
-  EXPECT_EQ(enginePageGeometry(0x1FF, 2).cells.size(), 0);
+  EXPECT_EQ(engineGridLayout(0x1FF, 2).cells.size(), 0);
   const QList<FakeCall> calls = fake.calls();
   ASSERT_EQ(calls.size(), 2);
   EXPECT_EQ(calls[0].id, functionId::engineProjectExtension);
   EXPECT_FALSE(calls[0].async);
   EXPECT_TRUE(calls[0].bytes.isEmpty());  // no arguments: an empty buffer
-  EXPECT_EQ(calls[1].id, functionId::enginePageGeometry);
+  EXPECT_EQ(calls[1].id, functionId::engineGridLayout);
   EXPECT_EQ(calls[1].bytes.toHex(), QByteArray("ff02"));  // uint8 arguments keep their low 8 bits
 }
 
@@ -111,8 +111,12 @@ TEST(SyncCalls, SendIdAndArgumentBytesAndDecodeEveryReplyAction) {
       {"success", "0003000000616263", textWithError, "abc", false},
       {"error with an error type", "010f0000006c61796572206973206c6f636b6564", textWithError,
        "EngineError(layer is locked)", true},
-      {"error without an error type", "010100000078", textWithoutError,
-       "an error reply arrived for a call that declares no error type: 01 01 00 00 00 78", true},
+      {"error without an error type", "0118000000" "6e6f7420696d706c656d656e7465643a20656e67696e6558", textWithoutError,
+       "EngineError(not implemented: engineX)", true},
+      {"error without an error type nor a message", "010500000078", textWithoutError,
+       "an error reply arrived for a call that declares no error type: 01 05 00 00 00 78", true},
+      {"error without an error type, bytes after the message", "0101000000787a", textWithoutError,
+       "an error reply arrived for a call that declares no error type: 01 01 00 00 00 78 7a", true},
       {"end of a stream", "02", textWithError, "the engine ended a stream, but no call of this application streams",
        true},
       {"abort", "0305000000626f6f6d21", textWithError, "EnginePanic(boom!)", true},
@@ -203,7 +207,8 @@ TEST(AsyncCalls, AcceptTheFramedAndThePairForms) {
       {"framed error", 0, 0, "0104000000676f6e65", "EngineError(gone)", true},
       {"pair success", 1, 0, "020000006f6b", "ok", false},
       {"pair abort", 1, 3, "6f6f7073", "EnginePanic(oops)", true},
-      {"pair error", 1, 1, "78", "an error reply arrived for a call that declares no error type: 01 78", true},
+      {"pair error", 1, 1, "78", "EngineError(x)", true},
+      {"pair error that is no text", 1, 1, "ff", "an error reply arrived for a call that declares no error type: 01 ff", true},
       {"pair unknown action", 1, 7, "", "Unsupported message (action=7)", true},
   };
   Bridge b;
