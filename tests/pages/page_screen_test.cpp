@@ -140,8 +140,18 @@ class PageInDocument : public PageScreenTest {
     screen = std::make_unique<PageScreen>(document);
     screen->resize(1280, 800);
     screen->show();
-    awaitTask(document.setProject(project()));
+    // Without an album screen in the window, the project opens at its first panel, which the page
+    // editor then closes.
+    QCoro::Task<bool> opening = document.setProject(project());
+    ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
+    ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
+      w.putUint64(0x5100);
+      w.putInt32(0);
+    })));
+    ASSERT_TRUE(awaitTask(std::move(opening)));
+    ASSERT_EQ(document.currentPanel(), kLeftPanel);
     awaitTask(openPageLayout(document, document.pageById(kPage).value()));
+    ASSERT_FALSE(document.currentPanel());
     settle();
     ASSERT_NE(screen->editor(), nullptr);
   }
