@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "base/async.h"
@@ -223,6 +224,8 @@ void HelpPanel::build() {
     }
     tabs->addStretch();
     tabArea->setWidget(column);
+    column->setAutoFillBackground(false);  // the scroll area turns it on, and then nothing paints under it
+    topics_ = tabArea;
     row->addWidget(tabArea);
     row->addWidget(scroll_, 1);
   } else {
@@ -230,7 +233,6 @@ void HelpPanel::build() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     QScrollArea* chipArea = plainScrollArea(body, Qt::Horizontal);
-    chipArea->setWidgetResizable(false);
     auto* strip = transparentHost();
     auto* chips = new QHBoxLayout(strip);
     chips->setContentsMargins(22, 0, 22, 12);
@@ -243,6 +245,8 @@ void HelpPanel::build() {
     }
     strip->adjustSize();
     chipArea->setWidget(strip);
+    strip->setAutoFillBackground(false);
+    topics_ = chipArea;
     chipArea->setFixedHeight(strip->height() + chipArea->horizontalScrollBar()->sizeHint().height());
     column->addWidget(chipArea);
     column->addWidget(scroll_, 1);
@@ -280,6 +284,11 @@ void HelpPanel::showTopic(HelpTopic topic) {
   topic_ = topic;
   for (auto it = tabs_.constBegin(); it != tabs_.constEnd(); ++it) it.value()->setSelected(it.key() == topic_);
   for (auto it = chips_.constBegin(); it != chips_.constEnd(); ++it) it.value()->setSelected(it.key() == topic_);
+  // Once laid out, the current topic's tab or chip is brought into view.
+  QTimer::singleShot(0, this, [this, area = QPointer<QScrollArea>(topics_)] {
+    QWidget* current = wide_ ? static_cast<QWidget*>(tabs_.value(topic_)) : chips_.value(topic_);
+    if (area && current) area->ensureWidgetVisible(current, 0, 0);
+  });
   if (!changed) return;
   if (QWidget* old = scroll_->takeWidget()) old->deleteLater();
   auto* host = transparentHost();

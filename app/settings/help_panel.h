@@ -99,6 +99,7 @@ class HelpPanel : public QWidget {
   QHash<HelpTopic, SectionNavRow*> tabs_;
   QHash<HelpTopic, ToggleChip*> chips_;
   QScrollArea* scroll_ = nullptr;
+  QScrollArea* topics_ = nullptr;  // the tab column, or the row of chips
   QPointer<HelpTopicPage> page_;
   SecondaryButton* ask_ = nullptr;
   SecondaryButton* contact_ = nullptr;

@@ -25,8 +25,9 @@ namespace {
 constexpr double kUnbounded = 1e6;
 constexpr double kTipIcon = 17, kTipGap = 10, kRowPad = 4;
 
+// Not fixed: a fixed height would be capped at the size hint's, taken at another width.
 QSizePolicy heightForWidthPolicy() {
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   return policy;
 }
@@ -145,8 +146,13 @@ void ShortcutCardRowView::setTexts(const QString& keys, const QString& label) {
   update();
 }
 
+double ShortcutCardRowView::labelLeft() const {
+  // Keys longer than their column push this row's label along rather than being cut.
+  return std::max(kKeyColumn, keyBoxSize(keys_, cardKeyStyle()).width() + 8);
+}
+
 int ShortcutCardRowView::heightForWidth(int width) const {
-  const double room = std::max(1.0, width - kKeyColumn);
+  const double room = std::max(1.0, width - labelLeft());
   const double content = std::max(keyBoxSize(keys_, cardKeyStyle()).height(), measureText(label_, cardLabelStyle(), room).height());
   return int(std::ceil(kRowPad + content + kRowPad));
 }
@@ -155,11 +161,9 @@ void ShortcutCardRowView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const TextStyle key = cardKeyStyle();
-  QSizeF box = keyBoxSize(keys_, key);
-  box.setWidth(std::min(box.width(), kKeyColumn - 6));
-  paintKeyBox(p, QRectF(QPointF(0, kRowPad), box), keys_, key, themeScaledSize(6));
-  const double room = std::max(1.0, width() - kKeyColumn);
-  drawText(p, QPointF(kKeyColumn, kRowPad), label_, cardLabelStyle(), room);
+  paintKeyBox(p, QRectF(QPointF(0, kRowPad), keyBoxSize(keys_, key)), keys_, key, themeScaledSize(6));
+  const double left = labelLeft();
+  drawText(p, QPointF(left, kRowPad), label_, cardLabelStyle(), std::max(1.0, width() - left));
 }
 
 ShortcutCheatSheet::ShortcutCheatSheet(std::function<UiText()> texts, std::vector<ShortcutCardRow> rows, QWidget* parent)

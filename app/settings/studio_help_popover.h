@@ -77,6 +77,8 @@ class ShortcutCardRowView : public QWidget {
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
   QSize sizeHint() const override { return {292, heightForWidth(292)}; }
+  // Where the label starts: the key column's end, or past keys that are wider.
+  double labelLeft() const;
 
   static constexpr double kKeyColumn = 112;
 
