@@ -104,12 +104,16 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const QSt
 }
 
 QFuture<void> queueAtomicWrite(const QString& path, const QByteArray& bytes, const QString& tempSuffix) {
+  return queueFileJob(path, [path, bytes, tempSuffix] { writeFileAtomically(path, bytes, tempSuffix); });
+}
+
+QFuture<void> queueFileJob(const QString& path, std::function<void()> work) {
   auto promise = std::make_shared<QPromise<void>>();
   QFuture<void> future = promise->future();
   promise->start();
-  auto job = [promise, path, bytes, tempSuffix] {
+  auto job = [promise, work = std::move(work)] {
     try {
-      writeFileAtomically(path, bytes, tempSuffix);
+      work();
     } catch (...) {
       promise->setException(std::current_exception());
     }

@@ -5,6 +5,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <functional>
+
 namespace quvrel {
 
 // Writes bytes to a temporary file beside the target (target + suffix), flushes it to disk and
@@ -22,6 +24,10 @@ QFuture<void> queueAtomicWrite(const QString& path, const QByteArray& bytes,
 // Flushes the open file and waits until its bytes are on the disk; FileSystemError when the
 // flush fails.
 void syncToDisk(QFile& file);
+
+// Queues any work on the file in the same line as its writes: it runs after the writes queued
+// before it and before those queued after it. The future fails with what the job throws.
+QFuture<void> queueFileJob(const QString& path, std::function<void()> job);
 
 // Waits (blocking) until every queued write has finished; for shutdown and tests only.
 void waitForQueuedWrites();

@@ -39,7 +39,7 @@ PillButton::PillButton(QString label, QString icon, Action action, QWidget* pare
 }
 
 void PillButton::setText(const QString& label) {
-  if (label == label_) return;
+  if (label_ == label) return;
   label_ = label;
   setLabel(label_);
   updateGeometry();

@@ -18,6 +18,7 @@
 #include "editor/editor_controller.h"
 #include "root/help_join.h"
 #include "root/root_dialogs.h"
+#include "root/layers_join.h"
 #include "root/settings_join.h"
 #include "root/update_join.h"
 #include "settings/update_check.h"
@@ -150,6 +151,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
   joinSettings(root, *frame, *editor);
   joinUpdates(root, *frame);
   joinHelp(root, *frame, *editor);
+  joinLayers(*frame, *editor);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });

@@ -312,7 +312,9 @@ TEST_F(WorkspaceKeys, EveryKeyOfTheShortcutCardDoesWhatItsRowSays) {
     QStringList calls = fresh.calls;
     calls.removeDuplicates();
     EXPECT_EQ(calls, expected.value(row.label.key));
-    if (row.label.key == QLatin1String("minimap")) EXPECT_EQ(toggles, 1);
+    if (row.label.key == QLatin1String("minimap")) {
+      EXPECT_EQ(toggles, 1);
+    }
     ++checked;
   }
   EXPECT_EQ(checked, 13);
