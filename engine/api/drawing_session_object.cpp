@@ -23,8 +23,10 @@ class SessionComposite final : public CompositeSource {
 
 }  // namespace
 
-DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session)
-    : session_(std::move(session)), composite_(std::make_unique<SessionComposite>(*session_)) {}
+DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering)
+    : session_(std::move(session)), lettering_(*session_), composite_(std::make_unique<SessionComposite>(*session_)) {
+  lettering_.restore(std::move(lettering));
+}
 
 PaintSurface* DrawingSessionObject::beginMark() {
   settleMarks();
@@ -51,6 +53,7 @@ void DrawingSessionObject::settleMarks() {
   }
   tools_.commitPreview();
   endMark();
+  lettering_.endDrag();
 }
 
 }  // namespace quvrel::engine
