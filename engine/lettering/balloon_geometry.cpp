@@ -1,5 +1,6 @@
 #include "lettering/balloon_geometry.h"
 
+#include <QPainterPathStroker>
 #include <QPolygonF>
 
 #include <algorithm>
@@ -152,9 +153,31 @@ double wobbleAmplitude(const LetteringItem& item) {
   return std::clamp(finiteOr(item.wobble, 0), 0.0, 10.0) * 0.012 * std::min(box.width(), box.height());
 }
 
+double balloonLineWidth(const LetteringItem& item) {
+  const double width = std::max(0.0, finiteOr(item.outline, 0));
+  return item.border == "double" ? width * 0.55 : width;
+}
+
 double lineReach(const LetteringItem& item) {
   if (balloonShapeOf(item.shape) == BalloonShape::none) return 0;
   return std::max(0.0, finiteOr(item.outline, 0)) / 2 + wobbleAmplitude(item);
+}
+
+bool hasSharpCorners(BalloonShape s) {
+  return s == BalloonShape::box || s == BalloonShape::cut || s == BalloonShape::banner || s == BalloonShape::burst ||
+         s == BalloonShape::spikes || s == BalloonShape::blast;
+}
+
+QPainterPath balloonLine(const QPainterPath& outline, double width, bool dashed, bool sharp) {
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  stroker.setJoinStyle(sharp ? Qt::MiterJoin : Qt::RoundJoin);
+  stroker.setMiterLimit(4);
+  stroker.setCapStyle(Qt::FlatCap);
+  if (dashed) stroker.setDashPattern(QVector<qreal>{3.0, 2.0});
+  QPainterPath out = stroker.createStroke(outline);
+  out.setFillRule(Qt::WindingFill);
+  return out;
 }
 
 QPainterPath balloonBody(const LetteringItem& item) {
@@ -197,6 +220,17 @@ QPainterPath balloonBody(const LetteringItem& item) {
     case BalloonShape::burst: path = starOutline(r, {countAlong(r, 0.24, 12, 24), 0.66, 0.8, 0.86, 0.28}, noise); break;
     case BalloonShape::spikes: path = starOutline(r, {countAlong(r, 0.09, 24, 64), 0.87, 0.87, 1.0, 0.0}, noise); break;
     case BalloonShape::blast: path = starOutline(r, {countAlong(r, 0.38, 8, 14), 0.4, 0.56, 0.7, 0.36}, noise); break;
+  }
+  const double line = balloonLineWidth(item);
+  if (hasSharpCorners(shape) && line > 0) {
+    // Mitred spikes reach further out than half the line: fit the body so that they stay inside.
+    const QRectF drawn = balloonLine(path, line, false, true).boundingRect().united(path.boundingRect());
+    const QRectF b = path.boundingRect();
+    const QRectF box = itemBox(item);
+    const double wobble = wobbleAmplitude(item);
+    const QRectF fitted = box.adjusted(b.left() - drawn.left() + wobble, b.top() - drawn.top() + wobble,
+                                       b.right() - drawn.right() - wobble, b.bottom() - drawn.bottom() - wobble);
+    if (fitted.width() > 1 && fitted.height() > 1) path = fitTo(path, fitted);
   }
   path.setFillRule(Qt::WindingFill);
   return path;
@@ -259,9 +293,9 @@ QPointF newTailTip(const LetteringItem& item) {
       double nearest = 360;
       for (const TailPoint& t : item.tail) {
         double d = std::abs(std::fmod(angle - std::atan2(t.tipY, t.tipX) * 180 / kPi + 540.0, 360.0) - 180);
-        nearest = std::min(nearest, 180 - d);
+        nearest = std::min(nearest, d);
       }
-      const double score = nearest + 20 * std::sin(angle * kPi / 180);
+      const double score = nearest + (std::sin(angle * kPi / 180) > 0.01 ? 90 : 0);
       if (score > bestScore) {
         bestScore = score;
         best = angle;

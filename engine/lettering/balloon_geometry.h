@@ -28,6 +28,12 @@ QRectF itemBox(const LetteringItem& item);
 double wobbleAmplitude(const LetteringItem& item);
 // How far the balloon's line and wobble reach outside the edge of its body.
 double lineReach(const LetteringItem& item);
+// The width of the balloon's line; of each of the two lines of a "double" border.
+double balloonLineWidth(const LetteringItem& item);
+// Spikes and corners are drawn sharp: the line's joins are mitred.
+bool hasSharpCorners(BalloonShape shape);
+// The line along an outline, as a region to fill.
+QPainterPath balloonLine(const QPainterPath& outline, double width, bool dashed, bool sharp);
 // The balloon without its tails, drawn so that its line stays inside the box; empty for "none".
 QPainterPath balloonBody(const LetteringItem& item);
 // Tail `index`: a wedge from inside the body to the tip (a trail of small bubbles for a thought

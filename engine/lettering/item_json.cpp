@@ -189,7 +189,10 @@ std::vector<ItemState> itemsFromText(const std::string& text) {
   std::vector<ItemState> items;
   for (const Json& j : *list) {
     if (items.size() >= LetteringItems::kMaxItems) break;
+    // What the file leaves out is what a new item has.
     ItemState s;
+    s.item = newLetteringItem("speech", {0, 0}, std::nullopt, 2480, 0);
+    s.item.tail.clear();
     readItem(j, s.item);
     if (s.item.id == 0) continue;
     sanitise(s.item);

@@ -91,18 +91,6 @@ QPainterPath wobbled(const QPainterPath& path, double amplitude, float seed) {
   return out;
 }
 
-QPainterPath strokeOf(const QPainterPath& outline, double width, bool dashed, bool sharp) {
-  QPainterPathStroker stroker;
-  stroker.setWidth(width);
-  stroker.setJoinStyle(sharp ? Qt::MiterJoin : Qt::RoundJoin);
-  stroker.setMiterLimit(8);
-  stroker.setCapStyle(dashed ? Qt::RoundCap : Qt::FlatCap);
-  if (dashed) stroker.setDashPattern(QVector<qreal>{2.0, 2.6});
-  QPainterPath out = stroker.createStroke(outline);
-  out.setFillRule(Qt::WindingFill);
-  return out;
-}
-
 // The band that joins a continuing balloon to the one before it, in this item's units.
 QPainterPath connectorBand(const LetteringItem& item, const LetteringItem& previous, QPainterPath* previousBody) {
   const QTransform toThis = itemPlacement(previous) * itemPlacement(item).inverted();
@@ -117,11 +105,6 @@ QPainterPath connectorBand(const LetteringItem& item, const LetteringItem& previ
   band.addPolygon(QPolygonF({across, to + across, to - across, -across}));
   band.closeSubpath();
   return band;
-}
-
-bool sharpCorners(BalloonShape s) {
-  return s == BalloonShape::box || s == BalloonShape::cut || s == BalloonShape::banner || s == BalloonShape::burst ||
-         s == BalloonShape::spikes || s == BalloonShape::blast;
 }
 
 void drawBalloon(const LetteringItem& item, const LetteringItem* previous, std::vector<PicturePath>& out) {
@@ -143,15 +126,16 @@ void drawBalloon(const LetteringItem& item, const LetteringItem* previous, std::
   QPainterPath fill = outline;
   QPainterPath line;
   if (width > 0 && visible(argb(item.lineColour))) {
-    const bool dashed = item.border == "dashed";
-    const bool sharp = sharpCorners(shape);
+    // A wobbly line is a hand's: its turns are round, and mitres would spike out of its curves.
+    const bool sharp = hasSharpCorners(shape) && wobbleAmplitude(item) <= 0;
+    const double each = balloonLineWidth(item);
     if (item.border == "double") {
       // Two thinner lines with a gap of about one line between them.
-      line = strokeOf(outline, width * 0.55, false, sharp);
-      const QPainterPath inner = subtracted(outline, strokeOf(outline, width * 3.2, false, sharp));
-      line.addPath(strokeOf(inner, width * 0.55, false, sharp));
+      line = balloonLine(outline, each, false, sharp);
+      const QPainterPath inner = subtracted(outline, balloonLine(outline, width * 3.2, false, sharp));
+      line.addPath(balloonLine(inner, each, false, sharp));
     } else {
-      line = strokeOf(outline, width, dashed, sharp);
+      line = balloonLine(outline, each, item.border == "dashed", sharp);
     }
   }
   if (!band.isEmpty()) {
@@ -159,7 +143,7 @@ void drawBalloon(const LetteringItem& item, const LetteringItem* previous, std::
     // covers that balloon's line where the two meet.
     const double previousWidth = std::max(0.0, finiteOr(previous->outline, 0));
     const QPainterPath previousInner =
-        subtracted(previousBody, strokeOf(previousBody, std::max(4.0, previousWidth * 4), false, false));
+        subtracted(previousBody, balloonLine(previousBody, std::max(4.0, previousWidth * 4), false, false));
     fill = subtracted(fill, previousInner);
     if (!line.isEmpty()) line = subtracted(line, previousBody);
   }
