@@ -110,6 +110,7 @@ void EditorTest::SetUp() {
   f.setStandingReply(functionId::engineCanUndo, boolReply(false));
   f.setStandingReply(functionId::engineViewState, okReply([](bridge::WireWriter& w) { ViewState{}.encode(w); }));
   f.setStandingReply(functionId::engineLetteringItemList, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
+  f.setStandingReply(functionId::engineLetteringFloats, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
   f.setStandingReply(functionId::engineDirtyTiles, tilesReply(noTiles));
   f.setStandingReply(functionId::engineBrushCursorSize, okReply([](bridge::WireWriter& w) { w.putFloat32(12.5); }));
   f.setStandingReply(functionId::engineHistoryState, okReply([](bridge::WireWriter& w) { w.putUint64(0); }));
