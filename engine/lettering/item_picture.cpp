@@ -107,7 +107,7 @@ QPainterPath connectorBand(const LetteringItem& item, const LetteringItem& previ
   return band;
 }
 
-void drawBalloon(const LetteringItem& item, const LetteringItem* previous, std::vector<PicturePath>& out) {
+void balloonInto(const LetteringItem& item, const LetteringItem* previous, std::vector<PicturePath>& out) {
   const BalloonShape shape = balloonShapeOf(item.shape);
   if (shape == BalloonShape::none) return;
   QPainterPath outline = balloonBody(item);
@@ -163,7 +163,7 @@ QPainterPath glyphsOf(const TextLayout& layout) {
   return all;
 }
 
-void drawText(const LetteringItem& item, const TextLayout& layout, std::vector<PicturePath>& out) {
+void textInto(const LetteringItem& item, const TextLayout& layout, std::vector<PicturePath>& out) {
   if (layout.empty()) return;
   const QPainterPath glyphs = glyphsOf(layout);
   const double size = std::max(1.0, finiteOr(item.fontSize, 1));
@@ -230,12 +230,37 @@ void appendPath(VectorPicture& picture, const QPainterPath& path) {
 
 }  // namespace
 
+std::vector<PicturePath> drawBalloon(const LetteringItem& item, const LetteringItem* previous) {
+  std::vector<PicturePath> out;
+  balloonInto(item, item.linked ? previous : nullptr, out);
+  return out;
+}
+
+std::vector<PicturePath> drawText(const ItemState& state, const TextLayouter& layouter, const QString& text) {
+  std::vector<PicturePath> out;
+  textInto(state.item, layouter.layout(state, text, textAreaOf(state.item)), out);
+  return out;
+}
+
+ItemState textKeyOf(const ItemState& state) {
+  // Everything but where the item lies and the balloon's line, fill and tails: the text area
+  // follows the shape, the box and the line's reach only.
+  ItemState key = state;
+  LetteringItem& k = key.item;
+  k.id = 0;
+  k.centreX = k.centreY = k.rotation = 0;
+  k.tail.clear();
+  k.linked = false;
+  k.border.clear();
+  k.lineColour = k.fillColour = 0;
+  return key;
+}
+
 std::vector<PicturePath> drawItem(const ItemState& state, const LetteringItem* previous, const TextLayouter& layouter,
                                   const QString& text) {
-  std::vector<PicturePath> out;
-  const LetteringItem& item = state.item;
-  drawBalloon(item, item.linked ? previous : nullptr, out);
-  drawText(item, layouter.layout(state, text, textAreaOf(item)), out);
+  std::vector<PicturePath> out = drawBalloon(state.item, previous);
+  std::vector<PicturePath> words = drawText(state, layouter, text);
+  out.insert(out.end(), std::make_move_iterator(words.begin()), std::make_move_iterator(words.end()));
   return out;
 }
 

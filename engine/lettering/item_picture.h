@@ -31,6 +31,11 @@ struct PicturePath {
 std::vector<PicturePath> drawItem(const ItemState& state, const LetteringItem* previous, const TextLayouter& layouter,
                                   const QString& text);
 std::vector<PicturePath> drawItem(const ItemState& state, const LetteringItem* previous, const TextLayouter& layouter);
+// The two halves of drawItem: the balloon, and the text with its effects.
+std::vector<PicturePath> drawBalloon(const LetteringItem& item, const LetteringItem* previous);
+std::vector<PicturePath> drawText(const ItemState& state, const TextLayouter& layouter, const QString& text);
+// What drawText draws from: two items whose keys are equal have the same text picture.
+ItemState textKeyOf(const ItemState& state);
 // Only `text`, laid out as the item's own text would be, filled in one colour.
 std::vector<PicturePath> drawTextOnly(const ItemState& state, const QString& text, std::uint32_t colour,
                                       const TextLayouter& layouter);

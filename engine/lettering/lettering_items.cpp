@@ -65,6 +65,9 @@ struct LetteringItems::CachedPicture {
   ItemState key;
   std::optional<LetteringItem> previous;
   VectorPicture picture;
+  // The text's part of the picture, kept apart: a drag of a tail or a handle leaves it as it was.
+  ItemState textKey;
+  std::vector<PicturePath> text;
 };
 
 LetteringItems::LetteringItems(DrawingSession& session, const TextLayouter& layouter)
@@ -111,9 +114,14 @@ VectorPicture LetteringItems::picture(std::uint64_t id) const {
   ItemState key = pictureKey(state);
   auto& cached = pictures_[id];
   if (cached && cached->key == key && cached->previous == previous) return cached->picture;
-  const LetteringItem* before = continued(i);
-  auto made = std::make_shared<CachedPicture>(
-      CachedPicture{std::move(key), std::move(previous), toVectorPicture(drawItem(state, before, layouter_))});
+  ItemState textKey = textKeyOf(state);
+  std::vector<PicturePath> text = cached && cached->textKey == textKey
+                                      ? cached->text
+                                      : drawText(state, layouter_, QString::fromStdString(state.item.text));
+  std::vector<PicturePath> paths = drawBalloon(state.item, continued(i));
+  paths.insert(paths.end(), text.begin(), text.end());
+  auto made = std::make_shared<CachedPicture>(CachedPicture{std::move(key), std::move(previous),
+                                                            toVectorPicture(paths), std::move(textKey), std::move(text)});
   cached = made;
   if (pictures_.size() > entries_.size() + 64) {
     for (auto it = pictures_.begin(); it != pictures_.end();)
