@@ -68,14 +68,17 @@ std::vector<std::uint8_t> renderItemPreview(const LetteringItems& items, std::ui
   return out;
 }
 
-void paintItems(QPainter& painter, const LetteringItems& items) {
+void paintItems(QPainter& painter, const LetteringItems& items) { paintItems(painter, items.states(), items.layouter()); }
+
+void paintItems(QPainter& painter, const std::vector<ItemState>& items, const TextLayouter& layouter) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  const auto& entries = items.entries();
-  for (int i = 0; i < int(entries.size()); ++i) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const LetteringItem& item = items[i].item;
+    const LetteringItem* previous = i > 0 && item.linked ? &items[i - 1].item : nullptr;
     painter.save();
-    painter.setTransform(itemPlacement(entries[std::size_t(i)].state.item), true);
-    paintPicture(painter, drawItem(entries[std::size_t(i)].state, items.continued(i), items.layouter()));
+    painter.setTransform(itemPlacement(item), true);
+    paintPicture(painter, drawItem(items[i], previous, layouter));
     painter.restore();
   }
   painter.restore();

@@ -25,5 +25,6 @@ std::vector<std::uint8_t> renderItemPreview(const LetteringItems& items, std::ui
 
 // Every item in reading order, in sheet pixels through the painter's transform.
 void paintItems(QPainter& painter, const LetteringItems& items);
+void paintItems(QPainter& painter, const std::vector<ItemState>& items, const TextLayouter& layouter);
 
 }  // namespace quvrel::engine

@@ -548,8 +548,8 @@ void Project::keepSheet(std::uint64_t panelId, SheetSnapshot sheet) {
   p.pendingThumbnail.reset();
   if (!sheet.layers.empty()) {
     // The thumbnail is made from the snapshot, never from a session that may be drawn on meanwhile.
-    p.pendingThumbnail =
-        sheetThumbnail(*sessionOf(sheet.width, sheet.height, sheet.layers, sheet.current, sheet.groups));
+    p.pendingThumbnail = sheetThumbnail(*sessionOf(sheet.width, sheet.height, sheet.layers, sheet.current, sheet.groups),
+                                        sheet.lettering);
   }
   p.layers = std::move(sheet.layers);
   p.groups = std::move(sheet.groups);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <random>
 
 #include "lettering/balloon_geometry.h"
@@ -410,6 +412,19 @@ TEST(LetteringItems, PreviewsRenderTheItemWithOneChoiceApplied) {
   EXPECT_TRUE(engineBubblePreview(sheet, id, none, "x", 0, 92).empty());
   // The preview changes nothing of the item.
   EXPECT_EQ(itemOf(sheet, id).shape, "oval");
+}
+
+TEST(LetteringItems, TheExportedSheetCarriesItsBubbles) {
+  auto sheet = plainSheet(800, 600);
+  const std::uint64_t id = engineAddBubble(sheet, "caption", 100, 100, 500, 300);
+  LetteringItem item = itemOf(sheet, id);
+  item.fillColour = static_cast<std::int32_t>(0xFF3E7A52u);
+  engineUpdateLetteringItem(sheet, item);
+  const std::vector<std::uint8_t> png = engineExportSheetPng(sheet);
+  const QImage image = QImage::fromData(png.data(), int(png.size()), "PNG").convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(800, 600));
+  EXPECT_EQ(image.pixel(200, 250), 0xFF3E7A52u);
+  EXPECT_EQ(qAlpha(image.pixel(700, 500)), 0);
 }
 
 TEST(LetteringItems, ItemsShareTheSheetsHistoryWithItsStrokes) {

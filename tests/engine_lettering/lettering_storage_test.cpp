@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QImage>
+
 #include "api/project_object.h"
 #include "core/engine_errors.h"
 #include "lettering/item_json.h"
@@ -72,6 +74,22 @@ TEST(LetteringStorage, ASheetWithBubblesReopensWithEqualItems) {
   engineStorePanelSession(reopened, info.pages[0].panels[0].id, again);
   reopened.reset();
   EXPECT_EQ(itemsOf(firstSheet(engineOpenProject(path))), changed);
+}
+
+TEST(LetteringStorage, TheSheetsThumbnailShowsItsBubbles) {
+  auto sheet = test::plainSheet(1000, 1000);
+  const std::uint64_t id = engineAddBubble(sheet, "caption", 0, 0, 1000, 500);
+  LetteringItem item = itemOf(sheet, id);
+  item.fillColour = static_cast<std::int32_t>(0xFF2F5C8Au);
+  engineUpdateLetteringItem(sheet, item);
+  auto project = engineCreateFromSheet(tempFile("Vignette.qvx"), "Vignette", "", 150, sheet);
+  const std::uint64_t panel = engineProjectInfo(project).pages[0].panels[0].id;
+  const std::optional<std::vector<std::uint8_t>> png = engineProjectThumbnail(project, panel);
+  ASSERT_TRUE(png);
+  const QImage thumb = QImage::fromData(png->data(), int(png->size()), "PNG").convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(thumb.width(), 256);
+  EXPECT_EQ(thumb.pixel(128, 64), 0xFF2F5C8Au) << "inside the caption";
+  EXPECT_EQ(thumb.pixel(128, 200), 0xFFFFFFFFu) << "the paper below it";
 }
 
 // Lettering that the file holds broken refuses the sheet rather than opening it empty (a save
