@@ -105,6 +105,16 @@ class ItemPicturesTest : public ::testing::Test {
     return ids;
   }
 
+  // The items painted on white over a sheet of 100 × 60, in an image a little wider.
+  QImage painted(const QRectF& visible) const {
+    QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    lettering->paintItems(p, QSizeF(100, 60), visible);
+    p.end();
+    return image;
+  }
+
   std::unique_ptr<Journal> journal;
   std::unique_ptr<ScopedJournal> scoped;
   std::unique_ptr<RecordingHost> host;
@@ -180,23 +190,16 @@ TEST_F(ItemPicturesTest, ItemsPaintThroughTheirPlacementWithinTheSheet) {
   answerRefresh({stamp(1, 10, 10, 10), stamp(2, 20, 90, 40), stamp(3, 30, 40, 40)},
                 {square(0xFFFF0000u), square(0xFF0000FFu, 30), std::nullopt});
   lettering->refreshItemPictures();
-  QImage image(120, 80, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::white);
-  QPainter p(&image);
-  lettering->paintItems(p, QSizeF(100, 60), QRectF(0, 0, 100, 60));
-  p.end();
-  EXPECT_EQ(image.pixel(15, 15), 0xFFFF0000u);
-  EXPECT_EQ(image.pixel(95, 50), 0xFF0000FFu);
-  EXPECT_EQ(image.pixel(105, 50), 0xFFFFFFFFu) << "beyond the sheet's right edge";
-  EXPECT_EQ(image.pixel(50, 50), 0xFFFFFFFFu) << "the item without a picture";
+  const QImage sheet = painted(QRectF(0, 0, 100, 60));
+  EXPECT_EQ(sheet.pixel(15, 15), 0xFFFF0000u);
+  EXPECT_EQ(sheet.pixel(95, 50), 0xFF0000FFu);
+  EXPECT_EQ(sheet.pixel(105, 50), 0xFFFFFFFFu) << "beyond the sheet's right edge";
+  EXPECT_EQ(sheet.pixel(50, 50), 0xFFFFFFFFu) << "the item without a picture";
 
   // Outside the area being painted, an item is not painted at all.
-  image.fill(Qt::white);
-  QPainter q(&image);
-  lettering->paintItems(q, QSizeF(100, 60), QRectF(0, 0, 50, 50));
-  q.end();
-  EXPECT_EQ(image.pixel(15, 15), 0xFFFF0000u);
-  EXPECT_EQ(image.pixel(95, 50), 0xFFFFFFFFu);
+  const QImage part = painted(QRectF(0, 0, 50, 50));
+  EXPECT_EQ(part.pixel(15, 15), 0xFFFF0000u);
+  EXPECT_EQ(part.pixel(95, 50), 0xFFFFFFFFu);
 }
 
 }  // namespace
