@@ -4,6 +4,7 @@
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
 #include "lettering/balloon_geometry.h"
+#include "lettering/item_defaults.h"
 #include "lettering/item_json.h"
 #include "lettering/item_picture.h"
 #include "lettering/item_preview.h"
@@ -109,7 +110,9 @@ std::optional<VectorPicture> engineLetteringHintOutline(const Sheet& sheet, std:
   const auto* e = sheet->lettering().find(letteringItemId);
   // The hint stands in for words the item does not have yet.
   if (!e || !QString::fromStdString(e->state.item.text).trimmed().isEmpty()) return std::nullopt;
-  const auto paths = drawTextOnly(e->state, QString::fromStdString(hintText), static_cast<std::uint32_t>(colour),
+  std::string hint = hintText;
+  capUtf8(hint, kMaxItemText);
+  const auto paths = drawTextOnly(e->state, QString::fromStdString(hint), static_cast<std::uint32_t>(colour),
                                   sheet->lettering().layouter());
   if (paths.empty()) return std::nullopt;
   return toVectorPicture(paths);

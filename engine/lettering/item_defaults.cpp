@@ -52,14 +52,6 @@ float finiteIn(float v, float low, float high, float fallback) {
   return std::isfinite(v) ? std::clamp(v, low, high) : fallback;
 }
 
-// Cuts on a character boundary: never half a UTF-8 sequence.
-void capText(std::string& s, std::size_t limit) {
-  if (s.size() <= limit) return;
-  std::size_t end = limit;
-  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
-  s.resize(end);
-}
-
 }  // namespace
 
 LetteringItem newLetteringItem(const std::string& kind, QPointF centre, std::optional<QSizeF> size, int sheetWidth,
@@ -102,6 +94,14 @@ LetteringItem newLetteringItem(const std::string& kind, QPointF centre, std::opt
   return item;
 }
 
+void capUtf8(std::string& s, std::size_t limit) {
+  if (s.size() <= limit) return;
+  // Never half a sequence: back to the start of the character the limit falls in.
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  s.resize(end);
+}
+
 void sanitise(LetteringItem& item) {
   constexpr float kFar = float(4 * DrawingSession::kMaxSide);
   item.centreX = finiteIn(item.centreX, -kFar, kFar, 0);
@@ -126,10 +126,10 @@ void sanitise(LetteringItem& item) {
   item.value35 = finiteIn(item.value35, -1e6f, 1e6f, 0);
   item.value37 = finiteIn(item.value37, -1e6f, 1e6f, 0);
   item.unit = finiteIn(item.unit, 0.001f, 10000, 1);
-  capText(item.text, kMaxItemText);
+  capUtf8(item.text, kMaxItemText);
   for (std::string* name : {&item.kind, &item.shape, &item.border, &item.font, &item.align, &item.effect, &item.curve,
                             &item.text39, &item.styleKey})
-    capText(*name, kMaxItemName);
+    capUtf8(*name, kMaxItemName);
 }
 
 }  // namespace quvrel::engine

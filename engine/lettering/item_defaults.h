@@ -24,4 +24,7 @@ void sanitise(LetteringItem& item);
 inline constexpr std::size_t kMaxItemText = 20000;
 inline constexpr std::size_t kMaxItemName = 256;
 
+// Cuts a UTF-8 text to at most `limit` bytes on a character boundary.
+void capUtf8(std::string& text, std::size_t limit);
+
 }  // namespace quvrel::engine

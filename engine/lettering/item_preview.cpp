@@ -44,7 +44,10 @@ std::vector<std::uint8_t> renderItemPreview(const LetteringItems& items, std::ui
   else
     state.item = newLetteringItem("speech", {0, 0}, std::nullopt, 2480, 1);
   state.item = patched(state.item, patch);
-  if (!text.empty()) state.item.text = text;
+  if (!text.empty()) {
+    state.item.text = text;
+    capUtf8(state.item.text, kMaxItemText);
+  }
   // Shown upright and on its own: the preview is of the look, not of the place.
   state.item.rotation = 0;
   const std::vector<PicturePath> paths = drawItem(state, nullptr, items.layouter());
