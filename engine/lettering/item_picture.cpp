@@ -156,6 +156,23 @@ std::uint32_t lighter(std::uint32_t c) {
   return (c & 0xFF000000u) | mix(16) | mix(8) | mix(0);
 }
 
+// Every contour of the path turned the same way round, so that the non-zero rule fills its holes.
+QPainterPath filledWhole(const QPainterPath& path) {
+  QPainterPath out;
+  out.setFillRule(Qt::WindingFill);
+  for (QPolygonF polygon : path.toSubpathPolygons()) {
+    double area = 0;
+    for (qsizetype i = 0; i < polygon.size(); ++i) {
+      const QPointF a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+      area += a.x() * b.y() - b.x() * a.y();
+    }
+    if (area < 0) std::reverse(polygon.begin(), polygon.end());
+    out.addPolygon(polygon);
+    out.closeSubpath();
+  }
+  return out;
+}
+
 QPainterPath glyphsOf(const TextLayout& layout) {
   QPainterPath all;
   all.setFillRule(Qt::WindingFill);
@@ -182,6 +199,8 @@ void textInto(const LetteringItem& item, const TextLayout& layout, std::vector<P
       QPainterPath halo = stroker.createStroke(glyphs);
       halo.setFillRule(Qt::WindingFill);
       out.push_back({halo, effectColour});
+      // A glow fills the letters' counters too: every contour, holes included, filled whole.
+      out.push_back({filledWhole(glyphs), effectColour});
     }
   }
   const double outline = std::clamp(finiteOr(item.textOutline, 0), 0.0, 1.0);
