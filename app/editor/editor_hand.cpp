@@ -67,14 +67,10 @@ void EditorController::keepLearnedPressure() {
 }
 
 std::optional<QPointF> EditorController::handWindowOffset() const {
-  const auto it = windows_.windowPositions().constFind(kHandWindow);
-  if (it == windows_.windowPositions().constEnd()) return std::nullopt;
-  return *it;
+  const NamedPlaces<QPointF>& places = windows_.layout().floatingPlaces;
+  return places.contains(kHandWindow) ? std::optional<QPointF>(places.value(kHandWindow)) : std::nullopt;
 }
 
-void EditorController::setHandWindowOffset(QPointF offset) {
-  windows_.windowPositions().insert(kHandWindow, offset);
-  notify();
-}
+void EditorController::setHandWindowOffset(QPointF offset) { placeWindow(kHandWindow, offset, std::nullopt); }
 
 }  // namespace quvrel

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
@@ -85,11 +86,14 @@ class HandTitleBar : public QWidget {
     if (!pressedAt_) return;
     // The shown place plus the drag's movement; the shell keeps the shown window inside.
     editor_.setHandWindowOffset(placeAtPress_ + (event->globalPosition() - *pressedAt_));
+    moved_ = true;
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
     event->accept();
     pressedAt_.reset();
     setCursor(Qt::OpenHandCursor);
+    // Where the drag left the window is kept for the next start.
+    if (std::exchange(moved_, false)) editor_.saveWindowLayout();
   }
 
  private:
@@ -101,6 +105,7 @@ class HandTitleBar : public QWidget {
   CloseButton* close_;
   std::optional<QPointF> pressedAt_;
   QPointF placeAtPress_;
+  bool moved_ = false;
 };
 
 SecondaryButton* newButton(const QString& icon, QWidget* parent) {

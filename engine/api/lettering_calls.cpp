@@ -1,6 +1,6 @@
 // The lettering items' engine functions: bubbles, their tails, drags, pictures, copies and
 // previews. The dispatch holds the sheet's lock around each. Points arrive in canvas pixels; every
-// change first keeps the mark or drag under way, so each is a step of its own.
+// change first settles the mark, drag or floating selection under way, so each is a step of its own.
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
 #include "lettering/balloon_geometry.h"
@@ -21,9 +21,10 @@ QPointF onSheet(const Sheet& sheet, float x, float y) {
   return {p.x, p.y};
 }
 
-// Changes go through here: whatever was under way is kept as its own step first.
+// Changes go through here: whatever was under way is kept as its own step first, and a floating
+// selection is placed.
 LetteringItems& changing(const Sheet& sheet) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   return sheet->lettering();
 }
 
