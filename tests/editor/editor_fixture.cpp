@@ -1,20 +1,10 @@
 #include "bridge/engine_function_ids.h"
 #include "editor_fixture.h"
 
-#include "bridge/engine_lib.h"
 #include "core_test_util.h"
 #include "test_env.h"
 
 namespace quvrel::test {
-
-FakeEngine& processFakeEngine() {
-  static FakeEngine* fake = [] {
-    auto* f = new FakeEngine();
-    awaitTask(EngineLib::instance().init(f->library()));
-    return f;
-  }();
-  return *fake;
-}
 
 QByteArray okReply(const std::function<void(bridge::WireWriter&)>& write) {
   return writtenBytes(*processFakeEngine().library(), [&](bridge::WireWriter& w) {

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "bridge/engine_function_ids.h"
-#include "bridge/engine_lib.h"
 #include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
@@ -54,13 +53,7 @@ VectorPicture square(quint32 colour, float side = 20) {
 
 class ItemPicturesTest : public ::testing::Test {
  protected:
-  static FakeEngine& fake() {
-    static FakeEngine engine;
-    return engine;
-  }
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised()) awaitTask(EngineLib::instance().init(fake().library()));
-  }
+  static FakeEngine& fake() { return processFakeEngine(); }
   void SetUp() override {
     fake().reset();
     journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
