@@ -4,8 +4,10 @@
 
 #include <random>
 
+#include "../engine_core/session_fixture.h"
 #include "lettering/balloon_geometry.h"
 #include "lettering_fixture.h"
+#include "selection/piece_placement.h"
 
 namespace quvrel::engine {
 namespace {
@@ -439,6 +441,33 @@ TEST(LetteringItems, ItemsShareTheSheetsHistoryWithItsStrokes) {
   EXPECT_TRUE(engineCanUndo(sheet));
   EXPECT_TRUE(engineUndo(sheet));
   EXPECT_FALSE(engineCanUndo(sheet));
+}
+
+// A piece being transformed is placed for good before a lettering change, as before any other
+// edit, so the placing and the change are two steps and undo takes them back one at a time.
+TEST(LetteringItems, ALetteringChangePlacesAFloatingSelectionFirst) {
+  auto sheet = plainSheet(512, 512);
+  ASSERT_TRUE(engineBeginStroke(sheet, 50, 50, 1));
+  engineStrokeTo(sheet, 200, 200, 1);
+  engineEndStroke(sheet);
+  const auto drawn = test::snapshot(sheet->session());
+  engineSelectRect(sheet, 40, 40, 210, 210);
+  TransformSettings moved = identityTransform();
+  moved.moveX = 150;
+  enginePlaceSelection(sheet, moved);
+  ASSERT_TRUE(sheet->selection().floating());
+  EXPECT_EQ(test::snapshot(sheet->session()), drawn) << "the layer waits while the piece floats";
+
+  const std::uint64_t id = engineAddBubble(sheet, "speech", 300, 300, 480, 420);
+  EXPECT_FALSE(sheet->selection().floating());
+  const auto placed = test::snapshot(sheet->session());
+  EXPECT_NE(placed, drawn);
+
+  ASSERT_TRUE(engineUndo(sheet));
+  EXPECT_FALSE(engineLetteringItem(sheet, id));
+  EXPECT_EQ(test::snapshot(sheet->session()), placed);
+  ASSERT_TRUE(engineUndo(sheet));
+  EXPECT_EQ(test::snapshot(sheet->session()), drawn);
 }
 
 }  // namespace
