@@ -17,6 +17,7 @@
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "root/pages_join.h"
+#include "root/help_join.h"
 #include "root/root_dialogs.h"
 #include "root/layers_join.h"
 #include "root/settings_join.h"
@@ -151,6 +152,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
   joinSettings(root, *frame, *editor);
   joinPages(root, *frame, *editor);
   joinUpdates(root, *frame);
+  joinHelp(root, *frame, *editor);
   joinLayers(*frame, *editor);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
@@ -169,6 +171,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 
 void installWorkspaceRoot() {
   installUpdateCheck();
+  installWelcome();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

@@ -3,19 +3,11 @@
 #include <QCoreApplication>
 
 #include "bridge/engine_function_ids.h"
-#include "bridge/engine_lib.h"
 #include "test_env.h"
 
 namespace quvrel::test {
 
-FakeEngine& PagesTest::fake() {
-  static FakeEngine* engine = [] {
-    auto* f = new FakeEngine();
-    awaitTask(EngineLib::instance().init(f->library()));
-    return f;
-  }();
-  return *engine;
-}
+FakeEngine& PagesTest::fake() { return processFakeEngine(); }
 
 QByteArray PagesTest::okReply(const std::function<void(bridge::WireWriter&)>& write) {
   return writtenBytes(*fake().library(), [&](bridge::WireWriter& w) {
