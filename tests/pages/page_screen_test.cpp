@@ -225,10 +225,17 @@ TEST_F(PageInDocument, BackSavesThePageFirstAndOpeningAPanelLeavesTheScreen) {
   EXPECT_EQ(document.screen(), Screen::page) << "a failed save keeps the page editor";
   EXPECT_EQ(editor->state().status(), texts.text(QStringLiteral("save_failed_title")));
 
+  // Saved, the way back leads to the page's first panel: the window has no album screen.
   editor->state().back();
   ASSERT_TRUE(answerAsync(functionId::engineSaveProject, okReply()));
+  ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
+  ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
+    w.putUint64(0x5200);
+    w.putInt32(0);
+  })));
   settle();
-  EXPECT_EQ(document.screen(), Screen::album);
+  EXPECT_EQ(document.screen(), Screen::studio);
+  EXPECT_EQ(document.currentPanel(), kLeftPanel);
   settle();
   EXPECT_EQ(screen->editor(), nullptr);
   EXPECT_TRUE(editor.isNull()) << "the editor and its pictures are released";
