@@ -16,6 +16,7 @@
 #include <deque>
 #include <vector>
 
+#include "bench_app.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
@@ -242,21 +243,9 @@ RunFigures replay(EditorController& editor, TimedCanvas& canvas, double zoomFact
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::useOffscreenUnlessShown();
   QApplication app(argc, argv);
-  QTemporaryDir home;
-  Journal journal(home.filePath(QStringLiteral("logs")));
-  ScopedJournal scopedJournal(journal);
-  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
-  AppPreferences::setInstance(&preferences);
-
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  bench::BenchApp around;
 
   std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
   TimedCanvas canvas(*editor);

@@ -4,7 +4,6 @@
 // reads of the same project in the same run. Warns when a move's median passes 8 ms.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +12,8 @@
 #include <vector>
 
 #include "base/async.h"
+#include "bench_app.h"
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
-#include "core/app_preferences.h"
-#include "core/journal.h"
 #include "pages/page_editor.h"
 #include "pages/page_editor_canvas.h"
 #include "pages/page_editor_state.h"
@@ -45,21 +41,9 @@ void printRow(const char* what, const std::vector<double>& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  bench::useOffscreenUnlessShown();
   QApplication app(argc, argv);
-  QTemporaryDir home;
-  Journal journal(home.filePath(QStringLiteral("logs")));
-  ScopedJournal scopedJournal(journal);
-  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
-  AppPreferences::setInstance(&preferences);
-
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  bench::BenchApp around;
 
   // The album: a cover and 40 pages of six panels, A4 at 300 dpi; one page cut into 3 × 4.
   PageFormat format;
@@ -76,7 +60,7 @@ int main(int argc, char** argv) {
   bool created = false;
   ProjectHandle album;
   auto create = [&]() -> QCoro::Task<> {
-    album = co_await engineCreateProject(home.filePath(QStringLiteral("Album.qvx")), QStringLiteral("Album"),
+    album = co_await engineCreateProject(around.filePath(QStringLiteral("Album.qvx")), QStringLiteral("Album"),
                                          QString(), format, 40, grid6, true);
     created = true;
   };

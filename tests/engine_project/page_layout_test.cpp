@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/engine_errors.h"
+#include "engine_error_text.h"
 #include "project/page_layout.h"
 #include "project/project_functions.h"
 #include "test_env.h"
@@ -16,15 +17,6 @@ namespace quvrel::engine {
 namespace {
 
 std::string tempFile(const char* name) { return (test::freshDir("pages") + "/" + name).toStdString(); }
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EngineError& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 // A 200 × 200 mm page, margins 10, gutter 4.
 PageFormat squarePage() {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/engine_errors.h"
+#include "engine_error_text.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
 #include "test_env.h"
@@ -36,15 +37,6 @@ void paint(DrawingSession& s, int x0, int y0, int x1, int y1, std::uint32_t colo
       p->markDirty(x / kTileSize, y / kTileSize);
     }
   s.endEdit();
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EngineError& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, rows, {}}; }
