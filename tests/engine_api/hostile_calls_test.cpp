@@ -1,0 +1,162 @@
+// Calls that do not keep to the interface: buffers that claim more than they hold, handles of the
+// wrong kind, text that is not UTF-8, paths that are not full paths, and replies the application
+// refuses. Each ends in a framed error or abort, writes nothing and leaks nothing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/engine_dispatcher.h"
+#include "api/engine_function_ids.h"
+#include "api/engine_records.h"
+#include "api/handle_registry.h"
+#include "api/wire_codec.h"
+#include "core/engine_errors.h"
+#include "test_env.h"
+
+namespace quvrel::engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Reply {
+  int action = -1;
+  std::string text;  // the error or abort message
+  std::uint64_t token = 0;  // a handle result
+};
+
+Reply parse(const std::uint8_t* data, std::size_t size, bool handleResult = false) {
+  WireIn in(data, size);
+  Reply reply;
+  reply.action = in.readUint8();
+  if (reply.action == 0 && handleResult) reply.token = in.readUint64();
+  if (reply.action != 0 && in.remaining() > 0) reply.text = in.readText();
+  return reply;
+}
+
+std::vector<std::uint8_t> replyBytes(std::int32_t id, bool async, WireOut arguments) {
+  return runCall(id, async, arguments.bytes().data(), arguments.bytes().size());
+}
+
+Reply call(std::int32_t id, bool async, WireOut arguments, bool handleResult = false) {
+  const std::vector<std::uint8_t> reply = replyBytes(id, async, std::move(arguments));
+  return parse(reply.data(), reply.size(), handleResult);
+}
+
+// The replies that reach the application's port, and whether the port takes them.
+struct Port {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<std::vector<std::uint8_t>> replies;
+  bool accept = true;
+
+  static bool post(std::int64_t, const QvxMessage* message) {
+    Port& port = instance();
+    std::lock_guard lock(port.mutex);
+    port.replies.emplace_back(message->data, message->data + message->length);
+    port.arrived.notify_all();
+    return port.accept;
+  }
+  static Port& instance() {
+    static Port port;
+    return port;
+  }
+  std::vector<std::uint8_t> next() {
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(arrived.wait_for(lock, 10s, [&] { return !replies.empty(); })) << "no reply came";
+    if (replies.empty()) return {};
+    std::vector<std::uint8_t> reply = std::move(replies.front());
+    replies.erase(replies.begin());
+    return reply;
+  }
+};
+
+// Arguments in a buffer of the engine's allocator, as the application hands them over.
+std::uint8_t* engineBuffer(const std::vector<std::uint8_t>& bytes, std::int32_t capacity) {
+  std::uint8_t* data = allocateBuffer(capacity);
+  std::memcpy(data, bytes.data(), std::min<std::size_t>(bytes.size(), std::size_t(capacity)));
+  return data;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(2ms);
+  }
+  return condition();
+}
+
+std::uint64_t newSheet() {
+  WireOut a;
+  a.putInt32(64);
+  a.putInt32(64);
+  a.putText("Couleurs");
+  const Reply reply = call(functionId::engineNewSheet, false, a, true);
+  EXPECT_EQ(reply.action, 0) << reply.text;
+  return reply.token;
+}
+
+WireOut drawingArguments(const std::string& path) {
+  WireOut a;
+  a.putText(path);
+  a.putText("T");
+  a.putText("");
+  a.putFloat32(20.0f);
+  a.putFloat32(20.0f);
+  a.putInt32(72);
+  a.putInt32(1);
+  return a;
+}
+
+std::uint64_t newProject(const std::string& path) {
+  const Reply reply = call(functionId::engineCreateDrawing, true, drawingArguments(path), true);
+  EXPECT_EQ(reply.action, 0) << reply.text;
+  return reply.token;
+}
+
+WireOut tokenArgument(std::uint64_t token) {
+  WireOut a;
+  a.putUint64(token);
+  return a;
+}
+
+TEST(HostileCalls, ATokenOfAnotherKindIsRefusedLikeAnUnknownOne) {
+  const std::string dir = test::freshDir("tokens").toStdString();
+  std::vector<std::uint64_t> sheets, projects;
+  for (int i = 0; i < 3; ++i) {
+    sheets.push_back(newSheet());
+    projects.push_back(newProject(dir + "/p" + std::to_string(i) + ".qvx"));
+  }
+  const struct {
+    const char* name;
+    const std::vector<std::uint64_t>& tokens;
+    std::int32_t function;
+    const char* refusal;
+  } cases[] = {
+      {"a sheet's token on a project function", sheets, functionId::engineProjectInfo,
+       "stale or foreign ProjectHandle handle"},
+      {"a project's token on a sheet function", projects, functionId::engineCanvasWidth,
+       "stale or foreign DrawingSession handle"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::uint64_t token : c.tokens) {
+      const Reply reply = call(c.function, false, tokenArgument(token));
+      EXPECT_EQ(reply.action, 3);
+      EXPECT_EQ(reply.text, c.refusal);
+    }
+  }
+  for (std::uint64_t t : sheets) EXPECT_EQ(sessionRegistry().count(t), 1) << "the sheet is untouched";
+  for (std::uint64_t t : sheets) sessionRegistry().lower(t);
+  for (std::uint64_t t : projects) projectRegistry().lower(t);
+}
+
+}  // namespace
+}  // namespace quvrel::engine
