@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -31,9 +32,26 @@ WorkerPool& pool() {
   return *workers;
 }
 
+// A reply says its length in an int32: a longer one would reach the application cut or negative.
+void fitLengthField(CallReply& reply) {
+  if (reply.bytes.size() <= std::size_t(std::numeric_limits<std::int32_t>::max())) return;
+  reply.drop();
+  reply.bytes = framed(3, "the reply is too large for the bridge");
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> runCall(std::int32_t id, bool async, const std::uint8_t* arguments, std::size_t size) {
+void CallReply::drop() {
+  for (auto& release : handedOut) release();
+  handedOut.clear();
+}
+
+CallReply runFramedCall(std::int32_t id, bool async, const std::uint8_t* arguments, std::size_t size) {
+  CallScope scope;
+  auto failed = [&scope](std::uint8_t action, const char* text) {
+    for (auto& release : scope.takeHandedOut()) release();
+    return CallReply{framed(action, text), {}};
+  };
   try {
     const FunctionLookup function = findFunction(id);
     if (!function.name) throw EngineAbort("unknown function id " + std::to_string(id));
@@ -41,37 +59,59 @@ std::vector<std::uint8_t> runCall(std::int32_t id, bool async, const std::uint8_
       throw EngineAbort(std::string(function.name) + (function.async ? " is asynchronous" : " is synchronous"));
     WireOut out;
     out.putUint8(0);
-    {
-      CallScope scope;
-      WireIn in(arguments, arguments ? size : 0);
-      dispatchFunction(id, scope, in, out);
-    }
-    return std::move(out.bytes());
+    WireIn in(arguments, arguments ? size : 0);
+    dispatchFunction(id, scope, in, out);
+    return CallReply{std::move(out.bytes()), scope.takeHandedOut()};
   } catch (const EngineFailure& failure) {
-    return framed(1, failure.what());
+    return failed(1, failure.what());
   } catch (const EngineError& failure) {  // the core's and the project's refusals
-    return framed(1, failure.what());
+    return failed(1, failure.what());
   } catch (const MarkError& failure) {  // the marking tools' refusals
-    return framed(1, failure.what());
+    return failed(1, failure.what());
   } catch (const std::exception& abort) {
-    return framed(3, abort.what());
+    return failed(3, abort.what());
   } catch (...) {
-    return framed(3, "the engine failed with an unknown error");
+    return failed(3, "the engine failed with an unknown error");
   }
 }
 
+std::vector<std::uint8_t> runCall(std::int32_t id, bool async, const std::uint8_t* arguments, std::size_t size) {
+  return std::move(runFramedCall(id, async, arguments, size).bytes);
+}
+
+std::size_t argumentBytes(const std::uint8_t* data, std::int32_t capacity, std::int32_t used) {
+  if (!data || used <= 0 || capacity <= 0) return 0;
+  return std::size_t(std::min(used, capacity));
+}
+
+QvxSyncReply dispatchSync(std::int32_t id, std::uint8_t* data, std::int32_t capacity, std::int32_t used) {
+  CallReply reply = runFramedCall(id, false, data, argumentBytes(data, capacity, used));
+  freeBuffer(data);
+  fitLengthField(reply);
+  auto* out = static_cast<std::uint8_t*>(std::malloc(reply.bytes.size()));
+  if (!out) {
+    reply.drop();
+    return QvxSyncReply{nullptr, -1};
+  }
+  std::memcpy(out, reply.bytes.data(), reply.bytes.size());
+  return QvxSyncReply{out, static_cast<std::int32_t>(reply.bytes.size())};
+}
+
+void freeSyncReply(QvxSyncReply reply) { std::free(reply.data); }
+
 void storePostFunction(QvxPostFn post) { postFunction.store(post, std::memory_order_release); }
 
-void submitAsyncCall(std::int32_t id, std::int64_t port, std::uint8_t* arguments, std::int32_t used) {
-  auto job = [id, port, arguments, used] {
-    const std::vector<std::uint8_t> reply = runCall(id, true, arguments, used > 0 ? std::size_t(used) : 0);
-    freeBuffer(arguments);
+void dispatchAsync(std::int32_t id, std::int64_t port, std::uint8_t* data, std::int32_t capacity, std::int32_t used) {
+  const std::size_t size = argumentBytes(data, capacity, used);
+  auto job = [id, port, data, size] {
+    CallReply reply = runFramedCall(id, true, data, size);
+    freeBuffer(data);
+    fitLengthField(reply);
     QvxPostFn post = postFunction.load(std::memory_order_acquire);
-    if (!post || shutDown.load()) return;
-    const QvxMessage message{abi::kReplyMessage, 0, reply.data(), static_cast<std::int32_t>(reply.size())};
-    post(port, &message);
+    const QvxMessage message{abi::kReplyMessage, 0, reply.bytes.data(), static_cast<std::int32_t>(reply.bytes.size())};
+    if (post && !shutDown.load()) post(port, &message);
   };
-  if (shutDown.load() || !pool().submit(job)) freeBuffer(arguments);
+  if (shutDown.load() || !pool().submit(job)) freeBuffer(data);
 }
 
 void shutdownWorkers() {

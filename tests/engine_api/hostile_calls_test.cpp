@@ -127,6 +127,54 @@ WireOut tokenArgument(std::uint64_t token) {
   return a;
 }
 
+TEST(HostileCalls, ArgumentsAreReadNoFurtherThanTheirBuffer) {
+  storePostFunction(&Port::post);
+  // A text's count, then as many of its bytes as the buffer holds.
+  auto textOf = [](std::int32_t count, const std::string& start) {
+    WireOut out;
+    out.putInt32(count);
+    std::vector<std::uint8_t> bytes = out.bytes();
+    bytes.insert(bytes.end(), start.begin(), start.end());
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> arguments;
+    std::int32_t capacity;
+    std::int32_t used;
+    int action;
+    std::string text;
+  } cases[] = {
+      {"used within the buffer", textOf(5, "stylo"), 9, 9, 0, ""},
+      {"used far beyond the buffer, a long text inside", textOf((1 << 24) - 4, std::string(60, 'a')), 64, 1 << 24, 3,
+       "the call's arguments end before the value at offset 4"},
+      {"used beyond the buffer, the text inside it", textOf(5, "stylo"), 9, 4096, 0, ""},
+      {"bytes past the arguments within the buffer", textOf(5, "stylo"), 16, 16, 3,
+       "7 bytes left after the call's arguments"},
+      {"negative used", textOf(5, "stylo"), 9, -9, 3, "the call's arguments end before the value at offset 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QvxSyncReply sync =
+        dispatchSync(functionId::engineBrushDefaults, engineBuffer(c.arguments, c.capacity), c.capacity, c.used);
+    ASSERT_GT(sync.length, 0);
+    const Reply syncReply = parse(sync.data, std::size_t(sync.length));
+    freeSyncReply(sync);
+    EXPECT_EQ(syncReply.action, c.action);
+    EXPECT_EQ(syncReply.text, c.text);
+
+    // The asynchronous dispatcher reads the same bytes: engineOpenProject takes one text too.
+    dispatchAsync(functionId::engineOpenProject, 1, engineBuffer(c.arguments, c.capacity), c.capacity, c.used);
+    const std::vector<std::uint8_t> posted = Port::instance().next();
+    const Reply asyncReply = parse(posted.data(), posted.size());
+    if (c.action == 0)
+      EXPECT_EQ(asyncReply.text, errors::kInvalidFilePath) << "read the text, refused it as a path";
+    else
+      EXPECT_EQ(asyncReply.text, c.text);
+  }
+  storePostFunction(nullptr);
+}
+
 TEST(HostileCalls, ATokenOfAnotherKindIsRefusedLikeAnUnknownOne) {
   const std::string dir = test::freshDir("tokens").toStdString();
   std::vector<std::uint64_t> sheets, projects;
