@@ -109,7 +109,8 @@ void dispatchAsync(std::int32_t id, std::int64_t port, std::uint8_t* data, std::
     fitLengthField(reply);
     QvxPostFn post = postFunction.load(std::memory_order_acquire);
     const QvxMessage message{abi::kReplyMessage, 0, reply.bytes.data(), static_cast<std::int32_t>(reply.bytes.size())};
-    if (post && !shutDown.load()) post(port, &message);
+    // A reply the application never receives must not keep what it handed out alive.
+    if (!post || shutDown.load() || !post(port, &message)) reply.drop();
   };
   if (shutDown.load() || !pool().submit(job)) freeBuffer(data);
 }

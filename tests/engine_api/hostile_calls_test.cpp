@@ -206,5 +206,38 @@ TEST(HostileCalls, ATokenOfAnotherKindIsRefusedLikeAnUnknownOne) {
   for (std::uint64_t t : projects) projectRegistry().lower(t);
 }
 
+TEST(HostileCalls, AReplyThePortRefusesGivesBackTheHandleItCarried) {
+  const std::string dir = test::freshDir("refused").toStdString();
+  const struct {
+    const char* name;
+    bool accept;
+    bool stillHeld;
+  } cases[] = {
+      {"the port takes the reply: the application holds the project", true, true},
+      {"the port refuses it: the project is released", false, false},
+  };
+  storePostFunction(&Port::post);
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Port::instance().accept = c.accept;
+    WireOut written = drawingArguments(dir + "/r" + std::to_string(round++) + ".qvx");
+    const std::vector<std::uint8_t>& arguments = written.bytes();
+    const auto size = std::int32_t(arguments.size());
+    dispatchAsync(functionId::engineCreateDrawing, 7, engineBuffer(arguments, size), size, size);
+    const std::vector<std::uint8_t> posted = Port::instance().next();
+    const Reply reply = parse(posted.data(), posted.size(), true);
+    ASSERT_EQ(reply.action, 0) << reply.text;
+    if (c.stillHeld) {
+      EXPECT_EQ(projectRegistry().count(reply.token), 1);
+      projectRegistry().lower(reply.token);
+    } else {
+      EXPECT_TRUE(eventually([&] { return projectRegistry().count(reply.token) == 0; }));
+    }
+  }
+  Port::instance().accept = true;
+  storePostFunction(nullptr);
+}
+
 }  // namespace
 }  // namespace quvrel::engine
