@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/engine_errors.h"
+#include "core/file_path.h"
 #include "project/page_layout.h"
 #include "project/tile_codec.h"
 
@@ -153,6 +154,7 @@ std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const
 
 std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRecords records,
                                              const std::map<std::uint64_t, const DrawingSession*>& sheets) {
+  checkFilePath(path);
   std::unique_ptr<Project> p(new Project());
   p->rec_ = std::move(records);
   p->rec_.created = p->rec_.modified = nowMicros();
@@ -168,6 +170,7 @@ std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRec
 }
 
 std::unique_ptr<Project> Project::open(const std::string& path) {
+  checkFilePath(path);
   std::unique_ptr<Project> p(new Project());
   p->store_ = ProjectStore::open(path);
   try {
@@ -372,6 +375,7 @@ void Project::save() {
 }
 
 void Project::saveAs(const std::string& path) {
+  checkFilePath(path);
   std::lock_guard lock(mutex_);
   // The saved state copied as it is, then this session's changes written into the copy.
   const auto before = rec_.modified;

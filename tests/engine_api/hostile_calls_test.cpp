@@ -239,5 +239,94 @@ TEST(HostileCalls, AReplyThePortRefusesGivesBackTheHandleItCarried) {
   storePostFunction(nullptr);
 }
 
+TEST(HostileCalls, MalformedTextAndUntrustedPathsAreRefusedAndNothingIsWritten) {
+  const std::string dir = test::freshDir("texts").toStdString();
+  const std::uint64_t sheet = newSheet();
+  const std::uint64_t project = newProject(dir + "/project.qvx");
+  auto layers = [&] {
+    sessionRegistry().raise(sheet);
+    const std::vector<std::uint8_t> bytes = replyBytes(functionId::engineLayerList, false, tokenArgument(sheet));
+    WireIn in(bytes.data(), bytes.size());
+    in.readUint8();
+    return in.readList([](WireIn& r) { return LayerInfo::decode(r); });
+  };
+  auto addLayer = [&](const std::string& name) {
+    sessionRegistry().raise(sheet);
+    WireOut a = tokenArgument(sheet);
+    a.putText(name);
+    return call(functionId::engineAddLayer, false, a);
+  };
+  auto rename = [&](const std::string& name) {
+    LayerInfo layer = layers().front();
+    layer.name = name;
+    sessionRegistry().raise(sheet);
+    WireOut a = tokenArgument(sheet);
+    layer.encode(a);
+    return call(functionId::engineSelectLayer, false, a);
+  };
+  auto saveAs = [&](const std::string& path) {
+    projectRegistry().raise(project);
+    WireOut a = tokenArgument(project);
+    a.putText(path);
+    return call(functionId::engineSaveProjectAs, true, a);
+  };
+  auto create = [&](const std::string& path) { return call(functionId::engineCreateDrawing, true, drawingArguments(path)); };
+
+  const std::vector<std::pair<const char*, std::string>> malformed = {
+      {"overlong slash", "a\xC0\xAF"},          {"surrogate", "a\xED\xA0\x80"},
+      {"cut sequence", "caf\xC3"},               {"lone continuation byte", "\x80" "b"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80"},  {"invalid byte", "\xFF"},
+  };
+  const std::vector<std::string> entriesBefore = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    return names;
+  }();
+  const std::string name = layers().front().name;
+  const std::size_t count = layers().size();
+
+  for (const auto& [what, text] : malformed) {
+    SCOPED_TRACE(what);
+    for (const auto& [call, reply] : {std::pair{"add layer", addLayer(text)}, {"rename", rename(text)},
+                                      {"save as", saveAs(dir + "/" + text + ".qvx")},
+                                      {"create", create(dir + "/" + text + ".qvx")}}) {
+      SCOPED_TRACE(call);
+      EXPECT_EQ(reply.action, 1);
+      EXPECT_EQ(reply.text, errors::kMalformedText);
+    }
+  }
+  const struct {
+    const char* name;
+    std::string path;
+  } paths[] = {
+      {"a NUL inside", dir + std::string("/a\0b.qvx", 8)},
+      {"relative", "relative-save.qvx"},
+      {"relative with a folder", "sub/relative-save.qvx"},
+      {"empty", ""},
+  };
+  for (const auto& c : paths) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [call, reply] : {std::pair{"save as", saveAs(c.path)}, {"create", create(c.path)}}) {
+      SCOPED_TRACE(call);
+      EXPECT_EQ(reply.action, 1);
+      EXPECT_EQ(reply.text, errors::kInvalidFilePath);
+    }
+    EXPECT_FALSE(std::filesystem::exists("relative-save.qvx")) << "written in the working folder";
+  }
+  std::vector<std::string> entriesAfter;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) entriesAfter.push_back(e.path().filename().string());
+  EXPECT_EQ(entriesAfter, entriesBefore) << "a refused path wrote a file";
+  EXPECT_EQ(layers().size(), count) << "a refused name added a layer";
+  EXPECT_EQ(layers().front().name, name) << "a refused name renamed the layer";
+
+  // Well-formed text of every length of sequence goes through.
+  EXPECT_EQ(addLayer("é€𝄞").action, 0);
+  EXPECT_EQ(layers().size(), count + 1);
+  EXPECT_EQ(saveAs(dir + "/é€𝄞.qvx").action, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/é€𝄞.qvx"));
+  sessionRegistry().lower(sheet);
+  projectRegistry().lower(project);
+}
+
 }  // namespace
 }  // namespace quvrel::engine
