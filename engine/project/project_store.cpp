@@ -65,6 +65,11 @@ class Statement {
     sqlite3_clear_bindings(st_);
   }
   std::int64_t integer(int c) const { return sqlite3_column_int64(st_, c); }
+  // An integer column of a row read from the file; any other kind of value is damage.
+  std::int64_t integer(int c, const char* table) const {
+    if (sqlite3_column_type(st_, c) != SQLITE_INTEGER) damagedProject(table);
+    return sqlite3_column_int64(st_, c);
+  }
   std::string text(int c) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, c))) : std::string();
@@ -226,7 +231,7 @@ std::optional<std::string> ProjectStore::meta(const std::string& key) const {
 std::map<std::uint64_t, std::int64_t> ProjectStore::layerCounts() const {
   std::map<std::uint64_t, std::int64_t> counts;
   Statement q(db_, "SELECT panel, COUNT(*) FROM layers GROUP BY panel");
-  while (q.step()) counts[static_cast<std::uint64_t>(q.integer(0))] = q.integer(1);
+  while (q.step()) counts[static_cast<std::uint64_t>(q.integer(0, "layers"))] = q.integer(1);
   return counts;
 }
 
@@ -234,7 +239,7 @@ std::vector<std::pair<std::int64_t, std::string>> ProjectStore::layers(std::uint
   std::vector<std::pair<std::int64_t, std::string>> rows;
   Statement q(db_, "SELECT layer, props FROM layers WHERE panel = ? ORDER BY position");
   q.bind(1, panel);
-  while (q.step()) rows.emplace_back(q.integer(0), q.text(1));
+  while (q.step()) rows.emplace_back(q.integer(0, "layers"), q.text(1));
   return rows;
 }
 
@@ -244,7 +249,7 @@ std::vector<ProjectStore::StoredTile> ProjectStore::tiles(std::uint64_t panel, i
   q.bind(1, panel);
   while (q.step()) {
     if (q.bytes(2) > maxBlob) damagedProject("tiles");
-    tiles.push_back({q.integer(0), q.integer(1), q.blob(2)});
+    tiles.push_back({q.integer(0, "tiles"), q.integer(1, "tiles"), q.blob(2)});
   }
   return tiles;
 }
