@@ -69,7 +69,7 @@ std::vector<float> WireIn::readFloat32List() {
   const std::int32_t count = readCount();
   const std::uint8_t* at = take(std::size_t(count) * 4);
   std::vector<float> list(static_cast<std::size_t>(count));
-  std::memcpy(list.data(), at, std::size_t(count) * 4);
+  if (count > 0) std::memcpy(list.data(), at, std::size_t(count) * 4);
   return list;
 }
 
@@ -77,7 +77,7 @@ std::vector<std::uint32_t> WireIn::readUint32List() {
   const std::int32_t count = readCount();
   const std::uint8_t* at = take(std::size_t(count) * 4);
   std::vector<std::uint32_t> list(static_cast<std::size_t>(count));
-  std::memcpy(list.data(), at, std::size_t(count) * 4);
+  if (count > 0) std::memcpy(list.data(), at, std::size_t(count) * 4);
   return list;
 }
 
