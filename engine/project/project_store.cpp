@@ -108,31 +108,53 @@ sqlite3* openConnection(const std::string& path, int flags) {
   try {
     execOn(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
   } catch (const EngineError& e) {
+    const bool notADatabase = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_NOTADB;
     sqlite3_close(db);
+    if (notADatabase) throw EngineError(errors::kNotAProject);
     damagedProject(e.what());
   }
   return db;
 }
 
-// A file begins with the SQLite header, and is at least as long as the header says.
+std::uint32_t bigEndian32(const unsigned char* at) {
+  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+// The first bytes of the file; fewer when it is shorter.
+std::size_t readHeadBytes(const std::string& path, unsigned char (&head)[100]) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw EngineError("cannot open project file " + path);
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return n;
+}
+
+// Before SQLite touches the file: it begins with an SQLite database's header, so that a file of
+// something else is never written, not even by the rollback of a journal lying beside it. (A
+// save rewrites the header whole, in one write, and never its mark.)
+void checkSqliteMark(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
+  unsigned char head[100] = {};
+  if (readHeadBytes(path, head) < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0)
+    throw EngineError(errors::kNotAProject);
+}
+
+// After SQLite's first read, which rolls back a save that was cut short: the file holds its whole
+// header and is at least as long as the header says. Before that read, a save killed while the
+// file grew would look shorter than its content, though its journal restores it.
 void checkFileHead(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw EngineError("cannot open project file " + path);
   unsigned char head[100] = {};
-  const std::size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
-  if (n < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0) throw EngineError(errors::kNotAProject);
+  if (readHeadBytes(path, head) < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0)
+    throw EngineError(errors::kNotAProject);
   std::uint32_t pageSize = (std::uint32_t{head[16]} << 8) | head[17];
   if (pageSize == 1) pageSize = 65536;
-  const auto be32 = [&](int o) {
-    return (std::uint32_t{head[o]} << 24) | (std::uint32_t{head[o + 1]} << 16) | (std::uint32_t{head[o + 2]} << 8) | head[o + 3];
-  };
-  const std::uint32_t pages = be32(28);
+  const std::uint32_t pages = bigEndian32(head + 28);
   // The page count is trusted only when written by a writer that keeps it (its change counter
   // matches), as SQLite itself does.
-  if (pages > 0 && be32(24) == be32(92) &&
+  if (pages > 0 && bigEndian32(head + 24) == bigEndian32(head + 92) &&
       static_cast<std::uint64_t>(st.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
     damagedProject("the file is shorter than its content");
 }
@@ -174,8 +196,10 @@ ProjectStore ProjectStore::create(const std::string& path, int formatVersion) {
 }
 
 ProjectStore ProjectStore::open(const std::string& path) {
-  checkFileHead(path);
+  checkSqliteMark(path);
   ProjectStore store(openConnection(path, SQLITE_OPEN_READWRITE), path);
+  store.firstRead();
+  checkFileHead(path);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     store.fileId_[0] = st.st_dev;
@@ -201,6 +225,16 @@ void ProjectStore::checkSameFile() const {
 }
 
 void ProjectStore::exec(const char* sql) { execOn(db_, sql); }
+
+void ProjectStore::firstRead() {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB) throw EngineError(errors::kNotAProject);
+  failDb(db_, "cannot read project");
+}
 
 ProjectStore::Head ProjectStore::readHead(std::size_t maxRecordsBytes) const {
   Head head;
