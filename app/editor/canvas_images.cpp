@@ -31,11 +31,21 @@ void CanvasImages::refreshTiles() {
     editor_.reportEngineFailure(QStringLiteral("engine.dirtyTiles"), std::current_exception());
     return;
   }
+  bool cleared = false;
   for (Tile& tile : dirty) {
     const CanvasTiles::Key key(tile.x, tile.y);
+    // A tile with nothing on it comes without pixels: the canvas shows the paper there.
+    if (tile.pixels.isEmpty()) {
+      cleared = tiles_.clearTile(key) || cleared;
+      continue;
+    }
     const quint64 version = tiles_.beginVersion(key);
     startDetached(decodeTile(key, version, std::move(tile.pixels), tileSize));
   }
+  if (cleared) editor_.raiseCanvasRevision();
+  // The engine hands the tiles out a bounded batch at a time, the shown ones first: the next
+  // batch comes after the next frame, until one comes empty.
+  if (!dirty.isEmpty()) scheduleRefresh();
 }
 
 QCoro::Task<> CanvasImages::decodeTile(CanvasTiles::Key key, quint64 version, QByteArray pixels, int tileSize) {

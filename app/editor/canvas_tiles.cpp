@@ -23,6 +23,11 @@ bool CanvasTiles::accept(Key key, quint64 v, QImage image) {
   return true;
 }
 
+bool CanvasTiles::clearTile(Key key) {
+  beginVersion(key);
+  return images_.remove(key) > 0;
+}
+
 int CanvasTiles::keepGrid(int columns, int rows) {
   QSet<Key> gone;
   for (auto it = versions_.cbegin(); it != versions_.cend(); ++it)

@@ -24,6 +24,10 @@ class CanvasTiles {
   // whether it was stored. A refused image is dropped.
   bool accept(Key key, quint64 version, QImage image);
 
+  // The place holds nothing now: its image goes, and a decode still under way for it is refused.
+  // Answers whether an image went.
+  bool clearTile(Key key);
+
   // Drops every tile and version outside a grid of the given size; answers how many places went.
   int keepGrid(int columns, int rows);
   void clear();

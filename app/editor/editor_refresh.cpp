@@ -58,6 +58,8 @@ void EditorController::readRulerPoints() {
 
 void EditorController::refreshView() {
   const bool viewMoved = mirror_.readView(session_);
+  // The engine hands out first the waiting tiles that the view now shows.
+  if (viewMoved) scheduleRefresh();
   if (selection_.exists()) readSelection();
   if (!guides_.rulerPoints().isEmpty()) readRulerPoints();
   tools_.setBrushCursorSize(engineBrushCursorSize(session_));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -103,8 +104,17 @@ class DrawingSession final : private LayerEditSink {
   std::size_t historyBytes() const { return history_.bytes(); }
   const History& history() const { return history_; }
 
-  // The canvas tiles changed since the last call, composited, then forgotten.
+  // The canvas tiles changed since they were last fetched, in one bounded batch, each then
+  // forgotten: first those the view shows, nearest its centre, then a ring around them. Tiles
+  // further out wait until the view comes near (all count as shown while no viewport is set). A
+  // tile with nothing on it comes as a mark without pixels; at most kTileBatchPixels come
+  // composited, and none begun after kTileBatchTime (but the first kTileBatchAlways). The canvas
+  // calls again, frame after frame, until a batch comes empty.
   std::vector<Tile> takeDirtyTiles();
+  static constexpr int kTileBatchPixels = 32;
+  static constexpr int kTileBatchMarks = 4096;
+  static constexpr int kTileBatchAlways = 8;
+  static constexpr std::chrono::milliseconds kTileBatchTime{8};
   // Count of canvas tiles waiting to be fetched.
   std::size_t dirtyTileCount() const;
   // Every canvas tile must be fetched again (a canvas that just attached the session).
@@ -143,6 +153,10 @@ class DrawingSession final : private LayerEditSink {
   // A finished step of layer-structure changes.
   void pushStep(HistoryStep step);
   void markLayerDirty(const Layer& l);
+  // The waiting canvas tiles that a fetch takes, in the order it takes them.
+  std::vector<int> dirtyTilesInFetchOrder() const;
+  // No shown layer has a tile under canvas tile (cx, cy).
+  bool canvasTileIsEmpty(const std::vector<CompositeLayer>& layers, int cx, int cy) const;
   void reattachSinks();
   std::unique_ptr<Layer> makeLayer(const std::string& name);
   History::DirtyFn dirtyFn();

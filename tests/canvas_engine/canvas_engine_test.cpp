@@ -55,14 +55,20 @@ class CanvasOverEngine : public EngineEditorTest {
     sendPen(canvas.get(), QEvent::TabletRelease, onCanvas(to), 0.0, clock += 8);
   }
 
-  // Alpha of the engine's composite at a sheet pixel, read back from every canvas tile.
+  // Alpha of the engine's composite at a sheet pixel, read back from the canvas tiles, batch after
+  // batch; a tile without pixels has nothing on it.
   int alphaAt(QPoint sheet) {
     engineMarkAllTilesDirty(editor->session());
     const int side = int(engineTileSize(editor->session()));
-    for (const Tile& tile : engineDirtyTiles(editor->session()))
-      if (tile.x == sheet.x() / side && tile.y == sheet.y() / side)
-        return static_cast<unsigned char>(tile.pixels[((sheet.y() % side) * side + sheet.x() % side) * 4 + 3]);
-    return -1;
+    int alpha = -1;
+    for (QList<Tile> batch = engineDirtyTiles(editor->session()); !batch.isEmpty();
+         batch = engineDirtyTiles(editor->session()))
+      for (const Tile& tile : batch)
+        if (tile.x == sheet.x() / side && tile.y == sheet.y() / side)
+          alpha = tile.pixels.isEmpty()
+                      ? 0
+                      : static_cast<unsigned char>(tile.pixels[((sheet.y() % side) * side + sheet.x() % side) * 4 + 3]);
+    return alpha;
   }
 
   std::unique_ptr<DrawingCanvas> canvas;
