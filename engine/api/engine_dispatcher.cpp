@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "api/call_scope.h"
 #include "api/worker_pool.h"
@@ -84,20 +85,33 @@ std::size_t argumentBytes(const std::uint8_t* data, std::int32_t capacity, std::
   return std::size_t(std::min(used, capacity));
 }
 
+// Synchronous replies handed out and not yet freed, by their first byte: the application reads
+// the reply where the call wrote it, with no copy.
+std::mutex heldRepliesMutex;
+std::unordered_map<const std::uint8_t*, std::vector<std::uint8_t>>& heldReplies() {
+  static auto* held = new std::unordered_map<const std::uint8_t*, std::vector<std::uint8_t>>();
+  return *held;
+}
+
 QvxSyncReply dispatchSync(std::int32_t id, std::uint8_t* data, std::int32_t capacity, std::int32_t used) {
   CallReply reply = runFramedCall(id, false, data, argumentBytes(data, capacity, used));
   freeBuffer(data);
   fitLengthField(reply);
-  auto* out = static_cast<std::uint8_t*>(std::malloc(reply.bytes.size()));
-  if (!out) {
-    reply.drop();
-    return QvxSyncReply{nullptr, -1};
-  }
-  std::memcpy(out, reply.bytes.data(), reply.bytes.size());
-  return QvxSyncReply{out, static_cast<std::int32_t>(reply.bytes.size())};
+  std::uint8_t* bytes = reply.bytes.data();
+  const auto length = static_cast<std::int32_t>(reply.bytes.size());
+  std::lock_guard lock(heldRepliesMutex);
+  heldReplies().emplace(bytes, std::move(reply.bytes));
+  return QvxSyncReply{bytes, length};
 }
 
-void freeSyncReply(QvxSyncReply reply) { std::free(reply.data); }
+void freeSyncReply(QvxSyncReply reply) {
+  std::vector<std::uint8_t> gone;  // freed outside the lock
+  std::lock_guard lock(heldRepliesMutex);
+  const auto it = heldReplies().find(reply.data);
+  if (it == heldReplies().end()) return;  // not a reply of ours, or freed already
+  gone = std::move(it->second);
+  heldReplies().erase(it);
+}
 
 void storePostFunction(QvxPostFn post) { postFunction.store(post, std::memory_order_release); }
 

@@ -27,7 +27,7 @@ std::vector<std::uint8_t> runCall(std::int32_t id, bool async, const std::uint8_
 std::size_t argumentBytes(const std::uint8_t* data, std::int32_t capacity, std::int32_t used);
 
 // The two dispatchers of the C interface. Both take over the argument buffer (from allocateBuffer())
-// and free it. The synchronous reply is malloc'ed for freeSyncReply(); the asynchronous one goes
+// and free it. The synchronous reply stays where the call wrote it until freeSyncReply(); the asynchronous one goes
 // to the port from a worker thread, and what a refused reply handed out is given back.
 QvxSyncReply dispatchSync(std::int32_t id, std::uint8_t* data, std::int32_t capacity, std::int32_t used);
 void dispatchAsync(std::int32_t id, std::int64_t port, std::uint8_t* data, std::int32_t capacity, std::int32_t used);

@@ -600,7 +600,7 @@ std::vector<Tile> DrawingSession::takeDirtyTiles() {
     else
       unpremultiply(t.pixels.data(), kPixels);
     done[static_cast<std::size_t>(k)] = 1;
-  });
+  }, kTileBatchThreads);
   std::vector<Tile> out = std::move(marks);
   for (std::size_t k = 0; k < tiles.size(); ++k)
     if (done[k]) out.push_back(std::move(tiles[k]));
