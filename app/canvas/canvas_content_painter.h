@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPoint>
 #include <QRectF>
@@ -11,23 +12,35 @@ namespace quvrel {
 
 class CanvasEditor;
 
-// Reduced copies of the canvas tiles for drawing the sheet smaller than its pixels: one level
-// per halving, made when first drawn and dropped when the tile's image changes.
-class TileMipCache {
+// The deepest reduction of a canvas tile: its side over 64.
+inline constexpr int kTileLevels = 6;
+
+// A tile ready for drawing at every size, made off the UI thread as it arrives, so that drawing the
+// sheet small or zooming never reduces tiles on the UI thread: the tile premultiplied (the scene's
+// own format), then one copy per halving of its side, each the two-by-two average of the one
+// before; kTileLevels of them, or fewer where the side would fall under one pixel.
+QList<QImage> reducedTiles(const QImage& tile);
+QImage premultipliedTile(const QImage& tile);
+
+// The sheet drawn small as one image, for zooms at which its tiles are drawn a few pixels wide
+// each (from kOverviewLevel on), where drawing thousands of tiny images one by one would hold the
+// UI thread: made of the tiles' reduced copies of one level, brought up to date with the tiles
+// that changed since it was last drawn, and drawn in one call.
+class SheetOverview {
  public:
-  // The tile at `level` (0: the tile itself; each level halves the side).
-  QImage imageFor(QPoint key, const QImage& tile, int level);
-  void forget(QPoint key) { cache_.remove(key); }
-  void clear() { cache_.clear(); }
-  int size() const { return int(cache_.size()); }
+  static constexpr int kOverviewLevel = 3;
+  // The image for `level`, up to date with the editor's tiles; null where it has none to offer
+  // (tiles without reduced copies).
+  const QImage& update(const CanvasEditor& editor, int level);
+  int tilesShown() const { return int(shown_.size()); }
 
  private:
-  struct Entry {
-    qint64 source = 0;
-    int level = 0;
-    QImage image;
-  };
-  QHash<QPoint, Entry> cache_;
+  void reset(int level, QSize grid, int tileSize);
+  int level_ = 0;
+  QSize grid_;
+  int tileSize_ = 0;
+  QImage image_;
+  QHash<QPoint, qint64> shown_;  // the reduced copy each place shows
 };
 
 // The level of reduction for a sheet drawn at `scale` device pixels per sheet pixel.
@@ -39,11 +52,11 @@ TileFilter tileFilterFor(double zoom);
 
 // The middle layer of the canvas: the engine's tiles through the view transform, then the onion
 // skin. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
-// smoothed from reduced copies below it. Repaints on canvasRevision; equal while it draws the
-// same editor.
+// smoothed from their reduced copies below it (the tile itself where it has none). Repaints on
+// canvasRevision; equal while it draws the same editor.
 struct CanvasContentPainter {
   const CanvasEditor* editor = nullptr;
-  TileMipCache* mips = nullptr;
+  SheetOverview* overview = nullptr;
 
   bool operator==(const CanvasContentPainter& other) const { return editor == other.editor; }
   void paint(QPainter& p, QSizeF size) const;

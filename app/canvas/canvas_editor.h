@@ -90,8 +90,10 @@ class CanvasEditor {
   // The sheet in sheet pixels, and the side of the engine's canvas tiles.
   virtual QSize canvasSize() const = 0;
   virtual int canvasTileSize() const = 0;
-  // The engine's rendering of the sheet: one image per (column, row).
+  // The engine's rendering of the sheet: one image per (column, row), and its reduced copies
+  // (reducedTiles()) for drawing it small.
   virtual const QHash<QPoint, QImage>& canvasTileImages() const = 0;
+  virtual const QHash<QPoint, QList<QImage>>& canvasTileReductions() const = 0;
   // The onion skin: the previous panel, shown at one third over the drawing; none when off.
   virtual const QImage* onionSkin() const = 0;
   // The selection outline (x0, y0, x1, y1, …) and its transform box, in canvas pixels.

@@ -97,7 +97,7 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   SheetBackdropPainter backdrop_;
   // The tile images the scene shows, to find what a new one changed.
   QHash<QPoint, QImage> drawnTiles_;
-  TileMipCache mips_;
+  SheetOverview overview_;
   QRectF feedbackShown_;
   QString filterShown_;
   qint64 onionShown_ = 0;

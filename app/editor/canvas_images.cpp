@@ -5,6 +5,7 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_images.h"
+#include "canvas/canvas_content_painter.h"
 #include "editor/editor_controller.h"
 
 namespace quvrel {
@@ -50,10 +51,14 @@ void CanvasImages::refreshTiles() {
 
 QCoro::Task<> CanvasImages::decodeTile(CanvasTiles::Key key, quint64 version, QByteArray pixels, int tileSize) {
   QPointer<EditorController> self(&editor_);
-  auto decode = onWorker([pixels = std::move(pixels), tileSize] { return imageFromRgba(pixels, tileSize, tileSize); });
-  QImage image = co_await std::move(decode);
+  // The tile in the scene's format and its reduced copies, all made on a worker.
+  auto decode = onWorker([pixels = std::move(pixels), tileSize] {
+    const QImage image = premultipliedTile(imageFromRgba(pixels, tileSize, tileSize));
+    return std::pair{image, image.isNull() ? QList<QImage>{} : reducedTiles(image)};
+  });
+  auto [image, reduced] = co_await std::move(decode);
   if (!self || self->isDisposed()) co_return;
-  if (tiles_.accept(key, version, std::move(image))) self->raiseCanvasRevision();
+  if (tiles_.accept(key, version, std::move(image), std::move(reduced))) self->raiseCanvasRevision();
 }
 
 void CanvasImages::keepGrid(QSize canvasSize, qint64 tileSize) {

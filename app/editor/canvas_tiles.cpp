@@ -16,15 +16,20 @@ std::optional<quint64> CanvasTiles::version(Key key) const {
   return *it;
 }
 
-bool CanvasTiles::accept(Key key, quint64 v, QImage image) {
+bool CanvasTiles::accept(Key key, quint64 v, QImage image, QList<QImage> reduced) {
   auto it = versions_.constFind(key);
   if (it == versions_.constEnd() || *it != v) return false;
   images_.insert(key, std::move(image));
+  if (reduced.isEmpty())
+    reduced_.remove(key);
+  else
+    reduced_.insert(key, std::move(reduced));
   return true;
 }
 
 bool CanvasTiles::clearTile(Key key) {
   beginVersion(key);
+  reduced_.remove(key);
   return images_.remove(key) > 0;
 }
 
@@ -37,12 +42,14 @@ int CanvasTiles::keepGrid(int columns, int rows) {
   for (const Key& key : gone) {
     versions_.remove(key);
     images_.remove(key);
+    reduced_.remove(key);
   }
   return int(gone.size());
 }
 
 void CanvasTiles::clear() {
   images_.clear();
+  reduced_.clear();
   versions_.clear();
 }
 

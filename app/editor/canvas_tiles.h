@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 
 #include <optional>
@@ -20,9 +21,9 @@ class CanvasTiles {
   quint64 beginVersion(Key key);
   std::optional<quint64> version(Key key) const;
 
-  // Stores a finished decode when it is still the newest one asked for at its place; answers
-  // whether it was stored. A refused image is dropped.
-  bool accept(Key key, quint64 version, QImage image);
+  // Stores a finished decode (with its reduced copies) when it is still the newest one asked for
+  // at its place; answers whether it was stored. A refused image is dropped.
+  bool accept(Key key, quint64 version, QImage image, QList<QImage> reduced = {});
 
   // The place holds nothing now: its image goes, and a decode still under way for it is refused.
   // Answers whether an image went.
@@ -33,11 +34,13 @@ class CanvasTiles {
   void clear();
 
   const QHash<Key, QImage>& images() const { return images_; }
+  const QHash<Key, QList<QImage>>& reductions() const { return reduced_; }
   QImage image(Key key) const { return images_.value(key); }
   int versionCount() const { return int(versions_.size()); }
 
  private:
   QHash<Key, QImage> images_;
+  QHash<Key, QList<QImage>> reduced_;
   QHash<Key, quint64> versions_;
   quint64 lastVersion_ = 0;
 };
