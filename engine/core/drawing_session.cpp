@@ -644,17 +644,38 @@ void DrawingSession::compositeCanvasTile(int cx, int cy, std::uint8_t* out, bool
                 kCanvasTileSize, out, kCanvasTileSize * 4);
 }
 
-std::vector<std::uint8_t> DrawingSession::compositeSheet(bool forExport) const {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
-  const auto layers = compositeLayers(forExport);
-  const int bands = (height_ + kTileSize - 1) / kTileSize;
+namespace {
+
+std::vector<std::uint8_t> compositeWhole(const std::vector<CompositeLayer>& layers, int width, int height) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+  const int bands = (height + kTileSize - 1) / kTileSize;
   parallelFor(bands, [&](int b) {
     const int y = b * kTileSize;
-    compositeArea(layers, 0, y, width_, std::min(kTileSize, height_ - y),
-                  out.data() + static_cast<std::size_t>(y) * width_ * 4, width_ * 4);
+    compositeArea(layers, 0, y, width, std::min(kTileSize, height - y),
+                  out.data() + static_cast<std::size_t>(y) * width * 4, width * 4);
   });
   return out;
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> DrawingSession::compositeSheet(bool forExport) const {
+  return compositeWhole(compositeLayers(forExport), width_, height_);
+}
+
+SheetPicture DrawingSession::picture(bool forExport) const {
+  SheetPicture p;
+  p.width_ = width_;
+  p.height_ = height_;
+  p.stack_ = compositeLayers(forExport);
+  for (CompositeLayer& c : p.stack_) {
+    p.layers_.push_back(std::make_unique<Layer>(c.layer->id(), *c.layer));
+    c.layer = p.layers_.back().get();
+  }
+  return p;
+}
+
+std::vector<std::uint8_t> SheetPicture::composite() const { return compositeWhole(stack_, width_, height_); }
 
 std::uint32_t DrawingSession::compositePixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;

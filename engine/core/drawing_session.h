@@ -15,6 +15,24 @@
 
 namespace quvrel::engine {
 
+// The sheet's picture at one moment, for work that goes on after the sheet is let go (an export
+// composites and encodes while the artist draws on): copies of its layers that share their tiles,
+// so that a later mark writes into a tile of its own and never into the picture.
+class SheetPicture {
+ public:
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Premultiplied RGBA8, rows of width() pixels; composited on all cores.
+  std::vector<std::uint8_t> composite() const;
+
+ private:
+  friend class DrawingSession;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::unique_ptr<Layer>> layers_;
+  std::vector<CompositeLayer> stack_;
+};
+
 // One sheet being drawn: its layers, its history, what the canvas must fetch again, and how the
 // canvas shows it. Not thread-safe: one caller at a time, as the bridge calls it.
 class DrawingSession final : private LayerEditSink {
@@ -128,6 +146,9 @@ class DrawingSession final : private LayerEditSink {
   void compositeCanvasTile(int cx, int cy, std::uint8_t* out, bool forExport = false) const;
   // The whole sheet, premultiplied RGBA8, rows of width() pixels; composited on all cores.
   std::vector<std::uint8_t> compositeSheet(bool forExport) const;
+  // The layers that make the picture as they are now, sharing their tiles; costs a copy of each
+  // layer's grid of tile references, not of a pixel.
+  SheetPicture picture(bool forExport) const;
   // Premultiplied RGBA8 of the composite at a sheet pixel (0 outside the sheet).
   std::uint32_t compositePixel(int x, int y) const;
 
