@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas/canvas_editor.h"
@@ -47,30 +48,43 @@ QList<QImage> reducedTiles(const QImage& tile) {
   return levels;
 }
 
-void SheetOverview::reset(int level, QSize grid, int tileSize) {
-  level_ = level;
-  grid_ = grid;
-  tileSize_ = tileSize;
-  const int side = tileSize >> level;
-  image_ = QImage(grid.width() * side, grid.height() * side, QImage::Format_ARGB32_Premultiplied);
-  image_.fill(Qt::transparent);
-  shown_.clear();
+namespace {
+
+// A transparent image whose memory comes zeroed from the system: no fill to wait for.
+QImage clearImage(int width, int height) {
+  const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+  void* memory = bytes > 0 ? std::calloc(bytes, 1) : nullptr;
+  if (!memory) return QImage();
+  return QImage(static_cast<uchar*>(memory), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+                [](void* m) { std::free(m); }, memory);
+}
+
+}  // namespace
+
+int SheetOverview::tilesShown(int level) const {
+  return level >= 0 && level <= kTileLevels ? int(levels_[std::size_t(level)].shown.size()) : 0;
 }
 
 const QImage& SheetOverview::update(const CanvasEditor& editor, int level) {
   static const QImage none;
+  const QHash<QPoint, QImage>& tiles = editor.canvasTileImages();
   const int tileSize = editor.canvasTileSize();
+  if (level <= 0 || level > kTileLevels || tileSize <= 0 || (tileSize >> level) < 1 || tiles.isEmpty()) return none;
   const int side = tileSize >> level;
-  if (level <= 0 || side < 1) return none;
   const QSize sheet = editor.canvasSize();
   const QSize grid((sheet.width() + tileSize - 1) / tileSize, (sheet.height() + tileSize - 1) / tileSize);
-  if (level != level_ || grid != grid_ || tileSize != tileSize_ || image_.isNull()) reset(level, grid, tileSize);
-  if (image_.isNull()) return none;
+  Level& at = levels_[std::size_t(level)];
+  if (grid != at.grid || tileSize != at.tileSize || at.image.isNull()) {
+    at.grid = grid;
+    at.tileSize = tileSize;
+    at.image = clearImage(grid.width() * side, grid.height() * side);
+    at.shown.clear();
+  }
+  if (at.image.isNull()) return none;
   const QHash<QPoint, QList<QImage>>& reduced = editor.canvasTileReductions();
-  const QHash<QPoint, QImage>& tiles = editor.canvasTileImages();
   const auto copyRows = [&](QPoint key, const QImage* from) {
     for (int y = 0; y < side; ++y) {
-      uchar* to = image_.scanLine(key.y() * side + y) + std::size_t(key.x()) * side * 4;
+      uchar* to = at.image.scanLine(key.y() * side + y) + std::size_t(key.x()) * side * 4;
       if (from)
         std::memcpy(to, from->constScanLine(y), std::size_t(side) * 4);
       else
@@ -85,20 +99,20 @@ const QImage& SheetOverview::update(const CanvasEditor& editor, int level) {
     if (copies == reduced.constEnd() || copies->size() < level) return none;
     const QImage& copy = copies->at(level - 1);
     if (copy.size() != QSize(side, side) || copy.format() != QImage::Format_ARGB32_Premultiplied) return none;
-    auto shown = shown_.find(key);
-    if (shown != shown_.end() && *shown == copy.cacheKey()) continue;
+    auto shown = at.shown.find(key);
+    if (shown != at.shown.end() && *shown == copy.cacheKey()) continue;
     copyRows(key, &copy);
-    shown_.insert(key, copy.cacheKey());
+    at.shown.insert(key, copy.cacheKey());
   }
-  for (auto it = shown_.begin(); it != shown_.end();) {
+  for (auto it = at.shown.begin(); it != at.shown.end();) {
     if (tiles.contains(it.key())) {
       ++it;
       continue;
     }
     copyRows(it.key(), nullptr);
-    it = shown_.erase(it);
+    it = at.shown.erase(it);
   }
-  return image_;
+  return at.image;
 }
 
 QRectF tileRectOnCanvas(const CanvasEditor& editor, QPoint key, int tileSize) {
@@ -141,8 +155,7 @@ void CanvasContentPainter::paint(QPainter& p, QSizeF size) const {
   p.setRenderHint(QPainter::SmoothPixmapTransform, true);
   const QImage& whole = overview && level >= SheetOverview::kOverviewLevel ? overview->update(*editor, level) : QImage();
   if (!whole.isNull()) {
-    if (overview->tilesShown() > 0)
-      p.drawImage(QRectF(0, 0, qreal(whole.width()) * (1 << level), qreal(whole.height()) * (1 << level)), whole);
+    p.drawImage(QRectF(0, 0, qreal(whole.width()) * (1 << level), qreal(whole.height()) * (1 << level)), whole);
     r0 = r1 + 1;  // no tile left to draw one by one
   }
   for (int r = r0; r <= r1; ++r)

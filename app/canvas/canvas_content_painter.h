@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+
+#include <array>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -28,19 +30,22 @@ QImage premultipliedTile(const QImage& tile);
 // that changed since it was last drawn, and drawn in one call.
 class SheetOverview {
  public:
-  static constexpr int kOverviewLevel = 3;
+  static constexpr int kOverviewLevel = 4;
   // The image for `level`, up to date with the editor's tiles; null where it has none to offer
-  // (tiles without reduced copies).
+  // (no tile yet, or tiles without reduced copies).
   const QImage& update(const CanvasEditor& editor, int level);
-  int tilesShown() const { return int(shown_.size()); }
+  // Tiles the image of `level` holds.
+  int tilesShown(int level) const;
 
  private:
-  void reset(int level, QSize grid, int tileSize);
-  int level_ = 0;
-  QSize grid_;
-  int tileSize_ = 0;
-  QImage image_;
-  QHash<QPoint, qint64> shown_;  // the reduced copy each place shows
+  struct Level {
+    QSize grid;
+    int tileSize = 0;
+    QImage image;
+    QHash<QPoint, qint64> shown;  // the reduced copy each place shows
+  };
+  // One per level drawn so far: zooming back and forth finds them made.
+  std::array<Level, kTileLevels + 1> levels_;
 };
 
 // The level of reduction for a sheet drawn at `scale` device pixels per sheet pixel.

@@ -212,22 +212,22 @@ TEST(CanvasContent, TheSheetDrawnSmallComesFromOneOverviewKeptUpToDate) {
   put({3, 1}, Qt::blue);
   SheetOverview overview;
   const CanvasContentPainter painter{&editor, &overview};
-  editor.view = viewAt(0.1);
-  ASSERT_GE(mipLevelFor(0.1), SheetOverview::kOverviewLevel);
+  editor.view = viewAt(0.05);
+  ASSERT_GE(mipLevelFor(0.05), SheetOverview::kOverviewLevel);
   auto shownAt = [&](QPoint key) {
     return render(painter, 300, 200).pixelColor(tileRectOnCanvas(editor, key, 256).center().toPoint());
   };
   EXPECT_EQ(shownAt({0, 0}), QColor(Qt::red));
   EXPECT_EQ(shownAt({3, 1}), QColor(Qt::blue));
   EXPECT_EQ(shownAt({1, 0}).alpha(), 0);
-  EXPECT_EQ(overview.tilesShown(), 2);
+  EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 2);
 
   put({0, 0}, Qt::green);
   editor.tiles.remove(QPoint(3, 1));
   editor.reductions.remove(QPoint(3, 1));
   EXPECT_EQ(shownAt({0, 0}), QColor(Qt::green)) << "a tile that changed";
   EXPECT_EQ(shownAt({3, 1}).alpha(), 0) << "a tile that went";
-  EXPECT_EQ(overview.tilesShown(), 1);
+  EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 1);
 
   put({2, 0}, Qt::yellow, false);
   EXPECT_EQ(shownAt({2, 0}), QColor(Qt::yellow)) << "drawn by itself";
