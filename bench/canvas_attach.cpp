@@ -1,0 +1,175 @@
+// How long the UI thread waits when the editor attaches a large sheet and while the artist zooms
+// it: the attach call itself, then the longest single event the UI thread handles (a tile batch,
+// a decode that landed, a repaint, the thumbnails) until the canvas has every tile it shows, then
+// the longest during wheel zooms in and out (each zoom call counted as an event too). A 16000 x 16000 sheet, fresh (every tile empty) and with a dot in
+// every canvas tile (every tile has pixels), in a 1280 x 800 canvas; offscreen. The default sheet
+// with a dot in every tile is measured first, for comparison: what any repaint of the canvas costs.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "bridge/engine_calls.h"
+#include "bridge/engine_lib.h"
+#include "bridge/engine_library_loader.h"
+#include "canvas/drawing_canvas.h"
+#include "core/app_preferences.h"
+#include "core/journal.h"
+#include "editor/editor_controller.h"
+#include "editor/editor_startup.h"
+
+using namespace quvrel;
+
+namespace {
+
+constexpr double kLimitMs = 16.0;
+
+double msOf(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// The application, timing each event it delivers from the event loop: how long the UI thread
+// was held by one event (a tile batch, a decode that landed, a repaint, a thumbnail).
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  double longestEventMs = 0;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_++ > 0) {
+      const bool handled = QApplication::notify(receiver, event);
+      --depth_;
+      return handled;
+    }
+    QElapsedTimer t;
+    t.start();
+    const bool handled = QApplication::notify(receiver, event);
+    --depth_;
+    longestEventMs = std::max(longestEventMs, msOf(t));
+    return handled;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+// Runs the event loop until `done` holds (or `limitMs` passes); answers the longest event.
+double longestEvent(const std::function<bool()>& done, double limitMs, double* tookMs = nullptr) {
+  auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
+  app->longestEventMs = 0;
+  QElapsedTimer total;
+  total.start();
+  // Waits for events rather than spinning, so the loop itself does not load the machine.
+  QTimer wake;
+  wake.start(5);
+  while (!done() && msOf(total) < limitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (tookMs) *tookMs = msOf(total);
+  return app->longestEventMs;
+}
+
+// Quiet: no tile fetch waiting and nothing new for a while (decodes and thumbnails done).
+std::function<bool()> settled(EditorController& editor) {
+  auto quietSince = std::make_shared<QElapsedTimer>();
+  auto lastRevision = std::make_shared<int>(-1);
+  return [&editor, quietSince, lastRevision] {
+    if (editor.refreshScheduled() || editor.canvasRevision() != *lastRevision) {
+      *lastRevision = editor.canvasRevision();
+      quietSince->start();
+      return false;
+    }
+    return quietSince->isValid() && quietSince->elapsed() > 400;
+  };
+}
+
+// A dot of ink in every canvas tile, drawn through the engine's own strokes.
+void dotEveryTile(const DrawingSession& sheet, int width, int height) {
+  engineSetViewportSize(sheet, 1280, 800);
+  engineFitView(sheet);
+  BrushSettings brush;
+  brush.brush = QStringLiteral("stylo");
+  brush.size = 6;
+  brush.opacity = 1;
+  brush.colour = qint32(0xFF000000u);
+  QCoro::waitFor(engineSetBrush(sheet, brush));
+  const QList<float> t = engineViewState(sheet).transform;
+  const int side = int(engineTileSize(sheet));
+  for (int y = side / 2; y < height; y += side)
+    for (int x = side / 2; x < width; x += side) {
+      const float cx = t[0] * x + t[2] * y + t[4], cy = t[1] * x + t[3] * y + t[5];
+      engineBeginStroke(sheet, cx, cy, 1.0);
+      engineStrokeTo(sheet, cx + 0.05f, cy, 1.0);
+      engineStopStroke(sheet);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TimedApplication app(argc, argv);
+  QTemporaryDir home;
+  Journal journal(home.filePath(QStringLiteral("logs")));
+  ScopedJournal scopedJournal(journal);
+  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
+  AppPreferences::setInstance(&preferences);
+  bool ready = false;
+  auto start = [&]() -> QCoro::Task<> {
+    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
+    ready = true;
+  };
+  QCoro::Task<> starting = start();
+  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
+  DrawingCanvas canvas(*editor);
+  canvas.resize(1280, 800);
+  canvas.show();
+  longestEvent(settled(*editor), 5000);
+
+  std::printf("Attaching a sheet in a 1280 x 800 canvas; the 16000 x 16000 figures must stay under %.0f ms\n",
+              kLimitMs);
+  std::printf("| sheet | attach call | longest wait until every shown tile is in (time to it) | longest wait while "
+              "zooming | canvas tiles with pixels |\n");
+  bool over = false;
+  const struct {
+    int width, height;
+    bool dotted;
+    bool held;  // to the limit
+  } sheets[] = {{2480, 3508, true, false}, {16000, 16000, false, true}, {16000, 16000, true, true}};
+  for (const auto& c : sheets) {
+    const bool dotted = c.dotted;
+    DrawingSession sheet = engineNewSheet(c.width, c.height, QStringLiteral("Couleurs"));
+    if (dotted) dotEveryTile(sheet, c.width, c.height);
+
+    QElapsedTimer attach;
+    attach.start();
+    DrawingSession previous = editor->attachSession(sheet);
+    const double attachMs = msOf(attach);
+    previous.dispose();
+    double inMs = 0;
+    const double fetchMs = longestEvent(settled(*editor), 120000, &inMs);
+
+    // Wheel zooms about the canvas centre, as the wheel handler makes them, each followed by the
+    // turns that fetch and show what it brought into view.
+    double zoomMs = 0;
+    const QPointF centre(640, 400);
+    for (const double factor : {1.25, 1.25, 1.25, 1.25, 1.25, 1.25, 1.25, 1.25, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8}) {
+      QElapsedTimer zoom;
+      zoom.start();
+      editor->zoomAt(centre, factor);
+      zoomMs = std::max(zoomMs, msOf(zoom));
+      zoomMs = std::max(zoomMs, longestEvent(settled(*editor), 60000));
+    }
+    const int withPixels = int(editor->tiles().images().size());
+    std::printf("| %d x %d, %s | %.2f ms | %.2f ms (%.0f ms) | %.2f ms | %d of %d |\n", c.width, c.height,
+                dotted ? "a dot in every tile" : "fresh", attachMs, fetchMs, inMs, zoomMs, withPixels,
+                editor->tiles().versionCount());
+    over = over || (c.held && (attachMs > kLimitMs || fetchMs > kLimitMs || zoomMs > kLimitMs));
+  }
+  if (over) std::printf("WARNING: the UI thread waited longer than %.0f ms\n", kLimitMs);
+  editor->dispose();
+  AppPreferences::setInstance(nullptr);
+  return 0;
+}
