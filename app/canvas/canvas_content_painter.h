@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QHash>
-
-#include <array>
 #include <QImage>
 #include <QList>
 #include <QPainter>
@@ -10,19 +8,14 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <array>
+#include <vector>
+
+#include "canvas/tile_reductions.h"
+
 namespace quvrel {
 
 class CanvasEditor;
-
-// The deepest reduction of a canvas tile: its side over 64.
-inline constexpr int kTileLevels = 6;
-
-// A tile ready for drawing at every size, made off the UI thread as it arrives, so that drawing the
-// sheet small or zooming never reduces tiles on the UI thread: the tile premultiplied (the scene's
-// own format), then one copy per halving of its side, each the two-by-two average of the one
-// before; kTileLevels of them, or fewer where the side would fall under one pixel.
-QList<QImage> reducedTiles(const QImage& tile);
-QImage premultipliedTile(const QImage& tile);
 
 // The sheet drawn small as one image, for zooms at which its tiles are drawn a few pixels wide
 // each (from kOverviewLevel on), where drawing thousands of tiny images one by one would hold the
@@ -31,9 +24,9 @@ QImage premultipliedTile(const QImage& tile);
 class SheetOverview {
  public:
   static constexpr int kOverviewLevel = 4;
-  // The image for `level`, up to date with the editor's tiles; null where it has none to offer
-  // (no tile yet, or tiles without reduced copies).
-  const QImage& update(const CanvasEditor& editor, int level);
+  // The image for `level`, up to date with the editor's tiles (null while there is no tile); the
+  // tiles it cannot show yet, having no copies of their own, go to `leftOut`.
+  const QImage& update(const CanvasEditor& editor, int level, std::vector<QPoint>& leftOut);
   // Tiles the image of `level` holds.
   int tilesShown(int level) const;
 

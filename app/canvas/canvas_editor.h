@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/tile_reductions.h"
+
 #include "bridge/engine_records.h"
 #include "core/side_panels.h"
 #include "kit/radial_menu.h"
@@ -93,7 +95,7 @@ class CanvasEditor {
   // The engine's rendering of the sheet: one image per (column, row), and its reduced copies
   // (reducedTiles()) for drawing it small.
   virtual const QHash<QPoint, QImage>& canvasTileImages() const = 0;
-  virtual const QHash<QPoint, QList<QImage>>& canvasTileReductions() const = 0;
+  virtual const QHash<QPoint, TileReductions>& canvasTileReductions() const = 0;
   // The onion skin: the previous panel, shown at one third over the drawing; none when off.
   virtual const QImage* onionSkin() const = 0;
   // The selection outline (x0, y0, x1, y1, …) and its transform box, in canvas pixels.

@@ -5,7 +5,7 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_images.h"
-#include "canvas/canvas_content_painter.h"
+#include "canvas/tile_reductions.h"
 #include "editor/editor_controller.h"
 
 namespace quvrel {
@@ -51,14 +51,19 @@ void CanvasImages::refreshTiles() {
 
 QCoro::Task<> CanvasImages::decodeTile(CanvasTiles::Key key, quint64 version, QByteArray pixels, int tileSize) {
   QPointer<EditorController> self(&editor_);
-  // The tile in the scene's format and its reduced copies, all made on a worker.
+  // The tile in the scene's format, then its reduced copies for drawing it small, both made on a
+  // worker; the tile shows as soon as it is ready, the pen waits for nothing else.
   auto decode = onWorker([pixels = std::move(pixels), tileSize] {
-    const QImage image = premultipliedTile(imageFromRgba(pixels, tileSize, tileSize));
-    return std::pair{image, image.isNull() ? QList<QImage>{} : reducedTiles(image)};
+    return premultipliedTile(imageFromRgba(pixels, tileSize, tileSize));
   });
-  auto [image, reduced] = co_await std::move(decode);
+  const QImage image = co_await std::move(decode);
+  if (!self || self->isDisposed() || image.isNull()) co_return;
+  if (!tiles_.accept(key, version, image)) co_return;
+  self->raiseCanvasRevision();
+  auto reduce = onWorker([image] { return reducedTiles(image); });
+  QList<QImage> levels = co_await std::move(reduce);
   if (!self || self->isDisposed()) co_return;
-  if (tiles_.accept(key, version, std::move(image), std::move(reduced))) self->raiseCanvasRevision();
+  tiles_.acceptReductions(key, image, std::move(levels));
 }
 
 void CanvasImages::keepGrid(QSize canvasSize, qint64 tileSize) {

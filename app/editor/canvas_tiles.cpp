@@ -16,14 +16,17 @@ std::optional<quint64> CanvasTiles::version(Key key) const {
   return *it;
 }
 
-bool CanvasTiles::accept(Key key, quint64 v, QImage image, QList<QImage> reduced) {
+bool CanvasTiles::accept(Key key, quint64 v, QImage image) {
   auto it = versions_.constFind(key);
   if (it == versions_.constEnd() || *it != v) return false;
   images_.insert(key, std::move(image));
-  if (reduced.isEmpty())
-    reduced_.remove(key);
-  else
-    reduced_.insert(key, std::move(reduced));
+  return true;
+}
+
+bool CanvasTiles::acceptReductions(Key key, const QImage& source, QList<QImage> levels) {
+  const auto it = images_.constFind(key);
+  if (it == images_.constEnd() || it->cacheKey() != source.cacheKey()) return false;
+  reduced_.insert(key, TileReductions{source.cacheKey(), std::move(levels)});
   return true;
 }
 

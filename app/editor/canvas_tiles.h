@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "canvas/tile_reductions.h"
+
 namespace quvrel {
 
 // The canvas's copy of the engine's tiles: one image per (column, row) and the version of the
@@ -21,9 +23,11 @@ class CanvasTiles {
   quint64 beginVersion(Key key);
   std::optional<quint64> version(Key key) const;
 
-  // Stores a finished decode (with its reduced copies) when it is still the newest one asked for
-  // at its place; answers whether it was stored. A refused image is dropped.
-  bool accept(Key key, quint64 version, QImage image, QList<QImage> reduced = {});
+  // Stores a finished decode when it is still the newest one asked for at its place; answers
+  // whether it was stored. A refused image is dropped.
+  bool accept(Key key, quint64 version, QImage image);
+  // Stores the reduced copies made of `source` when it is still the image at its place.
+  bool acceptReductions(Key key, const QImage& source, QList<QImage> levels);
 
   // The place holds nothing now: its image goes, and a decode still under way for it is refused.
   // Answers whether an image went.
@@ -34,13 +38,13 @@ class CanvasTiles {
   void clear();
 
   const QHash<Key, QImage>& images() const { return images_; }
-  const QHash<Key, QList<QImage>>& reductions() const { return reduced_; }
+  const QHash<Key, TileReductions>& reductions() const { return reduced_; }
   QImage image(Key key) const { return images_.value(key); }
   int versionCount() const { return int(versions_.size()); }
 
  private:
   QHash<Key, QImage> images_;
-  QHash<Key, QList<QImage>> reduced_;
+  QHash<Key, TileReductions> reduced_;
   QHash<Key, quint64> versions_;
   quint64 lastVersion_ = 0;
 };

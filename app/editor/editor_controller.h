@@ -341,7 +341,7 @@ class EditorController : public QObject,
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
-  const QHash<QPoint, QList<QImage>>& canvasTileReductions() const override { return images_.tiles().reductions(); }
+  const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return images_.tiles().reductions(); }
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   std::optional<QPointF> hoverPosition() const override { return road_.hoverPosition(); }
   int hoveredHandle() const override { return road_.hoveredHandle(); }

@@ -180,14 +180,20 @@ TEST(CanvasContent, SmallTilesAreDrawnFromTheirReducedCopies) {
     copy.fill(QColor(20, 40, 200));
     marked.append(copy);
   }
-  editor.reductions.insert(QPoint(0, 0), marked);
   const CanvasContentPainter painter{&editor};
   const struct {
     double zoom;
+    qint64 source;  // the image the copies were made of
     QColor shown;
-  } cases[] = {{1.0, QColor(200, 40, 20)}, {0.25, QColor(20, 40, 200)}, {0.1, QColor(20, 40, 200)}};
+  } cases[] = {
+      {1.0, red.cacheKey(), QColor(200, 40, 20)},
+      {0.25, red.cacheKey(), QColor(20, 40, 200)},
+      {0.1, red.cacheKey(), QColor(20, 40, 200)},
+      {0.25, red.cacheKey() + 1, QColor(200, 40, 20)},  // a predecessor's copies: the tile itself
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.zoom);
+    editor.reductions.insert(QPoint(0, 0), TileReductions{c.source, marked});
     editor.view = viewAt(c.zoom);
     const QRectF onCanvas = tileRectOnCanvas(editor, {0, 0}, 256);
     EXPECT_EQ(render(painter, 400, 400).pixelColor(onCanvas.center().toPoint()), c.shown);
@@ -195,7 +201,7 @@ TEST(CanvasContent, SmallTilesAreDrawnFromTheirReducedCopies) {
 }
 
 // Drawn small, the sheet comes from one overview image of its tiles' reduced copies, kept up to
-// date tile by tile; a tile without reduced copies sends the painter back to drawing tile by tile.
+// date tile by tile; a tile whose own copies are not made yet is drawn by itself over it.
 TEST(CanvasContent, TheSheetDrawnSmallComesFromOneOverviewKeptUpToDate) {
   FakeCanvasEditor editor;
   editor.sheet = QSize(1024, 512);  // 4 x 2 tiles
@@ -203,10 +209,7 @@ TEST(CanvasContent, TheSheetDrawnSmallComesFromOneOverviewKeptUpToDate) {
     QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
     tile.fill(colour);
     editor.tiles.insert(key, tile);
-    if (withCopies)
-      editor.reductions.insert(key, reducedTiles(tile));
-    else
-      editor.reductions.remove(key);
+    if (withCopies) editor.reductions.insert(key, TileReductions{tile.cacheKey(), reducedTiles(tile)});
   };
   put({0, 0}, Qt::red);
   put({3, 1}, Qt::blue);
@@ -230,8 +233,10 @@ TEST(CanvasContent, TheSheetDrawnSmallComesFromOneOverviewKeptUpToDate) {
   EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 1);
 
   put({2, 0}, Qt::yellow, false);
-  EXPECT_EQ(shownAt({2, 0}), QColor(Qt::yellow)) << "drawn by itself";
-  EXPECT_EQ(shownAt({0, 0}), QColor(Qt::green));
+  EXPECT_EQ(shownAt({2, 0}), QColor(Qt::yellow)) << "no copies yet: drawn by itself";
+  put({0, 0}, Qt::magenta, false);
+  EXPECT_EQ(shownAt({0, 0}), QColor(Qt::magenta)) << "its predecessor's copies are not shown";
+  EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 0);
 }
 
 TEST(CanvasFeedback, Geometry) {

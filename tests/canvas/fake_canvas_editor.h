@@ -31,7 +31,7 @@ class FakeCanvasEditor : public CanvasEditor {
   QSize sheet{0, 0};
   int tileSide = 256;
   QHash<QPoint, QImage> tiles;
-  QHash<QPoint, QList<QImage>> reductions;
+  QHash<QPoint, TileReductions> reductions;
   std::optional<QImage> onion;
   std::optional<SelectionPath> outline;
   std::optional<SelectionOutline> companion;
@@ -134,7 +134,7 @@ class FakeCanvasEditor : public CanvasEditor {
   QSize canvasSize() const override { return sheet; }
   int canvasTileSize() const override { return tileSide; }
   const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles; }
-  const QHash<QPoint, QList<QImage>>& canvasTileReductions() const override { return reductions; }
+  const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return reductions; }
   const QImage* onionSkin() const override { return onion ? &*onion : nullptr; }
   const std::optional<SelectionPath>& selectionOutline() const override { return outline; }
   const std::optional<SelectionOutline>& selectionCompanion() const override { return companion; }
