@@ -33,6 +33,30 @@ WorkerPool& pool() {
   return *workers;
 }
 
+// Reply buffers given back, kept with their memory for the next replies: a large reply (a batch of
+// canvas tiles) then costs no growing and no fresh pages.
+constexpr std::size_t kSpareBuffers = 4;
+constexpr std::size_t kLargestSpare = 32u << 20;
+std::mutex sparesMutex;
+std::vector<std::vector<std::uint8_t>>& spares() {
+  static auto* kept = new std::vector<std::vector<std::uint8_t>>();
+  return *kept;
+}
+
+std::vector<std::uint8_t> spareBuffer() {
+  std::lock_guard lock(sparesMutex);
+  if (spares().empty()) return {};
+  std::vector<std::uint8_t> buffer = std::move(spares().back());
+  spares().pop_back();
+  return buffer;
+}
+
+void giveBack(std::vector<std::uint8_t>&& buffer) {
+  if (buffer.capacity() < 4096 || buffer.capacity() > kLargestSpare) return;
+  std::lock_guard lock(sparesMutex);
+  if (spares().size() < kSpareBuffers) spares().push_back(std::move(buffer));
+}
+
 // A reply says its length in an int32: a longer one would reach the application cut or negative.
 void fitLengthField(CallReply& reply) {
   if (reply.bytes.size() <= std::size_t(std::numeric_limits<std::int32_t>::max())) return;
@@ -58,7 +82,7 @@ CallReply runFramedCall(std::int32_t id, bool async, const std::uint8_t* argumen
     if (!function.name) throw EngineAbort("unknown function id " + std::to_string(id));
     if (function.async != async)
       throw EngineAbort(std::string(function.name) + (function.async ? " is asynchronous" : " is synchronous"));
-    WireOut out;
+    WireOut out(spareBuffer());
     out.putUint8(0);
     WireIn in(arguments, arguments ? size : 0);
     dispatchFunction(id, scope, in, out);
@@ -111,6 +135,7 @@ void freeSyncReply(QvxSyncReply reply) {
   if (it == heldReplies().end()) return;  // not a reply of ours, or freed already
   gone = std::move(it->second);
   heldReplies().erase(it);
+  giveBack(std::move(gone));
 }
 
 void storePostFunction(QvxPostFn post) { postFunction.store(post, std::memory_order_release); }
@@ -125,6 +150,7 @@ void dispatchAsync(std::int32_t id, std::int64_t port, std::uint8_t* data, std::
     const QvxMessage message{abi::kReplyMessage, 0, reply.bytes.data(), static_cast<std::int32_t>(reply.bytes.size())};
     // A reply the application never receives must not keep what it handed out alive.
     if (!post || shutDown.load() || !post(port, &message)) reply.drop();
+    giveBack(std::move(reply.bytes));
   };
   if (shutDown.load() || !pool().submit(job)) freeBuffer(data);
 }

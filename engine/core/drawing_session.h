@@ -126,14 +126,14 @@ class DrawingSession final : private LayerEditSink {
   // forgotten: first those the view shows, nearest its centre, then a ring around them. Tiles
   // further out wait until the view comes near (all count as shown while no viewport is set). A
   // tile with nothing on it comes as a mark without pixels; at most kTileBatchPixels come
-  // composited (3 MB), and none begun after kTileBatchTime (but the first kTileBatchAlways). The canvas
+  // composited (2 MB), and none begun after kTileBatchTime (but the first kTileBatchAlways). The canvas
   // calls again, frame after frame, until a batch comes empty.
   std::vector<Tile> takeDirtyTiles();
-  static constexpr int kTileBatchPixels = 12;
+  static constexpr int kTileBatchPixels = 8;
   // A few threads: the call waits for the last of them, on a machine that may be busy.
   static constexpr int kTileBatchThreads = 4;
   static constexpr int kTileBatchMarks = 4096;
-  static constexpr int kTileBatchAlways = 8;
+  static constexpr int kTileBatchAlways = 4;
   static constexpr std::chrono::milliseconds kTileBatchTime{4};
   // Count of canvas tiles waiting to be fetched.
   std::size_t dirtyTileCount() const;

@@ -62,7 +62,7 @@ TEST(TileFetch, ASheetComesInBoundedBatchesEachTileOnce) {
     bool painted;
     std::size_t batches;  // how many it takes
   } cases[] = {
-      {"a painted sheet with no viewport yet", 4000, 3000, true, 16},  // 16 x 12 tiles, 12 a batch
+      {"a painted sheet with no viewport yet", 4000, 3000, true, 24},  // 16 x 12 tiles, 8 a batch
       {"a fresh sheet as large as the engine takes", 30000, 30000, false, 4},  // 118 x 118 marks, 4096 a batch
       {"a fresh default sheet", DrawingSession::kDefaultWidth, DrawingSession::kDefaultHeight, false, 1},
   };
