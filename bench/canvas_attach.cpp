@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
@@ -55,17 +56,29 @@ class TimedApplication : public QApplication {
   int depth_ = 0;
 };
 
-// Runs the event loop until `done` holds (or `limitMs` passes); answers the longest event.
-double longestEvent(const std::function<bool()>& done, double limitMs, double* tookMs = nullptr) {
+// Runs the event loop until `done` holds (or `limitMs` passes); answers the longest event, and
+// when the editor's tiles last changed (a batch came, a decode or its reduced copies landed).
+double longestEvent(const std::function<bool()>& done, double limitMs, const EditorController* editor = nullptr,
+                    double* tilesInMs = nullptr) {
   auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
   app->longestEventMs = 0;
   QElapsedTimer total;
   total.start();
+  auto tilesNow = [editor] {
+    return editor ? std::tuple(editor->tiles().versionCount(), editor->tiles().images().size(),
+                               editor->tiles().reductions().size())
+                  : std::tuple(0, qsizetype(0), qsizetype(0));
+  };
+  auto tiles = tilesNow();
+  double lastChange = 0;
   // Waits for events rather than spinning, so the loop itself does not load the machine.
   QTimer wake;
   wake.start(5);
-  while (!done() && msOf(total) < limitMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (tookMs) *tookMs = msOf(total);
+  while (!done() && msOf(total) < limitMs) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (tilesNow() != tiles) tiles = tilesNow(), lastChange = msOf(total);
+  }
+  if (tilesInMs) *tilesInMs = lastChange;
   return app->longestEventMs;
 }
 
@@ -149,7 +162,7 @@ int main(int argc, char** argv) {
     const double attachMs = msOf(attach);
     previous.dispose();
     double inMs = 0;
-    const double fetchMs = longestEvent(settled(*editor), 120000, &inMs);
+    const double fetchMs = longestEvent(settled(*editor), 120000, editor.get(), &inMs);
 
     // Wheel zooms about the canvas centre, as the wheel handler makes them, each followed by the
     // turns that fetch and show what it brought into view.
