@@ -96,6 +96,9 @@ class AppPreferences : public QObject {
 
   // Values out of range are brought into range, as a restart would read them.
   QFuture<void> update(const PreferencesUpdate& change);
+  // The same change in memory only, for values that follow a drag: the file keeps what it had
+  // until the next write, which carries them.
+  void preview(const PreferencesUpdate& change);
   // Restores the defaults, keeping greeted, updates, updateSkipped and demoOffered.
   QFuture<void> reset();
   QFuture<void> save();

@@ -1,11 +1,10 @@
 // The editor's side of the tools: changing the tool, the colour and the brush's settings, and
-// sending the brush and the hand to the engine. The settings of every brush used are kept,
+// sending the brush to the engine. The settings of every brush used are kept,
 // imported brushes get theirs from the engine on first use.
 #include <QPointer>
 
 #include "base/async.h"
 #include "bridge/engine_calls.h"
-#include "core/app_preferences.h"
 #include "editor/editor_controller.h"
 #include "lettering/lettering_controller.h"
 #include "tools/brush_library.h"
@@ -27,10 +26,14 @@ void EditorController::selectTool(const QString& id) {
   notify();
 }
 
-void EditorController::setColour(quint32 argb) {
-  if (!tools_.setColour(argb)) return;
-  pushBrushToEngine();
-  Q_EMIT colourChanged(argb);
+void EditorController::setColour(quint32 argb, bool remember) {
+  const quint32 before = tools_.colour();
+  if (!tools_.setColour(argb, remember)) return;
+  // Only a new colour goes to the engine; the recent and previous colours are the editor's own.
+  if (tools_.colour() != before) {
+    pushBrushToEngine();
+    Q_EMIT colourChanged(tools_.colour());
+  }
   notify();
 }
 
@@ -94,21 +97,6 @@ QCoro::Task<> EditorController::finishBrushPush(QCoro::Task<void> push, quint64 
   }
   raiseCanvasRevision();
   notify();
-}
-
-void EditorController::setHand() {
-  const Preferences& p = AppPreferences::instance().values();
-  HandSettings hand;
-  hand.handFloor = p.handFloor;
-  hand.handCeiling = p.handCeiling;
-  hand.handFirmness = p.handFirmness;
-  hand.handSteady = p.handSteady;
-  hand.handTidy = p.handTidy;
-  try {
-    engineSetHand(session_, hand);
-  } catch (...) {
-    reportEngineFailure(QStringLiteral("engine.setHand"), std::current_exception());
-  }
 }
 
 }  // namespace quvrel

@@ -97,16 +97,18 @@ bool GestureRoad::hoverAt(std::optional<QPointF> position) {
 }
 
 void GestureRoad::recordPressureSample(double pressure) {
-  PressureCalibration& c = pressure_;
-  c.last = pressure;
-  if (!c.calibrating || !(pressure > 0.01)) return;
-  c.lowest = std::min(c.lowest, pressure);
-  c.highest = std::max(c.highest, pressure);
+  PressureLearning& l = pressure_;
+  l.lastPenPressure = pressure;
+  if (!l.learning || !(pressure > 0.01)) return;
+  l.learnedLow = std::min(l.learnedLow, pressure);
+  l.learnedHigh = std::max(l.learnedHigh, pressure);
 }
 
-void GestureRoad::setPressureCalibrating(bool on) {
-  pressure_ = PressureCalibration{};
-  pressure_.calibrating = on;
+void GestureRoad::setLearningPressure(bool on) {
+  const double last = pressure_.lastPenPressure;
+  pressure_ = PressureLearning{};
+  pressure_.learning = on;
+  pressure_.lastPenPressure = last;
 }
 
 }  // namespace quvrel

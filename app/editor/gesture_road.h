@@ -13,17 +13,18 @@ namespace quvrel {
 
 class EditorController;
 
-// The pressure calibration: while calibrating, the lightest and the firmest touch of the pen.
-struct PressureCalibration {
-  bool calibrating = false;
-  double lowest = 1.0;
-  double highest = 0.0;
-  double last = 0.0;
+// The pen's latest pressure and, while the hand window learns the artist's range, the lightest
+// and the firmest touch seen since it began.
+struct PressureLearning {
+  bool learning = false;
+  double learnedLow = 1.0;
+  double learnedHigh = 0.0;
+  double lastPenPressure = 0.0;
 };
 
 // The canvas's pointer road through the editor: the gesture under way (begun from the tool in
 // hand, see gestureStartFor), the hover position and the selection handle under it, the quick
-// tool ring, and the pressure calibration. Every step runs its engine calls in a guard: a failure
+// tool ring, and the pen's pressure and its learning. Every step runs its engine calls in a guard: a failure
 // is journalled and shown, and the road goes on.
 class GestureRoad {
  public:
@@ -50,9 +51,12 @@ class GestureRoad {
   RadialMenuState& quickRing() { return quickRing_; }
   const RadialMenuState& quickRing() const { return quickRing_; }
 
+  // Every pen sample: its pressure is the latest, and while learning one above 0.01 widens the
+  // range seen.
   void recordPressureSample(double pressure);
-  const PressureCalibration& pressureCalibration() const { return pressure_; }
-  void setPressureCalibrating(bool on);
+  const PressureLearning& pressureLearning() const { return pressure_; }
+  // Starts learning afresh (low 1, high 0), or ends it; the latest pressure stays.
+  void setLearningPressure(bool on);
 
  private:
   EditorController& editor_;
@@ -62,7 +66,7 @@ class GestureRoad {
   std::optional<QPointF> hover_;
   int hoveredHandle_ = 0;
   RadialMenuState quickRing_;
-  PressureCalibration pressure_;
+  PressureLearning pressure_;
 };
 
 }  // namespace quvrel

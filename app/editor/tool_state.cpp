@@ -20,9 +20,9 @@ const QList<quint32>& initialRecentColours() {
 
 ToolState::ToolState() : recentColours_(initialRecentColours()) {}
 
-void ToolState::setEngineLists(QStringList brushIds, QStringList secondIds, QStringList screentoneIds) {
+void ToolState::setEngineLists(QStringList brushIds, QStringList blendModes, QStringList screentoneIds) {
   brushIds_ = std::move(brushIds);
-  secondIds_ = std::move(secondIds);
+  blendModes_ = std::move(blendModes);
   screentoneIds_ = std::move(screentoneIds);
 }
 
@@ -79,11 +79,29 @@ bool ToolState::setBrushOpacity(double opacity) {
       [&](BrushSettings& b) { b.opacity = std::clamp(opacity, kMinBrushOpacity, kMaxBrushOpacity); });
 }
 
-bool ToolState::setColour(quint32 argb) {
-  if (argb == colour_) return false;
-  previousColour_ = colour_;
-  colour_ = argb;
-  return true;
+bool ToolState::setColour(quint32 argb, bool remember) {
+  constexpr qsizetype kRecentColours = 14;
+  const quint32 opaque = argb | 0xFF000000u;
+  bool changed = opaque != colour_;
+  if (!remember) {
+    // A drag passes through many colours; the one it started from is what its end replaces.
+    if (changed && !passingFrom_) passingFrom_ = colour_;
+  } else {
+    const quint32 replaced = passingFrom_.value_or(colour_);
+    passingFrom_.reset();
+    if (replaced != opaque && previousColour_ != replaced) {
+      previousColour_ = replaced;
+      changed = true;
+    }
+    if (recentColours_.isEmpty() || recentColours_.first() != opaque) {
+      recentColours_.removeAll(opaque);
+      recentColours_.prepend(opaque);
+      if (recentColours_.size() > kRecentColours) recentColours_.resize(kRecentColours);
+      changed = true;
+    }
+  }
+  colour_ = opaque;
+  return changed;
 }
 
 bool ToolState::setLetteringPanelWaiting(bool on) {

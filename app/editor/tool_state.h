@@ -57,9 +57,9 @@ class ToolState {
   ToolState();
 
   // The engine's lists, read once.
-  void setEngineLists(QStringList brushIds, QStringList secondIds, QStringList screentoneIds);
+  void setEngineLists(QStringList brushIds, QStringList blendModes, QStringList screentoneIds);
   const QStringList& brushIds() const { return brushIds_; }
-  const QStringList& secondIds() const { return secondIds_; }
+  const QStringList& blendModes() const { return blendModes_; }
   const QStringList& screentoneIds() const { return screentoneIds_; }
 
   const QHash<QString, BrushSettings>& brushSettings() const { return brushSettings_; }
@@ -96,9 +96,10 @@ class ToolState {
   quint32 colour() const { return colour_; }
   std::optional<quint32> previousColour() const { return previousColour_; }
   const QList<quint32>& recentColours() const { return recentColours_; }
-  const QList<quint32>& keptColours() const { return keptColours_; }
-  // The colour becomes current and the old one the previous colour.
-  bool setColour(quint32 argb);
+  // The colour, made opaque, becomes current. Remembered, the colour it replaces becomes the
+  // previous one and it goes first in the recent colours (14 at most, each once); after colours
+  // set without remembering (a drag), the one replaced is the colour the drag started from.
+  bool setColour(quint32 argb, bool remember);
 
   bool letteringPanelWaiting() const { return letteringPanelWaiting_; }
   bool setLetteringPanelWaiting(bool on);
@@ -136,13 +137,13 @@ class ToolState {
   QString lastBrush_{tool_ids::brush};
   QStringList recentBrushes_;
   QStringList brushIds_;
-  QStringList secondIds_;
+  QStringList blendModes_;
   QStringList screentoneIds_;
   QHash<QString, BrushSettings> brushSettings_;
   quint32 colour_ = 0xFF1A1612;
   std::optional<quint32> previousColour_;
   QList<quint32> recentColours_;
-  QList<quint32> keptColours_;
+  std::optional<quint32> passingFrom_;  // the colour before the colours set without remembering
   bool letteringPanelWaiting_ = false;
   FillOptions fill_;
   QHash<QString, QImage> screentonePreviews_;

@@ -32,6 +32,12 @@ QSize SliderRow::sizeHint() const {
   return {int(std::ceil(options_.labelWidth + 120 + kValueWidth)), int(std::ceil(text + 2 * kPadY))};
 }
 
+void SliderRow::setLabel(const QString& label) {
+  if (options_.label == label) return;
+  options_.label = label;
+  update();
+}
+
 void SliderRow::setValue(double value, const QString& valueText) {
   options_.value = value;
   options_.valueText = valueText;

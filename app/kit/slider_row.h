@@ -24,6 +24,8 @@ class SliderRow : public QWidget {
   };
   explicit SliderRow(Options options, QWidget* parent = nullptr);
   void setValue(double value, const QString& valueText);
+  void setLabel(const QString& label);
+  const QString& label() const { return options_.label; }
   ValueSlider* slider() const { return slider_; }
   const QString& valueText() const { return options_.valueText; }
   QSize sizeHint() const override;

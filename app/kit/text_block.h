@@ -39,6 +39,7 @@ class TextView : public QWidget {
   void setStyle(const TextStyle& style);
   void setAlignment(Qt::Alignment alignment);
   const QString& text() const { return text_; }
+  const TextStyle& style() const { return style_; }
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
   QSize sizeHint() const override;

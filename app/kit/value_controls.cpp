@@ -154,20 +154,51 @@ void TextTabSelector::setSelected(int index) {
 
 SwatchRow::SwatchRow(std::vector<QColor> colours, double height, double radius, double gap,
                      std::function<void(QColor)> onPick, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), colours_(std::move(colours)), height_(height), radius_(radius), onPick_(std::move(onPick)) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(int(std::round(gap)));
-  for (const QColor& c : colours) {
-    HoverArea* area = swatchArea(c, onPick, this);
-    area->setFixedHeight(int(std::round(height)));
-    area->setFacePainter([c, radius](QPainter& p, const QRectF& r, bool, bool) {
+  build();
+}
+
+void SwatchRow::build() {
+  for (HoverArea* a : areas_) delete a;
+  areas_.clear();
+  for (int i = 0; i < int(colours_.size()); ++i) {
+    auto* area = new HoverArea(this);
+    area->setFixedHeight(int(std::round(height_)));
+    area->setFacePainter([this, i](QPainter& p, const QRectF& r, bool, bool) {
       BoxDecoration d;
-      d.fill = c;
-      d.radius = CornerRadii::all(radius);
+      d.fill = colours_.at(size_t(i));
+      d.radius = CornerRadii::all(radius_);
+      // A faint edge keeps swatches near the panel's own colour apart from it.
+      d.border = Border::all(withAlpha(AppPalette::current().ink, 0.08), 1);
       paintBoxDecoration(p, r, d);
     });
-    row->addWidget(area, 1);
+    layout()->addWidget(area);
+    static_cast<QHBoxLayout*>(layout())->setStretchFactor(area, 1);
+    areas_.push_back(area);
+  }
+  setColours(colours_);
+}
+
+void SwatchRow::setColours(std::vector<QColor> colours) {
+  const bool rebuild = colours.size() != areas_.size();
+  colours_ = std::move(colours);
+  if (rebuild) {
+    build();
+    return;
+  }
+  for (int i = 0; i < int(colours_.size()); ++i) {
+    HoverArea* area = areas_[size_t(i)];
+    const QColor c = colours_[size_t(i)];
+    const QString hex = colorToHex(c);
+    area->setLabel(hex);
+    area->setTip(hex);
+    area->setAction([c, pick = onPick_] {
+      if (pick) pick(c);
+    });
+    area->update();
   }
 }
 
@@ -264,12 +295,16 @@ void GradientTrackPainter::paint(QPainter& p, QSizeF size) const {
   QPainterPath bar;
   bar.addRoundedRect(track, 5, 5);
   p.fillPath(bar, g);
-  p.strokePath(bar, QPen(QColor(0x1C, 0x19, 0x17, 26), 1));
+  // The border is a hairline just inside the track's edge, in the theme's ink so that a dark track
+  // still has an edge on a dark panel.
+  QPainterPath edge;
+  edge.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+  p.strokePath(edge, QPen(withAlpha(AppPalette::current().ink, 26 / 255.0), 0));
   const QPointF thumb(8 + value * (w - 16), h / 2);
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(QColor(0x1C, 0x19, 0x17, 153), 1));
   p.drawEllipse(thumb, 9, 9);
-  p.setPen(QPen(AppPalette::current().surface, 2));
+  p.setPen(QPen(kMarkerRing, 2));
   p.drawEllipse(thumb, 7.5, 7.5);
   p.restore();
 }
@@ -277,6 +312,11 @@ void GradientTrackPainter::paint(QPainter& p, QSizeF size) const {
 GradientSlider::GradientSlider(Options options, QWidget* parent) : QWidget(parent), options_(std::move(options)) {
   setFixedHeight(28);
   setMinimumWidth(120);
+}
+
+void GradientSlider::setOptions(Options options) {
+  options_ = std::move(options);
+  update();
 }
 
 void GradientSlider::setValue(double value, const QString& valueText) {

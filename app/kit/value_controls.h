@@ -75,6 +75,17 @@ class SwatchRow : public QWidget {
  public:
   SwatchRow(std::vector<QColor> colours, double height, double radius, double gap, std::function<void(QColor)> onPick,
             QWidget* parent = nullptr);
+  // Recolours the swatches in place; a different count makes the row anew.
+  void setColours(std::vector<QColor> colours);
+  const std::vector<QColor>& colours() const { return colours_; }
+  HoverArea* swatch(int index) const { return areas_.at(size_t(index)); }
+
+ private:
+  void build();
+  std::vector<QColor> colours_;
+  double height_, radius_;
+  std::function<void(QColor)> onPick_;
+  std::vector<HoverArea*> areas_;
 };
 
 // The cell size of a grid of eight swatches a row with gaps of 5.
@@ -108,6 +119,10 @@ class SwatchGrid : public QWidget {
   OutsetShadow* outside_ = nullptr;
 };
 
+// The light ring of the markers laid over colours (slider thumbs, wheel markers): the light
+// theme's surface in every theme, since what lies under it is a colour, not the theme.
+inline const QColor kMarkerRing{0xFF, 0xFF, 0xFE};
+
 // The slider track over a colour gradient: a 10 px bar and a thumb at 8 + value × (w − 16).
 struct GradientTrackPainter {
   double value = 0;
@@ -131,6 +146,9 @@ class GradientSlider : public QWidget {
   };
   explicit GradientSlider(Options options, QWidget* parent = nullptr);
   void setValue(double value, const QString& valueText);
+  // Everything at once, as when the slider shows another channel; a drag under way goes on.
+  void setOptions(Options options);
+  const Options& options() const { return options_; }
   QRect trackRect() const;
 
  protected:

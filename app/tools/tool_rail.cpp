@@ -13,6 +13,7 @@
 #include "kit/brush_tip_icon.h"
 #include "kit/icon_button.h"
 #include "kit/panel_face.h"
+#include "kit/quiet_scroll_area.h"
 #include "kit/theme.h"
 #include "tools/tool_rail_editor.h"
 
@@ -136,14 +137,8 @@ ToolRail::ToolRail(ToolRailEditor* editor, double maxHeight, QWidget* parent)
   o.radius = 10;
   settings_ = new IconButton(o, this);
   inHand_ = new BrushInHandButton(this);
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
-  list_ = new QWidget;
-  list_->setAttribute(Qt::WA_TranslucentBackground);
-  scroll_->setWidget(list_);
+  scroll_ = quietScrollArea(this);
+  list_ = scroll_->widget();
 
   // The rail's tools are fixed for the editor's life: its brush list is read once.
   const std::vector<ToolCatalogueEntry> tools = railTools(editor_->engineBrushIds());

@@ -11,6 +11,7 @@
 #include "kit/appearance.h"
 #include "kit/icon_button.h"
 #include "kit/panel_face.h"
+#include "kit/quiet_scroll_area.h"
 #include "kit/theme.h"
 
 namespace quvrel {
@@ -58,16 +59,8 @@ IconButton::Options buttonOptions(const RailItem& item, const QColor& swatch) {
 }  // namespace
 
 MainRailWidget::MainRailWidget(QWidget* parent) : QWidget(parent) {
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setWidgetResizable(false);
-  scroll_->setStyleSheet(QStringLiteral("background: transparent;"));
-  scroll_->viewport()->setAutoFillBackground(false);
-  strip_ = new QWidget;
-  strip_->setAttribute(Qt::WA_TranslucentBackground);
-  scroll_->setWidget(strip_);
+  scroll_ = quietScrollArea(this);
+  strip_ = scroll_->widget();
   castPanelShadow(this, kRailRadius);
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { update(); });
 }

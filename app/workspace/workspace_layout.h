@@ -22,6 +22,7 @@ inline const QString kPuckWindow = QStringLiteral("palet");
 inline const QString kZoomWindow = QStringLiteral("zoom");
 inline const QString kMapWindow = QStringLiteral("carte");
 inline const QString kLetteringWindow = QStringLiteral("lettrage");
+inline const QString kHandWindow = QStringLiteral("main");  // French, as the other names
 
 // The natural sizes of the workspace's parts, as their widgets measure them.
 struct WorkspacePartSizes {
@@ -38,6 +39,7 @@ struct WorkspacePartSizes {
   double letteringBarHeight = 52;
   QSizeF contextualLetteringBar{560, 44};
   QSizeF status{240, 37};
+  QSizeF handWindow{330, 560};
   // Side panels: the layers panel's width and each popover's natural height.
   double layersPanelWidth = 320;
   double settingsPanelWidth = 300;
@@ -68,8 +70,8 @@ struct WorkspaceLayoutInput {
   int pageCount = 0;
   QString guideKind;
   bool handShown = false;
-  QHash<QString, QPointF> windowPositions;
-  QHash<QString, QSizeF> windowSizes;
+  NamedPlaces<QPointF> windowPositions;  // the remembered places of the floating windows
+  NamedPlaces<QSizeF> windowSizes;
   WorkspacePartSizes sizes;
 };
 
@@ -94,8 +96,8 @@ struct WorkspaceLayout {
   bool roundSaveButton = false;
   PlacedPart brushStrip, puck, colourStrip, zoom, minimap;
   PlacedPart letteringBar, contextualLetteringBar, selectionBar;
-  bool referenceWindow = false, boardPreviewWindow = false, sheetsWindow = false, guideWindow = false,
-       handWindow = false;
+  bool referenceWindow = false, boardPreviewWindow = false, sheetsWindow = false, guideWindow = false;
+  PlacedPart handWindow;  // at its remembered place (see handWindowPlace), 330 wide
   Panel sidePanel = Panel::none;
   PlacedPart sidePanelBox;  // the width it is given, and its height (within the height it is given)
   std::optional<double> sidePanelHeightLimit;

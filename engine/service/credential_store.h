@@ -29,4 +29,7 @@ inline constexpr std::size_t kMaxCredentialValueBytes = 2560;
 // The name the entries are filed under in the platform's store.
 inline constexpr const char* kCredentialService = "Quvrel";
 
+// The makers'-service account token, stored there by the application's sign-in.
+inline constexpr const char* kServiceTokenKey = "cloud.quvrel";
+
 }  // namespace quvrel::engine

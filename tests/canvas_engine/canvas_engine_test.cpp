@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QTest>
 
 #include "await_task.h"
@@ -11,6 +12,7 @@
 #include "bridge/engine_library_loader.h"
 #include "canvas/drawing_canvas.h"
 #include "canvas_events.h"
+#include "core/atomic_file.h"
 #include "core/app_preferences.h"
 #include "core/journal.h"
 #include "core_test_util.h"
@@ -69,6 +71,28 @@ class CanvasOverEngine : public EngineEditorTest {
                       ? 0
                       : static_cast<unsigned char>(tile.pixels[((sheet.y() % side) * side + sheet.x() % side) * 4 + 3]);
     return alpha;
+  }
+
+  // A horizontal pen stroke across the sheet at one pressure.
+  void evenStroke(double y, double pressure, quint64& clock) {
+    sendPen(canvas.get(), QEvent::TabletPress, onCanvas({900, y}), pressure, clock += 8);
+    for (int i = 1; i <= 30; ++i)
+      sendPen(canvas.get(), QEvent::TabletMove, onCanvas({900 + 20.0 * i, y}), pressure, clock += 8);
+    sendPen(canvas.get(), QEvent::TabletRelease, onCanvas({1500, y}), 0.0, clock += 8);
+    settle();
+  }
+
+  // The alpha of the composite summed down the sheet's column x, from y0 to y1.
+  int inkDown(int x, int y0, int y1) {
+    engineMarkAllTilesDirty(editor->session());
+    const int side = int(engineTileSize(editor->session()));
+    int sum = 0;
+    for (const Tile& tile : engineDirtyTiles(editor->session())) {
+      if (tile.x != x / side) continue;
+      for (int y = std::max(y0, tile.y * side); y <= std::min(y1, (tile.y + 1) * side - 1); ++y)
+        sum += static_cast<unsigned char>(tile.pixels[((y % side) * side + x % side) * 4 + 3]);
+    }
+    return sum;
   }
 
   std::unique_ptr<DrawingCanvas> canvas;
@@ -135,6 +159,40 @@ TEST_F(CanvasOverEngine, WheelZoomsTheEngineView) {
                 Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas.get(), &e);
   EXPECT_NEAR(editor->viewState()->scale / before, std::pow(1.0015, -100), 1e-4);
+}
+
+// The hand's firmness reaches the engine at once: the next stroke at the same pen pressure lays
+// less ink, and after a restart (the preferences read again, a new editor) it still does.
+TEST_F(CanvasOverEngine, FirmnessShapesTheNextPressureStrokeAndComesBackAfterARestart) {
+  quint64 clock = 1000;
+  evenStroke(1000, 0.5, clock);
+  const int plain = inkDown(1200, 940, 1060);
+  ASSERT_GT(plain, 0);
+
+  editor->commitHandSettings({.firmness = 4});
+  evenStroke(1400, 0.5, clock);
+  const int firm = inkDown(1200, 1340, 1460);
+  EXPECT_GT(firm, 0);
+  EXPECT_LT(firm, plain * 2 / 3) << "plain " << plain << ", firm " << firm;
+
+  waitForQueuedWrites();
+  const QString folder = QFileInfo(preferences->filePath()).absolutePath();
+  canvas.reset();
+  editor->dispose();
+  editor.reset();
+  AppPreferences::setInstance(nullptr);
+  preferences = std::make_unique<AppPreferences>(folder);
+  awaitTask(preferences->load());
+  AppPreferences::setInstance(preferences.get());
+  EXPECT_DOUBLE_EQ(preferences->values().handFirmness, 4);
+  editor = buildStartupEditor(UiText());
+  canvas = std::make_unique<DrawingCanvas>(*editor);
+  canvas->resize(900, 700);
+  canvas->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+  settle();
+  evenStroke(1000, 0.5, clock);
+  EXPECT_NEAR(inkDown(1200, 940, 1060), firm, firm / 10 + 1) << "the restarted editor sends the stored firmness";
 }
 
 }  // namespace

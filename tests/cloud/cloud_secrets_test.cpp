@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDirIterator>
-#include <QFile>
-
 #include "await_task.h"
 #include "base/errors.h"
 #include "bridge/bridge_errors.h"
@@ -10,37 +7,14 @@
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
 #include "cloud/cloud_secrets.h"
-#include "private_keyring.h"
+#include "cloud_fixture.h"
 #include "test_env.h"
 
 namespace quvrel::test {
 namespace {
 
-// The credential store through the bridge and the real engine, kept by a keyring on a private
-// session bus.
-class CloudSecretsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    keyringReady = PrivateKeyring::start();
-    if (keyringReady && !EngineLib::instance().isInitialised())
-      awaitTask(EngineLib::instance().init(bridge::openEngineLibrary(QStringLiteral(QUVREL_ENGINE_DIR))));
-  }
-
-  void SetUp() override { ASSERT_TRUE(keyringReady) << PrivateKeyring::failure().toStdString(); }
-
-  // Every file under the folder whose bytes hold the text.
-  static QStringList filesHolding(const QString& folder, const QByteArray& text) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-      QFile file(it.next());
-      if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text)) found << file.fileName();
-    }
-    return found;
-  }
-
-  static inline bool keyringReady = false;
-};
+// The credential store through the bridge and the real engine.
+using CloudSecretsTest = EngineKeyringTest;
 
 TEST_F(CloudSecretsTest, SecretsAreKeptUnderTheirCloudKeyAndReadBack) {
   storeCloudSecret(QStringLiteral("dropbox"), QStringLiteral("refresh-1"));

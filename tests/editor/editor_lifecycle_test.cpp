@@ -93,6 +93,46 @@ TEST_F(EditorLifecycle, AColourChangeKeepsThePreviousOneAndGoesToTheEngine) {
   EXPECT_EQ(countCalls(functionId::engineSetBrush), 1);
 }
 
+TEST_F(EditorLifecycle, OnlyARememberedColourMovesThePreviousAndRecentColours) {
+  auto editor = settledEditor();
+  const QList<quint32> start = editor->recentColours();
+  ASSERT_EQ(start.size(), 14);
+  ASSERT_EQ(start.first(), editor->colour());
+
+  // A drag's colours pass without being remembered, but each goes to the engine.
+  editor->setColour(0xFF203040, false);
+  editor->setColour(0x80203041, false);
+  EXPECT_EQ(editor->colour(), 0xFF203041U) << "made opaque";
+  EXPECT_EQ(editor->recentColours(), start);
+  EXPECT_EQ(editor->previousColour(), std::nullopt);
+  EXPECT_EQ(countCalls(functionId::engineSetBrush), 2);
+  // Its end remembers the final colour once; the previous colour is the one the drag started from.
+  editor->setColour(0xFF203041);
+  EXPECT_EQ(editor->recentColours().first(), 0xFF203041U);
+  EXPECT_EQ(editor->recentColours().mid(1), start.mid(0, 13));
+  EXPECT_EQ(editor->previousColour(), std::optional<quint32>(start.first()));
+
+  // A colour already in the list moves to the front; the same colour again keeps the previous one.
+  const quint32 white = 0xFFFFFFFF;
+  ASSERT_TRUE(editor->recentColours().contains(white));
+  editor->setColour(white);
+  editor->setColour(white);
+  EXPECT_EQ(editor->recentColours().first(), white);
+  EXPECT_EQ(editor->recentColours().count(white), 1);
+  EXPECT_EQ(editor->previousColour(), std::optional<quint32>(0xFF203041));
+  // A drag that comes back to where it started changes no previous colour.
+  editor->setColour(0xFF00FF00, false);
+  editor->setColour(white, false);
+  editor->setColour(white);
+  EXPECT_EQ(editor->previousColour(), std::optional<quint32>(0xFF203041));
+
+  // Fifteen new colours leave the fourteen newest.
+  for (quint32 i = 1; i <= 15; ++i) editor->setColour(0xFF000000u + i);
+  ASSERT_EQ(editor->recentColours().size(), 14);
+  EXPECT_EQ(editor->recentColours().first(), 0xFF00000FU);
+  EXPECT_EQ(editor->recentColours().last(), 0xFF000002U);
+}
+
 TEST_F(EditorLifecycle, AttachingADrawingResetsTheCanvasAndBringsTheEngineInLine) {
   auto editor = settledEditor();
   editor->setCanvasViewport(QSizeF(800, 600));

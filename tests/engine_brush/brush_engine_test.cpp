@@ -8,6 +8,7 @@
 #include "brush/brush_engine.h"
 #include "brush/brush_preview.h"
 #include "brush/random.h"
+#include "hand_pressure_cases.h"
 #include "test_surface.h"
 
 namespace quvrel::engine {
@@ -322,6 +323,15 @@ TEST(BrushEngine, HandSettingsShapeThePressure) {
     BrushEngine engine;
     engine.setHand(c.hand);
     EXPECT_NEAR(engine.mapPressure(c.pen), c.brush, 1e-4) << c.pen;
+  }
+}
+
+// The same table as the application's hand window runs through its own mapping.
+TEST(BrushEngine, HandPressureMatchesTheApplicationsTable) {
+  for (const quvrel::test::HandPressureCase& c : quvrel::test::kHandPressureCases) {
+    BrushEngine engine;
+    engine.setHand({float(c.floor), float(c.ceiling), float(c.firmness), 0, 0});
+    EXPECT_NEAR(engine.mapPressure(float(c.pen)), c.brush, 1e-5) << c.name;
   }
 }
 

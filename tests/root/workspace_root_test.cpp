@@ -1,36 +1,59 @@
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
+#include "core/atomic_file.h"
+#include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
+#include "core/paths.h"
 #include "core/project_files.h"
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
-#include "core_test_util.h"
+#include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "kit/brush_tip_icon.h"
 #include "kit/icon_button.h"
 #include "kit/menu_bar.h"
 #include "kit/menu_panel.h"
 #include "kit/overlay.h"
+#include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
+#include "kit/value_controls.h"
+#include "kit/window_move_handle.h"
 #include "root/workspace_root.h"
+#include "tools/colour_chip.h"
+#include "tools/colour_picker.h"
+#include "tools/kept_colours.h"
+#include "canvas_events.h"
+#include "root/workspace_root.h"
+#include "kit/close_button.h"
+#include "tools/hand_window.h"
+#include "tools/layer_list.h"
+#include "tools/layers_panel.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_rail.h"
-#include "workspace/workspace_layout.h"
-#include "root_support.h"
 #include "workspace/document_frame.h"
+#include "workspace/workspace_layout.h"
+#include "workspace/main_rail_widget.h"
 #include "workspace/workspace_shell.h"
+#include "core_test_util.h"
+#include "root_support.h"
 
 namespace quvrel {
 namespace {
@@ -107,9 +130,24 @@ TEST_F(WorkspaceRootTest, AfterStartUpTheStudioShowsTheShellOverTheEditorsFirstS
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(frame()->title(), root->document().texts()->text(QStringLiteral("free_sheet")));
   EXPECT_FALSE(editor()->hasUnsavedChanges()) << "the blank first sheet is no unsaved work";
-  // The shell's commands reach the editor: the rail's layers button opens the layers panel.
+  // The shell's commands reach the editor: the rail's layers button opens the layers panel,
+  // which stands in its box at the right, 318 wide, listing the sheet's layers.
+  auto* layers = shell()->findChild<LayersPanel*>();
+  ASSERT_NE(layers, nullptr);
+  EXPECT_FALSE(layers->isVisible());
   editor()->toggleOpenMenu(Panel::layers);
   EXPECT_EQ(editor()->openPanel(), Panel::layers);
+  test::settle();
+  EXPECT_TRUE(layers->isVisible());
+  const QRectF box = shell()->currentLayout().sidePanelBox.box;
+  EXPECT_LE((QRectF(layers->geometry()).center() - box.center()).manhattanLength(), 1.0);
+  EXPECT_NEAR(layers->height(), box.height(), 1.0);
+  EXPECT_EQ(layers->width(), LayersPanel::kWidth);
+  EXPECT_EQ(layers->list()->shownRows().size(), std::size_t(editor()->layers().size()));
+  QTest::mouseClick(layers->closeButton(), Qt::LeftButton);
+  EXPECT_EQ(editor()->openPanel(), Panel::none);
+  test::settle();
+  EXPECT_FALSE(layers->isVisible());
 }
 
 TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProjectReopensWithIt) {
@@ -138,6 +176,106 @@ TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProje
   EXPECT_EQ(frame()->title(), QStringLiteral("Fox"));
 }
 
+// The picture of a panel as its project file holds it, read through a handle of its own.
+QImage panelInFile(const QString& path, quint64 panelId) {
+  ProjectHandle project = test::awaitTask(engineOpenProject(path));
+  DrawingSession panel = test::awaitTask(engineOpenPanelSession(project, panelId, QStringLiteral("Couleurs")));
+  QImage picture = QImage::fromData(test::awaitTask(engineExportSheetPng(panel)), "PNG").convertToFormat(QImage::Format_ARGB32);
+  panel.dispose();
+  project.dispose();
+  return picture;
+}
+
+TEST_F(WorkspaceRootTest, OpeningTheDemoOfSeveralSheetsShowsItsFirstPanelAndAStrokeIsSavedByCtrlS) {
+  setDemoAssetFolder(QStringLiteral(QUVREL_DEMO_DIR));
+  const QString path = QDir(dir).filePath(QStringLiteral("Le petit renard et la lune.qvx"));
+  test::writeFile(path, readDemoAsset(QStringLiteral("fr")));
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  DocumentController& document = root->document();
+
+  // What File › Recent runs for the entry.
+  startDetached(document.open(path));
+  ASSERT_TRUE(test::processEventsUntil([&] { return document.currentPanel().has_value(); }));
+  test::settle();
+  const ProjectInfo info = engineProjectInfo(*document.project());
+  ASSERT_GT(info.pages.size(), 1) << "the demo has several sheets";
+  const quint64 firstPanel = info.pages.first().panels.first().id;
+  EXPECT_EQ(document.currentPanel(), firstPanel);
+  EXPECT_EQ(document.screen(), Screen::studio);
+  EXPECT_EQ(frame()->currentScreen(), Screen::studio);
+  EXPECT_TRUE(frame()->title().startsWith(info.title)) << frame()->title().toStdString();
+  const QImage before = panelInFile(path, firstPanel);
+
+  // A stroke across the canvas, as the mouse draws it.
+  ASSERT_NE(shell(), nullptr);
+  QWidget* canvas = shell()->canvas();
+  const QPoint from = canvas->rect().center() - QPoint(120, 60), to = canvas->rect().center() + QPoint(120, 60);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) QTest::mouseMove(canvas, from + (to - from) * i / 12);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  test::settle();
+  ASSERT_TRUE(editor()->hasUnsavedChanges()) << "the stroke is on the panel";
+
+  shell()->setFocus();
+  QTest::keyClick(shell(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !editor()->hasUnsavedChanges(); })) << "Ctrl+S saves the panel";
+  EXPECT_EQ(editor()->status(), document.texts()->text(QStringLiteral("sheet_saved")));
+  const QImage shown = QImage::fromData(test::awaitTask(engineExportSheetPng(editor()->session())), "PNG")
+                           .convertToFormat(QImage::Format_ARGB32);
+  const QImage saved = panelInFile(path, firstPanel);
+  EXPECT_EQ(saved, shown) << "the file holds the panel as drawn";
+  EXPECT_NE(saved, before) << "with the stroke";
+}
+
+// A floating window of the workspace with its grip, as the windows that the shell hosts have.
+class GrippedWindow : public QWidget {
+ public:
+  explicit GrippedWindow(WorkspaceShell& shell) {
+    grip = new WindowMoveHandle(&shell.windowPlaces(), kZoomWindow, QSizeF(shell.size()), QSize(24, 24), 14, this);
+  }
+  QSize sizeHint() const override { return {150, 36}; }
+  WindowMoveHandle* grip;
+};
+
+TEST_F(WorkspaceRootTest, AFloatingWindowMovedByItsGripComesBackWhereItWasAfterARestart) {
+  const QString places = windowPlacesFile();
+  QFile::remove(places);
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* window = new GrippedWindow(*shell());
+  shell()->setPart(WorkspacePart::zoom, window);
+  test::settle();
+  const QPoint start = window->pos();
+  QTest::mousePress(window->grip, Qt::LeftButton, {}, QPoint(5, 5));
+  const QPointF to(5 + 260, 5 - 180);
+  QMouseEvent move(QEvent::MouseMove, to, window->grip->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(window->grip, &move);
+  QTest::mouseRelease(window->grip, Qt::LeftButton, {}, to.toPoint());
+  test::settle();
+  const QPoint moved = start + QPoint(260, -180);
+  EXPECT_EQ(window->pos(), moved);
+  waitForQueuedWrites();
+  ASSERT_TRUE(QFileInfo::exists(places)) << "written when the move ended";
+  EXPECT_FALSE(QFileInfo::exists(places + ".saving"));
+  const OrderedJson written = OrderedJson::parse(test::readFile(places).toStdString());
+  EXPECT_EQ(written["fenetres"]["zoom"]["x"].get<double>(), moved.x());
+
+  // The next run reads the places at its start and puts the window back there.
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_TRUE(test::processEventsUntil([&] { return editor()->windowLayout().floatingPlaces.contains(kZoomWindow); }));
+  auto* again = new GrippedWindow(*shell());
+  shell()->setPart(WorkspacePart::zoom, again);
+  test::settle();
+  EXPECT_EQ(again->pos(), moved);
+
+  // Resetting the places sends it home and writes the empty places.
+  editor()->resetWindowLayout();
+  test::settle();
+  EXPECT_EQ(again->pos(), start);
+  waitForQueuedWrites();
+  EXPECT_TRUE(OrderedJson::parse(test::readFile(places).toStdString())["fenetres"].empty());
+  QFile::remove(places);
+}
+
 TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
   ASSERT_NO_FATAL_FAILURE(startRoot());
   openDrawing(root->document());
@@ -146,6 +284,83 @@ TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
   test::settle();
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(root->document().screen(), Screen::studio);
+}
+
+TEST_F(WorkspaceRootTest, TheColourChipOpensThePanelAndAHexTypedThereIsTheColourPainted) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* chip = qobject_cast<ColourChip*>(shell()->part(WorkspacePart::colourStrip));
+  ASSERT_NE(chip, nullptr);
+  EXPECT_TRUE(chip->isVisible());
+  EXPECT_TRUE(shell()->rect().contains(chip->geometry()));
+  EXPECT_EQ(int(chip->recentButtons().size()), 14);
+  auto* picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(picker->isVisible());
+
+  QTest::mouseClick(chip->panelButton(), Qt::LeftButton, {}, chip->panelButton()->rect().center());
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::color);
+  ASSERT_TRUE(picker->isVisible()) << "the colour panel is the open side panel";
+  EXPECT_EQ(picker->width(), ColorPicker::kWidth);
+  EXPECT_TRUE(shell()->rect().contains(picker->geometry()));
+
+  // Paint on an opaque layer, so that what the sheet shows is the colour itself.
+  const QList<LayerInfo> layers = engineLayerList(editor()->session());
+  ASSERT_FALSE(layers.isEmpty());
+  engineSetCurrentLayer(editor()->session(), qint32(layers.last().id));
+  editor()->reloadEngineState();
+  ASSERT_DOUBLE_EQ(editor()->currentLayer()->opacity, 1.0);
+
+  picker->hexField()->setFocus();
+  picker->hexField()->selectAll();
+  QTest::keyClicks(picker->hexField(), QStringLiteral(" 3d5cc4"));
+  QTest::keyClick(picker->hexField(), Qt::Key_Return);
+  EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U);
+  EXPECT_EQ(editor()->recentColours().first(), 0xFF3D5CC4U);
+  EXPECT_EQ(chip->recentButtons().front()->label(), QStringLiteral("#3D5CC4"));
+
+  // The fill and the eyedropper take points of the canvas, where the sheet is shown.
+  const QPointF middle = QRectF(shell()->canvas()->rect()).center();
+  editor()->selectTool(QStringLiteral("pot"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
+  test::settle();
+  editor()->setColour(0xFF000000);
+  editor()->selectTool(QStringLiteral("pipette"));
+  editor()->startGesture(middle, 1.0);
+  editor()->completeGesture();
+  EXPECT_EQ(editor()->colour(), 0xFF3D5CC4U) << "the eyedropper reads back exactly what was typed";
+  EXPECT_EQ(picker->hexField()->text(), QStringLiteral("#3D5CC4")) << "and the open panel shows it";
+}
+
+TEST_F(WorkspaceRootTest, KeptColoursAreStillThereWhenQuvrelStartsAgain) {
+  const QString file = KeptColours::fileIn(appSupportDir());
+  QFile::remove(file);
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  editor()->toggleOpenMenu(Panel::color);
+  picker->showSwatchesPage(true);
+  EXPECT_EQ(picker->keptGrid(), nullptr);
+  editor()->setColour(0xFFB5483A);
+  QTest::mouseClick(picker->keepButton(), Qt::LeftButton, {}, picker->keepButton()->rect().center());
+  editor()->setColour(0xFF3D5CC4);
+  QTest::mouseClick(picker->keepButton(), Qt::LeftButton, {}, picker->keepButton()->rect().center());
+  ASSERT_NE(picker->keptGrid(), nullptr);
+
+  delete root.data();
+  waitForQueuedWrites();
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  picker = shell()->findChild<ColorPicker*>();
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return picker->keptGrid() != nullptr; }));
+  const auto cells = picker->keptGrid()->findChildren<PressableArea*>();
+  ASSERT_EQ(cells.size(), 2);
+  EXPECT_EQ(cells[0]->label(), QStringLiteral("#3D5CC4")) << "newest first";
+  EXPECT_EQ(cells[1]->label(), QStringLiteral("#B5483A"));
+  delete root.data();
+  waitForQueuedWrites();
+  QFile::remove(file);
 }
 
 // At start-up the whole sheet shows between the rails and panels, centred there with its margin;
@@ -176,6 +391,67 @@ TEST_F(WorkspaceRootTest, TheFittedSheetLiesInTheFreeAreaOfTheWorkspace) {
     editor()->zoomAt(QPointF(300, 300), 2.5);
     editor()->fitView();
   }
+}
+
+// The rail's pen button opens the hand window over the sheet, where its bars follow a pen stroke
+// drawn through the canvas; the shell keeps it inside a smaller window; the close button hides it.
+TEST_F(WorkspaceRootTest, TheRailsPenButtonOpensTheHandWindowWhoseBarsFollowThePen) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  auto* hand = qobject_cast<HandWindow*>(shell()->part(WorkspacePart::handWindow));
+  ASSERT_NE(hand, nullptr) << "the studio gives the shell its hand window";
+  EXPECT_FALSE(hand->isVisible());
+  IconButton* button = shell()->mainRail()->button(QStringLiteral("hand_title"));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(editor()->handWindowShown());
+  ASSERT_TRUE(hand->isVisible());
+  const double W = shell()->width();
+  EXPECT_EQ(hand->geometry(), QRect(int(W) - 670, 110, 330, hand->sizeHint().height()));
+  EXPECT_EQ(hand->height(), hand->sizeHint().height()) << "the whole content shows";
+  const QRect sheet = QRectF(QPointF(editor()->viewMatrix()[4], editor()->viewMatrix()[5]), QSizeF(50, 50)).toRect();
+  EXPECT_TRUE(shell()->rect().contains(sheet));
+
+  // A pen stroke with rising pressure over the sheet's free part: each step's pressure shows.
+  editor()->commitHandSettings({.floor = 0.2, .ceiling = 0.8, .firmness = 2});
+  auto* canvas = qobject_cast<DrawingCanvas*>(shell()->canvas());
+  ASSERT_NE(canvas, nullptr);
+  const auto onCanvas = [this](QPointF p) {
+    const QList<double> m = editor()->viewMatrix();
+    return QPointF(m[0] * p.x() + m[2] * p.y() + m[4], m[1] * p.x() + m[3] * p.y() + m[5]);
+  };
+  quint64 stamp = 1000;
+  test::sendPen(canvas, QEvent::TabletPress, onCanvas({300, 1500}), 0.3, stamp += 8);
+  for (int i = 1; i <= 10; ++i) {
+    const double pressure = 0.3 + 0.04 * i;
+    test::sendPen(canvas, QEvent::TabletMove, onCanvas({300.0 + 60 * i, 1500}), pressure, stamp += 8);
+    // The frames run on the test's clock; the canvas repaints when the stroke's tiles arrive.
+    ASSERT_TRUE(test::processEventsUntil([&] {
+      clock.runFrame();
+      return std::abs(hand->meter()->painter().pen - pressure) < 1e-6;
+    })) << pressure;
+    EXPECT_NEAR(hand->meter()->painter().brush, std::pow((pressure - 0.2) / 0.6, 2), 1e-6);
+    if (i == 5 && qEnvironmentVariableIsSet("QUVREL_HAND_SHOT")) {
+      QTest::qWait(1500);  // the splash fades on its own time
+      root->grab().save(qEnvironmentVariable("QUVREL_HAND_SHOT"));
+    }
+  }
+  test::sendPen(canvas, QEvent::TabletRelease, onCanvas({900, 1500}), 0.0, stamp += 8);
+  test::settle();
+  EXPECT_TRUE(editor()->canUndo()) << "the stroke was drawn";
+
+  // Placed beyond the right edge, it stands 338 from it; narrower still, 8 from the left.
+  editor()->setHandWindowOffset({5000, 100});
+  EXPECT_EQ(hand->x(), shell()->width() - 338);
+  root->resize(300, 600);
+  test::settle();
+  EXPECT_EQ(hand->x(), 8);
+  root->resize(window.size());
+  test::settle();
+
+  QTest::mouseClick(hand->closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(editor()->handWindowShown());
+  EXPECT_FALSE(hand->isVisible());
 }
 
 // Whether a picture has any painted pixel.

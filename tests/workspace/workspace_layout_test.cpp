@@ -295,6 +295,10 @@ TEST_F(WorkspaceLayoutTest, ConditionalWindows) {
   WorkspaceLayoutInput in = input(1280, 720);
   in.hasSelection = true;
   EXPECT_EQ(computeWorkspaceLayout(in).selectionBar.box, QRectF(460, 64, 360, 44));
+  // Never wider than the workspace less 12 on each side.
+  WorkspaceLayoutInput narrow = input(300, 720);
+  narrow.hasSelection = true;
+  EXPECT_EQ(computeWorkspaceLayout(narrow).selectionBar.box, QRectF(12, 64, 276, 44));
   in.openPanel = Panel::color;
   EXPECT_FALSE(computeWorkspaceLayout(in).selectionBar.shown);
 
@@ -313,6 +317,38 @@ TEST_F(WorkspaceLayoutTest, ConditionalWindows) {
   EXPECT_TRUE(l.guideWindow);
   in.boardPlace = BoardPlaceInfo{true, false};
   EXPECT_FALSE(computeWorkspaceLayout(in).boardPreviewWindow);
+}
+
+// The hand window stands at its remembered place or (W − 670, 110), with x kept within
+// 8..max(8, W − 338) and y within 8..max(8, H − 180), whatever its height.
+TEST_F(WorkspaceLayoutTest, HandWindowKeepsItsPlaceWithinItsMargins) {
+  struct Case {
+    const char* name;
+    QSizeF area;
+    std::optional<QPointF> stored;
+    QPointF shown;
+  };
+  const Case cases[] = {
+      {"default place", {1280, 720}, std::nullopt, {610, 110}},
+      {"default place of a narrow workspace", {600, 500}, std::nullopt, {8, 110}},
+      {"stored inside", {1280, 720}, QPointF(300, 240), {300, 240}},
+      {"stored beyond the right edge of a smaller workspace", {900, 700}, QPointF(1200, 100), {562, 100}},
+      {"stored beyond the right edge of a tiny one", {300, 150}, QPointF(1200, 100), {8, 8}},
+      {"stored above and left of the edges", {1280, 720}, QPointF(-50, -9), {8, 8}},
+      {"stored below the bottom", {1280, 720}, QPointF(100, 900), {100, 540}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceLayoutInput in = input(c.area.width(), c.area.height());
+    in.sizes.handWindow = QSizeF(330, 470);
+    if (c.stored) in.windowPositions.insert(kHandWindow, *c.stored);
+    EXPECT_FALSE(computeWorkspaceLayout(in).handWindow.shown) << "hidden until shown";
+    in.handShown = true;
+    const PlacedPart placed = computeWorkspaceLayout(in).handWindow;
+    EXPECT_TRUE(placed.shown);
+    EXPECT_EQ(placed.box, QRectF(c.shown, QSizeF(330, 470)));
+    EXPECT_EQ(placed.atDefault, !c.stored);
+  }
 }
 
 TEST_F(WorkspaceLayoutTest, LetteringBars) {
