@@ -6,7 +6,6 @@
 // with a dot in every tile is measured first, for comparison: what any repaint of the canvas costs.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,14 +13,10 @@
 #include <functional>
 #include <tuple>
 
+#include "bench_editor.h"
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
 #include "canvas/drawing_canvas.h"
-#include "core/app_preferences.h"
-#include "core/journal.h"
 #include "editor/editor_controller.h"
-#include "editor/editor_startup.h"
 
 using namespace quvrel;
 
@@ -122,20 +117,8 @@ void dotEveryTile(const DrawingSession& sheet, int width, int height) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TimedApplication app(argc, argv);
-  QTemporaryDir home;
-  Journal journal(home.filePath(QStringLiteral("logs")));
-  ScopedJournal scopedJournal(journal);
-  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
-  AppPreferences::setInstance(&preferences);
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-
-  std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
+  bench::BenchEditorHome home;
+  std::unique_ptr<EditorController> editor = home.startEditor();
   DrawingCanvas canvas(*editor);
   canvas.resize(1280, 800);
   canvas.show();
@@ -183,6 +166,5 @@ int main(int argc, char** argv) {
   }
   if (over) std::printf("WARNING: the UI thread waited longer than %.0f ms\n", kLimitMs);
   editor->dispose();
-  AppPreferences::setInstance(nullptr);
   return 0;
 }

@@ -131,31 +131,29 @@ std::size_t readHeadBytes(const std::string& path, unsigned char (&head)[100]) {
 
 // Before SQLite touches the file: it begins with an SQLite database's header, so that a file of
 // something else is never written, not even by the rollback of a journal lying beside it. (A
-// save rewrites the header whole, in one write, and never its mark.)
-void checkSqliteMark(const std::string& path) {
+// save rewrites the header whole, in one write, and never its mark.) Answers the file's length,
+// its first 100 bytes in `head`.
+std::uint64_t checkSqliteMark(const std::string& path, unsigned char (&head)[100]) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
-  unsigned char head[100] = {};
   if (readHeadBytes(path, head) < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0)
     throw EngineError(errors::kNotAProject);
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 // After SQLite's first read, which rolls back a save that was cut short: the file holds its whole
 // header and is at least as long as the header says. Before that read, a save killed while the
 // file grew would look shorter than its content, though its journal restores it.
 void checkFileHead(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
   unsigned char head[100] = {};
-  if (readHeadBytes(path, head) < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0)
-    throw EngineError(errors::kNotAProject);
+  const std::uint64_t length = checkSqliteMark(path, head);
   std::uint32_t pageSize = (std::uint32_t{head[16]} << 8) | head[17];
   if (pageSize == 1) pageSize = 65536;
   const std::uint32_t pages = bigEndian32(head + 28);
   // The page count is trusted only when written by a writer that keeps it (its change counter
   // matches), as SQLite itself does.
   if (pages > 0 && bigEndian32(head + 24) == bigEndian32(head + 92) &&
-      static_cast<std::uint64_t>(st.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
+      length < static_cast<std::uint64_t>(pages) * pageSize)
     damagedProject("the file is shorter than its content");
 }
 
@@ -196,7 +194,8 @@ ProjectStore ProjectStore::create(const std::string& path, int formatVersion) {
 }
 
 ProjectStore ProjectStore::open(const std::string& path) {
-  checkSqliteMark(path);
+  unsigned char head[100] = {};
+  checkSqliteMark(path, head);
   ProjectStore store(openConnection(path, SQLITE_OPEN_READWRITE), path);
   store.firstRead();
   checkFileHead(path);
