@@ -153,6 +153,7 @@ void CanvasContentPainter::paint(QPainter& p, QSizeF size) const {
         if (it != tiles.constEnd() && !it->isNull()) drawTile(it.key(), *it);
       }
   }
+  editor->paintLetteringItems(p, onSheet);
   // The previous panel, stretched to the sheet whatever its own size, at one third.
   if (const QImage* onion = editor->onionSkin(); onion && !onion->isNull()) {
     p.setOpacity(1.0 / 3);

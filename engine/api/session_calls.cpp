@@ -6,10 +6,12 @@
 #include "api/engine_functions.h"
 #include "core/engine_errors.h"
 #include "core/session_functions.h"
+#include "lettering/item_preview.h"
 #include "marks/line_redraw.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 namespace quvrel::engine {
 
@@ -150,18 +152,25 @@ void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, f
   engineZoomAt(sheet->session(), x, y, factor);
 }
 
-// The sheet as a picture file: the exported layers (sketches left out), with their transparency.
-// The sheet's lock is held only to keep the mark under way and take the picture (its layers share
-// their tiles): compositing and encoding go on while the artist draws.
+// The sheet as a picture file: the exported layers (sketches left out) with the lettering over
+// them, and their transparency. The sheet's lock is held only to keep the mark under way and take
+// the picture (its layers share their tiles) and the lettering: compositing and encoding go on
+// while the artist draws.
 std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  std::vector<ItemState> lettering;
   const SheetPicture picture = [&] {
     const auto guard = sheet->lock();
     sheet->settleMarks();
+    lettering = sheet->lettering().states();
     return sheet->session().picture(true);
   }();
-  const std::vector<std::uint8_t> pixels = picture.composite();
+  std::vector<std::uint8_t> pixels = picture.composite();
   const int width = picture.width(), height = picture.height();
-  const QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  if (!lettering.empty()) {
+    QPainter painter(&image);
+    paintItems(painter, lettering, sheet->lettering().layouter());
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -33,6 +33,8 @@ class FakeCanvasEditor : public CanvasEditor {
   QHash<QPoint, QImage> tiles;
   QHash<QPoint, TileReductions> reductions;
   std::optional<QImage> onion;
+  mutable QList<QRectF> letteringPainted;  // the visible areas the content painter handed over
+  QList<LetteringMark> lettering;
   std::optional<SelectionPath> outline;
   std::optional<SelectionOutline> companion;
   std::optional<QPointF> hover;
@@ -136,6 +138,8 @@ class FakeCanvasEditor : public CanvasEditor {
   const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles; }
   const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return reductions; }
   const QImage* onionSkin() const override { return onion ? &*onion : nullptr; }
+  void paintLetteringItems(QPainter&, const QRectF& visible) const override { letteringPainted.push_back(visible); }
+  QList<LetteringMark> letteringMarks() const override { return lettering; }
   const std::optional<SelectionPath>& selectionOutline() const override { return outline; }
   const std::optional<SelectionOutline>& selectionCompanion() const override { return companion; }
   std::optional<QPointF> hoverPosition() const override { return hover; }
