@@ -13,6 +13,8 @@
 #include <functional>
 #include <tuple>
 
+#include <time.h>
+
 #include "bench_editor.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
@@ -26,12 +28,30 @@ constexpr double kLimitMs = 16.0;
 
 double msOf(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// The CPU time the calling thread has used, in ms: beside the wall time of an event, it tells the
+// work that held the UI thread from the time the loaded machine gave to other programs.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// The longest the UI thread was held by one event: wall time, and its own CPU time in the event
+// that used the most of it.
+struct Held {
+  double wallMs = 0;
+  double cpuMs = 0;
+  void add(double wall, double cpu) { wallMs = std::max(wallMs, wall), cpuMs = std::max(cpuMs, cpu); }
+  void add(const Held& other) { add(other.wallMs, other.cpuMs); }
+};
+
 // The application, timing each event it delivers from the event loop: how long the UI thread
 // was held by one event (a tile batch, a decode that landed, a repaint, a thumbnail).
 class TimedApplication : public QApplication {
  public:
   using QApplication::QApplication;
-  double longestEventMs = 0;
+  Held held;
+  QString longestEvent;  // which receiver and event type, for QUVREL_BENCH_DETAIL
 
   bool notify(QObject* receiver, QEvent* event) override {
     if (depth_++ > 0) {
@@ -41,9 +61,14 @@ class TimedApplication : public QApplication {
     }
     QElapsedTimer t;
     t.start();
+    const double cpu = threadCpuMs();
     const bool handled = QApplication::notify(receiver, event);
     --depth_;
-    longestEventMs = std::max(longestEventMs, msOf(t));
+    if (msOf(t) > held.wallMs)
+      longestEvent = QStringLiteral("%1 event %2")
+                         .arg(QString::fromLatin1(receiver->metaObject()->className()))
+                         .arg(int(event->type()));
+    held.add(msOf(t), threadCpuMs() - cpu);
     return handled;
   }
 
@@ -53,10 +78,11 @@ class TimedApplication : public QApplication {
 
 // Runs the event loop until `done` holds (or `limitMs` passes); answers the longest event, and
 // when the editor's tiles last changed (a batch came, a decode or its reduced copies landed).
-double longestEvent(const std::function<bool()>& done, double limitMs, const EditorController* editor = nullptr,
-                    double* tilesInMs = nullptr) {
+Held longestEvent(const std::function<bool()>& done, double limitMs, const EditorController* editor = nullptr,
+                  double* tilesInMs = nullptr) {
   auto* app = static_cast<TimedApplication*>(QCoreApplication::instance());
-  app->longestEventMs = 0;
+  app->held = {};
+  app->longestEvent.clear();
   QElapsedTimer total;
   total.start();
   auto tilesNow = [editor] {
@@ -74,7 +100,10 @@ double longestEvent(const std::function<bool()>& done, double limitMs, const Edi
     if (tilesNow() != tiles) tiles = tilesNow(), lastChange = msOf(total);
   }
   if (tilesInMs) *tilesInMs = lastChange;
-  return app->longestEventMs;
+  if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+    std::printf("  longest: %.2f ms (CPU %.2f ms), %s\n", app->held.wallMs, app->held.cpuMs,
+                qPrintable(app->longestEvent));
+  return app->held;
 }
 
 // Quiet: no tile fetch waiting and nothing new for a while (decodes and thumbnails done).
@@ -128,6 +157,9 @@ int main(int argc, char** argv) {
               kLimitMs);
   std::printf("| sheet | attach call | longest wait until every shown tile is in (time to it) | longest wait while "
               "zooming | canvas tiles with pixels |\n");
+  // Wall time, then the UI thread's own CPU time: on a loaded machine the first also holds the
+  // time other programs had the processor.
+  auto heldText = [](const Held& h) { return QStringLiteral("%1 ms (CPU %2 ms)").arg(h.wallMs, 0, 'f', 2).arg(h.cpuMs, 0, 'f', 2); };
   bool over = false;
   const struct {
     int width, height;
@@ -139,30 +171,32 @@ int main(int argc, char** argv) {
     DrawingSession sheet = engineNewSheet(c.width, c.height, QStringLiteral("Couleurs"));
     if (dotted) dotEveryTile(sheet, c.width, c.height);
 
-    QElapsedTimer attach;
-    attach.start();
+    QElapsedTimer clock;
+    clock.start();
+    double cpu = threadCpuMs();
     DrawingSession previous = editor->attachSession(sheet);
-    const double attachMs = msOf(attach);
+    Held attach;
+    attach.add(msOf(clock), threadCpuMs() - cpu);
     previous.dispose();
     double inMs = 0;
-    const double fetchMs = longestEvent(settled(*editor), 120000, editor.get(), &inMs);
+    const Held fetch = longestEvent(settled(*editor), 120000, editor.get(), &inMs);
 
     // Wheel zooms about the canvas centre, as the wheel handler makes them, each followed by the
     // turns that fetch and show what it brought into view.
-    double zoomMs = 0;
+    Held zoom;
     const QPointF centre(640, 400);
     for (const double factor : {1.25, 1.25, 1.25, 1.25, 1.25, 1.25, 1.25, 1.25, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8, 0.8}) {
-      QElapsedTimer zoom;
-      zoom.start();
+      clock.restart();
+      cpu = threadCpuMs();
       editor->zoomAt(centre, factor);
-      zoomMs = std::max(zoomMs, msOf(zoom));
-      zoomMs = std::max(zoomMs, longestEvent(settled(*editor), 60000));
+      zoom.add(msOf(clock), threadCpuMs() - cpu);
+      zoom.add(longestEvent(settled(*editor), 60000));
     }
     const int withPixels = int(editor->tiles().images().size());
-    std::printf("| %d x %d, %s | %.2f ms | %.2f ms (%.0f ms) | %.2f ms | %d of %d |\n", c.width, c.height,
-                dotted ? "a dot in every tile" : "fresh", attachMs, fetchMs, inMs, zoomMs, withPixels,
-                editor->tiles().versionCount());
-    over = over || (c.held && (attachMs > kLimitMs || fetchMs > kLimitMs || zoomMs > kLimitMs));
+    std::printf("| %d x %d, %s | %s | %s (%.0f ms) | %s | %d of %d |\n", c.width, c.height,
+                dotted ? "a dot in every tile" : "fresh", qPrintable(heldText(attach)), qPrintable(heldText(fetch)),
+                inMs, qPrintable(heldText(zoom)), withPixels, editor->tiles().versionCount());
+    over = over || (c.held && std::max({attach.wallMs, fetch.wallMs, zoom.wallMs}) > kLimitMs);
   }
   if (over) std::printf("WARNING: the UI thread waited longer than %.0f ms\n", kLimitMs);
   editor->dispose();
