@@ -42,14 +42,7 @@ void DrawingSessionObject::endMark() {
 }
 
 void DrawingSessionObject::settleMarks() {
-  BrushEngine& brushes = tools_.brushes();
-  switch (brushes.gesture()) {
-    case BrushEngine::Gesture::stroke: brushes.endStroke(); break;
-    case BrushEngine::Gesture::stamp: brushes.endStamp(); break;
-    case BrushEngine::Gesture::shape: brushes.endShape(); break;
-    case BrushEngine::Gesture::none: break;
-  }
-  tools_.commitPreview();
+  tools_.endGestures();
   endMark();
 }
 
