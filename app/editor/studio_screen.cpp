@@ -1,6 +1,10 @@
 // The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
 // with the floating windows the editor serves.
 #include "canvas/drawing_canvas.h"
+#include "canvas/guide_window.h"
+#include "canvas/rulers_section.h"
+#include "canvas/symmetry_panel.h"
+#include "canvas/templates_panel.h"
 #include "core/app_root.h"
 #include "core/paths.h"
 #include "core/screens.h"
@@ -25,6 +29,17 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
   QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
+  // The guides: their floating window and the panels of the symmetry, shapes and templates buttons.
+  shell->setPart(WorkspacePart::guideWindow, new GuideWindow(*editor));
+  auto* symmetry = new SymmetryPanel(*editor);
+  shell->setSidePanel(Panel::symmetry, symmetry);
+  QObject::connect(symmetry, &SymmetryPanel::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  auto* rulers = new RulersPanel(*editor);
+  shell->setSidePanel(Panel::shapes, rulers);
+  QObject::connect(rulers, &RulersPanel::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  auto* templates = new TemplatesPanel(*editor);
+  shell->setSidePanel(Panel::templates, templates);
+  QObject::connect(templates, &TemplatesPanel::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   return shell;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/bounded.h"
+#include "canvas/guide_window.h"
 #include "kit/window_move_handle.h"
 #include "tools/hand_settings.h"
 #include "tools/tool_catalogue.h"
@@ -189,7 +190,12 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
   if (in.hasSelection && in.openPanel == Panel::none)
     out.selectionBar = placed({(W - s.selectionBar.width()) / 2, 64}, s.selectionBar);
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
-  out.guideWindow = !in.guideKind.isEmpty();
+  if (!in.guideKind.isEmpty()) {
+    const auto offset = in.windowPositions.constFind(kGuideWindow);
+    const std::optional<QPointF> at =
+        offset == in.windowPositions.constEnd() ? std::nullopt : std::optional<QPointF>(*offset);
+    out.guideWindow = placed(guideWindowPlace(at, in.area), {kGuideWindowWidth, s.guideWindow.height()}, !at);
+  }
   if (in.handShown) {
     const auto offset = in.windowPositions.constFind(kHandWindow);
     const std::optional<QPointF> at =

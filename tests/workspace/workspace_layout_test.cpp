@@ -310,7 +310,7 @@ TEST_F(WorkspaceLayoutTest, ConditionalWindows) {
   l = computeWorkspaceLayout(in);
   EXPECT_TRUE(l.boardPreviewWindow);
   EXPECT_TRUE(l.sheetsWindow);
-  EXPECT_TRUE(l.guideWindow);
+  EXPECT_TRUE(l.guideWindow.shown);
   in.boardPlace = BoardPlaceInfo{true, false};
   EXPECT_FALSE(computeWorkspaceLayout(in).boardPreviewWindow);
 }
