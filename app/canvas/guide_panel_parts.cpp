@@ -1,5 +1,7 @@
 #include "canvas/guide_panel_parts.h"
 
+#include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "canvas/guide_editor.h"
@@ -30,6 +32,27 @@ void setButtonContent(SecondaryButton* button, const QString& label, const QStri
   o.icon = icon;
   o.action = std::move(action);
   button->setOptions(std::move(o));
+}
+
+HeightWatch::HeightWatch(QWidget* widget, QWidget* content, std::function<void()> changed)
+    : QObject(widget), widget_(widget), changed_(std::move(changed)), height_(widget->sizeHint().height()) {
+  content->installEventFilter(this);
+}
+
+bool HeightWatch::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::LayoutRequest && !pending_) {
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] { check(); });
+  }
+  return false;
+}
+
+void HeightWatch::check() {
+  pending_ = false;
+  const int h = widget_->sizeHint().height();
+  if (h == height_) return;
+  height_ = h;
+  changed_();
 }
 
 ChipRow::ChipRow(QWidget* parent) : QWidget(parent), flow_(new FlowLayout(this, 6, 6)) {}

@@ -27,6 +27,25 @@ TextStyle guidePanelTitleStyle();
 // do the same each time).
 void setButtonContent(SecondaryButton* button, const QString& label, const QString& icon, std::function<void()> action);
 
+// Calls back when the natural height of a widget changed: its layouts settle after their
+// children show, hide or wrap anew, so the height is compared once the layout request of
+// `content` has been handled.
+class HeightWatch : public QObject {
+  Q_OBJECT
+ public:
+  HeightWatch(QWidget* widget, QWidget* content, std::function<void()> changed);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void check();
+  QWidget* widget_;
+  std::function<void()> changed_;
+  int height_;
+  bool pending_ = false;
+};
+
 // A wrapping row of chips, one value of a small set each. The chips are made again only when
 // their labels change; otherwise the selection and the actions are updated in place.
 class ChipRow : public QWidget {

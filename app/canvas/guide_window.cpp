@@ -6,6 +6,7 @@
 
 #include "base/bounded.h"
 #include "canvas/guide_editor.h"
+#include "canvas/guide_panel_parts.h"
 #include "canvas/perspective_panel.h"
 #include "kit/app_palette.h"
 #include "kit/icon_button.h"
@@ -112,6 +113,10 @@ GuideWindow::GuideWindow(GuideEditor& editor, QWidget* parent) : QWidget(parent)
   setKindPanel(QStringLiteral("perspective"), perspective_);
   editor_.onChanged(this, [this] { refresh(); });
   refresh();
+  new HeightWatch(this, this, [this] {
+    resize(width(), sizeHint().height());
+    Q_EMIT naturalSizeChanged();
+  });
 }
 
 void GuideWindow::setKindPanel(const QString& kind, QWidget* panel) {
@@ -144,8 +149,6 @@ void GuideWindow::refresh() {
   const QString shown = pose ? kPose : QStringLiteral("perspective");
   for (auto it = panels_.constBegin(); it != panels_.constEnd(); ++it)
     if (it.value()) it.value()->setVisible(it.key() == shown);
-  const int h = sizeHint().height();
-  if (h != height()) resize(width(), h);
 }
 
 QSize GuideWindow::sizeHint() const {

@@ -45,6 +45,10 @@ class GuideWindow : public QWidget {
 
   QSize sizeHint() const override;
 
+ Q_SIGNALS:
+  // Its height follows its panel's; the workspace lays it out again.
+  void naturalSizeChanged();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 

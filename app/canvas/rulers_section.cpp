@@ -32,7 +32,6 @@ RulersSection::RulersSection(GuideEditor& editor, QWidget* parent) : QWidget(par
 }
 
 void RulersSection::refresh() {
-  const int before = sizeHint().height();
   const UiText& texts = editor_.texts();
   GuideEditor* e = &editor_;
   const QString mode = editor_.rulerMode();
@@ -59,7 +58,6 @@ void RulersSection::refresh() {
   hint_->setPanelText(texts.text(perspective                        ? QStringLiteral("perspective_hint")
                                  : editor_.rulerAwaitingPlacement() ? QStringLiteral("ruler_place")
                                                                     : QStringLiteral("ruler_hint")));
-  if (sizeHint().height() != before) Q_EMIT naturalSizeChanged();
 }
 
 RulersPanel::RulersPanel(GuideEditor& editor, QWidget* parent)
@@ -70,7 +68,7 @@ RulersPanel::RulersPanel(GuideEditor& editor, QWidget* parent)
   column->setContentsMargins(10, 10, 10, 8);
   section_ = new RulersSection(editor, body);
   column->addWidget(section_);
-  connect(section_, &RulersSection::naturalSizeChanged, this, &RulersPanel::naturalSizeChanged);
+  new HeightWatch(this, body, [this] { Q_EMIT naturalSizeChanged(); });
 }
 
 }  // namespace quvrel

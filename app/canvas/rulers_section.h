@@ -28,9 +28,6 @@ class RulersSection : public QWidget {
   VerticalsSwitch* verticalsSwitch() const { return verticals_; }
   PanelText* hint() const { return hint_; }
 
- Q_SIGNALS:
-  void naturalSizeChanged();
-
  private:
   void refresh();
 

@@ -71,6 +71,7 @@ SymmetryPanel::SymmetryPanel(GuideEditor& editor, QWidget* parent)
   column->addSpacing(4);
   editor_.onChanged(this, [this] { refresh(); });
   refresh();
+  new HeightWatch(this, body, [this] { Q_EMIT naturalSizeChanged(); });
 }
 
 void SymmetryPanel::refresh() {
@@ -80,9 +81,7 @@ void SymmetryPanel::refresh() {
     rows_[i]->setLabel(options_[i].label);
     rows_[i]->update();
   }
-  const int before = sizeHint().height();
   hint_->setPanelText(texts.text(QStringLiteral("symmetry_hint")));
-  if (sizeHint().height() != before) Q_EMIT naturalSizeChanged();
 }
 
 }  // namespace quvrel

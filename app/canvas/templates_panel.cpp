@@ -71,7 +71,8 @@ TemplatesPanel::TemplatesPanel(GuideEditor& editor, QWidget* parent)
     column_->addWidget(label);
     column_->addSpacing(6);
     auto* tiles = new QWidget(body);
-    auto* flow = new FlowLayout(tiles, 8, 10);
+    // Three tiles to a row, also beside the scroll bar of a panel taller than its room.
+    auto* flow = new FlowLayout(tiles, 4, 10);
     for (const GuideTemplate& t : guideTemplates()) {
       if (t.group != QLatin1String(group)) continue;
       auto* tile = new PressableArea(tiles);
@@ -151,6 +152,7 @@ TemplatesPanel::TemplatesPanel(GuideEditor& editor, QWidget* parent)
   editor_.onChanged(this, [this] { refresh(); });
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { title_->setStyle(guidePanelTitleStyle()); });
   refresh();
+  new HeightWatch(this, body, [this] { Q_EMIT naturalSizeChanged(); });
 }
 
 void TemplatesPanel::setExtraSection(QWidget* section) {
@@ -161,7 +163,6 @@ void TemplatesPanel::setExtraSection(QWidget* section) {
   }
   if (section) slot->addWidget(section);
   extraSlot_->setVisible(section != nullptr);
-  Q_EMIT naturalSizeChanged();
 }
 
 PressableArea* TemplatesPanel::tile(const QString& key) const {
@@ -171,7 +172,6 @@ PressableArea* TemplatesPanel::tile(const QString& key) const {
 }
 
 void TemplatesPanel::refresh() {
-  const int before = sizeHint().height();
   const UiText& texts = editor_.texts();
   title_->setText(texts.textOr(QStringLiteral("templates"), QStringLiteral("Gabarits")));
   gridHint_->setPanelText(texts.text(QStringLiteral("tpl_grid_hint")));
@@ -201,7 +201,6 @@ void TemplatesPanel::refresh() {
     e->chooseTemplate(std::nullopt);
     e->closeMenus();
   });
-  if (sizeHint().height() != before) Q_EMIT naturalSizeChanged();
 }
 
 }  // namespace quvrel

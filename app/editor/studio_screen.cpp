@@ -30,7 +30,9 @@ QWidget* buildStudioScreen(AppRoot& root) {
   QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
   // The guides: their floating window and the panels of the symmetry, shapes and templates buttons.
-  shell->setPart(WorkspacePart::guideWindow, new GuideWindow(*editor));
+  auto* guideWindow = new GuideWindow(*editor);
+  shell->setPart(WorkspacePart::guideWindow, guideWindow);
+  QObject::connect(guideWindow, &GuideWindow::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   auto* symmetry = new SymmetryPanel(*editor);
   shell->setSidePanel(Panel::symmetry, symmetry);
   QObject::connect(symmetry, &SymmetryPanel::naturalSizeChanged, shell, &WorkspaceShell::refresh);
