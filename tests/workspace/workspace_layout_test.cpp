@@ -347,6 +347,37 @@ TEST_F(WorkspaceLayoutTest, HandWindowKeepsItsPlaceWithinItsMargins) {
   }
 }
 
+// The guide window stands at its remembered place or (W − 652, 96), with x kept within
+// 8..max(8, W − 320) and y within 8..max(8, H − 160), while it has a kind.
+TEST_F(WorkspaceLayoutTest, GuideWindowKeepsItsPlaceWithinItsMargins) {
+  struct Case {
+    const char* name;
+    QSizeF area;
+    std::optional<QPointF> stored;
+    QPointF shown;
+  };
+  const Case cases[] = {
+      {"first opening", {1000, 700}, std::nullopt, {348, 96}},
+      {"stored beyond the bottom left", {1000, 700}, QPointF(-50, 900), {8, 540}},
+      {"stored inside", {1000, 700}, QPointF(400, 300), {400, 300}},
+      {"stored beyond the right", {1000, 700}, QPointF(900, 300), {680, 300}},
+      {"an area narrower than the window and its margins", {327, 700}, QPointF(200, 300), {8, 300}},
+      {"first opening in a narrow area", {327, 150}, std::nullopt, {8, 8}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceLayoutInput in = input(c.area.width(), c.area.height());
+    in.sizes.guideWindow = QSizeF(312, 380);
+    if (c.stored) in.windowPositions.insert(kGuideWindow, *c.stored);
+    EXPECT_FALSE(computeWorkspaceLayout(in).guideWindow.shown) << "closed while it has no kind";
+    in.guideKind = QStringLiteral("perspective");
+    const PlacedPart placed = computeWorkspaceLayout(in).guideWindow;
+    EXPECT_TRUE(placed.shown);
+    EXPECT_EQ(placed.box, QRectF(c.shown, QSizeF(312, 380)));
+    EXPECT_EQ(placed.atDefault, !c.stored);
+  }
+}
+
 TEST_F(WorkspaceLayoutTest, LetteringBars) {
   WorkspaceLayoutInput in = input(1280, 720);
   in.currentTool = "bulle";
