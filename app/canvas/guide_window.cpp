@@ -1,6 +1,5 @@
 #include "canvas/guide_window.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -9,6 +8,7 @@
 #include "canvas/guide_panel_parts.h"
 #include "canvas/perspective_panel.h"
 #include "kit/app_palette.h"
+#include "kit/floating_title_bar.h"
 #include "kit/icon_button.h"
 #include "kit/panel_face.h"
 #include "kit/svg_icon.h"
@@ -22,17 +22,15 @@ const QString kPose = QStringLiteral("pose");
 
 TextStyle titleStyle() { return kitTextStyle(13, 500, AppPalette::current().ink); }
 
-// The title bar: grip, the kind's icon, the title on one line and the close button. A drag
-// anywhere outside the button moves the window from the place it is shown at.
-class GuideTitleBar : public QWidget {
+// The title bar: grip, the kind's icon, the title on one line and the close button.
+class GuideTitleBar : public FloatingTitleBar {
  public:
   static constexpr int kTextLeft = 13 + 8 + 15 + 8;
 
   GuideTitleBar(GuideEditor& editor, QWidget* window, QWidget* parent)
-      : QWidget(parent), editor_(editor), window_(window) {
+      : FloatingTitleBar(window, [&editor](QPointF at) { editor.setGuideWindowOffset(at); }, parent) {
     setFixedHeight(GuideWindow::kTitleHeight);
-    setCursor(Qt::OpenHandCursor);
-    GuideEditor* e = &editor_;
+    GuideEditor* e = &editor;
     IconButton::Options o;
     o.icon = QStringLiteral("fermer");
     o.width = 26;
@@ -63,31 +61,10 @@ class GuideTitleBar : public QWidget {
     const QString line = elidedLine(title_, style, width() - kTextLeft - close_->width() - 6);
     drawText(p, QPointF(kTextLeft, mid - measureText(line, style).height() / 2), line, style);
   }
-  void mousePressEvent(QMouseEvent* event) override {
-    event->accept();
-    if (event->button() != Qt::LeftButton) return;
-    pressedAt_ = event->globalPosition();
-    placeAtPress_ = window_->pos();
-    setCursor(Qt::ClosedHandCursor);
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    event->accept();
-    // From where it is shown (kept inside the area), so that it never jumps at the first move.
-    if (pressedAt_) editor_.setGuideWindowOffset(placeAtPress_ + (event->globalPosition() - *pressedAt_));
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    event->accept();
-    pressedAt_.reset();
-    setCursor(Qt::OpenHandCursor);
-  }
 
  private:
-  GuideEditor& editor_;
-  QWidget* window_;
   IconButton* close_;
   QString title_, icon_;
-  std::optional<QPointF> pressedAt_;
-  QPointF placeAtPress_;
 };
 
 }  // namespace

@@ -152,11 +152,7 @@ void EditorController::closeGuideWindow() {
   notify();
 }
 
-std::optional<QPointF> EditorController::guideWindowOffset() const {
-  const auto it = windows_.windowPositions().constFind(kGuideWindow);
-  if (it == windows_.windowPositions().constEnd()) return std::nullopt;
-  return *it;
-}
+std::optional<QPointF> EditorController::guideWindowOffset() const { return windows_.windowPosition(kGuideWindow); }
 
 void EditorController::setGuideWindowOffset(QPointF offset) {
   windows_.windowPositions().insert(kGuideWindow, offset);

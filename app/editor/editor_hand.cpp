@@ -66,11 +66,7 @@ void EditorController::keepLearnedPressure() {
   }
 }
 
-std::optional<QPointF> EditorController::handWindowOffset() const {
-  const auto it = windows_.windowPositions().constFind(kHandWindow);
-  if (it == windows_.windowPositions().constEnd()) return std::nullopt;
-  return *it;
-}
+std::optional<QPointF> EditorController::handWindowOffset() const { return windows_.windowPosition(kHandWindow); }
 
 void EditorController::setHandWindowOffset(QPointF offset) {
   windows_.windowPositions().insert(kHandWindow, offset);

@@ -8,6 +8,12 @@ bool WorkspaceWindows::setOpenPanel(Panel panel) {
   return true;
 }
 
+std::optional<QPointF> WorkspaceWindows::windowPosition(const QString& name) const {
+  const auto it = windowPositions_.constFind(name);
+  if (it == windowPositions_.constEnd()) return std::nullopt;
+  return *it;
+}
+
 void WorkspaceWindows::toggleInterface() {
   interfaceShown_ = !interfaceShown_;
   if (!interfaceShown_) openPanel_ = Panel::none;

@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
+#include <optional>
+
 #include "core/side_panels.h"
 #include "core/window_places.h"
 
@@ -41,6 +43,8 @@ class WorkspaceWindows {
   const QHash<QString, QPointF>& windowPositions() const { return windowPositions_; }
   QHash<QString, QSizeF>& windowSizes() { return windowSizes_; }
   const QHash<QString, QSizeF>& windowSizes() const { return windowSizes_; }
+  // The remembered place of one window, or none.
+  std::optional<QPointF> windowPosition(const QString& name) const;
   // Every floating window back at its own place and size, as a fresh window layout has them.
   void resetPlaces();
 

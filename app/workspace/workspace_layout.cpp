@@ -16,6 +16,12 @@ PlacedPart placed(QPointF topLeft, QSizeF size, bool atDefault = true) {
   return PlacedPart{true, QRectF(topLeft, size), atDefault};
 }
 
+std::optional<QPointF> storedPlace(const WorkspaceLayoutInput& in, const QString& name) {
+  const auto it = in.windowPositions.constFind(name);
+  if (it == in.windowPositions.constEnd()) return std::nullopt;
+  return *it;
+}
+
 // A movable floating window: at its remembered place, kept inside the area, or at its default.
 PlacedPart remembered(const WorkspaceLayoutInput& in, const QString& name, QSizeF size, QPointF fallback) {
   const auto it = in.windowPositions.constFind(name);
@@ -191,15 +197,11 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
     out.selectionBar = placed({(W - s.selectionBar.width()) / 2, 64}, s.selectionBar);
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
   if (!in.guideKind.isEmpty()) {
-    const auto offset = in.windowPositions.constFind(kGuideWindow);
-    const std::optional<QPointF> at =
-        offset == in.windowPositions.constEnd() ? std::nullopt : std::optional<QPointF>(*offset);
+    const std::optional<QPointF> at = storedPlace(in, kGuideWindow);
     out.guideWindow = placed(guideWindowPlace(at, in.area), {kGuideWindowWidth, s.guideWindow.height()}, !at);
   }
   if (in.handShown) {
-    const auto offset = in.windowPositions.constFind(kHandWindow);
-    const std::optional<QPointF> at =
-        offset == in.windowPositions.constEnd() ? std::nullopt : std::optional<QPointF>(*offset);
+    const std::optional<QPointF> at = storedPlace(in, kHandWindow);
     out.handWindow = placed(handWindowPlace(at, in.area), {kHandWindowWidth, s.handWindow.height()}, !at);
   }
 

@@ -24,6 +24,21 @@ QImage transparentImage(int w, int h) {
   return image;
 }
 
+template <typename Painter>
+QImage rendered(const Painter& painter, int w, int h) {
+  QImage image = transparentImage(w, h);
+  QPainter p(&image);
+  painter.paint(p, QSizeF(w, h));
+  return image;
+}
+
+ViewState viewOf(double zoom, double tx, double ty) {
+  ViewState view;
+  view.scale = zoom;
+  view.transform = {float(zoom), 0, 0, float(zoom), float(tx), float(ty)};
+  return view;
+}
+
 // Pixels with any paint.
 int paintedIn(const QImage& image, const QRect& area) {
   int n = 0;
@@ -181,22 +196,14 @@ TEST(GuideMarkers, RulerOutlineNeedsTwoWholePoints) {
 
 TEST(GuideMarkers, VanishingPointsAreDrawnWhereTheViewShowsThemOnlyInPerspective) {
   FakeCanvasEditor editor;
-  ViewState view;
-  view.scale = 2;
-  view.transform = {2, 0, 0, 2, 10, 20};
-  editor.view = view;
+  editor.view = viewOf(2, 10, 20);
   editor.guides.vanishingPoints = {{20, 20}, {60, 40}};
   // A ring at radius 11.5 is painted only around the point being dragged.
   const auto ringAt = [](const QImage& image, QPointF c) { return qAlpha(image.pixel((c + QPointF(11.5, 0)).toPoint())); };
   for (const QString& mode : {QStringLiteral("droite"), QStringLiteral("ellipse"), QStringLiteral("perspective")}) {
     SCOPED_TRACE(mode.toStdString());
     editor.guides.rulerMode = mode;
-    const QImage image = [&] {
-      QImage i = transparentImage(200, 200);
-      QPainter p(&i);
-      CanvasFeedbackPainter{&editor}.paint(p, {200, 200});
-      return i;
-    }();
+    const QImage image = rendered(CanvasFeedbackPainter{&editor}, 200, 200);
     const bool shown = mode == QLatin1String("perspective");
     EXPECT_EQ(qAlpha(image.pixel(50, 60)) > 0, shown) << "the centre of (20, 20) through the view";
     EXPECT_EQ(qAlpha(image.pixel(130, 100)) > 0, shown);
@@ -205,10 +212,7 @@ TEST(GuideMarkers, VanishingPointsAreDrawnWhereTheViewShowsThemOnlyInPerspective
     EXPECT_EQ(CanvasFeedbackPainter{&editor}.bounds().contains(QPointF(130, 100)), shown);
   }
   editor.guides.draggedVanishingPoint = 1;
-  QImage image = transparentImage(200, 200);
-  QPainter p(&image);
-  CanvasFeedbackPainter{&editor}.paint(p, {200, 200});
-  p.end();
+  const QImage image = rendered(CanvasFeedbackPainter{&editor}, 200, 200);
   EXPECT_EQ(ringAt(image, {50, 60}), 0);
   EXPECT_GT(ringAt(image, {130, 100}), 0);
 
@@ -219,25 +223,14 @@ TEST(GuideMarkers, VanishingPointsAreDrawnWhereTheViewShowsThemOnlyInPerspective
 
 TEST(GuideTemplatePainters, GridsLieBeneathTheDrawingAndTheOthersOverIt) {
   FakeCanvasEditor editor;
-  ViewState view;
-  view.scale = 0.5;
-  view.transform = {0.5, 0, 0, 0.5, 0, 0};
-  editor.view = view;
+  editor.view = viewOf(0.5, 0, 0);
   editor.sheet = QSize(400, 400);
   for (const char* key : {"2pt", "room"}) {
     SCOPED_TRACE(key);
     editor.guides.templateKey = QString::fromLatin1(key);
     const bool grid = findGuideTemplate(editor.guides.templateKey)->beneathDrawing;
-    QImage backdrop = transparentImage(200, 200);
-    {
-      QPainter p(&backdrop);
-      SheetBackdropPainter::of(editor).paint(p, {200, 200});
-    }
-    QImage content = transparentImage(200, 200);
-    {
-      QPainter p(&content);
-      CanvasContentPainter{&editor, nullptr}.paint(p, {200, 200});
-    }
+    const QImage backdrop = rendered(SheetBackdropPainter::of(editor), 200, 200);
+    const QImage content = rendered(CanvasContentPainter{&editor, nullptr}, 200, 200);
     // Grey lines on the white sheet in one layer, nothing in the other.
     int greyOnSheet = 0;
     for (int y = 0; y < 200; ++y)
