@@ -240,6 +240,25 @@ TEST_F(GuidesEditor, DraggingAVanishingPointOpensTheWindowBesideThePointerOnce) 
   editor->completeGesture();
 }
 
+TEST_F(GuidesEditor, ANewDrawingStartsWithoutGuidesButKeepsTheSymmetry) {
+  auto editor = guidedEditor();
+  applyPreset(*editor, 2);
+  editor->openGuideWindow(QStringLiteral("perspective"), QPointF(40, 50));
+  editor->chooseTemplate(QStringLiteral("street"));
+  editor->setTemplatePlacing(true);
+  editor->setSymmetry(6);
+  clearCalls();
+  editor->attachSession(DrawingSession::adopt(0x5e56, 0, fake().library()));
+  EXPECT_EQ(editor->rulerMode(), "aucune");
+  EXPECT_TRUE(editor->vanishingPoints().isEmpty());
+  EXPECT_EQ(editor->guideWindowKind(), "");
+  EXPECT_EQ(editor->guideWindowOffset(), QPointF(40, 50)) << "its place is kept";
+  EXPECT_EQ(editor->templateKey(), std::nullopt);
+  EXPECT_FALSE(editor->templatePlacing());
+  EXPECT_EQ(editor->symmetryMode(), 6);
+  EXPECT_EQ(countCalls(functionId::engineSetSymmetry), 1);
+}
+
 TEST_F(GuidesEditor, SymmetrySendsTheCountAndSaysSo) {
   auto editor = guidedEditor();
   for (const int count : {8, 8, 0}) {
