@@ -280,7 +280,9 @@ TEST_F(GuidesEditor, TemplateChoiceScaleAndPlacing) {
   editor->chooseTemplate(QStringLiteral("nowhere"));
   EXPECT_EQ(editor->templateKey(), std::nullopt) << "a key the catalogue lacks shows no template";
   editor->chooseTemplate(QStringLiteral("street"));
+  const int revision = editor->canvasRevision();
   editor->setTemplatePlacing(true);
+  EXPECT_GT(editor->canvasRevision(), revision) << "the canvas shows the template being placed";
   editor->setTemplateScale(9);
   EXPECT_DOUBLE_EQ(editor->templateScale(), 4.0);
   // Another template while placing: placing stays, position and scale start again.
