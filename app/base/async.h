@@ -11,6 +11,8 @@
 #include <functional>
 #include <type_traits>
 
+#include "base/errors.h"
+
 namespace quvrel {
 
 // Reports an error that escaped a task, a timer or a future nobody waits for. The error-capture
@@ -25,12 +27,17 @@ QCoro::Task<> delay(std::chrono::milliseconds duration);
 // Waits until the event loop has handled what is pending, including repaints already asked for.
 QCoro::Task<> nextFrame();
 
-// Runs fn on the worker pool; the awaiting coroutine resumes on its own (UI) thread.
+// Runs fn on the worker pool; the awaiting coroutine resumes on its own (UI) thread. What fn
+// throws reaches the awaiting coroutine as it was thrown, not wrapped by the pool.
 template <typename Fn>
 auto onWorker(Fn fn) -> QCoro::Task<std::invoke_result_t<Fn>> {
   // Held in a local: temporaries inside a co_await expression are destroyed twice by GCC 12.
   auto future = QtConcurrent::run(std::move(fn));
-  co_return co_await future;
+  try {
+    co_return co_await future;
+  } catch (...) {
+    rethrowUnwrapped(std::current_exception());
+  }
 }
 
 // Starts a task that nobody awaits; an error escaping it is reported as "zone".

@@ -2,6 +2,8 @@
 
 #include "base/stack_trace.h"
 
+#include <QException>
+
 namespace quvrel {
 
 // Only the return addresses are taken here; naming them waits until someone asks.
@@ -9,10 +11,26 @@ AppError::AppError(QString message) : message_(std::move(message)), frames_(capt
 
 QString AppError::stackTrace() const { return describeStackFrames(frames_); }
 
+std::exception_ptr unwrapWorkerError(std::exception_ptr error) {
+  for (;;) {
+    if (!error) return error;
+    try {
+      std::rethrow_exception(error);
+    } catch (const QUnhandledException& wrapped) {
+      if (!wrapped.exception()) return error;
+      error = wrapped.exception();
+    } catch (...) {
+      return error;
+    }
+  }
+}
+
+void rethrowUnwrapped(std::exception_ptr error) { std::rethrow_exception(unwrapWorkerError(std::move(error))); }
+
 QString errorStackTrace(const std::exception_ptr& error) {
   if (!error) return QString();
   try {
-    std::rethrow_exception(error);
+    rethrowUnwrapped(error);
   } catch (const AppError& e) {
     return e.stackTrace();
   } catch (...) {
@@ -36,6 +54,8 @@ QString FormatException::textForm() const {
 }
 
 QString errorText(const std::exception& error) {
+  if (auto* wrapped = dynamic_cast<const QUnhandledException*>(&error); wrapped && wrapped->exception())
+    return errorText(wrapped->exception());
   if (auto* app = dynamic_cast<const AppError*>(&error)) return app->textForm();
   return QString::fromUtf8(error.what());
 }
@@ -43,7 +63,7 @@ QString errorText(const std::exception& error) {
 QString errorText(const std::exception_ptr& error) {
   if (!error) return QString();
   try {
-    std::rethrow_exception(error);
+    rethrowUnwrapped(error);
   } catch (const std::exception& e) {
     return errorText(e);
   } catch (const QString& text) {

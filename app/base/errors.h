@@ -80,6 +80,12 @@ class FileSystemError : public AppError {
   QString textForm() const override { return QStringLiteral("FileSystemException: ") + message(); }
 };
 
+// The error itself when it comes wrapped from a worker thread: a worker's future carries every
+// exception that is not a QException inside a QUnhandledException.
+std::exception_ptr unwrapWorkerError(std::exception_ptr error);
+// Rethrows the error, unwrapped.
+[[noreturn]] void rethrowUnwrapped(std::exception_ptr error);
+
 // The stack where the error was made, when it carries one; else "".
 QString errorStackTrace(const std::exception_ptr& error);
 

@@ -27,6 +27,11 @@ struct CallCodec {
 
 // The text of an error reply to a call without an error type, with the reply's bytes.
 QString noErrorTypeMessage(const QByteArray& reply);
+// An error reply to a call that declares no error type still carries the engine's message: the
+// caller gets it as the EngineError any other call gets. Only a reply that holds no message (its
+// text cannot be read, or bytes follow it) fails with the reply's bytes.
+[[noreturn]] void throwUndeclaredError(WireReader& reader, const QByteArray& reply);
+[[noreturn]] void throwUndeclaredPairError(const QByteArray& value);
 [[noreturn]] void throwSyncAbort(const std::exception& error);
 [[noreturn]] void throwNegativeReplyLength(std::int32_t length);
 
@@ -39,7 +44,7 @@ T decodeReply(WireReader& reader, const CallCodec<T>& codec, const std::uint8_t*
       return codec.decodeResult(reader);
     case 1:
       if (codec.hasErrorType) throw EngineError(reader.readText());
-      throw ReplyError(noErrorTypeMessage(QByteArray(reinterpret_cast<const char*>(data), size)));
+      throwUndeclaredError(reader, QByteArray(reinterpret_cast<const char*>(data), size));
     case 2:
       throw ReplyError(QStringLiteral("the engine ended a stream, but no call of this application streams"));
     case 3:
@@ -152,7 +157,7 @@ class BridgeApi {
         return codec.decodeResult(reader);
       }
       case 1:
-        throw ReplyError(noErrorTypeMessage(QByteArray(1, char(1)) + message.bytes));
+        throwUndeclaredPairError(message.bytes);
       case 3:
         throw EnginePanic(QString::fromUtf8(message.bytes));
       default:

@@ -15,7 +15,7 @@
 #endif
 
 #include "base/errors.h"
-#include "cloud/sha256_stream.h"
+#include "core/atomic_file.h"
 
 namespace quvrel {
 
@@ -52,29 +52,6 @@ bool hasLoneSurrogate(const QString& text) {
 }
 
 }  // namespace
-
-void syncToDisk(QFile& file) {
-  if (!file.flush()) failOn(file, "write");
-#ifdef Q_OS_WIN
-  FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
-#else
-  ::fsync(file.handle());
-#endif
-}
-
-QString fileSha256(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) failOn(file, "read");
-  Sha256Stream digest;
-  QByteArray chunk(kChunk, Qt::Uninitialized);
-  for (;;) {
-    const qint64 n = file.read(chunk.data(), kChunk);
-    if (n < 0) failOn(file, "read");
-    if (n == 0) break;
-    digest.add(chunk.constData(), n);
-  }
-  return digest.finish();
-}
 
 FileStat fileStat(const QString& path) {
   const QFileInfo info(path);

@@ -9,10 +9,7 @@
 namespace quvrel {
 
 // File helpers of the cloud layer. They block on the disk: the UI thread calls them through
-// onWorker (core/async.h). Failures throw FileSystemError unless said otherwise.
-
-// The SHA-256 of a file's content, read in chunks (the whole file is never held in memory).
-QString fileSha256(const QString& path);
+// onWorker (base/async.h). Failures throw FileSystemError unless said otherwise.
 
 enum class FileKind { file, folder, link, notFound };
 
@@ -43,9 +40,6 @@ QByteArray readFileRange(const QString& path, qint64 offset, qint64 length);
 // Copies the file through a sibling (target + tempSuffix) that is flushed and then renamed over
 // the target, so the target is always a whole copy. The sibling is removed on failure.
 void copyFileThrough(const QString& source, const QString& target, const QString& tempSuffix);
-
-// Flushes the open file and waits until its bytes are on the disk.
-void syncToDisk(QFile& file);
 
 // The image in encoded bytes at its full size; a null image when they cannot be decoded.
 QImage decodeImageBytes(const QByteArray& bytes);

@@ -26,21 +26,16 @@ void setHeader(HttpHeaders& headers, const QByteArray& name, const QByteArray& v
   headers.append({name, value});
 }
 
-QString decodeStrictUtf8(const QByteArray& bytes) {
-  // Stateless: a sequence cut off at the end is an error, not input kept for later.
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  QString text = decoder.decode(bytes);
-  if (decoder.hasError()) throw FormatException(QStringLiteral("the answer is not valid UTF-8"));
-  return text;
-}
-
 CloudResponse toResponse(HttpExchangeResult result, bool streamed) {
   if (result.tooLarge) throw CloudException(CloudFailure::server, 0, QString::fromLatin1(kCloudTooLarge));
   CloudResponse response;
   response.status = result.status;
-  if (result.status == 0) return response;
+  if (result.status == 0) {
+    response.failure = std::move(result.failure);
+    return response;
+  }
   response.headers = std::move(result.headers);
-  response.body = streamed && !result.sha256.isEmpty() ? result.sha256 : decodeStrictUtf8(result.body);
+  response.body = streamed && !result.sha256.isEmpty() ? result.sha256 : strictUtf8Text(result.body);
   return response;
 }
 

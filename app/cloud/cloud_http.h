@@ -9,7 +9,6 @@
 #include <optional>
 
 #include "cloud/cloud_response.h"
-#include "cloud/http_exchange.h"
 #include "core/json_io.h"
 
 namespace quvrel {

@@ -23,20 +23,9 @@ OrderedJson dateOrNull(const std::optional<QDateTime>& date) {
   return date ? OrderedJson(toStdString(isoDateText(*date))) : OrderedJson(nullptr);
 }
 
-const OrderedJson* member(const OrderedJson& object, const char* key) {
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
-}
-
-std::optional<QString> optionalText(const OrderedJson& object, const char* key) {
-  const OrderedJson* value = member(object, key);
-  if (!value || !value->is_string()) return std::nullopt;
-  return toQString(value->get_ref<const std::string&>());
-}
-
 // A number cut to its integer part ("size" 12.7 reads 12); a value beyond the integers is none.
 std::optional<qint64> optionalInteger(const OrderedJson& object, const char* key) {
-  const OrderedJson* value = member(object, key);
+  const OrderedJson* value = jsonMember(object, key);
   if (!value || !value->is_number()) return std::nullopt;
   if (value->is_number_integer()) return value->get<qint64>();
   const double d = value->get<double>();
@@ -45,7 +34,7 @@ std::optional<qint64> optionalInteger(const OrderedJson& object, const char* key
 }
 
 std::optional<QDateTime> optionalDate(const OrderedJson& object, const char* key) {
-  const OrderedJson* value = member(object, key);
+  const OrderedJson* value = jsonMember(object, key);
   return value ? parseDateOrNull(*value) : std::nullopt;
 }
 
@@ -105,30 +94,30 @@ OrderedJson CloudProjectEntry::toJson() const {
 
 std::optional<CloudProjectEntry> CloudProjectEntry::fromJson(const OrderedJson& value) {
   if (!value.is_object()) return std::nullopt;
-  const std::optional<QString> id = optionalText(value, "id");
-  const std::optional<QString> path = optionalText(value, "path");
-  const std::optional<QString> place = optionalText(value, "place");
+  const std::optional<QString> id = jsonOptionalString(value, "id");
+  const std::optional<QString> path = jsonOptionalString(value, "path");
+  const std::optional<QString> place = jsonOptionalString(value, "place");
   if (!id || !path || !place || !isCloudProjectId(*id)) return std::nullopt;
   CloudProjectEntry entry;
   entry.id = *id;
   entry.path = *path;
   entry.place = *place;
-  entry.title = optionalText(value, "title").value_or(QString());
-  entry.kind = optionalText(value, "kind").value_or(QStringLiteral("comic"));
-  entry.revision = optionalText(value, "revision");
-  entry.sha256 = optionalText(value, "sha256");
+  entry.title = jsonOptionalString(value, "title").value_or(QString());
+  entry.kind = jsonOptionalString(value, "kind").value_or(QStringLiteral("comic"));
+  entry.revision = jsonOptionalString(value, "revision");
+  entry.sha256 = jsonOptionalString(value, "sha256");
   entry.size = optionalInteger(value, "size");
   entry.mtime = optionalInteger(value, "mtime");
   entry.syncedAt = optionalDate(value, "syncedAt");
-  entry.status = syncStatusFromStored(optionalText(value, "status").value_or(QString()));
-  entry.error = optionalText(value, "error");
-  entry.conflictPath = optionalText(value, "conflictPath");
-  entry.conflictRevision = optionalText(value, "conflictRevision");
-  entry.conflictSha = optionalText(value, "conflictSha");
-  entry.conflictDevice = optionalText(value, "conflictDevice");
+  entry.status = syncStatusFromStored(jsonOptionalString(value, "status").value_or(QString()));
+  entry.error = jsonOptionalString(value, "error");
+  entry.conflictPath = jsonOptionalString(value, "conflictPath");
+  entry.conflictRevision = jsonOptionalString(value, "conflictRevision");
+  entry.conflictSha = jsonOptionalString(value, "conflictSha");
+  entry.conflictDevice = jsonOptionalString(value, "conflictDevice");
   entry.conflictAt = optionalDate(value, "conflictAt");
-  entry.newerRevision = optionalText(value, "newerRevision");
-  entry.newerDevice = optionalText(value, "newerDevice");
+  entry.newerRevision = jsonOptionalString(value, "newerRevision");
+  entry.newerDevice = jsonOptionalString(value, "newerDevice");
   return entry;
 }
 
@@ -143,13 +132,13 @@ OrderedJson CloudQueueItem::toJson() const {
 
 std::optional<CloudQueueItem> CloudQueueItem::fromJson(const OrderedJson& value) {
   if (!value.is_object()) return std::nullopt;
-  const std::optional<QString> id = optionalText(value, "id");
+  const std::optional<QString> id = jsonOptionalString(value, "id");
   if (!id || !isCloudProjectId(*id)) return std::nullopt;
   CloudQueueItem item;
   item.id = *id;
   item.attempts = optionalInteger(value, "attempts").value_or(0);
   item.notBefore = optionalDate(value, "notBefore");
-  const OrderedJson* resume = member(value, "resume");
+  const OrderedJson* resume = jsonMember(value, "resume");
   if (resume && resume->is_object()) item.resume = *resume;
   return item;
 }
@@ -196,13 +185,13 @@ void CloudSyncState::fromJson(const OrderedJson& value) {
   projects_.clear();
   queue.clear();
   if (!value.is_object()) return;
-  const OrderedJson* automaticValue = member(value, "automatic");
+  const OrderedJson* automaticValue = jsonMember(value, "automatic");
   automatic = !(automaticValue && automaticValue->is_boolean() && !automaticValue->get<bool>());
   lastSync = optionalDate(value, "lastSync");
-  if (const OrderedJson* projects = member(value, "projects"); projects && projects->is_array())
+  if (const OrderedJson* projects = jsonMember(value, "projects"); projects && projects->is_array())
     for (const auto& element : *projects)
       if (auto entry = CloudProjectEntry::fromJson(element)) put(std::move(*entry));
-  if (const OrderedJson* items = member(value, "queue"); items && items->is_array())
+  if (const OrderedJson* items = jsonMember(value, "queue"); items && items->is_array())
     for (const auto& element : *items)
       if (auto item = CloudQueueItem::fromJson(element); item && find(item->id)) queue.push_back(std::move(*item));
 }

@@ -73,13 +73,15 @@ QString AppPreferences::filePath() const { return joinPath(folder_, QStringLiter
 QCoro::Task<> AppPreferences::load() {
   readOk_ = true;
   QPointer<AppPreferences> self(this);
+  const QString path = filePath();
   try {
-    QCoro::Task<StateFileContent> read = readStateFile(filePath());
-    const StateFileContent content = co_await read;
-    if (!self || !content.exists) co_return;
-    const OrderedJson parsed = parseJsonStrict(content.bytes);
-    if (!parsed.is_object()) co_return;
-    applyFileContent(parsed);
+    QCoro::Task<StateFileJson> read = readStateJson(path);
+    const StateFileJson content = co_await std::move(read);
+    if (!self || !content.exists || !content.json.value.is_object()) co_return;
+    // A value that cannot be read falls back alone; the rest of the file holds.
+    applyFileContent(content.json.value);
+    journalUnreadableNumbers(QStringLiteral("preferences"), path, content.json.unreadable,
+                             QStringLiteral("its default is used"));
     raiseRevision();  // listeners that joined before the file was read see its values
   } catch (...) {
     if (!self) co_return;

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-
 #include "core/error_report.h"
 #include "core/paths.h"
 #include "core/process_instance.h"
@@ -33,13 +32,11 @@ void AppearanceSettings::rebuildPalette() {
 
 QCoro::Task<> AppearanceSettings::load() {
   QPointer<AppearanceSettings> self(this);
+  const QString path = filePath();
   try {
-    QCoro::Task<StateFileContent> read = readStateFile(filePath());
-    const StateFileContent content = co_await read;
-    if (self && content.exists) {
-      const OrderedJson parsed = parseJsonStrict(content.bytes);
-      if (parsed.is_object()) applyFileContent(parsed);
-    }
+    QCoro::Task<StateFileJson> read = readStateJson(path);
+    const StateFileJson content = co_await std::move(read);
+    if (self && content.exists && content.json.value.is_object()) applyFileContent(content.json.value);
   } catch (...) {
     reportError(QStringLiteral("appearance"), std::current_exception());
   }

@@ -17,6 +17,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
 #include "base/errors.h"
 
 namespace quvrel {
@@ -99,12 +104,16 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, const QSt
 }
 
 QFuture<void> queueAtomicWrite(const QString& path, const QByteArray& bytes, const QString& tempSuffix) {
+  return queueFileJob(path, [path, bytes, tempSuffix] { writeFileAtomically(path, bytes, tempSuffix); });
+}
+
+QFuture<void> queueFileJob(const QString& path, std::function<void()> work) {
   auto promise = std::make_shared<QPromise<void>>();
   QFuture<void> future = promise->future();
   promise->start();
-  auto job = [promise, path, bytes, tempSuffix] {
+  auto job = [promise, work = std::move(work)] {
     try {
-      writeFileAtomically(path, bytes, tempSuffix);
+      work();
     } catch (...) {
       promise->setException(std::current_exception());
     }
@@ -129,6 +138,16 @@ void waitForQueuedWrites() {
   auto& q = queues();
   std::unique_lock lock(q.mutex);
   q.idle.wait(lock, [&] { return q.running == 0; });
+}
+
+void syncToDisk(QFile& file) {
+  if (!file.flush())
+    throw FileSystemError(QStringLiteral("cannot write %1: %2").arg(file.fileName(), file.errorString()));
+#ifdef Q_OS_WIN
+  FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())));
+#else
+  ::fsync(file.handle());
+#endif
 }
 
 }  // namespace quvrel

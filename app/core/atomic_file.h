@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QFuture>
 #include <QString>
+
+#include <functional>
 
 namespace quvrel {
 
@@ -17,6 +20,14 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes,
 // fails with the write's FileSystemError.
 QFuture<void> queueAtomicWrite(const QString& path, const QByteArray& bytes,
                                const QString& tempSuffix = QStringLiteral(".saving"));
+
+// Flushes the open file and waits until its bytes are on the disk; FileSystemError when the
+// flush fails.
+void syncToDisk(QFile& file);
+
+// Queues any work on the file in the same line as its writes: it runs after the writes queued
+// before it and before those queued after it. The future fails with what the job throws.
+QFuture<void> queueFileJob(const QString& path, std::function<void()> job);
 
 // Waits (blocking) until every queued write has finished; for shutdown and tests only.
 void waitForQueuedWrites();

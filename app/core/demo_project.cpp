@@ -21,7 +21,6 @@ namespace quvrel {
 
 namespace {
 
-
 QString knownCode(const QString& code) {
   for (const DemoTitleEntry& t : kDemoTitles)
     if (code == QLatin1String(t.code)) return code;
@@ -97,6 +96,26 @@ QByteArray readDemoAsset(const QString& languageCode) {
   throw FileSystemError(QStringLiteral("the demo project ") + name + QStringLiteral(" is missing"));
 }
 
+std::vector<DemoInstallStep> demoInstallSteps(const QString& path, const QByteArray& bytes) {
+  const QString temporary = path + QStringLiteral(".installing");
+  return {
+      {"write the copy under a temporary name",
+       [path, temporary, bytes] {
+         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+           throw FileSystemError(QStringLiteral("cannot create the folder of ") + path);
+         writeFileAtomically(temporary, bytes);
+       }},
+      {"record the copy", [path] { recordInstalledDemo(path); }},
+      {"give the copy its name",
+       [path, temporary] {
+         if (!QFile::rename(temporary, path)) {
+           QFile::remove(temporary);
+           throw FileSystemError(QStringLiteral("cannot put the demo project in place at ") + path);
+         }
+       }},
+  };
+}
+
 QStringList installedDemoPaths() {
   QStringList paths;
   const OrderedJson record = readJsonObjectFileOrEmpty(installRecordFile());
@@ -110,11 +129,7 @@ QCoro::Task<QString> ensureDemoProject(QString languageCode, QString recentFile)
   const QString path = demoFilePath(languageCode);
   if (!QFileInfo::exists(path)) {
     auto copying = onWorker([path, languageCode]() {
-      const QByteArray bytes = readDemoAsset(languageCode);
-      if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw FileSystemError(QStringLiteral("cannot create the folder of ") + path);
-      writeFileAtomically(path, bytes);
-      recordInstalledDemo(path);
+      for (const DemoInstallStep& step : demoInstallSteps(path, readDemoAsset(languageCode))) step.run();
     });
     co_await std::move(copying);
   }

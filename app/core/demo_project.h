@@ -6,6 +6,9 @@
 
 #include <QCoroTask>
 
+#include <functional>
+#include <vector>
+
 #include "core/recent_projects.h"
 
 namespace quvrel {
@@ -22,6 +25,17 @@ QString demoAssetName(const QString& languageCode);
 QString demoAssetFolder();
 void setDemoAssetFolder(const QString& folder);
 QByteArray readDemoAsset(const QString& languageCode);
+
+// One step of putting a demo copy in place. The steps run in order, and a stop after any of them
+// (a crash, a kill, a full disk) leaves no copy under its own name without its record in
+// "demo.json", so that forgetting the copy later still deletes it.
+struct DemoInstallStep {
+  const char* name;
+  std::function<void()> run;
+};
+// Writes the bytes under a temporary name beside the path, records the path as a demo copy the
+// application made, then gives the copy its own name (never over a file already there).
+std::vector<DemoInstallStep> demoInstallSteps(const QString& path, const QByteArray& bytes);
 
 // Copies the demo into the projects folder unless a file is already there (a demo the user
 // changed stays as it is) and puts it first in the recent list. Answers its path.

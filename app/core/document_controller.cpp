@@ -24,6 +24,15 @@ const QString kDrawing = QStringLiteral("drawing");
 
 QString errorTextOf(const std::exception_ptr& error) { return Journal::errorTextOf(error); }
 
+// The project's file, as the user is told where a save went; "" when the engine cannot say.
+QString projectPath(const ProjectHandle& project) {
+  try {
+    return engineProjectInfo(project).path;
+  } catch (...) {
+    return QString();
+  }
+}
+
 }  // namespace
 
 DocumentController::DocumentController(QObject* parent) : QObject(parent) {}
@@ -99,9 +108,16 @@ QCoro::Task<bool> DocumentController::setProject(ProjectHandle project) {
   co_await std::move(refreshing);
   if (!self) co_return true;
   const ProjectInfo info = engineProjectInfo(project);
-  if (info.kind == kDrawing && info.pages.size() == 1 && !info.pages.first().panels.isEmpty()) {
-    auto opening = openPanel(info.pages.first(), info.pages.first().panels.first());
-    co_await std::move(opening);
+  // A drawing of one sheet goes straight to its sheet. So does every project while the window has
+  // no album screen to show its pages: its first panel rather than a screen that is not there.
+  const bool toFirstPanel = (info.kind == kDrawing && info.pages.size() == 1) || !screenBuilder(Screen::album);
+  if (toFirstPanel) {
+    for (const PageInfo& page : info.pages) {
+      if (page.panels.isEmpty()) continue;
+      auto opening = openPanel(page, page.panels.first());
+      co_await std::move(opening);
+      break;
+    }
   }
   co_return true;
 }
@@ -469,9 +485,14 @@ QCoro::Task<> DocumentController::save() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!failure) co_return;
+  if (!failure) {
+    // A save the user asked for says that it happened, on whatever screen it was asked.
+    if (self && editor_) editor_->showStatus(text(QStringLiteral("saved"), {{QStringLiteral("chemin"), projectPath(project)}}));
+    co_return;
+  }
   reportError(QStringLiteral("project.save"), failure);
   if (!self) co_return;
+  if (editor_) editor_->showStatus(text(QStringLiteral("save_failed"), {{QStringLiteral("erreur"), errorTextOf(failure)}}));
   auto showing = showSaveFailure(failure);
   co_await std::move(showing);
 }
@@ -549,7 +570,10 @@ QCoro::Task<bool> DocumentController::keepSheetAsDrawing() {
     if (currentPanel_) title(project, info.pages.first(), info.pages.first().panels.first());
     editor_->showStatus(text(QStringLiteral("nd_saved"), {{QStringLiteral("chemin"), info.path}}));
   } catch (...) {
-    reportError(QStringLiteral("project.keepSheet"), std::current_exception());
+    const auto failure = std::current_exception();
+    reportError(QStringLiteral("project.keepSheet"), failure);
+    if (self && editor_)
+      editor_->showStatus(text(QStringLiteral("save_failed"), {{QStringLiteral("erreur"), errorTextOf(failure)}}));
     co_return false;
   }
   auto refreshing = refreshRecent();

@@ -18,6 +18,8 @@ inline constexpr std::string_view invalidPanelCount = "invalid panel count";
 inline constexpr std::string_view lastPage = "last page";
 inline constexpr std::string_view damagedProject = "damaged project";
 inline constexpr std::string_view newerQuvrel = "newer Quvrel";
+// How the engine answers a call it does not offer yet: the phrase, then the function's name.
+inline constexpr std::string_view notImplemented = "not implemented: ";
 
 // File errors carry the system codes 2 (file not found) and 3 (path not found) in these forms.
 inline constexpr std::string_view osError2 = "(os error 2)";

@@ -25,8 +25,19 @@ bool isUserError(const QString& errorText) {
 
 bool isUserError(const std::exception& error) { return isUserError(errorText(error)); }
 
+std::optional<QString> missingEngineCall(const QString& errorText) {
+  const QString message = engineMessageOf(errorText);
+  if (!message.startsWith(QLatin1String(error_phrases::notImplemented.data(), qsizetype(error_phrases::notImplemented.size()))))
+    return std::nullopt;
+  return message;
+}
+
 void reportError(const QString& tag, const QString& errorText, const QString& stack) {
   Journal& journal = Journal::instance();
+  if (const std::optional<QString> missing = missingEngineCall(errorText)) {
+    journal.logOnce(*missing, *missing, tag, JournalOptions().withLevel(JournalLevel::warn));
+    return;
+  }
   if (isUserError(errorText))
     journal.log(errorText, tag, JournalOptions().withLevel(JournalLevel::warn));
   else

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 namespace quvrel {
 
@@ -10,7 +11,9 @@ class UiText;
 
 // The one way a caught failure is reported: known user errors go to the journal as warnings
 // without a stack, everything else as errors with the stack (by default the one the error
-// carries from where it was made). Never throws.
+// carries from where it was made). A call the engine does not offer yet is no fault of this run:
+// it is a warning, journalled once per run for each function however often it is made. Never
+// throws.
 void reportError(const QString& tag, const std::exception_ptr& error, const QString& stack = {});
 void reportError(const QString& tag, const std::exception& error, const QString& stack = {});
 void reportError(const QString& tag, const QString& errorText, const QString& stack = {});
@@ -18,6 +21,10 @@ void reportError(const QString& tag, const QString& errorText, const QString& st
 // Whether the failure's text holds one of the known user-error phrases (case-sensitive).
 bool isUserError(const QString& errorText);
 bool isUserError(const std::exception& error);
+
+// The "not implemented: <name>" answer of a call the engine does not offer yet; none for any other
+// failure.
+std::optional<QString> missingEngineCall(const QString& errorText);
 
 // The message inside an "EngineError(…)" text form, or the whole text when it is not one.
 QString engineMessageOf(const QString& errorText);

@@ -1,6 +1,7 @@
 #include "core/journal.h"
 
 #include <QDateTime>
+#include <QException>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,6 +112,8 @@ QString Journal::maskHome(QString text) {
 }
 
 QString Journal::errorTextOf(const std::exception& error) {
+  if (auto* wrapped = dynamic_cast<const QUnhandledException*>(&error); wrapped && wrapped->exception())
+    return errorTextOf(wrapped->exception());
   if (auto* parse = dynamic_cast<const nlohmann::json::parse_error*>(&error))
     return FormatException(QString::fromUtf8(parse->what()), qint64(parse->byte)).textForm();
   return errorText(error);
@@ -119,7 +122,7 @@ QString Journal::errorTextOf(const std::exception& error) {
 QString Journal::errorTextOf(const std::exception_ptr& error) {
   if (!error) return QString();
   try {
-    std::rethrow_exception(error);
+    rethrowUnwrapped(error);
   } catch (const std::exception& e) {
     return errorTextOf(e);
   } catch (...) {
@@ -145,6 +148,16 @@ QFuture<void> Journal::warn(const QString& tag, const QString& text) {
 
 QFuture<void> Journal::warn(const QString& tag, const std::exception& error) {
   return log(errorTextOf(error), tag, JournalOptions().withLevel(JournalLevel::warn));
+}
+
+QFuture<void> Journal::logOnce(const QString& key, const QString& text, const QString& tag,
+                               const JournalOptions& options) {
+  {
+    std::lock_guard lock(mutex_);
+    if (loggedOnce_.contains(key)) return pending_;
+    loggedOnce_.insert(key);
+  }
+  return log(text, tag, options);
 }
 
 QFuture<void> Journal::log(const QString& text, const QString& tag, const JournalOptions& options) {

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <atomic>
@@ -88,6 +89,8 @@ class Journal : public QObject {
   QFuture<void> info(const QString& tag, const QString& message);
   QFuture<void> warn(const QString& tag, const QString& text);
   QFuture<void> warn(const QString& tag, const std::exception& error);
+  // Logs the entry only the first time the key is given to this journal: once for the run.
+  QFuture<void> logOnce(const QString& key, const QString& text, const QString& tag, const JournalOptions& options = {});
 
   // Completes once every write accepted so far has finished.
   QFuture<void> pendingWrites();
@@ -127,6 +130,7 @@ class Journal : public QObject {
   QString folder_;
   std::mutex mutex_;
   std::optional<QString> lastMessage_;
+  QSet<QString> loggedOnce_;
   std::chrono::microseconds lastTime_{std::numeric_limits<qint64>::min() / 2};
   QFuture<void> pending_;
   std::atomic<int> errorCount_{0};

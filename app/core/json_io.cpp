@@ -45,6 +45,17 @@ QString jsonStringOr(const OrderedJson& object, const char* key, const QString& 
   return toQString(it->get_ref<const std::string&>());
 }
 
+const OrderedJson* jsonMember(const OrderedJson& object, const char* key) {
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<QString> jsonOptionalString(const OrderedJson& object, const char* key) {
+  const OrderedJson* value = jsonMember(object, key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return toQString(value->get_ref<const std::string&>());
+}
+
 QString toQString(const std::string& utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); }
 
 std::string toStdString(const QString& text) {

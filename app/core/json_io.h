@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace quvrel {
 
 // Files keep their members in the order they were written; reals keep their decimal point.
@@ -22,6 +24,10 @@ double jsonNumberOr(const OrderedJson& object, const char* key, double fallback)
 qint64 jsonIntegerOr(const OrderedJson& object, const char* key, qint64 fallback);
 bool jsonBoolOr(const OrderedJson& object, const char* key, bool fallback);
 QString jsonStringOr(const OrderedJson& object, const char* key, const QString& fallback);
+// The member's value, or null when the object has no such member.
+const OrderedJson* jsonMember(const OrderedJson& object, const char* key);
+// The member's text; none when it is absent or not a text.
+std::optional<QString> jsonOptionalString(const OrderedJson& object, const char* key);
 
 QString toQString(const std::string& utf8);
 std::string toStdString(const QString& text);

@@ -1,6 +1,6 @@
 #include "core/recent_projects.h"
 
-#include <QFile>
+#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -25,17 +25,30 @@ SerialQueue& recentQueue() {
   return *queue;
 }
 
+// The index of the list's element that a JSON pointer into the list names.
+std::optional<qsizetype> elementOf(const std::string& pointer) {
+  const std::string::size_type end = pointer.find('/', 1);
+  bool ok = false;
+  const qsizetype index = QString::fromStdString(pointer.substr(1, end == std::string::npos ? end : end - 1)).toLongLong(&ok);
+  return ok ? std::optional<qsizetype>(index) : std::nullopt;
+}
+
 QList<RecentProject> loadNow(const QString& file) {
   try {
-    QFile f(file);
-    if (!f.exists()) return {};
-    if (!f.open(QIODevice::ReadOnly))
-      throw FileSystemError(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
-    const OrderedJson parsed = parseJsonStrict(f.readAll());
-    if (!parsed.is_array()) return {};
+    const StateFileJson content = readStateJsonNow(file);
+    if (!content.exists || !content.json.value.is_array()) return {};
+    // An entry holding a number that cannot be read is left out alone.
+    QSet<qsizetype> spoiled;
+    for (const UnreadableNumber& n : content.json.unreadable)
+      if (const auto index = elementOf(n.pointer)) spoiled.insert(*index);
+    journalUnreadableNumbers(QStringLiteral("recentProjects"), file, content.json.unreadable,
+                             QStringLiteral("its entry is left out"));
     QList<RecentProject> list;
-    for (const OrderedJson& element : parsed)
-      if (auto entry = RecentProject::fromJson(element)) list.append(*entry);
+    qsizetype index = 0;
+    for (const OrderedJson& element : content.json.value) {
+      if (!spoiled.contains(index++))
+        if (auto entry = RecentProject::fromJson(element)) list.append(*entry);
+    }
     return list;
   } catch (...) {
     reportError(QStringLiteral("recentProjects"), std::current_exception());
@@ -47,6 +60,7 @@ void saveNow(const QString& file, const QList<RecentProject>& list) {
   try {
     OrderedJson array = OrderedJson::array();
     for (const RecentProject& p : list) array.push_back(p.toJson());
+    keepUnreadableAside(file);
     writeFileAtomically(file, compactJson(array));
   } catch (...) {
     reportError(QStringLiteral("recentProjects"), std::current_exception());

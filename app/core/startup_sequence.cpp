@@ -95,8 +95,8 @@ QCoro::Task<> StartupSteps::offerBugReport() {
 
 QCoro::Task<> StartupSteps::runUpdateCheck() {
   const auto& check = startupServices().runUpdateCheck;
-  if (!check) co_return;
-  auto checking = check();
+  if (!check || !context_.document || !context_.document->texts()) co_return;
+  auto checking = check(context_.dialogContext, *context_.document->texts());
   co_await std::move(checking);
 }
 

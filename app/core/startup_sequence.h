@@ -32,7 +32,8 @@ struct StartupServices {
   std::function<QCoro::Task<>(QWidget* context, UiText texts)> showFirstRunWelcome;
   std::function<QCoro::Task<>(QWidget* context, UiText texts)> showBugReportDialog;
   std::function<QCoro::Task<>(JournalReport report)> sendBugReport;
-  std::function<QCoro::Task<>()> runUpdateCheck;
+  // Given where dialogs go and the loaded texts.
+  std::function<QCoro::Task<>(std::function<QWidget*()> currentContext, UiText texts)> runUpdateCheck;
 };
 StartupServices& startupServices();
 

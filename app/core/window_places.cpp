@@ -53,13 +53,15 @@ QString windowPlacesFile() { return windowPlacesFile(appSupportDir()); }
 
 QCoro::Task<OrderedJson> readWindowPlaces(QString path) {
   try {
-    QCoro::Task<StateFileContent> read = readStateFile(path);
-    const StateFileContent content = co_await read;
-    if (!content.exists) co_return OrderedJson::object();
-    OrderedJson parsed = parseJsonStrict(content.bytes);
-    co_return parsed.is_object() ? parsed : OrderedJson::object();
-  } catch (const std::exception& e) {
-    Journal::instance().warn(QStringLiteral("windowPlaces"), e);
+    QCoro::Task<StateFileJson> read = readStateJson(path);
+    const StateFileJson content = co_await std::move(read);
+    if (!content.exists || !content.json.value.is_object()) co_return OrderedJson::object();
+    journalUnreadableNumbers(QStringLiteral("windowPlaces"), path, content.json.unreadable,
+                             QStringLiteral("the window stays at its default place"));
+    co_return content.json.value;
+  } catch (...) {
+    Journal::instance().log(std::current_exception(), QStringLiteral("windowPlaces"),
+                            JournalOptions().withLevel(JournalLevel::warn));
   }
   co_return OrderedJson::object();
 }

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/async.h"
 #include "base/errors.h"
 #include "bridge/engine_calls.h"
 #include "core/app_preferences.h"
@@ -15,7 +16,7 @@ std::int64_t historyCounterValue(quint64 counter) {
 }
 
 EditorController::EditorController(DrawingSession session, UiText texts, QObject* parent) : QObject(parent) {
-  tools_.setEngineLists(quvrel::engineBrushIds(), engineSecondIdList(), engineScreentoneIds());
+  tools_.setEngineLists(quvrel::engineBrushIds(), engineBlendModes(), engineScreentoneIds());
   texts_ = std::move(texts);
   session_ = std::move(session);
   for (const QString& id : tools_.brushIds()) {
@@ -30,6 +31,7 @@ EditorController::EditorController(DrawingSession session, UiText texts, QObject
   // The blank start-up sheet is no unsaved work, whatever its set-up left in the history.
   markSaved();
   connect(&AppPreferences::instance(), &AppPreferences::revisionChanged, this, &EditorController::notify);
+  startDetached(loadWindowPlaces());
 }
 
 EditorController::~EditorController() { disposed_ = true; }

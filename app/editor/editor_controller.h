@@ -37,6 +37,8 @@
 #include "lettering/lettering_host.h"
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
+#include "tools/layers_editor.h"
+#include "tools/selection_bar_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -70,7 +72,9 @@ class EditorController : public QObject,
                          public LetteringHost,
                          public ColourEditor,
                          public HandWindowEditor,
-                         public GuideEditor {
+                         public GuideEditor,
+                         public LayersEditor,
+                         public SelectionBarEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -188,8 +192,10 @@ class EditorController : public QObject,
 
   // The engine's state as last read (see EngineMirror, SelectionState and Guides).
   QSize canvasSize() const override { return mirror_.canvasSize(); }
-  const QList<LayerInfo>& layers() const { return mirror_.layers(); }
-  std::optional<LayerInfo> currentLayer() const { return mirror_.currentLayer(); }
+  const QList<LayerInfo>& layers() const override { return mirror_.layers(); }
+  const QList<LayerGroup>& layerGroups() const override { return mirror_.layerGroups(); }
+  std::optional<LayerInfo> currentLayer() const override { return mirror_.currentLayer(); }
+  const QStringList& blendModes() const override { return tools_.blendModes(); }
   bool canUndo() const override { return mirror_.canUndo(); }
   bool canRedo() const override { return mirror_.canRedo(); }
   const std::optional<ViewState>& viewState() const override { return mirror_.viewState(); }
@@ -205,8 +211,8 @@ class EditorController : public QObject,
 
   // The canvas images (see CanvasImages).
   const CanvasTiles& tiles() const { return images_.tiles(); }
-  const QHash<qint64, QImage>& layerThumbnails() const { return images_.layerThumbnails(); }
-  const QHash<qint64, QImage>& maskThumbnails() const { return images_.maskThumbnails(); }
+  const QHash<qint64, QImage>& layerThumbnails() const override { return images_.layerThumbnails(); }
+  const QHash<qint64, QImage>& maskThumbnails() const override { return images_.maskThumbnails(); }
   const std::optional<QSet<qint64>>& changedLayers() const { return images_.changedLayers(); }
   bool refreshScheduled() const { return images_.refreshScheduled(); }
 
@@ -224,13 +230,13 @@ class EditorController : public QObject,
   // guard: a failure is journalled under "engine." and the name and shown as status.
   void runEngineCommand(const QString& name, const std::function<void()>& action,
                         std::optional<QSet<qint64>> changedLayers = std::nullopt);
-  void mergeVisible();
+  void mergeVisible() override;
   void cropToSelection();
-  void pasteClipboard();
+  void pasteClipboard() override;
   void copyOrCutSelection(bool cut = false) override;
   void deleteSelection() override;
-  void fillSelection();
-  void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt);
+  void fillSelection() override;
+  void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt) override;
   void setPaintingMask(qint32 layerId, bool on);
   void resetLayerAdjustments();
   void previewAdjust(const LayerAdjustments& value);
@@ -240,6 +246,33 @@ class EditorController : public QObject,
   void placeRuler(QPointF start, QPointF end);
   void placeSelection();
   void dropSelection() override;
+  // The selection bar's transform actions: each changes the pending transform and places the
+  // selection again (the distort flag only changes how corner handles drag).
+  void flipSelection(bool horizontal = true) override;
+  void rotateSelectionQuarter() override;
+  void resetSelectionTransform() override;
+  void toggleDistort() override;
+  bool isTransformAltered() const override { return selection_.isTransformAltered(); }
+  // Whether the engine has something to paste; asked afresh each time.
+  bool canPaste() override;
+
+  // The layers and their entries (layer_commands.cpp). Each command runs in the guard of
+  // runEngineCommand, under its name; the current layer's commands do nothing without one.
+  void addLayer() override;
+  // "layer_numbered" with the number the next layer would have.
+  QString newLayerName() const;
+  void selectLayer(quint32 layerId) override;
+  void updateLayer(const LayerInfo& entry) override;
+  void moveLayer(quint32 layerId, int engineIndex) override;
+  void moveCurrentLayerBy(int delta) override;
+  void duplicateLayer() override;
+  void mergeLayerDown() override;
+  void clearLayer() override;
+  void removeLayer() override;
+  void toggleKeepsLines() override;
+  bool canClip() const override;
+  std::optional<LayerGroup> findGroup(quint32 groupId) const;
+  std::optional<LayerGroup> groupBelow() const override;
 
   // The side panels and windows (see WorkspaceWindows).
   Panel openPanel() const override { return windows_.openPanel(); }
@@ -247,9 +280,6 @@ class EditorController : public QObject,
   void closeMenus() override;
   const QString& viewFilter() const override { return guides_.viewFilter(); }
   PagesView pagesView() const { return windows_.pagesView(); }
-  // Every floating window back at its own place and size: the stored places are forgotten, the
-  // window layout file is written and the listeners are told.
-  void resetWindowLayout();
 
   // The gesture road (see GestureRoad).
   Gesture gesture() const { return road_.gesture(); }
@@ -311,8 +341,16 @@ class EditorController : public QObject,
   void toggleReference() override;
   void toggleHandWindow() override;
   void toggleSheetsWindow() override;
-  const QHash<QString, QPointF>& windowPositions() const override { return windows_.windowPositions(); }
-  const QHash<QString, QSizeF>& windowSizes() const override { return windows_.windowSizes(); }
+  // The floating windows' places (see WorkspaceWindows), read from "fenetres.json" when the
+  // controller is made and written back after each change the user ends.
+  const WindowLayout& windowLayout() const override { return windows_.layout(); }
+  void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) override;
+  void resetWindowPlace(const QString& name) override;
+  void saveWindowLayout() override;
+  // Every floating window back at its own place: their places are forgotten, the file is written
+  // and the listeners are told.
+  void resetWindowLayout() override;
+  QCoro::Task<> loadWindowPlaces();
   int symmetryMode() const override { return guides_.symmetry(); }
   std::optional<QString> shapeKind() const override { return tools_.shapes().kind; }
   QString rulerMode() const override { return guides_.rulerKind(); }

@@ -141,8 +141,7 @@ void EditorController::setVanishingPoint(int index, QPointF position) {
 
 void EditorController::openGuideWindow(const QString& kind, std::optional<QPointF> position) {
   guides_.setGuideWindowKind(kind);
-  if (position && !windows_.windowPositions().contains(kGuideWindow))
-    windows_.windowPositions().insert(kGuideWindow, *position);
+  if (position && !windows_.windowPosition(kGuideWindow)) windows_.placeWindow(kGuideWindow, *position, std::nullopt);
   notify();
 }
 
@@ -154,10 +153,7 @@ void EditorController::closeGuideWindow() {
 
 std::optional<QPointF> EditorController::guideWindowOffset() const { return windows_.windowPosition(kGuideWindow); }
 
-void EditorController::setGuideWindowOffset(QPointF offset) {
-  windows_.windowPositions().insert(kGuideWindow, offset);
-  notify();
-}
+void EditorController::setGuideWindowOffset(QPointF offset) { placeWindow(kGuideWindow, offset, std::nullopt); }
 
 void EditorController::setSymmetry(int count) {
   guides_.setSymmetry(count);

@@ -68,9 +68,6 @@ void EditorController::keepLearnedPressure() {
 
 std::optional<QPointF> EditorController::handWindowOffset() const { return windows_.windowPosition(kHandWindow); }
 
-void EditorController::setHandWindowOffset(QPointF offset) {
-  windows_.windowPositions().insert(kHandWindow, offset);
-  notify();
-}
+void EditorController::setHandWindowOffset(QPointF offset) { placeWindow(kHandWindow, offset, std::nullopt); }
 
 }  // namespace quvrel

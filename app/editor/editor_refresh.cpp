@@ -26,6 +26,7 @@ void EditorController::reloadEngineState(std::optional<QSet<qint64>> changedLaye
     raiseCanvasRevision();
   }
   mirror_.readState(session_);
+  if (selection_.exists()) readSelection();
   notify();
   images_.thumbnailsChanged(changedLayers);
 }
@@ -39,6 +40,9 @@ void EditorController::refreshLayerState() {
 void EditorController::readSelection() {
   try {
     std::optional<SelectionPath> outline = engineSelectionOutline(session_);
+    // Nothing floats in the engine (a placing was refused, or the engine placed the piece before
+    // another edit): the pending transform starts again from the selection as it stands.
+    if (outline && !outline->flag2) selection_.setTransform(SelectionState::identityTransform());
     selection_.setOutline(std::move(outline), engineSelectionCompanion(session_));
   } catch (...) {
     // The drawing goes on without an outline the engine cannot give.

@@ -2,6 +2,8 @@
 // toggles, the document's save and the keys' commands. Commands of parts that the engine or the
 // application does not offer yet end in the editor's status line (through the command guard) or
 // in nothing, never in a failure that escapes.
+#include <QPointer>
+
 #include "bridge/engine_calls.h"
 #include "core/window_places.h"
 #include "editor/editor_controller.h"
@@ -24,12 +26,6 @@ void EditorController::toggleOpenMenu(Panel panel) {
   notify();
 }
 
-void EditorController::resetWindowLayout() {
-  windows_.resetPlaces();
-  writeWindowPlaces(windowPlacesToJson(WindowLayout{}));
-  notify();
-}
-
 void EditorController::toggleInterface() {
   windows_.toggleInterface();
   notify();
@@ -42,6 +38,31 @@ std::optional<QString> EditorController::homeLabel() const {
 
 void EditorController::goHome() {
   if (callbacks_.returnHome) callbacks_.returnHome();
+}
+
+void EditorController::placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) {
+  if (windows_.placeWindow(name, position, size)) notify();
+}
+
+void EditorController::resetWindowPlace(const QString& name) {
+  if (windows_.resetWindow(name)) notify();
+}
+
+void EditorController::saveWindowLayout() { writeWindowPlaces(windowPlacesToJson(windows_.layout())); }
+
+void EditorController::resetWindowLayout() {
+  windows_.resetWindows();
+  saveWindowLayout();
+  notify();
+}
+
+QCoro::Task<> EditorController::loadWindowPlaces() {
+  QPointer<EditorController> self(this);
+  auto reading = readWindowPlaces();
+  const OrderedJson places = co_await std::move(reading);
+  if (!self || disposed_) co_return;
+  windows_.applyPlaces(places);
+  notify();
 }
 
 void EditorController::savePanel() {

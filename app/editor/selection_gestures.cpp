@@ -8,15 +8,39 @@ namespace quvrel {
 
 namespace {
 
-// Both end by taking the engine's outline; an empty one still says a selection was tried.
+// Both end by taking the engine's outline. The status says "Selection" only when the drag made
+// one: not for a drag the engine was never asked about, nor after a refusal, whose own text the
+// status already shows. A press beside the selection that never became a drag lets it go (its
+// piece placed), as the transform went back to identity at the press.
 class DrawnSelectionGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
   void complete() override {
+    if (!asked_ && !refused_ && editor_.selection().exists()) {
+      editor_.dropSelection();
+      return;
+    }
     editor_.refreshSelection();
-    if (!editor_.selection().exists())
+    if (asked_ && !refused_ && editor_.selection().exists())
       editor_.showStatus(editor_.texts().textOr(QStringLiteral("sel_taken"), QStringLiteral("Sélection")));
   }
+
+ protected:
+  // Runs one engine call of the drag, remembering whether the engine refused it.
+  template <typename Call>
+  void ask(Call call) {
+    try {
+      call();
+      asked_ = true;
+    } catch (...) {
+      refused_ = true;
+      throw;
+    }
+  }
+
+ private:
+  bool asked_ = false;
+  bool refused_ = false;
 };
 
 class RectangleGesture final : public DrawnSelectionGesture {
@@ -24,7 +48,7 @@ class RectangleGesture final : public DrawnSelectionGesture {
   using DrawnSelectionGesture::DrawnSelectionGesture;
   Gesture kind() const override { return Gesture::rectangle; }
   void update(QPointF point, double) override {
-    engineSelectRect(editor_.session(), start_.x(), start_.y(), point.x(), point.y());
+    ask([&] { engineSelectRect(editor_.session(), start_.x(), start_.y(), point.x(), point.y()); });
     editor_.refreshSelection();
   }
 };
@@ -41,7 +65,7 @@ class LassoGesture final : public DrawnSelectionGesture {
     if (points_.size() >= 6) {
       QList<float> points;
       for (double v : points_) points << float(v);
-      engineSelectLasso(editor_.session(), points);
+      ask([&] { engineSelectLasso(editor_.session(), points); });
     }
     editor_.refreshSelection();
   }
@@ -61,6 +85,17 @@ class HeldSelectionGesture : public CanvasGesture {
   }
 };
 
+// A move of the canvas in sheet pixels, which the transform's offsets are in: through the view's
+// turn and zoom, undone.
+QPointF sheetDelta(const EditorController& editor, QPointF canvas) {
+  const std::optional<ViewState>& view = editor.viewState();
+  if (!view || view->transform.size() < 4) return canvas;
+  const QList<float>& t = view->transform;
+  const double det = double(t[0]) * t[3] - double(t[1]) * t[2];
+  if (det == 0) return canvas;
+  return {(t[3] * canvas.x() - t[2] * canvas.y()) / det, (-t[1] * canvas.x() + t[0] * canvas.y()) / det};
+}
+
 class MoveGesture final : public HeldSelectionGesture {
  public:
   using HeldSelectionGesture::HeldSelectionGesture;
@@ -68,8 +103,9 @@ class MoveGesture final : public HeldSelectionGesture {
   void update(QPointF point, double) override {
     SelectionState& selection = editor_.selection();
     TransformSettings moved = selection.transformAtStart();
-    moved.moveX = selection.transformAtStart().moveX + (point.x() - start_.x());
-    moved.moveY = selection.transformAtStart().moveY + (point.y() - start_.y());
+    const QPointF d = sheetDelta(editor_, point - start_);
+    moved.moveX = selection.transformAtStart().moveX + d.x();
+    moved.moveY = selection.transformAtStart().moveY + d.y();
     selection.setTransform(moved);
     editor_.placeSelection();
   }

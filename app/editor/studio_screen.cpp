@@ -11,8 +11,9 @@
 #include "editor/editor_controller.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
-#include "tools/kept_colours.h"
 #include "tools/hand_window.h"
+#include "tools/kept_colours.h"
+#include "tools/selection_bar.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -29,6 +30,7 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
   QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
+  shell->setPart(WorkspacePart::selectionBar, new SelectionBar(editor));
   // The guides: their floating window and the panels of the symmetry, shapes and templates buttons.
   auto* guideWindow = new GuideWindow(*editor);
   shell->setPart(WorkspacePart::guideWindow, guideWindow);

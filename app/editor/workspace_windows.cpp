@@ -9,9 +9,8 @@ bool WorkspaceWindows::setOpenPanel(Panel panel) {
 }
 
 std::optional<QPointF> WorkspaceWindows::windowPosition(const QString& name) const {
-  const auto it = windowPositions_.constFind(name);
-  if (it == windowPositions_.constEnd()) return std::nullopt;
-  return *it;
+  const NamedPlaces<QPointF>& places = layout_.floatingPlaces;
+  return places.contains(name) ? std::optional<QPointF>(places.value(name)) : std::nullopt;
 }
 
 void WorkspaceWindows::toggleInterface() {
@@ -19,14 +18,24 @@ void WorkspaceWindows::toggleInterface() {
   if (!interfaceShown_) openPanel_ = Panel::none;
 }
 
-void WorkspaceWindows::resetPlaces() {
-  const WindowLayout defaults;
-  windowPositions_.clear();
-  windowSizes_.clear();
-  boardWindow_ = {defaults.boardPlace, defaults.boardSize};
-  pagesWindow_ = {defaults.pagesPlace, defaults.pagesSize};
-  referenceWindow_ = {defaults.referencePlace, defaults.referenceSize};
-  pagesView_ = defaults.pagesView;
+bool WorkspaceWindows::placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) {
+  const bool moved = !layout_.floatingPlaces.contains(name) || layout_.floatingPlaces.value(name) != position;
+  const bool resized = size && layout_.floatingSizes.value(name, QSizeF(-1, -1)) != *size;
+  layout_.floatingPlaces.insert(name, position);
+  if (size) layout_.floatingSizes.insert(name, *size);
+  return moved || resized;
+}
+
+bool WorkspaceWindows::resetWindow(const QString& name) {
+  const bool placed = layout_.floatingPlaces.remove(name);
+  return layout_.floatingSizes.remove(name) || placed;
+}
+
+bool WorkspaceWindows::resetWindows() {
+  const bool any = !layout_.floatingPlaces.isEmpty() || !layout_.floatingSizes.isEmpty();
+  layout_.floatingPlaces.clear();
+  layout_.floatingSizes.clear();
+  return any;
 }
 
 }  // namespace quvrel

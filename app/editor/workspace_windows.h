@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -12,16 +11,9 @@
 
 namespace quvrel {
 
-// Where a floating window stands and how big it is.
-struct WindowPlace {
-  QPointF offset;
-  QSizeF size;
-  bool operator==(const WindowPlace&) const = default;
-};
-
 // What the drawing workspace shows around the canvas: the open side panel, whether the interface
-// is shown, the floating windows that are open and where each stands. The setters and toggles
-// answer whether anything changed.
+// is shown, the floating windows that are open and where each stands (the layout that
+// "fenetres.json" keeps). The setters and toggles answer whether anything changed.
 class WorkspaceWindows {
  public:
   Panel openPanel() const { return openPanel_; }
@@ -34,19 +26,18 @@ class WorkspaceWindows {
   // Hiding the interface also closes the open side menu.
   void toggleInterface();
 
-  PagesView pagesView() const { return pagesView_; }
-  const WindowPlace& pagesWindow() const { return pagesWindow_; }
-  const WindowPlace& referenceWindow() const { return referenceWindow_; }
-  const WindowPlace& boardWindow() const { return boardWindow_; }
-  // Remembered places of the floating windows, by window name.
-  QHash<QString, QPointF>& windowPositions() { return windowPositions_; }
-  const QHash<QString, QPointF>& windowPositions() const { return windowPositions_; }
-  QHash<QString, QSizeF>& windowSizes() { return windowSizes_; }
-  const QHash<QString, QSizeF>& windowSizes() const { return windowSizes_; }
+  const WindowLayout& layout() const { return layout_; }
+  PagesView pagesView() const { return layout_.pagesView; }
+  // The places read from the file; a floating window placed before it was read keeps its place.
+  void applyPlaces(const OrderedJson& places) { applyWindowPlaces(places, layout_); }
   // The remembered place of one window, or none.
   std::optional<QPointF> windowPosition(const QString& name) const;
-  // Every floating window back at its own place and size, as a fresh window layout has them.
-  void resetPlaces();
+  // A floating window put by hand, with its size when it was measured.
+  bool placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size);
+  // Back to its default place.
+  bool resetWindow(const QString& name);
+  // Every floating window back to its default place.
+  bool resetWindows();
 
   bool boardPreviewShown() const { return boardPreviewShown_; }
   void toggleBoardPreview() { boardPreviewShown_ = !boardPreviewShown_; }
@@ -60,12 +51,7 @@ class WorkspaceWindows {
  private:
   Panel openPanel_ = Panel::none;
   bool interfaceShown_ = true;
-  PagesView pagesView_ = PagesView::window;
-  WindowPlace pagesWindow_{{110, 150}, {640, 420}};
-  WindowPlace referenceWindow_{{96, 140}, {300, 340}};
-  WindowPlace boardWindow_{{80, 84}, {240, 340}};
-  QHash<QString, QPointF> windowPositions_;
-  QHash<QString, QSizeF> windowSizes_;
+  WindowLayout layout_;
   bool boardPreviewShown_ = false;
   bool referenceShown_ = false;
   bool handWindowShown_ = false;

@@ -41,6 +41,8 @@ class DialogRoute : public QWidget {
   // The dialog's opacity and scale at a point of the transition.
   static double opacityAt(double t) { return ease(t); }
   static double scaleAt(double t) { return 0.97 + 0.03 * ease(t); }
+  // Fits and centres the dialog again, after its content changed its height.
+  void place();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -49,7 +51,6 @@ class DialogRoute : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void place();
   void finish();
   void snapshot();
 

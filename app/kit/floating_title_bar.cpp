@@ -2,10 +2,13 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace quvrel {
 
-FloatingTitleBar::FloatingTitleBar(QWidget* window, std::function<void(QPointF)> place, QWidget* parent)
-    : QWidget(parent), window_(window), place_(std::move(place)) {
+FloatingTitleBar::FloatingTitleBar(QWidget* window, std::function<void(QPointF)> place, std::function<void()> dropped,
+                                   QWidget* parent)
+    : QWidget(parent), window_(window), place_(std::move(place)), dropped_(std::move(dropped)) {
   setCursor(Qt::OpenHandCursor);
 }
 
@@ -19,13 +22,16 @@ void FloatingTitleBar::mousePressEvent(QMouseEvent* event) {
 
 void FloatingTitleBar::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  if (pressedAt_ && place_) place_(placeAtPress_ + (event->globalPosition() - *pressedAt_));
+  if (!pressedAt_) return;
+  if (place_) place_(placeAtPress_ + (event->globalPosition() - *pressedAt_));
+  moved_ = true;
 }
 
 void FloatingTitleBar::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   pressedAt_.reset();
   setCursor(Qt::OpenHandCursor);
+  if (std::exchange(moved_, false) && dropped_) dropped_();
 }
 
 }  // namespace quvrel

@@ -37,10 +37,7 @@ void WindowMoveHandle::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   dragging_ = true;
   dragFrom_ = event->globalPosition();
-  if (const auto box = places_->layoutBox(id_)) {
-    places_->positions()[id_] = box->topLeft();
-    places_->sizes()[id_] = box->size();
-  }
+  if (const auto box = places_->layoutBox(id_)) places_->setPlace(id_, box->topLeft(), box->size());
 }
 
 void WindowMoveHandle::mouseMoveEvent(QMouseEvent* event) {
@@ -48,12 +45,9 @@ void WindowMoveHandle::mouseMoveEvent(QMouseEvent* event) {
   if (!dragging_ || !dragFrom_) return;
   const QPointF delta = event->globalPosition() - *dragFrom_;
   dragFrom_ = event->globalPosition();
-  auto& positions = places_->positions();
-  const auto it = positions.find(id_);
-  if (it == positions.end()) return;
-  const QSizeF size = places_->sizes().value(id_, QSizeF(0, 0));
-  it.value() = clampOffsetToArea(it.value() + delta, size, workArea_);
-  places_->notifyPlacesChanged();
+  const std::optional<QPointF> position = places_->position(id_);
+  if (!position) return;
+  places_->setPlace(id_, clampOffsetToArea(*position + delta, places_->size(id_), workArea_), std::nullopt);
 }
 
 void WindowMoveHandle::mouseReleaseEvent(QMouseEvent* event) {
@@ -67,9 +61,7 @@ void WindowMoveHandle::mouseReleaseEvent(QMouseEvent* event) {
 void WindowMoveHandle::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
   dragging_ = false;
-  places_->positions().remove(id_);
-  places_->sizes().remove(id_);
-  places_->notifyPlacesChanged();
+  places_->resetPlace(id_);
   places_->saveWindowLayout();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -15,15 +14,18 @@ namespace quvrel {
 QPointF clampOffsetToArea(QPointF position, QSizeF windowSize, QSizeF bounds);
 
 // Where the floating windows of the workspace stand: the editor keeps these places, the grips move
-// them. A window without an entry stands at its default place.
+// them. A window without a place stands at its default.
 class FloatingWindowPlaces {
  public:
   virtual ~FloatingWindowPlaces() = default;
-  virtual QHash<QString, QPointF>& positions() = 0;
-  virtual QHash<QString, QSizeF>& sizes() = 0;
-  // The floating window's current box in window coordinates, when it is on screen.
+  virtual std::optional<QPointF> position(const QString& id) const = 0;
+  // Its remembered size; 0 by 0 when none is known.
+  virtual QSizeF size(const QString& id) const = 0;
+  // Each change tells the places' observers.
+  virtual void setPlace(const QString& id, QPointF position, std::optional<QSizeF> size) = 0;
+  virtual void resetPlace(const QString& id) = 0;
+  // The floating window's current box in the work area, when it is on screen.
   virtual std::optional<QRectF> layoutBox(const QString& id) const = 0;
-  virtual void notifyPlacesChanged() = 0;
   virtual void saveWindowLayout() = 0;
 };
 

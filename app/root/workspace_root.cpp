@@ -17,7 +17,10 @@
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "root/root_dialogs.h"
+#include "root/layers_join.h"
 #include "root/settings_join.h"
+#include "root/update_join.h"
+#include "settings/update_check.h"
 #include "workspace/document_frame.h"
 
 namespace quvrel {
@@ -145,6 +148,8 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     if (const ScreenBuilder* build = screenBuilder(screen))
       if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
   joinSettings(root, *frame, *editor);
+  joinUpdates(root, *frame);
+  joinLayers(*frame, *editor);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });
@@ -161,6 +166,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 }
 
 void installWorkspaceRoot() {
+  installUpdateCheck();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
@@ -40,7 +41,11 @@ class HandTitleBar : public FloatingTitleBar {
   static constexpr int kIconsWidth = 48, kMinHeight = 36;
 
   HandTitleBar(HandWindowEditor& editor, QWidget* window, QWidget* parent)
-      : FloatingTitleBar(window, [&editor](QPointF at) { editor.setHandWindowOffset(at); }, parent), editor_(editor) {
+      : FloatingTitleBar(
+            window, [&editor](QPointF at) { editor.setHandWindowOffset(at); },
+            // Where the drag left the window is kept for the next start.
+            [&editor] { editor.saveWindowLayout(); }, parent),
+        editor_(editor) {
     title_ = new ClampedTextView(QString(), titleStyle(), 2, this);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     HandWindowEditor* e = &editor_;

@@ -48,6 +48,8 @@ class HandWindowEditor {
   virtual std::optional<QPointF> handWindowOffset() const = 0;
   // Remembers the place and notifies.
   virtual void setHandWindowOffset(QPointF offset) = 0;
+  // Writes the places of the floating windows: once a drag of the window ends.
+  virtual void saveWindowLayout() = 0;
 };
 
 }  // namespace quvrel

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -13,6 +12,7 @@
 #include <optional>
 
 #include "core/side_panels.h"
+#include "core/window_places.h"
 #include "core/ui_text.h"
 #include "tools/tool_rail_editor.h"
 
@@ -94,9 +94,17 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void toggleReference() = 0;
   virtual void toggleHandWindow() = 0;
   virtual void toggleSheetsWindow() = 0;
-  // Remembered places of the floating windows, by window name.
-  virtual const QHash<QString, QPointF>& windowPositions() const = 0;
-  virtual const QHash<QString, QSizeF>& windowSizes() const = 0;
+  // Where the floating windows stand, as "fenetres.json" keeps them; a floating window without a
+  // place stands at its default. The changes notify.
+  virtual const WindowLayout& windowLayout() const = 0;
+  // A floating window put by hand at a place, with its size when it was measured.
+  virtual void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) = 0;
+  // A floating window back to its default place.
+  virtual void resetWindowPlace(const QString& name) = 0;
+  // Writes the places; after each move or resize of a window ends, and after a reset.
+  virtual void saveWindowLayout() = 0;
+  // Every floating window back to its default place, written.
+  virtual void resetWindowLayout() = 0;
 
   // The guides and the view.
   virtual int symmetryMode() const = 0;  // 0: off

@@ -17,17 +17,15 @@ PlacedPart placed(QPointF topLeft, QSizeF size, bool atDefault = true) {
 }
 
 std::optional<QPointF> storedPlace(const WorkspaceLayoutInput& in, const QString& name) {
-  const auto it = in.windowPositions.constFind(name);
-  if (it == in.windowPositions.constEnd()) return std::nullopt;
-  return *it;
+  if (!in.windowPositions.contains(name)) return std::nullopt;
+  return in.windowPositions.value(name);
 }
 
 // A movable floating window: at its remembered place, kept inside the area, or at its default.
 PlacedPart remembered(const WorkspaceLayoutInput& in, const QString& name, QSizeF size, QPointF fallback) {
-  const auto it = in.windowPositions.constFind(name);
-  if (it == in.windowPositions.constEnd()) return placed(fallback, size);
+  if (!in.windowPositions.contains(name)) return placed(fallback, size);
   // Kept inside by the size it has now, so that a window the area shrank under stays whole.
-  return placed(clampOffsetToArea(*it, size, in.area), size, false);
+  return placed(clampOffsetToArea(in.windowPositions.value(name), size, in.area), size, false);
 }
 
 struct PanelPlacement {
@@ -193,8 +191,10 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
       out.contextualLetteringBar = placed(*at, bar);
     }
   }
-  if (in.hasSelection && in.openPanel == Panel::none)
-    out.selectionBar = placed({(W - s.selectionBar.width()) / 2, 64}, s.selectionBar);
+  if (in.hasSelection && in.openPanel == Panel::none) {
+    const QSizeF bar(std::min(s.selectionBar.width(), std::max(W - 24, 0.0)), s.selectionBar.height());
+    out.selectionBar = placed({(W - bar.width()) / 2, 64}, bar);
+  }
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
   if (!in.guideKind.isEmpty()) {
     const std::optional<QPointF> at = storedPlace(in, kGuideWindow);

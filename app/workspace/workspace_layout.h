@@ -72,8 +72,8 @@ struct WorkspaceLayoutInput {
   int pageCount = 0;
   QString guideKind;
   bool handShown = false;
-  QHash<QString, QPointF> windowPositions;
-  QHash<QString, QSizeF> windowSizes;
+  NamedPlaces<QPointF> windowPositions;  // the remembered places of the floating windows
+  NamedPlaces<QSizeF> windowSizes;
   WorkspacePartSizes sizes;
 };
 

@@ -9,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/app_preferences.h"
@@ -164,6 +165,29 @@ bool isTextInput(const QWidget* w) {
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+// The editor's places, with the boxes the shell gave its floating windows.
+class ShellWindowPlaces final : public FloatingWindowPlaces {
+ public:
+  ShellWindowPlaces(WorkspaceShell& shell, WorkspaceEditor& editor) : shell_(shell), editor_(editor) {}
+  std::optional<QPointF> position(const QString& id) const override {
+    const NamedPlaces<QPointF>& places = editor_.windowLayout().floatingPlaces;
+    return places.contains(id) ? std::optional<QPointF>(places.value(id)) : std::nullopt;
+  }
+  QSizeF size(const QString& id) const override {
+    return editor_.windowLayout().floatingSizes.value(id, QSizeF(0, 0));
+  }
+  void setPlace(const QString& id, QPointF at, std::optional<QSizeF> measured) override {
+    editor_.placeWindow(id, at, measured);
+  }
+  void resetPlace(const QString& id) override { editor_.resetWindowPlace(id); }
+  std::optional<QRectF> layoutBox(const QString& id) const override { return shell_.floatingWindowBox(id); }
+  void saveWindowLayout() override { editor_.saveWindowLayout(); }
+
+ private:
+  WorkspaceShell& shell_;
+  WorkspaceEditor& editor_;
+};
+
 QSizeF hintOf(const QWidget* w, QSizeF fallback) {
   if (!w) return fallback;
   const QSize s = w->sizeHint();
@@ -173,7 +197,10 @@ QSizeF hintOf(const QWidget* w, QSizeF fallback) {
 }  // namespace
 
 WorkspaceShell::WorkspaceShell(WorkspaceEditor* editor, QWidget* canvas, AppPreferences* preferences, QWidget* parent)
-    : QWidget(parent), editor_(editor), preferences_(preferences ? preferences : &AppPreferences::instance()) {
+    : QWidget(parent),
+      editor_(editor),
+      preferences_(preferences ? preferences : &AppPreferences::instance()),
+      windowPlaces_(std::make_unique<ShellWindowPlaces>(*this, *editor)) {
   setFocusPolicy(Qt::StrongFocus);
   blankCanvas_ = new BlankCanvas(this);
   WorkspaceEditor* e = editor_;
@@ -283,8 +310,8 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   in.pageCount = editor_->pageCount();
   in.guideKind = editor_->guideWindowKind();
   in.handShown = editor_->handWindowShown();
-  in.windowPositions = editor_->windowPositions();
-  in.windowSizes = editor_->windowSizes();
+  in.windowPositions = editor_->windowLayout().floatingPlaces;
+  in.windowSizes = editor_->windowLayout().floatingSizes;
 
   WorkspacePartSizes& s = in.sizes;
   s.showInterfaceButton = QSizeF(showUi_->size());
@@ -294,7 +321,13 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   s.puck = hintOf(parts_.value(WorkspacePart::puck), s.puck);
   s.zoom = hintOf(parts_.value(WorkspacePart::zoom), s.zoom);
   s.minimap = hintOf(parts_.value(WorkspacePart::minimap), s.minimap);
-  s.selectionBar = hintOf(parts_.value(WorkspacePart::selectionBar), s.selectionBar);
+  // The selection bar wraps its buttons to stay within the workspace, 12 from each side.
+  if (const QWidget* bar = parts_.value(WorkspacePart::selectionBar)) {
+    const QSizeF hint = hintOf(bar, s.selectionBar);
+    const double width = std::max(0.0, std::min(hint.width(), in.area.width() - 24));
+    const int height = bar->hasHeightForWidth() ? bar->heightForWidth(int(width)) : int(hint.height());
+    s.selectionBar = QSizeF(width, std::max(height, 0));
+  }
   s.letteringBarHeight = hintOf(parts_.value(WorkspacePart::letteringBar), {0, s.letteringBarHeight}).height();
   s.contextualLetteringBar = hintOf(parts_.value(WorkspacePart::contextualLetteringBar), s.contextualLetteringBar);
   s.status = QSizeF(status_->sizeHint());

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 #include "core/side_panels.h"
+#include "kit/window_move_handle.h"
 #include "workspace/workspace_layout.h"
 
 class QPropertyAnimation;
@@ -62,6 +64,9 @@ class WorkspaceShell : public QWidget {
   const QHash<Panel, int>& railButtonIndex() const { return railButtonIndex_; }
   // Where a movable floating window ("palet", "zoom", "carte", "lettrage") is now, when shown.
   std::optional<QRectF> floatingWindowBox(const QString& name) const;
+  // The places that the grips of the shell's floating windows move: the editor's, which the
+  // layout puts each window at (kept inside the workspace) and which are written when a move ends.
+  FloatingWindowPlaces& windowPlaces() { return *windowPlaces_; }
 
   MainRailWidget* mainRail() const { return rail_; }
   ToolRail* toolRail() const { return toolRail_; }
@@ -110,6 +115,7 @@ class WorkspaceShell : public QWidget {
   WorkspaceLayout layout_;
   std::optional<bool> laidOutLeftHanded_;
   bool focusedOnce_ = false;
+  std::unique_ptr<FloatingWindowPlaces> windowPlaces_;
 };
 
 }  // namespace quvrel

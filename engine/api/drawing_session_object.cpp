@@ -1,6 +1,7 @@
 #include "api/drawing_session_object.h"
 
 #include "core/compositor.h"
+#include "marks/line_redraw.h"
 
 namespace quvrel::engine {
 
@@ -24,10 +25,12 @@ class SessionComposite final : public CompositeSource {
 }  // namespace
 
 DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session)
-    : session_(std::move(session)), composite_(std::make_unique<SessionComposite>(*session_)) {}
+    : session_(std::move(session)),
+      selection_(std::make_unique<SheetSelection>(*session_)),
+      composite_(std::make_unique<SessionComposite>(*session_)) {}
 
 PaintSurface* DrawingSessionObject::beginMark() {
-  settleMarks();
+  settleEdits();
   PaintSurface* surface = session_->currentSurface();
   if (!surface) return nullptr;
   session_->beginEdit();
@@ -43,7 +46,15 @@ void DrawingSessionObject::endMark() {
 
 void DrawingSessionObject::settleMarks() {
   tools_.endGestures();
+  // A layer that keeps its lines keeps the path of a stroke or shape, not only its pixels.
+  if (const auto finished = tools_.brushes().takeFinishedMark())
+    if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
   endMark();
+}
+
+void DrawingSessionObject::settleEdits() {
+  settleMarks();
+  selection_->settle();
 }
 
 }  // namespace quvrel::engine

@@ -1,6 +1,7 @@
 // The service family's engine functions: the credential store of the cloud layer (values live in
 // the platform's credential store only; an empty value removes the entry), the makers'-service
-// account token kept there, and the service's base address.
+// account token kept there, the service's base address, and the check of the update manifest's
+// signature.
 #include <mutex>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "core/engine_errors.h"
 #include "service/credential_store.h"
 #include "service/service_address.h"
+#include "service/update_signature.h"
 
 namespace quvrel::engine {
 
@@ -80,5 +82,10 @@ std::string engineServiceToken() {
 }
 
 std::string serviceBaseUrl() { return serviceBaseAddress(); }
+
+// The manifest text comes back only when the built-in key signed exactly these bytes.
+std::string engineCheckUpdateSignature(const std::string& payload, const std::string& signature) {
+  return checkUpdateSignature(payload, signature);
+}
 
 }  // namespace quvrel::engine

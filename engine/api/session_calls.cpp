@@ -1,9 +1,12 @@
 // The drawing session's engine functions: the sheet, its layers and tiles, the view and the
 // history. The dispatch holds the session's lock around each; layer and history changes first
-// keep any mark that is under way, so a stroke is never cut in two by an undo or a new layer.
+// keep any mark that is under way and place a floating selection, so a stroke is never cut in
+// two by an undo or a new layer.
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
+#include "core/engine_errors.h"
 #include "core/session_functions.h"
+#include "marks/line_redraw.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -35,7 +38,7 @@ std::uint32_t engineCurrentLayerId(const std::shared_ptr<DrawingSessionObject>& 
   return engineCurrentLayerId(sheet->session());
 }
 void engineSetCurrentLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineSetCurrentLayer(sheet->session(), layerId);
 }
 std::vector<LayerInfo> engineLayerList(const std::shared_ptr<DrawingSessionObject>& sheet) {
@@ -45,61 +48,69 @@ std::vector<LayerGroup> engineLayerGroups(const std::shared_ptr<DrawingSessionOb
   return engineLayerGroups(sheet->session());
 }
 std::uint32_t engineAddLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const std::string& layerName) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   return engineAddLayer(sheet->session(), layerName);
 }
 std::uint32_t engineDuplicateLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                                    const std::string& name) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   return engineDuplicateLayer(sheet->session(), layerId, name);
 }
 void engineClearLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineClearLayer(sheet->session(), layerId);
 }
 void engineRemoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineRemoveLayer(sheet->session(), layerId);
 }
 void engineSelectLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const LayerInfo& layer) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineSelectLayer(sheet->session(), layer);
 }
 void engineMergeLayerDown(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineMergeLayerDown(sheet->session(), layerId);
 }
 void engineMergeVisible(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineMergeVisible(sheet->session());
 }
 void engineMoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, std::int32_t newIndex) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineMoveLayer(sheet->session(), layerId, newIndex);
+}
+void engineRedrawLayerLines(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  sheet->settleMarks();
+  if (layerId <= 0) throw EngineError(errors::kNoSuchLayer);
+  redrawKeptLines(sheet->session(), static_cast<std::uint32_t>(layerId));
 }
 RawImage engineLayerThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                               std::int32_t longestSide) {
   return engineLayerThumbnail(sheet->session(), layerId, longestSide);
 }
 void engineFinishDefaultLayers(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineFinishDefaultLayers(sheet->session());
 }
 
+// A piece still floating is the latest change: undo puts it back, and redo starts from there.
 bool engineUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
+  if (sheet->selection().cancelFloating()) return true;
   return engineUndo(sheet->session());
 }
 bool engineRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
+  sheet->selection().cancelFloating();
   return engineRedo(sheet->session());
 }
 bool engineCanRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   return engineCanRedo(sheet->session());
 }
 bool engineCanUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  // A mark under way is a step to undo as soon as it is kept.
-  return sheet->markOpen() || engineCanUndo(sheet->session());
+  // A mark under way is a step to undo as soon as it is kept, and a floating piece can go back.
+  return sheet->markOpen() || sheet->selection().floating() || engineCanUndo(sheet->session());
 }
 std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();

@@ -22,6 +22,7 @@ inline constexpr const char* kUnknownBlendMode = "unknown blend mode";
 inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
 inline constexpr const char* kLayerHidden = "layer is hidden";
+inline constexpr const char* kKeepsNoLines = "the layer keeps no lines";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";
@@ -46,6 +47,10 @@ inline constexpr const char* kCredentialTooLong = "credential too long";
 inline constexpr const char* kCredentialStoreUnavailable = "credential store unavailable";
 inline constexpr const char* kCredentialStoreRefused = "credential store refused";
 inline constexpr const char* kCredentialStoreNoAnswer = "credential store did not answer";
+
+// The update manifest's signature.
+inline constexpr const char* kUpdateSignatureRefused = "update signature refused";
+inline constexpr const char* kUpdateSignatureUnavailable = "update signature cannot be checked";
 }  // namespace errors
 
 // A failure of an engine function; what() is the message the caller shows or classifies.

@@ -86,6 +86,17 @@ void History::push(HistoryStep step, LayerStack& stack) {
     return;
   }
   if (step.changes.empty()) return;
+  if (step.joinsPrevious && topMayMerge()) {
+    HistoryStep& top = undo_.back();
+    for (auto& c : step.changes) top.changes.push_back(std::move(c));
+    cost_ -= top.cost;
+    top.cost = top.bytes();
+    cost_ += top.cost;
+    top.id = nextId();
+    top.mergeKey = 0;
+    mergeOpen_ = false;
+    return;
+  }
   mergeOpen_ = step.mergeKey != 0;
   step.id = nextId();
   step.cost = step.bytes();

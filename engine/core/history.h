@@ -62,6 +62,9 @@ struct HistoryStep {
   std::uint64_t mergeKey = 0;
   // What the step held alone when it was kept, for the history's memory budget.
   std::size_t cost = 0;
+  // The step finishes the one on top of the history, while that one may still merge: undone and
+  // redone with it (the redraw that follows a change of line width).
+  bool joinsPrevious = false;
   std::size_t bytes() const;
 };
 
@@ -79,6 +82,8 @@ class History {
   bool canRedo() const { return !redo_.empty(); }
   std::size_t undoCount() const { return undo_.size(); }
   const HistoryStep* lastStep() const { return undo_.empty() ? nullptr : &undo_.back(); }
+  // The step on top may still take in a following step (no undo or other step since it).
+  bool topMayMerge() const { return mergeOpen_ && !undo_.empty(); }
   std::size_t bytes() const;
 
   // Keeps a finished step (empty steps are dropped) and forgets what could be redone.

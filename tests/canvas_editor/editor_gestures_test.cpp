@@ -147,13 +147,50 @@ TEST_F(EditorGestures, LassoSendsFromItsThirdPoint) {
   EXPECT_EQ(r.readFloat32List(), (QList<float>{0, 0, 10, 0, 10, 10}));
 }
 
-TEST_F(EditorGestures, RectangleWithoutOutlineSaysSelection) {
+TEST_F(EditorGestures, ASelectionDragSaysSelectionOnlyWhenOneResulted) {
+  const QByteArray outline = okReply([](bridge::WireWriter& w) {
+    w.putBool(true);
+    SelectionPath path;
+    path.points = {0, 0, 40, 0, 40, 30, 0, 30};
+    path.encode(w);
+  });
+  const QByteArray noOutline = okReply([](bridge::WireWriter& w) { w.putBool(false); });
+  struct Case {
+    const char* name;
+    const char* tool;
+    QList<QPointF> moves;
+    std::optional<QByteArray> selectReply;  // what the engine answers the drag; none: ok
+    QByteArray outlineAfter;
+    QString status;
+  };
+  const Case cases[] = {
+      {"a rectangle that selects", "selRect", {{40, 30}}, std::nullopt, outline, QStringLiteral("Sélection")},
+      {"a rectangle that leaves no outline", "selRect", {{40, 30}}, std::nullopt, noOutline, QString()},
+      {"an empty drag", "selRect", {}, std::nullopt, outline, QString()},
+      {"a lasso too short to send", "selLasso", {{10, 0}}, std::nullopt, outline, QString()},
+      {"the engine refuses", "selRect", {{40, 30}}, errorReply(QStringLiteral("not implemented: engineSelectRect")),
+       outline, QStringLiteral("not implemented: engineSelectRect")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor->selectTool(QString::fromLatin1(c.tool));
+    editor->showStatus(QString());
+    fake().setStandingReply(functionId::engineSelectionOutline, noOutline);
+    ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
+    if (c.selectReply) fake().setStandingReply(functionId::engineSelectRect, *c.selectReply);
+    for (const QPointF& point : c.moves) editor->updateGesture(point, 0.5);
+    fake().setStandingReply(functionId::engineSelectionOutline, c.outlineAfter);
+    editor->completeGesture();
+    EXPECT_EQ(editor->status().value_or(QString()), c.status);
+    fake().setStandingReply(functionId::engineSelectRect, okReply());
+    fake().setStandingReply(functionId::engineSelectionOutline, noOutline);
+    editor->dropSelection();
+  }
   editor->selectTool(QStringLiteral("selRect"));
   ASSERT_TRUE(editor->startGesture({0, 0}, 0.5));
   editor->updateGesture({40, 30}, 0.5);
   EXPECT_EQ(floatsOf(callsOf(functionId::engineSelectRect).last(), 4), (QList<double>{0, 0, 40, 30}));
-  editor->completeGesture();
-  EXPECT_EQ(editor->status(), QStringLiteral("Sélection"));
+  editor->cancelGesture();
 }
 
 TEST_F(EditorGestures, ShapeSeedRisesWithEachFinishedShape) {

@@ -16,7 +16,7 @@
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_paths.h"
 #include "cloud/cloud_request.h"
-#include "cloud/sha256_stream.h"
+#include "core/sha256_stream.h"
 #include "core/paths.h"
 #include "test_env.h"
 

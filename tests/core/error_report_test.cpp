@@ -47,6 +47,30 @@ TEST(ErrorReport, UserErrorsAreWarningsWithoutStack) {
   }
 }
 
+TEST(ErrorReport, ACallTheEngineDoesNotOfferIsOneWarningPerFunctionForTheRun) {
+  ManualClock clock(test::kMarch4);
+  ScopedClock scoped(clock);
+  Journal journal(test::freshDir("report-missing"));
+  ScopedJournal useIt(journal);
+  const QString lettering = EngineError("not implemented: engineLetteringItemList").textForm();
+  for (int i = 0; i < 3; ++i) {
+    clock.advance(10s);  // beyond the repeat window: only the once-per-run rule holds them back
+    reportError("engine.letteringItems", lettering, "#0 frame");
+    reportError("handfont.loadAll", EngineError("not implemented: engineLoadHandFonts").textForm());
+    reportError("engine.letteringItems", EnginePanic("index out of range").textForm(), "#0 frame");
+  }
+  journal.waitForPendingWrites();
+  QStringList seen;
+  for (const JournalEntry& e : journal.readEntries().result()) seen << e.level + " " + e.tag + " " + e.body;
+  EXPECT_EQ(seen, QStringList({"WARN engine.letteringItems not implemented: engineLetteringItemList",
+                               "WARN handfont.loadAll not implemented: engineLoadHandFonts",
+                               "ERROR engine.letteringItems EnginePanic(index out of range)\n#0 frame",
+                               "ERROR engine.letteringItems EnginePanic(index out of range)\n#0 frame",
+                               "ERROR engine.letteringItems EnginePanic(index out of range)\n#0 frame"}));
+  EXPECT_EQ(journal.errorCount(), 3) << "only the real errors count towards a bug report";
+  EXPECT_FALSE(missingEngineCall(EngineError("engine said: not implemented: x").textForm()));
+}
+
 TEST(ErrorReport, EveryUserPhraseIsRecognisedInsideTheEngineWrapper) {
   for (std::string_view phrase : error_phrases::userErrors) {
     const QString text = QString::fromLatin1(phrase.data(), qsizetype(phrase.size()));

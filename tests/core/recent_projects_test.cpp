@@ -108,6 +108,8 @@ TEST(RecentProjects, ReadingDropsOnlyBadElements) {
       {"path not a string", R"([{"path":"/a"},{"path":5},{"path":"/c"}])", {"/a", "/c"}},
       {"opened out of range", R"([{"path":"/a"},{"path":"/b","opened":9e15},{"path":"/c"}])", {"/a", "/c"}},
       {"not objects", R"([1,"x",null,{"path":"/d"}])", {"/d"}},
+      {"a size beyond range", R"([{"path":"/a"},{"path":"/b","widthMm":1e400},{"path":"/c","heightMm":2.5}])",
+       {"/a", "/c"}},
       {"an object, not a list", R"({"path":"/a"})", {}},
   };
   for (const Case& c : cases) {
@@ -115,6 +117,14 @@ TEST(RecentProjects, ReadingDropsOnlyBadElements) {
     test::writeFile(file, c.file);
     EXPECT_EQ(pathsOf(QCoro::waitFor(loadRecentProjects(file))), c.paths) << c.name;
   }
+
+  // The entry that was left out is named in the journal with its file and value.
+  journal.waitForPendingWrites();
+  const auto warned = journal.readEntries().result();
+  ASSERT_EQ(warned.size(), 1);
+  EXPECT_EQ(warned[0].tag, "recentProjects");
+  EXPECT_EQ(warned[0].level, "WARN");
+  EXPECT_TRUE(warned[0].body.contains("recent_projects.json: the number 1e400 at /1/widthMm")) << warned[0].body.toStdString();
 
   const auto bare = RecentProject::fromJson(OrderedJson::parse(R"({"path":"/x","pages":2.9,"kind":"album"})"));
   ASSERT_TRUE(bare.has_value());
@@ -136,6 +146,8 @@ TEST(RecentProjects, ReadingDropsOnlyBadElements) {
   EXPECT_TRUE(QCoro::waitFor(loadRecentProjects(file)).isEmpty());
   journal.waitForPendingWrites();
   const auto entries = journal.readEntries().result();
-  ASSERT_EQ(entries.size(), 1);
-  EXPECT_EQ(entries[0].tag, "recentProjects");
+  ASSERT_EQ(entries.size(), 2);
+  EXPECT_EQ(entries[1].tag, "recentProjects");
+  EXPECT_EQ(entries[1].level, "ERROR");
+  EXPECT_TRUE(entries[1].body.contains(Journal::maskHome(file))) << entries[1].body.toStdString();
 }

@@ -1,12 +1,16 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "core/app_preferences.h"
 #include "core/appearance_settings.h"
 #include "core/atomic_file.h"
 #include "core/journal.h"
+#include "core/recent_projects.h"
+#include "core/state_file.h"
 #include "core/window_places.h"
 #include "core_test_util.h"
 #include "test_env.h"
@@ -89,6 +93,152 @@ TEST(Preferences, ABrokenFileIsReportedAndClearsReadOk) {
   AppPreferences fresh(test::freshDir("prefs-missing"));
   QCoro::waitFor(fresh.load());
   EXPECT_TRUE(fresh.readOk());
+}
+
+TEST(Preferences, ANumberOutOfRangeFallsBackAloneAndIsJournalledWithTheFile) {
+  Journal journal(test::freshDir("prefs-overflow-journal"));
+  ScopedJournal scoped(journal);
+  const QString dir = test::freshDir("prefs-overflow");
+  test::writeFile(dir + "/preferences.json",
+                  R"({"language":"de","hidden":["map",-1e400,"zoom"],"handFloor":1e400,"handSteady":0.5,"greeted":true})");
+  AppPreferences prefs(dir);
+  QCoro::waitFor(prefs.load());
+  Preferences expected;
+  expected.language = "de";
+  expected.hidden = {StudioWindow::map, StudioWindow::zoom};
+  expected.handSteady = 0.5;
+  expected.greeted = true;
+  EXPECT_EQ(prefs.values(), expected);
+  EXPECT_TRUE(prefs.readOk()) << "the file was read; one value fell back";
+
+  journal.waitForPendingWrites();
+  const auto entries = journal.readEntries().result();
+  ASSERT_EQ(entries.size(), 2);
+  for (const JournalEntry& e : entries) {
+    EXPECT_EQ(e.tag, "preferences");
+    EXPECT_EQ(e.level, "WARN");
+    EXPECT_TRUE(e.body.contains("preferences.json")) << e.body.toStdString();
+  }
+  EXPECT_TRUE(entries[0].body.contains("-1e400 at /hidden/1")) << entries[0].body.toStdString();
+  EXPECT_TRUE(entries[1].body.contains("1e400 at /handFloor")) << entries[1].body.toStdString();
+
+  // The next write keeps what the file held and brings the bad value back in range.
+  prefs.update({.penOnly = true}).waitForFinished();
+  const QByteArray written = test::readFile(prefs.filePath());
+  EXPECT_TRUE(written.contains(R"("language":"de","reopenLast":false,"confirmQuit":true,"hidden":["map","zoom"])"))
+      << written.toStdString();
+  EXPECT_TRUE(written.contains(R"("handFloor":0.0)"));
+}
+
+TEST(StateFiles, TolerantReadingMarksOnlyTheNumbersBeyondRange) {
+  struct Case {
+    const char* name;
+    QByteArray text;
+    const char* value;  // as written back, every unreadable number null
+    QList<UnreadableNumber> unreadable;
+  } cases[] = {
+      {"plain", R"({"a":1e300,"b":[1,2.5,-0]})", R"({"a":1e+300,"b":[1,2.5,0]})", {}},
+      {"overflow", R"({"a":1e400,"b":"1e400"})", R"({"a":null,"b":"1e400"})", {{"/a", "1e400"}}},
+      {"underflow reads as zero", R"([1e-400])", R"([0.0])", {}},
+      {"a long integer", "[" + QByteArray(400, '9') + "]", "[null]", {{"/0", QString(400, '9')}}},
+      {"in a list, with escapes around", R"([{"p":"a\"1e999","w\/x":-2E+999}, 3])",
+       R"([{"p":"a\"1e999","w/x":null},3])", {{"/0/w~1x", "-2E+999"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TolerantJson read = parseJsonTolerant(c.text);
+    EXPECT_EQ(read.value.dump(), c.value);
+    EXPECT_EQ(read.unreadable, c.unreadable);
+  }
+  EXPECT_THROW(parseJsonTolerant(R"({"a":1e400,)"), FormatException) << "a broken text stays broken";
+  EXPECT_THROW(parseJsonTolerant(R"({"a":1.2.3})"), FormatException);
+}
+
+TEST(StateFiles, AnUnreadableFileIsJournalledWithItsPathAndKeptAsideBeforeTheNextWrite) {
+  ManualClock clock(test::kMarch4);
+  ScopedClock scopedClock(clock);
+  Journal journal(test::freshDir("unreadable-journal"));
+  ScopedJournal scoped(journal);
+  enum class Bad { folder, bytes, noRights };
+  struct Case {
+    const char* name;
+    const char* file;
+    Bad bad;
+    const char* reason;  // in the journal's text
+  } cases[] = {
+      {"a folder in place of the appearance", "appearance.json", Bad::folder, "directory"},
+      {"bad bytes in the preferences", "preferences.json", Bad::bytes, "parse error"},
+      {"no rights on the preferences", "preferences.json", Bad::noRights, "ermission"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString dir = test::freshDir("unreadable");
+    const QString path = dir + "/" + c.file;
+    const QByteArray bytes = "\xff\xfe{not json";
+    if (c.bad == Bad::folder) {
+      QDir().mkpath(path + "/inside");
+    } else {
+      test::writeFile(path, bytes);
+      if (c.bad == Bad::noRights) {
+        QFile::setPermissions(path, {});
+        if (QFile(path).open(QIODevice::ReadOnly)) {
+          QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+          continue;  // rights are not enforced for this user
+        }
+      }
+    }
+    AppPreferences prefs(dir);
+    AppearanceSettings appearance(dir);
+    QCoro::waitFor(prefs.load());
+    QCoro::waitFor(appearance.load());
+    journal.waitForPendingWrites();
+    const QList<JournalEntry> entries = journal.readEntries().result();
+    ASSERT_FALSE(entries.isEmpty());
+    const JournalEntry& e = entries.last();
+    EXPECT_EQ(e.tag, c.bad == Bad::folder ? "appearance" : "preferences");
+    EXPECT_TRUE(e.body.contains(Journal::maskHome(path))) << e.body.toStdString();
+    EXPECT_TRUE(e.body.contains(c.reason)) << e.body.toStdString();
+    EXPECT_FALSE(e.body.contains("std::exception")) << e.body.toStdString();
+
+    // Nothing is moved until a write would replace the file; then it is kept under a dated name.
+    const QString kept = path + ".broken-20260304T050607Z";
+    EXPECT_FALSE(QFileInfo::exists(kept));
+    if (c.bad == Bad::folder)
+      appearance.apply({.dark = true}).waitForFinished();
+    else
+      prefs.update({.greeted = true}).waitForFinished();
+    waitForQueuedWrites();
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    EXPECT_TRUE(QFileInfo(path).isFile()) << "the new values are written in its place";
+    if (c.bad == Bad::folder) {
+      EXPECT_TRUE(QFileInfo(kept + "/inside").isDir());
+    } else {
+      QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+      EXPECT_EQ(test::readFile(kept), bytes);
+    }
+  }
+}
+
+TEST(StateFiles, AtMostThreeBrokenCopiesOfAFileAreKept) {
+  ManualClock clock(test::kMarch4);
+  ScopedClock scopedClock(clock);
+  Journal journal(test::freshDir("broken-copies-journal"));
+  ScopedJournal scoped(journal);
+  const QString dir = test::freshDir("broken-copies");
+  const QString file = recentProjectsFile(dir);
+  for (int round = 1; round <= 5; ++round) {
+    clock.advance(std::chrono::seconds(round == 3 ? 0 : 1));  // two in the same second
+    test::writeFile(file, "[{" + QByteArray::number(round));
+    EXPECT_TRUE(QCoro::waitFor(loadRecentProjects(file)).isEmpty());
+    RecentProject entry;
+    entry.path = QString("/p/%1.qvx").arg(round);
+    QCoro::waitFor(updateRecentProjects(file, entry));
+  }
+  const QStringList copies = QDir(dir).entryList({"recent_projects.json.broken-*"}, QDir::Files, QDir::Name);
+  EXPECT_EQ(copies, QStringList({"recent_projects.json.broken-20260304T050609Z-2", "recent_projects.json.broken-20260304T050610Z",
+                                 "recent_projects.json.broken-20260304T050611Z"}));
+  EXPECT_EQ(test::readFile(dir + "/" + copies.last()), "[{5");
+  EXPECT_TRUE(test::readFile(file).startsWith(R"([{"path":"/p/5.qvx")"));
 }
 
 TEST(Preferences, WritesCompactJsonInKeyOrderAndClampsUpdates) {

@@ -166,13 +166,18 @@ TEST_F(DocumentFake, ASaveCommitsTheOpenPanelAndMarksTheProjectSaved) {
   editor.position = 5;
   EXPECT_EQ(controller.unsavedItems(), (QList<UnsavedItem>{{QStringLiteral("planche"), QStringLiteral("Fox")}}));
 
+  fake().pushReply(unitReply());  // marked saved
+  queueInfo(oneSheetDrawing(QStringLiteral("Fox")), 1);
   const QList<int> ids = run([&] { return controller.save(); }, {{functionId::engineStorePanelSession, {unitReply()}},
                                                                  {functionId::engineSaveProject, {unitReply()}}});
+  // Store the panel, save the file, mark it saved, say where it went.
   EXPECT_EQ(ids, (QList<int>{functionId::engineStorePanelSession, functionId::engineSaveProject,
-                             functionId::engineMarkSaved}));  // store the panel, save the file, mark it saved
+                             functionId::engineMarkSaved, functionId::engineProjectInfo}));
   EXPECT_FALSE(editor.hasUnsavedChanges());
   EXPECT_TRUE(controller.unsavedItems().isEmpty());
-  EXPECT_EQ(editor.statuses.last(), QStringLiteral("Sheet saved"));
+  ASSERT_GE(editor.statuses.size(), 2);
+  EXPECT_EQ(editor.statuses[editor.statuses.size() - 2], QStringLiteral("Sheet saved"));
+  EXPECT_EQ(editor.statuses.last(), QStringLiteral("Saved: /projects/Fox.qvx"));
 }
 
 TEST_F(DocumentFake, SwitchingProjectsSavesTheOpenPanelAndKeepsEverythingWhenThatFails) {
@@ -191,22 +196,37 @@ TEST_F(DocumentFake, SwitchingProjectsSavesTheOpenPanelAndKeepsEverythingWhenTha
   EXPECT_EQ(editor.current.address(), kPanelSession);
   EXPECT_TRUE(editor.statuses.last().contains(QStringLiteral("disk full"))) << editor.statuses.last().toStdString();
 
+  // Without an album screen in the window, an album opens at its first page's first panel.
+  constexpr quint64 kAlbumPanel = 0x6100;
   ProjectInfo album = oneSheetDrawing(QStringLiteral("Album"));
   album.kind = QStringLiteral("album");
-  queueInfo(album, 2);  // journal line, kind check
+  PageInfo empty;
+  empty.id = 6;
+  empty.cover = true;
+  album.pages.prepend(empty);  // a cover without panels is passed over
+  queueInfo(album, 4);  // journal line, kind check, title, thumbnails
   made = false;
   ids = run([&] { return controller.setProject(project(kProjectB)); },
-            {{functionId::engineStorePanelSession, {unitReply()}}}, &made);
+            {{functionId::engineStorePanelSession, {unitReply()}},
+             {functionId::enginePanelHasLayers, {boolReply(true)}},
+             {functionId::engineOpenPanelSession, {handleReply(kAlbumPanel)}},
+             {functionId::engineProjectThumbnail, {reply([](bridge::WireWriter& w) { w.putBool(false); })}}},
+            &made);
   EXPECT_TRUE(made);
-  EXPECT_EQ(ids, (QList<int>{functionId::engineStorePanelSession, functionId::engineProjectInfo,
-                             functionId::engineProjectInfo}));
+  EXPECT_EQ(ids.mid(0, 5), (QList<int>{functionId::engineStorePanelSession, functionId::engineProjectInfo,
+                                       functionId::engineProjectInfo, functionId::enginePanelHasLayers,
+                                       functionId::engineOpenPanelSession}));
   EXPECT_EQ(controller.project()->address(), kProjectB);
-  EXPECT_EQ(controller.screen(), Screen::album);
+  EXPECT_EQ(controller.screen(), Screen::studio);
   EXPECT_EQ(fake().lowers(kProjectA), 1);
   EXPECT_EQ(fake().lowers(kPanelSession), 1);  // the panel's session went with its project
-  EXPECT_EQ(editor.current.address(), kFreeSheet);
-  EXPECT_FALSE(controller.currentPanel());
-  EXPECT_FALSE(editor.place());
+  EXPECT_EQ(editor.current.address(), kAlbumPanel);
+  EXPECT_EQ(controller.currentPanel(), 8u);
+  EXPECT_EQ(controller.currentPage(), 7u);
+  ASSERT_TRUE(controller.parkedSheet());
+  EXPECT_EQ(controller.parkedSheet()->address(), kFreeSheet);
+  ASSERT_TRUE(editor.place());
+  EXPECT_FALSE(editor.place()->drawing);
 }
 
 TEST_F(DocumentFake, UnsavedFreeSheetCountsOnEveryScreen) {

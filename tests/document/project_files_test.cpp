@@ -102,6 +102,51 @@ TEST_F(DocumentFiles, FirstStartInstallsTheDemoOfTheLanguageOnce) {
   EXPECT_TRUE(list.isEmpty());
 }
 
+// A stop after any step of the installation (a kill, a crash, a full disk) never leaves a copy
+// that the application would not know as its own: forgetting it deletes it, and the next start
+// completes the installation.
+TEST_F(DocumentFiles, ADemoInstallationStoppedAtAnyStepLeavesNoUnrecordedCopy) {
+  const auto contentOf = [](const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray bytes = readDemoAsset(QStringLiteral("fr"));
+  const qsizetype stepCount = qsizetype(demoInstallSteps(QString(), bytes).size());
+  ASSERT_EQ(stepCount, 3);
+  for (qsizetype stop = 0; stop <= stepCount; ++stop) {
+    SCOPED_TRACE(QStringLiteral("stopped after %1 steps").arg(stop).toStdString());
+    const QString path = QDir(test::freshDir(QStringLiteral("demo-stop"))).filePath(QStringLiteral("Le petit renard et la lune.qvx"));
+    const std::vector<DemoInstallStep> steps = demoInstallSteps(path, bytes);
+    for (qsizetype i = 0; i < stop; ++i) steps[size_t(i)].run();
+    const auto recorded = [&] {
+      const QStringList installed = installedDemoPaths();
+      return std::any_of(installed.begin(), installed.end(), [&](const QString& p) { return samePath(p, path); });
+    };
+    if (QFileInfo::exists(path)) EXPECT_TRUE(recorded()) << "a copy under its own name has its record";
+    EXPECT_EQ(QFileInfo::exists(path), stop == stepCount);
+
+    // The next start, finding no copy, runs the steps again from the beginning.
+    if (!QFileInfo::exists(path))
+      for (const DemoInstallStep& step : demoInstallSteps(path, bytes)) step.run();
+    EXPECT_EQ(contentOf(path), bytes);
+    EXPECT_TRUE(recorded());
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".installing")));
+    awaitTask(forgetRecentProject(path, recent));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "forgetting the copy deletes it";
+    EXPECT_FALSE(recorded());
+  }
+
+  // A file that appeared under the demo's name meanwhile is never replaced.
+  const QString path = QDir(test::freshDir(QStringLiteral("demo-taken"))).filePath(QStringLiteral("Le petit renard et la lune.qvx"));
+  const std::vector<DemoInstallStep> steps = demoInstallSteps(path, bytes);
+  steps[0].run();
+  steps[1].run();
+  test::writeFile(path, "the user's own");
+  EXPECT_THROW(steps[2].run(), FileSystemError);
+  EXPECT_EQ(contentOf(path), QByteArray("the user's own"));
+  EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".installing")));
+}
+
 TEST_F(DocumentFiles, UnderTheTestModeNothingIsInstalled) {
   awaitTask(installDemoIfNeeded(QStringLiteral("fr"), recent));
   EXPECT_FALSE(preferences->values().demoOffered);

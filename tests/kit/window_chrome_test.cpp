@@ -43,13 +43,24 @@ class FakeWindowControls : public WindowControls {
 class FakePlaces : public FloatingWindowPlaces {
  public:
   QHash<QString, QPointF> pos;
-  QHash<QString, QSizeF> size;
+  QHash<QString, QSizeF> sizes;
   std::optional<QRectF> box;
   int notified = 0, saved = 0;
-  QHash<QString, QPointF>& positions() override { return pos; }
-  QHash<QString, QSizeF>& sizes() override { return size; }
+  std::optional<QPointF> position(const QString& id) const override {
+    return pos.contains(id) ? std::optional<QPointF>(pos.value(id)) : std::nullopt;
+  }
+  QSizeF size(const QString& id) const override { return sizes.value(id, QSizeF(0, 0)); }
+  void setPlace(const QString& id, QPointF at, std::optional<QSizeF> measured) override {
+    pos.insert(id, at);
+    if (measured) sizes.insert(id, *measured);
+    ++notified;
+  }
+  void resetPlace(const QString& id) override {
+    pos.remove(id);
+    sizes.remove(id);
+    ++notified;
+  }
   std::optional<QRectF> layoutBox(const QString&) const override { return box; }
-  void notifyPlacesChanged() override { ++notified; }
   void saveWindowLayout() override { ++saved; }
 };
 

@@ -1,13 +1,17 @@
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
 #include "canvas/guide_window.h"
@@ -21,12 +25,14 @@
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/atomic_file.h"
+#include "core/demo_project.h"
 #include "core/document_controller.h"
 #include "core/free_sheet_editor.h"
 #include "core/paths.h"
 #include "core/project_files.h"
 #include "core/recent_projects.h"
 #include "core/startup_sequence.h"
+#include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "kit/brush_tip_icon.h"
 #include "kit/icon_button.h"
@@ -36,6 +42,7 @@
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
 #include "kit/value_controls.h"
+#include "kit/window_move_handle.h"
 #include "root/workspace_root.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
@@ -44,6 +51,8 @@
 #include "root/workspace_root.h"
 #include "kit/close_button.h"
 #include "tools/hand_window.h"
+#include "tools/layer_list.h"
+#include "tools/layers_panel.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_rail.h"
 #include "workspace/document_frame.h"
@@ -128,9 +137,24 @@ TEST_F(WorkspaceRootTest, AfterStartUpTheStudioShowsTheShellOverTheEditorsFirstS
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(frame()->title(), root->document().texts()->text(QStringLiteral("free_sheet")));
   EXPECT_FALSE(editor()->hasUnsavedChanges()) << "the blank first sheet is no unsaved work";
-  // The shell's commands reach the editor: the rail's layers button opens the layers panel.
+  // The shell's commands reach the editor: the rail's layers button opens the layers panel,
+  // which stands in its box at the right, 318 wide, listing the sheet's layers.
+  auto* layers = shell()->findChild<LayersPanel*>();
+  ASSERT_NE(layers, nullptr);
+  EXPECT_FALSE(layers->isVisible());
   editor()->toggleOpenMenu(Panel::layers);
   EXPECT_EQ(editor()->openPanel(), Panel::layers);
+  test::settle();
+  EXPECT_TRUE(layers->isVisible());
+  const QRectF box = shell()->currentLayout().sidePanelBox.box;
+  EXPECT_LE((QRectF(layers->geometry()).center() - box.center()).manhattanLength(), 1.0);
+  EXPECT_NEAR(layers->height(), box.height(), 1.0);
+  EXPECT_EQ(layers->width(), LayersPanel::kWidth);
+  EXPECT_EQ(layers->list()->shownRows().size(), std::size_t(editor()->layers().size()));
+  QTest::mouseClick(layers->closeButton(), Qt::LeftButton);
+  EXPECT_EQ(editor()->openPanel(), Panel::none);
+  test::settle();
+  EXPECT_FALSE(layers->isVisible());
 }
 
 TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProjectReopensWithIt) {
@@ -157,6 +181,106 @@ TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProje
   EXPECT_EQ(root->document().screen(), Screen::studio);
   EXPECT_TRUE(layerNames().contains(QStringLiteral("Extra"))) << layerNames().join(QStringLiteral(", ")).toStdString();
   EXPECT_EQ(frame()->title(), QStringLiteral("Fox"));
+}
+
+// The picture of a panel as its project file holds it, read through a handle of its own.
+QImage panelInFile(const QString& path, quint64 panelId) {
+  ProjectHandle project = test::awaitTask(engineOpenProject(path));
+  DrawingSession panel = test::awaitTask(engineOpenPanelSession(project, panelId, QStringLiteral("Couleurs")));
+  QImage picture = QImage::fromData(test::awaitTask(engineExportSheetPng(panel)), "PNG").convertToFormat(QImage::Format_ARGB32);
+  panel.dispose();
+  project.dispose();
+  return picture;
+}
+
+TEST_F(WorkspaceRootTest, OpeningTheDemoOfSeveralSheetsShowsItsFirstPanelAndAStrokeIsSavedByCtrlS) {
+  setDemoAssetFolder(QStringLiteral(QUVREL_DEMO_DIR));
+  const QString path = QDir(dir).filePath(QStringLiteral("Le petit renard et la lune.qvx"));
+  test::writeFile(path, readDemoAsset(QStringLiteral("fr")));
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  DocumentController& document = root->document();
+
+  // What File › Recent runs for the entry.
+  startDetached(document.open(path));
+  ASSERT_TRUE(test::processEventsUntil([&] { return document.currentPanel().has_value(); }));
+  test::settle();
+  const ProjectInfo info = engineProjectInfo(*document.project());
+  ASSERT_GT(info.pages.size(), 1) << "the demo has several sheets";
+  const quint64 firstPanel = info.pages.first().panels.first().id;
+  EXPECT_EQ(document.currentPanel(), firstPanel);
+  EXPECT_EQ(document.screen(), Screen::studio);
+  EXPECT_EQ(frame()->currentScreen(), Screen::studio);
+  EXPECT_TRUE(frame()->title().startsWith(info.title)) << frame()->title().toStdString();
+  const QImage before = panelInFile(path, firstPanel);
+
+  // A stroke across the canvas, as the mouse draws it.
+  ASSERT_NE(shell(), nullptr);
+  QWidget* canvas = shell()->canvas();
+  const QPoint from = canvas->rect().center() - QPoint(120, 60), to = canvas->rect().center() + QPoint(120, 60);
+  QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+  for (int i = 1; i <= 12; ++i) QTest::mouseMove(canvas, from + (to - from) * i / 12);
+  QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+  test::settle();
+  ASSERT_TRUE(editor()->hasUnsavedChanges()) << "the stroke is on the panel";
+
+  shell()->setFocus();
+  QTest::keyClick(shell(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !editor()->hasUnsavedChanges(); })) << "Ctrl+S saves the panel";
+  EXPECT_EQ(editor()->status(), document.texts()->text(QStringLiteral("sheet_saved")));
+  const QImage shown = QImage::fromData(test::awaitTask(engineExportSheetPng(editor()->session())), "PNG")
+                           .convertToFormat(QImage::Format_ARGB32);
+  const QImage saved = panelInFile(path, firstPanel);
+  EXPECT_EQ(saved, shown) << "the file holds the panel as drawn";
+  EXPECT_NE(saved, before) << "with the stroke";
+}
+
+// A floating window of the workspace with its grip, as the windows that the shell hosts have.
+class GrippedWindow : public QWidget {
+ public:
+  explicit GrippedWindow(WorkspaceShell& shell) {
+    grip = new WindowMoveHandle(&shell.windowPlaces(), kZoomWindow, QSizeF(shell.size()), QSize(24, 24), 14, this);
+  }
+  QSize sizeHint() const override { return {150, 36}; }
+  WindowMoveHandle* grip;
+};
+
+TEST_F(WorkspaceRootTest, AFloatingWindowMovedByItsGripComesBackWhereItWasAfterARestart) {
+  const QString places = windowPlacesFile();
+  QFile::remove(places);
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* window = new GrippedWindow(*shell());
+  shell()->setPart(WorkspacePart::zoom, window);
+  test::settle();
+  const QPoint start = window->pos();
+  QTest::mousePress(window->grip, Qt::LeftButton, {}, QPoint(5, 5));
+  const QPointF to(5 + 260, 5 - 180);
+  QMouseEvent move(QEvent::MouseMove, to, window->grip->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+  QApplication::sendEvent(window->grip, &move);
+  QTest::mouseRelease(window->grip, Qt::LeftButton, {}, to.toPoint());
+  test::settle();
+  const QPoint moved = start + QPoint(260, -180);
+  EXPECT_EQ(window->pos(), moved);
+  waitForQueuedWrites();
+  ASSERT_TRUE(QFileInfo::exists(places)) << "written when the move ended";
+  EXPECT_FALSE(QFileInfo::exists(places + ".saving"));
+  const OrderedJson written = OrderedJson::parse(test::readFile(places).toStdString());
+  EXPECT_EQ(written["fenetres"]["zoom"]["x"].get<double>(), moved.x());
+
+  // The next run reads the places at its start and puts the window back there.
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_TRUE(test::processEventsUntil([&] { return editor()->windowLayout().floatingPlaces.contains(kZoomWindow); }));
+  auto* again = new GrippedWindow(*shell());
+  shell()->setPart(WorkspacePart::zoom, again);
+  test::settle();
+  EXPECT_EQ(again->pos(), moved);
+
+  // Resetting the places sends it home and writes the empty places.
+  editor()->resetWindowLayout();
+  test::settle();
+  EXPECT_EQ(again->pos(), start);
+  waitForQueuedWrites();
+  EXPECT_TRUE(OrderedJson::parse(test::readFile(places).toStdString())["fenetres"].empty());
+  QFile::remove(places);
 }
 
 TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {

@@ -67,6 +67,7 @@ class FakeHandEditor : public QObject, public HandWindowEditor {
     offset = at;
     Q_EMIT changed();
   }
+  void saveWindowLayout() override { calls << QStringLiteral("saveWindowLayout"); }
 
   // A pen sample as the canvas records it, then a repaint.
   void penAt(double pressure) {

@@ -161,10 +161,14 @@ TEST_F(HandWindowTest, TheTitleBarDragsTheWindowFromWhereItStands) {
   EXPECT_EQ(*editor.offset, QPointF(160, 125));
   QTest::mouseMove(bar, grip + QPoint(-70, 5));
   EXPECT_EQ(*editor.offset, QPointF(130, 105)) << "the whole movement since the press";
+  EXPECT_FALSE(editor.calls.contains(QStringLiteral("saveWindowLayout"))) << "not while the drag goes on";
   QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(-70, 5));
+  EXPECT_EQ(editor.calls.count(QStringLiteral("saveWindowLayout")), 1) << "the place is written when the drag ends";
   const QPointF kept = *editor.offset;
   QTest::mouseMove(bar, grip + QPoint(50, 50));
   EXPECT_EQ(*editor.offset, kept) << "no drag after the release";
+  QTest::mouseClick(bar, Qt::LeftButton, {}, grip);
+  EXPECT_EQ(editor.calls.count(QStringLiteral("saveWindowLayout")), 1) << "a click that moved nothing writes nothing";
 }
 
 TEST_F(HandWindowTest, TheButtonsCloseAndReset) {

@@ -106,8 +106,24 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
     hand = !hand;
   }
   void toggleSheetsWindow() override { calls << QStringLiteral("sheets"); }
-  const QHash<QString, QPointF>& windowPositions() const override { return positions; }
-  const QHash<QString, QSizeF>& windowSizes() const override { return sizes; }
+  const WindowLayout& windowLayout() const override { return places; }
+  void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) override {
+    places.floatingPlaces.insert(name, position);
+    if (size) places.floatingSizes.insert(name, *size);
+    notify();
+  }
+  void resetWindowPlace(const QString& name) override {
+    places.floatingPlaces.remove(name);
+    places.floatingSizes.remove(name);
+    notify();
+  }
+  void saveWindowLayout() override { calls << QStringLiteral("saveWindowLayout"); }
+  void resetWindowLayout() override {
+    places.floatingPlaces.clear();
+    places.floatingSizes.clear();
+    calls << QStringLiteral("resetWindowLayout");
+    notify();
+  }
 
   int symmetryMode() const override { return symmetry; }
   std::optional<QString> shapeKind() const override { return shape; }
@@ -184,8 +200,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
   double size = 10, opacity = 1;
   bool boardPreview = false, onion = false, reference = false, hand = false, sheets = false;
   QString guide;
-  QHash<QString, QPointF> positions;
-  QHash<QString, QSizeF> sizes;
+  WindowLayout places;
   int symmetry = 0;
   std::optional<QString> shape;
   QString ruler = QStringLiteral("aucune");

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "core/app_preferences.h"
@@ -10,6 +11,7 @@
 #include "kit/appearance.h"
 #include "kit/icon_button.h"
 #include "kit/theme.h"
+#include "kit/window_move_handle.h"
 #include "test_env.h"
 #include "tools/save_pill_button.h"
 #include "tools/tool_catalogue.h"
@@ -225,11 +227,44 @@ TEST_F(WorkspaceShellTest, RememberedPlacesAreReadBackForTheMoveHandle) {
   auto* zoom = new Block({150, 36});
   shell->setPart(WorkspacePart::zoom, zoom);
   EXPECT_EQ(shell->floatingWindowBox("zoom"), QRectF(12, 720 - 12 - 36, 150, 36));
-  editor.positions.insert("zoom", {2000, -50});
+  editor.places.floatingPlaces.insert("zoom", {2000, -50});
   editor.notify();
   EXPECT_EQ(zoom->pos(), QPoint(1280 - 150, 0));
   EXPECT_EQ(shell->floatingWindowBox("palet"), std::nullopt);
   EXPECT_EQ(shell->floatingWindowBox("other"), std::nullopt);
+}
+
+TEST_F(WorkspaceShellTest, AFloatingWindowDraggedByItsGripStaysWhereItWasLeftInsideTheWorkspace) {
+  auto* zoom = new Block({150, 36});
+  auto* grip = new WindowMoveHandle(&shell->windowPlaces(), kZoomWindow, QSizeF(1280, 720), QSize(24, 24), 14, zoom);
+  shell->setPart(WorkspacePart::zoom, zoom);
+  ASSERT_EQ(zoom->pos(), QPoint(12, 720 - 12 - 36));
+  const auto dragBy = [&](QPoint delta) {
+    QTest::mousePress(grip, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPointF to = QPointF(5, 5) + delta;
+    QMouseEvent move(QEvent::MouseMove, to, grip->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(grip, &move);
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, to.toPoint());
+    QApplication::processEvents();
+  };
+  dragBy({300, -200});
+  EXPECT_EQ(zoom->pos(), QPoint(312, 720 - 48 - 200));
+  EXPECT_EQ(editor.places.floatingPlaces.value(kZoomWindow), QPointF(312, 720 - 48 - 200));
+  EXPECT_EQ(editor.places.floatingSizes.value(kZoomWindow), QSizeF(150, 36)) << "its size as it stood";
+  EXPECT_EQ(editor.calls.count("saveWindowLayout"), 1) << "written once, when the move ends";
+
+  dragBy({5000, -5000});
+  EXPECT_EQ(zoom->pos(), QPoint(1280 - 150, 0)) << "kept inside the workspace";
+  shell->resize(800, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(zoom->pos(), QPoint(800 - 150, 0)) << "and inside it when it shrinks";
+
+  // A double click on the grip sends it back to its own place.
+  QTest::mouseDClick(grip, Qt::LeftButton, {}, QPoint(5, 5));
+  QApplication::processEvents();
+  EXPECT_FALSE(editor.places.floatingPlaces.contains(kZoomWindow));
+  EXPECT_EQ(zoom->pos(), QPoint(12, 600 - 12 - 36));
+  EXPECT_EQ(editor.calls.count("saveWindowLayout"), 3);
 }
 
 }  // namespace

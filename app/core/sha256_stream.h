@@ -21,4 +21,8 @@ class Sha256Stream {
 // The 32 bytes of a digest text, two hex digits a byte; empty when the text is not 64 hex digits.
 QByteArray hexToBytes(const QString& digest);
 
+// The SHA-256 of a file's content, read in chunks (the whole file is never held in memory).
+// Blocks on the disk; throws FileSystemError when the file cannot be read.
+QString fileSha256(const QString& path);
+
 }  // namespace quvrel

@@ -1,4 +1,4 @@
-#include "cloud/http_exchange.h"
+#include "core/http_exchange.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QSslConfiguration>
+#include <QStringDecoder>
 #include <QThread>
 #include <QTimer>
 
@@ -16,8 +17,8 @@
 #include <set>
 
 #include "base/errors.h"
-#include "cloud/cloud_files.h"
-#include "cloud/sha256_stream.h"
+#include "core/atomic_file.h"
+#include "core/sha256_stream.h"
 
 namespace quvrel {
 
@@ -141,6 +142,7 @@ class Exchange {
     if (call_.streamTo && status_ >= 200 && status_ <= 299) {
       streaming_ = true;
       const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+      if (announced.isValid()) announced_ = announced.toLongLong();
       if (announced.isValid() && announced.toLongLong() > limits_.maxStreamBytes) {
         refuseTooLarge();
         return;
@@ -188,6 +190,7 @@ class Exchange {
         return;
       }
       digest_.add(chunk);
+      if (call_.progress) call_.progress(received_, announced_);
     }
     arm(limits_.streamIdle);
   }
@@ -210,6 +213,7 @@ class Exchange {
     }
     if (timedOut_ || isTransportFailure(reply_->error(), status_) || phase_ != Phase::body) {
       if (file_.isOpen()) file_.close();
+      result.failure = timedOut_ ? QStringLiteral("timed out") : reply_->errorString();
       return result;
     }
     result.status = status_;
@@ -239,6 +243,7 @@ class Exchange {
   QByteArray text_;
   QFile file_;
   qint64 received_ = 0;
+  qint64 announced_ = -1;
   Sha256Stream digest_;
 };
 
@@ -275,6 +280,13 @@ QFuture<HttpExchangeResult> startHttpExchange(HttpCall call) {
   });
   thread->start();
   return future;
+}
+
+QString strictUtf8Text(const QByteArray& bytes) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (decoder.hasError()) throw FormatException(QStringLiteral("the answer is not valid UTF-8"));
+  return text;
 }
 
 }  // namespace quvrel

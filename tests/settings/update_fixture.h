@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "core/app_preferences.h"
+#include "core/journal.h"
+#include "core/ui_text.h"
+#include "../core/core_test_util.h"
+#include "https_test_server.h"
+#include "settings/update_check.h"
+#include "test_signing_key.h"
+
+namespace quvrel::test {
+
+// One published build as a test serves it: the manifest's fields and the installer's bytes.
+struct PublishedBuild {
+  std::string version = "0.3.0";
+  QByteArray installer = QByteArray(300000, 'q');
+  std::string path = "/quvrel-0.3.0.exe";
+  std::string notes = R"({"fr":"Des pinceaux plus vifs.","en":"Livelier brushes."})";
+};
+
+// Each test: its own journal, preferences and temporary folder; a local HTTPS server that serves
+// the signed manifest at "/maj.json"; the engine trusting this run's throw-away key; a launcher
+// that records "would start <path>" instead of starting anything.
+class UpdateTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  void SetUp() override;
+  void TearDown() override;
+
+  // The manifest's JSON text for a build (its url on this server, its digest and size).
+  std::string manifestJson(const PublishedBuild& build) const;
+  // The envelope {payload, signature}, signed with the trusted key unless another is given.
+  static std::string envelope(const std::string& payload, const TestSigningKey* signer = nullptr);
+  // Serves the build: the signed manifest and the installer.
+  void publish(const PublishedBuild& build);
+  // Serves this body at "/maj.json".
+  void serveManifestBody(const std::string& body);
+  // The manifest as the application reads it for the build.
+  UpdateManifest manifestOf(const PublishedBuild& build) const;
+
+  void freshJournal();
+  QList<JournalEntry> journalEntries();
+  bool journalHas(const QString& level, const QString& tag);
+  QStringList folderEntries() const;  // what the temporary folder holds
+
+  static std::unique_ptr<TestSigningKey> signer;
+  std::unique_ptr<HttpsTestServer> server;
+  std::unique_ptr<Journal> journal;
+  std::unique_ptr<ScopedJournal> scopedJournal;
+  std::unique_ptr<AppPreferences> preferences;
+  QString temporaryFolder;
+  QStringList launched;  // "would start <path>"
+  UiText english;
+  UiText german;
+
+ private:
+  UpdateServices saved_;
+};
+
+// A shown window that dialogs go over.
+std::unique_ptr<QWidget> dialogWindow();
+
+}  // namespace quvrel::test
