@@ -52,8 +52,6 @@ class GuideEditor {
   virtual std::optional<QPointF> guideWindowOffset() const = 0;
   // Remembers the place and notifies.
   virtual void setGuideWindowOffset(QPointF offset) = 0;
-  // Writes the windows' places, as a drag that moved one ends.
-  virtual void saveWindowLayout() = 0;
 
   // Symmetry: 0 off, 1 mirror, n a rosette of n copies.
   virtual int symmetryMode() const = 0;

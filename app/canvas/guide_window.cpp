@@ -28,9 +28,7 @@ class GuideTitleBar : public FloatingTitleBar {
   static constexpr int kTextLeft = 13 + 8 + 15 + 8;
 
   GuideTitleBar(GuideEditor& editor, QWidget* window, QWidget* parent)
-      : FloatingTitleBar(
-            window, [&editor](QPointF at) { editor.setGuideWindowOffset(at); },
-            [&editor] { editor.saveWindowLayout(); }, parent) {
+      : FloatingTitleBar(window, [&editor](QPointF at) { editor.setGuideWindowOffset(at); }, {}, parent) {
     setFixedHeight(GuideWindow::kTitleHeight);
     GuideEditor* e = &editor;
     IconButton::Options o;

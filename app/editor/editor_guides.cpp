@@ -141,7 +141,7 @@ void EditorController::setVanishingPoint(int index, QPointF position) {
 
 void EditorController::openGuideWindow(const QString& kind, std::optional<QPointF> position) {
   guides_.setGuideWindowKind(kind);
-  if (position && !windows_.windowPosition(kGuideWindow)) windows_.placeWindow(kGuideWindow, *position, std::nullopt);
+  if (position && !guides_.guideWindowPosition()) guides_.setGuideWindowPosition(*position);
   notify();
 }
 
@@ -151,9 +151,12 @@ void EditorController::closeGuideWindow() {
   notify();
 }
 
-std::optional<QPointF> EditorController::guideWindowOffset() const { return windows_.windowPosition(kGuideWindow); }
+std::optional<QPointF> EditorController::guideWindowOffset() const { return guides_.guideWindowPosition(); }
 
-void EditorController::setGuideWindowOffset(QPointF offset) { placeWindow(kGuideWindow, offset, std::nullopt); }
+void EditorController::setGuideWindowOffset(QPointF offset) {
+  guides_.setGuideWindowPosition(offset);
+  notify();
+}
 
 void EditorController::setSymmetry(int count) {
   guides_.setSymmetry(count);

@@ -56,6 +56,10 @@ class Guides {
   // "" while the guide window is closed, else "perspective" or "pose".
   const QString& guideWindowKind() const { return guideWindowKind_; }
   void setGuideWindowKind(const QString& kind) { guideWindowKind_ = kind; }
+  // The window's top-left corner in the workspace, none until it is first shown; it outlives the
+  // window's closing and a new drawing, and is never written to the window places.
+  const std::optional<QPointF>& guideWindowPosition() const { return guideWindowPosition_; }
+  void setGuideWindowPosition(QPointF position) { guideWindowPosition_ = position; }
 
   const std::optional<QString>& currentTemplate() const { return currentTemplate_; }
   // A template chosen (or none) stands at the sheet's centre at its own size; none stops placing.
@@ -84,6 +88,7 @@ class Guides {
   bool verticals_ = false;
   std::optional<int> draggedPoint_;
   QString guideWindowKind_;
+  std::optional<QPointF> guideWindowPosition_;
   bool templatePlacing_ = false;
   std::optional<QString> currentTemplate_;
   QPointF templatePosition_{0.5, 0.5};

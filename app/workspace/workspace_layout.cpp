@@ -197,8 +197,8 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
   }
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
   if (!in.guideKind.isEmpty()) {
-    const std::optional<QPointF> at = storedPlace(in, kGuideWindow);
-    out.guideWindow = placed(guideWindowPlace(at, in.area), {kGuideWindowWidth, s.guideWindow.height()}, !at);
+    out.guideWindow = placed(guideWindowPlace(in.guidePosition, in.area), {kGuideWindowWidth, s.guideWindow.height()},
+                             !in.guidePosition);
   }
   if (in.handShown) {
     const std::optional<QPointF> at = storedPlace(in, kHandWindow);

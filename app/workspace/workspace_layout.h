@@ -23,7 +23,6 @@ inline const QString kZoomWindow = QStringLiteral("zoom");
 inline const QString kMapWindow = QStringLiteral("carte");
 inline const QString kLetteringWindow = QStringLiteral("lettrage");
 inline const QString kHandWindow = QStringLiteral("main");  // French, as the other names
-inline const QString kGuideWindow = QStringLiteral("guides");
 
 // The natural sizes of the workspace's parts, as their widgets measure them.
 struct WorkspacePartSizes {
@@ -71,6 +70,7 @@ struct WorkspaceLayoutInput {
   bool sheetsShown = false;
   int pageCount = 0;
   QString guideKind;
+  std::optional<QPointF> guidePosition;  // the guide window's own place, kept apart from the window places
   bool handShown = false;
   NamedPlaces<QPointF> windowPositions;  // the remembered places of the floating windows
   NamedPlaces<QSizeF> windowSizes;

@@ -309,6 +309,7 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   in.sheetsShown = editor_->sheetsWindowShown();
   in.pageCount = editor_->pageCount();
   in.guideKind = editor_->guideWindowKind();
+  in.guidePosition = editor_->guideWindowOffset();
   in.handShown = editor_->handWindowShown();
   in.windowPositions = editor_->windowLayout().floatingPlaces;
   in.windowSizes = editor_->windowLayout().floatingSizes;

@@ -75,7 +75,6 @@ class FakeGuideEditor : public QObject, public GuideEditor {
     windowOffset = offset;
     record(QStringLiteral("place %1,%2").arg(offset.x()).arg(offset.y()));
   }
-  void saveWindowLayout() override { record(QStringLiteral("saveWindowLayout")); }
 
   int symmetryMode() const override { return symmetry; }
   void setSymmetry(int count) override {

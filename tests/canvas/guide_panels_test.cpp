@@ -99,7 +99,6 @@ TEST_F(GuidePanels, TheGuideWindowShowsThePanelOfItsKindAndMovesByItsTitleBar) {
   QApplication::sendEvent(bar, &move);
   QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(90, 35));
   EXPECT_EQ(editor.windowOffset, QPointF(330, 220));
-  EXPECT_EQ(editor.calls.last(), "saveWindowLayout") << "the place is kept once the drag ends";
 
   QTest::mouseClick(window->closeButton(), Qt::LeftButton);
   EXPECT_EQ(editor.calls.last(), "closeWindow");

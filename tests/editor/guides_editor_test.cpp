@@ -229,7 +229,7 @@ TEST_F(GuidesEditor, DraggingAVanishingPointOpensTheWindowBesideThePointerOnce) 
   EXPECT_EQ(editor->guideWindowKind(), "perspective");
   editor->completeGesture();
   EXPECT_EQ(editor->guideWindowOffset(), QPointF(500, 120));
-  EXPECT_EQ(editor->windowLayout().floatingPlaces.value(kGuideWindow), QPointF(500, 120)) << "among the window places";
+  EXPECT_TRUE(editor->windowLayout().floatingPlaces.isEmpty()) << "not one of the places the file keeps";
 
   // Outside the perspective a press there draws.
   editor->setRulerMode(QStringLiteral("aucune"));

@@ -355,7 +355,8 @@ TEST_F(WorkspaceLayoutTest, SmallFloatingWindowsKeepTheirPlacesWithinTheirMargin
     const QSizeF size = hand ? QSizeF(330, 470) : QSizeF(312, 380);
     WorkspaceLayoutInput in = input(c.area.width(), c.area.height());
     (hand ? in.sizes.handWindow : in.sizes.guideWindow) = size;
-    if (c.stored) in.windowPositions.insert(hand ? kHandWindow : kGuideWindow, *c.stored);
+    if (c.stored && hand) in.windowPositions.insert(kHandWindow, *c.stored);
+    if (c.stored && !hand) in.guidePosition = c.stored;
     const auto window = [&] { return hand ? computeWorkspaceLayout(in).handWindow : computeWorkspaceLayout(in).guideWindow; };
     EXPECT_FALSE(window().shown) << "hidden until shown";
     if (hand)
