@@ -38,8 +38,9 @@ int mipLevelFor(double scale);
 enum class TileFilter { low, medium };
 TileFilter tileFilterFor(double zoom);
 
-// The middle layer of the canvas: the engine's tiles through the view transform, the onion skin,
-// then the template when it lies over the drawing, and its centre's cross while it is placed. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
+// The middle layer of the canvas: the engine's tiles through the view transform, the lettering
+// items over them, the onion skin, then the template when it lies over the drawing, and its
+// centre's cross while it is placed. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
 // smoothed from reduced copies below it. Repaints on canvasRevision; equal while it draws the
 // same editor.
 struct CanvasContentPainter {
