@@ -16,6 +16,7 @@
 namespace quvrel {
 
 class CanvasEditor;
+struct CanvasGuides;
 
 // The sheet drawn small as one image, for zooms at which its tiles are drawn a few pixels wide
 // each (from kOverviewLevel on), where drawing thousands of tiny images one by one would hold the
@@ -49,9 +50,10 @@ enum class TileFilter { low, medium };
 TileFilter tileFilterFor(double zoom);
 
 // The middle layer of the canvas: the engine's tiles through the view transform, the lettering
-// items over them, then the onion skin. Tiles are drawn without anti-aliasing and with low
-// filtering at zoom 1 and above, smoothed from their reduced copies below it (the tile itself
-// where it has none). Repaints on canvasRevision; equal while it draws the same editor.
+// items over them, the onion skin, then the template when it lies over the drawing, and its
+// centre's cross while it is placed. Tiles are drawn without anti-aliasing and with low filtering
+// at zoom 1 and above, smoothed from their reduced copies below it (the tile itself where it has
+// none). Repaints on canvasRevision; equal while it draws the same editor.
 struct CanvasContentPainter {
   const CanvasEditor* editor = nullptr;
   SheetOverview* overview = nullptr;
@@ -59,6 +61,10 @@ struct CanvasContentPainter {
   bool operator==(const CanvasContentPainter& other) const { return editor == other.editor; }
   void paint(QPainter& p, QSizeF size) const;
 };
+
+// The template over the drawing and the placing cross, in sheet pixels (the painter's transform
+// is the view's).
+void paintTemplateOver(QPainter& p, const CanvasGuides& guides, QSizeF sheet, double zoom);
 
 // Where the tile (column, row) of side `tileSize` lands on the canvas, in canvas pixels.
 QRectF tileRectOnCanvas(const CanvasEditor& editor, QPoint key, int tileSize);
