@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/async.h"
-#include "bench_app.h"
+#include "bench_editor.h"
 #include "bridge/engine_calls.h"
 #include "pages/page_editor.h"
 #include "pages/page_editor_canvas.h"
@@ -41,9 +41,9 @@ void printRow(const char* what, const std::vector<double>& ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::useOffscreenUnlessShown();
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  bench::BenchApp around;
+  bench::BenchEditorHome around;
 
   // The album: a cover and 40 pages of six panels, A4 at 300 dpi; one page cut into 3 × 4.
   PageFormat format;
