@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/bounded.h"
+
 namespace quvrel {
 
 namespace {
-
-// The lower bound wins when the bounds cross.
-double bounded(double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); }
 
 // Float sums such as 0.35 − 0.3 land a hair under the width they stand for.
 constexpr double kTolerance = 1e-9;

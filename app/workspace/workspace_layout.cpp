@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/bounded.h"
 #include "kit/window_move_handle.h"
 #include "tools/hand_settings.h"
 #include "tools/tool_catalogue.h"
@@ -9,9 +10,6 @@
 namespace quvrel {
 
 namespace {
-
-// value within low..high; an upper bound below the lower one gives the lower one.
-double bounded(double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); }
 
 PlacedPart placed(QPointF topLeft, QSizeF size, bool atDefault = true) {
   return PlacedPart{true, QRectF(topLeft, size), atDefault};
