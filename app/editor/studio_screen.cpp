@@ -1,6 +1,9 @@
 // The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
 // with the floating windows the editor serves.
+#include "canvas/board_preview_window.h"
 #include "canvas/drawing_canvas.h"
+#include "canvas/minimap_window.h"
+#include "canvas/reference_window.h"
 #include "core/app_root.h"
 #include "core/paths.h"
 #include "core/screens.h"
@@ -27,6 +30,9 @@ QWidget* buildStudioScreen(AppRoot& root) {
   QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
   shell->setPart(WorkspacePart::selectionBar, new SelectionBar(editor));
+  shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
+  shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
+  shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
   return shell;
 }
 
