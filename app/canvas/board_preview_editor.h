@@ -30,7 +30,7 @@ struct BoardSheet {
 // What the board preview reads of the editor and the commands it sends: the page and the live
 // sheet, the window's place and its toggle. The editor implements it; tests put a fake in its
 // place.
-class BoardPreviewEditor : public LiveSheetSource {
+class BoardPreviewEditor : public virtual LiveSheetSource {
  public:
   virtual const UiText& texts() const = 0;
   virtual void onChanged(QObject* receiver, std::function<void()> callback) = 0;

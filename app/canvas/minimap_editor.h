@@ -17,7 +17,7 @@ namespace quvrel {
 // What the minimap reads of the editor and the commands it sends: the live sheet, the outline
 // of the part of it the canvas shows, moving the view to a sheet point, and its own toggle.
 // The editor implements it; tests put a fake in its place.
-class MinimapEditor : public LiveSheetSource {
+class MinimapEditor : public virtual LiveSheetSource {
  public:
   virtual const UiText& texts() const = 0;
   // Calls back on every change the editor notifies, for as long as the receiver lives.

@@ -195,14 +195,15 @@ void ReferenceWindow::layOut() {
   title_->setVisible(titleWidth > 0);
   body_->setGeometry(0, kTitleHeight, w, std::max(0, height() - kTitleHeight));
   // The open buttons, centred in the body inset by 16, the cast one 8 below the other.
+  // The buttons have their own fixed size; in a window narrower than one, it keeps the inset on
+  // the left and runs out on the right, under the clip.
   const int room = std::max(0, body_->width() - 2 * kBodyInset);
-  const QSize openSize(std::min(open_->sizeHint().width(), room), open_->sizeHint().height());
-  const QSize castSize(std::min(castOpen_->sizeHint().width(), room), castOpen_->sizeHint().height());
+  const QSize openSize = open_->minimumSize(), castSize = castOpen_->minimumSize();
   const int total = openSize.height() + (castOpen_->isHidden() ? 0 : 8 + castSize.height());
   const int top = (body_->height() - total) / 2;
-  open_->setGeometry((body_->width() - openSize.width()) / 2, top, openSize.width(), openSize.height());
-  castOpen_->setGeometry((body_->width() - castSize.width()) / 2, top + openSize.height() + 8, castSize.width(),
-                         castSize.height());
+  const auto left = [&](int width) { return width > room ? kBodyInset : (body_->width() - width) / 2; };
+  open_->move(left(openSize.width()), top);
+  castOpen_->move(left(castSize.width()), top + openSize.height() + 8);
   grip_->move(w - kGripBox, height() - kGripBox);
   grip_->raise();
 }
