@@ -95,9 +95,8 @@ QImage decodePictureBytes(const QByteArray& bytes) {
   const auto overCap = [](QSize s) { return s.width() > kMaxImageSide || s.height() > kMaxImageSide; };
   if (size.isValid() && overCap(size))
     throw ImageDecodeError(QStringLiteral("%1 x %2 px, over %3 px a side").arg(size.width()).arg(size.height()).arg(kMaxImageSide));
-  const QByteArray format = reader.format();
-  if ((format == "jpeg" || format == "jpg") && !jpegComplete(bytes)) throw ImageDecodeError(QStringLiteral("cut short"));
-  if (format == "bmp" && !bmpComplete(bytes)) throw ImageDecodeError(QStringLiteral("cut short"));
+  // By their signatures, not the reader's format, which a file cut short can leave unknown.
+  if (!jpegComplete(bytes) || !bmpComplete(bytes)) throw ImageDecodeError(QStringLiteral("cut short"));
   QImage image = reader.read();
   if (image.isNull()) throw ImageDecodeError(reader.errorString());
   if (image.width() <= 0 || image.height() <= 0) throw ImageDecodeError(QStringLiteral("no pixels"));
