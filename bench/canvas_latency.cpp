@@ -2,7 +2,8 @@
 // that shows its mark, through the whole road (routing, editor, engine stroke, tile fetch and
 // decode, repaint). Replays one pen stroke at 200 Hz on the default sheet, at fit zoom and at
 // 400 %, and prints the median and worst latency and the tiles fetched per frame; then the same
-// with the minimap and the board preview open over the canvas, both following the stroke.
+// with the minimap and the board preview open over the canvas, both following the stroke
+// (QUVREL_BENCH_SHOT names a PNG file for the workspace as the strokes left it).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -375,6 +376,7 @@ int main(int argc, char** argv) {
                   f.frames, int(f.latencyMs.size()), kSamples);
       if (f.unseen > 0) std::printf("  (%d events whose new dabs never showed)\n", f.unseen);
     }
+    if (open && qEnvironmentVariableIsSet("QUVREL_BENCH_SHOT")) host.grab().save(qEnvironmentVariable("QUVREL_BENCH_SHOT"));
     if (open) {
       std::printf("while open: the minimap painted %d times, the board preview %d times\n", mapPaints, boardPaints);
     }

@@ -163,6 +163,8 @@ TEST_F(MinimapWindowTest, TheCloseButtonHidesTheMapAndNamesItsKey) {
   EXPECT_TRUE(close->isVisible());
   EXPECT_EQ(close->options().tipShortcut, QStringLiteral("N"));
   EXPECT_FALSE(close->options().selected);
+  EXPECT_EQ(close->targetFill().alpha(), 0) << "no fill at rest";
+  EXPECT_EQ(close->size(), QSize(20, 20));
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(editor.calls, QStringList{QStringLiteral("toggleMinimap")});
 }
