@@ -59,6 +59,8 @@ class WorkspaceShell : public QWidget {
   void setPart(WorkspacePart part, QWidget* widget);
   QWidget* part(WorkspacePart part) const { return parts_.value(part); }
   void setSidePanel(Panel panel, QWidget* widget);
+  // The side panel or popover shown while the panel is open; none when no screen gave one.
+  QWidget* sidePanel(Panel panel) const { return sidePanels_.value(panel); }
 
   const WorkspaceLayout& currentLayout() const { return layout_; }
   const QHash<Panel, int>& railButtonIndex() const { return railButtonIndex_; }

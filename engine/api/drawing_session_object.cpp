@@ -24,10 +24,13 @@ class SessionComposite final : public CompositeSource {
 
 }  // namespace
 
-DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session)
+DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering)
     : session_(std::move(session)),
       selection_(std::make_unique<SheetSelection>(*session_)),
-      composite_(std::make_unique<SessionComposite>(*session_)) {}
+      lettering_(*session_),
+      composite_(std::make_unique<SessionComposite>(*session_)) {
+  lettering_.restore(std::move(lettering));
+}
 
 PaintSurface* DrawingSessionObject::beginMark() {
   settleEdits();
@@ -57,6 +60,7 @@ void DrawingSessionObject::settleMarks() {
     if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
   tools_.commitPreview();
   endMark();
+  lettering_.endDrag();
 }
 
 void DrawingSessionObject::settleEdits() {

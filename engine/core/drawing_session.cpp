@@ -591,6 +591,14 @@ PaintSurface* DrawingSession::surfaceOf(std::uint32_t layerId) {
   return l && l->editable() ? l : nullptr;
 }
 
+void DrawingSession::keepStep(std::vector<std::unique_ptr<StateSwap>> swaps) {
+  commitAnyEdit();
+  HistoryStep step;
+  for (auto& s : swaps)
+    if (s) step.changes.emplace_back(change::OtherSwap{std::move(s)});
+  pushStep(std::move(step));
+}
+
 bool DrawingSession::undo() {
   commitAnyEdit();
   const bool changed = history_.undo(stack_, dirtyFn());

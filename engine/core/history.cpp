@@ -44,6 +44,8 @@ std::size_t HistoryStep::bytes() const {
   for (const auto& c : changes) {
     if (const auto* t = std::get_if<change::TileSwap>(&c)) {
       if (t->tile && t->tile.use_count() == 1 && own.insert(t->tile.get()).second) total += sizeof(TileBuffer);
+    } else if (const auto* o = std::get_if<change::OtherSwap>(&c)) {
+      if (o->state) total += o->state->bytes();
     } else if (const auto* p = std::get_if<change::Presence>(&c)) {
       if (p->held) {
         total += p->held->tileCount() * sizeof(TilePtr);
@@ -155,6 +157,8 @@ void History::apply(Change& c, LayerStack& stack, const DirtyFn& dirty) {
             if (l->props().group != 0 && visible(stack.groups, l->props().group) != visible(ch.groups, l->props().group))
               dirtyPainted(*l, dirty);
           std::swap(stack.groups, ch.groups);
+        } else if constexpr (std::is_same_v<T, change::OtherSwap>) {
+          if (ch.state) ch.state->swap();
         }
       },
       c);
