@@ -79,24 +79,15 @@ void CastPickerTile::paintEvent(QPaintEvent*) {
 }
 
 QWidget* buildCastPickerBody(const QList<CastPick>& entries, std::function<void(QWidget*, int)> chosen) {
-  auto* area = new QScrollArea;
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setAttribute(Qt::WA_TranslucentBackground);
-  area->viewport()->setAutoFillBackground(false);
-  useThemedScrollBars(area);
-  area->setFixedHeight(kAreaHeight);
   auto* tiles = new QWidget;
-  tiles->setAutoFillBackground(false);
   auto* flow = new FlowLayout(tiles, kGap, kGap);
   for (int i = 0; i < int(entries.size()); ++i) {
     auto* tile = new CastPickerTile(entries[i], {}, tiles);
     tile->setAction([chosen, tile, i] { chosen(tile, i); });
     flow->addWidget(tile);
   }
-  area->setWidget(tiles);
-  tiles->setAutoFillBackground(false);
+  QScrollArea* area = themedScrollArea(tiles);
+  area->setFixedHeight(kAreaHeight);
   return area;
 }
 
