@@ -24,6 +24,7 @@
 #include "kit/clamped_text.h"
 #include "kit/drag_grip.h"
 #include "kit/text_block.h"
+#include "kit/window_move_handle.h"
 
 namespace quvrel::test {
 namespace {
@@ -167,6 +168,12 @@ TEST_F(MinimapWindowTest, TheCloseButtonHidesTheMapAndNamesItsKey) {
   EXPECT_EQ(close->size(), QSize(20, 20));
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_EQ(editor.calls, QStringList{QStringLiteral("toggleMinimap")});
+  // Shown without window places, its handle takes presses and moves nothing.
+  QTest::mousePress(window->moveHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+  QTest::mouseMove(window->moveHandle(), QPoint(40, 30));
+  QTest::mouseRelease(window->moveHandle(), Qt::LeftButton, {}, QPoint(40, 30));
+  QTest::mouseDClick(window->moveHandle(), Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(window->pos(), QPoint(20, 20));
 }
 
 // ---- the sheet's small copy
