@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <QDeadlineTimer>
 
 #include "canvas/board_preview_window.h"
 #include "canvas/cast_picker_dialog.h"
@@ -18,6 +19,8 @@
 #include "canvas/reference_window.h"
 #include "canvas/sheet_miniature.h"
 #include "fake_floating_editor.h"
+#include "base/async.h"
+#include "kit/appearance.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
 #include "kit/icon_button.h"
@@ -42,6 +45,15 @@ QImage render(const Painter& painter, int w, int h) {
   painter.paint(p, QSizeF(w, h));
   p.end();
   return image;
+}
+
+bool processEventsUntil(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(10000);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
 }
 
 bool near(QColor a, QColor b, int tolerance = 6) {
@@ -499,6 +511,77 @@ TEST(CastPickerTest, TilesIn108PxBoxesInListOrderAndATapChoosesOne) {
   EXPECT_EQ(tiles[2]->name(), entries[2].name);
   QTest::mouseClick(tiles[1], Qt::LeftButton);
   EXPECT_EQ(chosen, std::optional<int>(1));
+}
+
+
+TEST(CastPickerTest, TheChosenEntrysPictureBecomesTheReferenceUnlessItHasNone) {
+  KitSettings::instance().setReducedMotion(true);
+  const auto bytesOf = [](std::optional<QByteArray> bytes) {
+    return [bytes]() -> QCoro::Task<std::optional<QByteArray>> { co_return bytes; };
+  };
+  struct Case {
+    const char* name;
+    QList<CastPick> cast;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"a picture", {CastPick{QStringLiteral("Renard"), bytesOf(QByteArray(12, 'x'))}},
+       {QStringLiteral("setReferenceFromBytes 12")}},
+      {"a loader that yields nothing", {CastPick{QStringLiteral("Lune"), bytesOf(std::nullopt)}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFloatingEditor editor;
+    editor.castSource = true;
+    editor.cast = c.cast;
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    bool done = false;
+    QPointer<QWidget> context(&window);
+    startDetachedCall([&]() -> QCoro::Task<> {
+      auto picking = pickReferenceFromCast(context, editor);
+      co_await std::move(picking);
+      done = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return !window.findChildren<CastPickerTile*>().isEmpty(); }));
+    CastPickerTile* tile = window.findChildren<CastPickerTile*>().first();
+    ASSERT_TRUE(processEventsUntil([&] { return tile->isVisible(); }));
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    EXPECT_EQ(editor.calls, c.expected);
+  }
+}
+
+TEST(CastPickerTest, AnEmptyCastIsToldInAnInformationDialog) {
+  KitSettings::instance().setReducedMotion(true);
+  FakeFloatingEditor editor;
+  editor.castSource = true;
+  editor.texts_ = UiText(QStringLiteral("en"), {},
+                         {{QStringLiteral("cast_pick_empty"), QStringLiteral("No cast yet")}, {QStringLiteral("close"), QStringLiteral("Close")}});
+  QWidget window;
+  window.resize(900, 700);
+  window.show();
+  bool done = false;
+  QPointer<QWidget> context(&window);
+  startDetachedCall([&]() -> QCoro::Task<> {
+    auto picking = pickReferenceFromCast(context, editor);
+    co_await std::move(picking);
+    done = true;
+  });
+  const auto message = [&]() -> TextView* {
+    for (TextView* text : window.findChildren<TextView*>())
+      if (text->text() == QStringLiteral("No cast yet")) return text;
+    return nullptr;
+  };
+  ASSERT_TRUE(processEventsUntil([&] { return message() != nullptr; }));
+  PressableArea* close = nullptr;
+  for (PressableArea* b : window.findChildren<PressableArea*>())
+    if (b->label() == QStringLiteral("Close")) close = b;
+  ASSERT_NE(close, nullptr);
+  QTest::mouseClick(close, Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_TRUE(processEventsUntil([&] { return done; }));
+  EXPECT_TRUE(editor.calls.isEmpty());
 }
 
 }  // namespace
