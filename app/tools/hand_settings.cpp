@@ -93,8 +93,6 @@ QString firmnessTextKey(double firmness) {
   return QStringLiteral("hand_plain");
 }
 
-QString percentText(double value) { return QStringLiteral("%1 %").arg(qint64(std::round(value * 100))); }
-
 QString handSliderText(HandSlider slider, const HandValues& v, const UiText& texts) {
   switch (slider) {
     case HandSlider::floor: return percentText(v.floor);

@@ -14,6 +14,13 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
+#include "canvas/guide_window.h"
+#include "canvas/rulers_section.h"
+#include "canvas/symmetry_panel.h"
+#include "canvas/templates_panel.h"
+#include "canvas/guide_panel_parts.h"
+#include "kit/buttons.h"
+#include "kit/choice_rows.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
@@ -462,6 +469,96 @@ TEST_F(WorkspaceRootTest, TheRailsPenButtonOpensTheHandWindowWhoseBarsFollowTheP
   QTest::mouseClick(hand->closeButton(), Qt::LeftButton);
   EXPECT_FALSE(editor()->handWindowShown());
   EXPECT_FALSE(hand->isVisible());
+}
+
+bool paintsSomething(const QImage& image);
+
+// The rail's guide buttons open their panels in the shell, and a vanishing point touched on the
+// sheet opens the guide window beside it.
+TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  const auto openFromRail = [this](const char* key) {
+    IconButton* button = shell()->mainRail()->button(QString::fromLatin1(key));
+    EXPECT_NE(button, nullptr) << key;
+    if (button) QTest::mouseClick(button, Qt::LeftButton);
+    test::settle();
+  };
+  const auto shownInItsBox = [this](Panel panel) {
+    SCOPED_TRACE(int(panel));
+    EXPECT_EQ(shell()->currentLayout().sidePanel, panel);
+    for (QObject* child : shell()->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (widget && widget->isVisible() && widget->geometry() == shell()->currentLayout().sidePanelBox.box.toAlignedRect())
+        return widget;
+    }
+    ADD_FAILURE() << "no panel shown in the side panel's box";
+    return static_cast<QWidget*>(nullptr);
+  };
+
+  openFromRail("symmetry");
+  auto* symmetry = qobject_cast<SymmetryPanel*>(shownInItsBox(Panel::symmetry));
+  ASSERT_NE(symmetry, nullptr);
+  QTest::mouseClick(symmetry->rows()[3], Qt::LeftButton);
+  EXPECT_EQ(editor()->symmetryMode(), 6);
+  test::settle();
+  EXPECT_TRUE(shell()->mainRail()->button(QStringLiteral("symmetry"))->options().selected);
+  editor()->setSymmetry(0);
+
+  openFromRail("shapes");
+  auto* rulers = qobject_cast<RulersPanel*>(shownInItsBox(Panel::shapes));
+  ASSERT_NE(rulers, nullptr);
+  QTest::mouseClick(rulers->section()->pointChips()->chip(1), Qt::LeftButton);
+  ASSERT_EQ(editor()->vanishingPointCount(), 2);
+  test::settle();
+  EXPECT_GE(rulers->height(), rulers->sizeHint().height()) << "the panel holds its verticals row";
+  openFromRail("shapes");
+  EXPECT_FALSE(rulers->isVisible());
+
+  // A pen on the second point drags it; the window opens beside the pen.
+  auto* window = qobject_cast<GuideWindow*>(shell()->part(WorkspacePart::guideWindow));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  const QList<double> m = editor()->viewMatrix();
+  const QPointF sheetPoint = editor()->vanishingPoints()[1];
+  const QPointF at(m[0] * sheetPoint.x() + m[2] * sheetPoint.y() + m[4], m[1] * sheetPoint.x() + m[3] * sheetPoint.y() + m[5]);
+  auto* canvas = qobject_cast<DrawingCanvas*>(shell()->canvas());
+  quint64 stamp = 1000;
+  test::sendPen(canvas, QEvent::TabletPress, at + QPointF(3, 3), 0.5, stamp += 8);
+  test::sendPen(canvas, QEvent::TabletMove, at + QPointF(-80, 40), 0.5, stamp += 8);
+  test::sendPen(canvas, QEvent::TabletRelease, at + QPointF(-80, 40), 0.0, stamp += 8);
+  test::settle();
+  EXPECT_FALSE(editor()->canUndo()) << "nothing was drawn";
+  EXPECT_NE(editor()->vanishingPoints()[1], sheetPoint);
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry(), shell()->currentLayout().guideWindow.box.toAlignedRect());
+  EXPECT_EQ(shell()->currentLayout().guideWindow.box.topLeft(),
+            guideWindowPlace(at + QPointF(33, 27), QSizeF(shell()->size())));
+  QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_FALSE(window->isVisible());
+
+  openFromRail("templates");
+  auto* templates = qobject_cast<TemplatesPanel*>(shownInItsBox(Panel::templates));
+  ASSERT_NE(templates, nullptr);
+  QTest::mouseClick(templates->tile(QStringLiteral("2pt")), Qt::LeftButton);
+  EXPECT_EQ(editor()->templateKey(), "2pt");
+  test::settle();
+  EXPECT_TRUE(templates->placingSection()->isVisible());
+  EXPECT_TRUE(shell()->mainRail()->button(QStringLiteral("templates"))->options().selected);
+
+  // The guides' icons: the buttons', the rows', the switch's and the window's kinds.
+  QSet<QString> icons{QStringLiteral("regle"), QStringLiteral("personnage"), QStringLiteral("poignee")};
+  for (const SymmetryOption& o : symmetryOptions(editor()->texts())) icons << o.icon;
+  for (const SecondaryButton* button : shell()->findChildren<SecondaryButton*>())
+    if (!button->options().icon.isEmpty()) icons << button->options().icon;
+  for (const QString& expected : {QStringLiteral("etoile"), QStringLiteral("deplacer"), QStringLiteral("alignC")})
+    EXPECT_TRUE(icons.contains(expected)) << expected.toStdString();
+  for (const QString& name : icons) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(iconExists(name));
+    EXPECT_TRUE(paintsSomething(iconImage(name, 24, Qt::black, 1)));
+  }
 }
 
 // Whether a picture has any painted pixel.
