@@ -11,6 +11,11 @@ DragGrip::DragGrip(Options options, QWidget* parent) : QWidget(parent), options_
   setCursor(options_.idleCursor);
 }
 
+void DragGrip::setOptions(Options options) {
+  options_ = std::move(options);
+  setCursor(options_.idleCursor);
+}
+
 void DragGrip::paintEvent(QPaintEvent*) {
   if (!options_.face) return;
   QPainter p(this);
@@ -24,6 +29,7 @@ void DragGrip::mousePressEvent(QMouseEvent* event) {
   from_ = event->globalPosition();
   moved_ = false;
   setCursor(options_.dragCursor);
+  if (options_.pressed) options_.pressed();
 }
 
 void DragGrip::mouseMoveEvent(QMouseEvent* event) {

@@ -18,6 +18,7 @@ class DragGrip : public QWidget {
   Q_OBJECT
  public:
   struct Options {
+    std::function<void()> pressed;  // a drag may begin
     std::function<void(QPointF delta)> moved;
     std::function<void()> ended;
     std::function<void(QPainter&, QSizeF)> face;  // drawn under the children
@@ -28,6 +29,9 @@ class DragGrip : public QWidget {
   bool isDragging() const { return from_.has_value(); }
 
  protected:
+  // For a subclass that needs itself in its callbacks.
+  void setOptions(Options options);
+
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
