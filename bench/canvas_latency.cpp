@@ -9,7 +9,6 @@
 #include <QPaintEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,17 +17,13 @@
 #include <deque>
 #include <vector>
 
+#include "bench_editor.h"
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
 #include "canvas/board_preview_editor.h"
 #include "canvas/board_preview_window.h"
 #include "canvas/drawing_canvas.h"
 #include "canvas/minimap_window.h"
-#include "core/app_preferences.h"
-#include "core/journal.h"
 #include "editor/editor_controller.h"
-#include "editor/editor_startup.h"
 
 using namespace quvrel;
 
@@ -298,21 +293,8 @@ class BenchBoard : public BoardPreviewEditor {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir home;
-  Journal journal(home.filePath(QStringLiteral("logs")));
-  ScopedJournal scopedJournal(journal);
-  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
-  AppPreferences::setInstance(&preferences);
-
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-
-  std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
+  bench::BenchEditorHome home;
+  std::unique_ptr<EditorController> editor = home.startEditor();
   // The workspace: the canvas fills it; the floating windows open over it for the second runs.
   QWidget host;
   host.resize(1280, 800);
@@ -387,6 +369,5 @@ int main(int argc, char** argv) {
                 added > 1.0 ? " -- WARNING: more than 1 ms" : " (within 1 ms)");
   }
   editor->dispose();
-  AppPreferences::setInstance(nullptr);
   return 0;
 }
