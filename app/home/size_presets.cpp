@@ -40,16 +40,8 @@ QSize mmToPx(QSizeF mm, int dpi) { return QSize(mmToPx(mm.width(), dpi), mmToPx(
 int centimetrePx(int dpi) { return int(std::ceil(dpi * 0.3937007874015748)); }
 int minDrawingSidePx(int dpi) { return std::max(centimetrePx(dpi), smallestDrawingSidePx); }
 
-QString formatNumberShort(double value) {
-  const bool whole = std::isfinite(value) && value == std::round(value);
-  return QString::number(value, 'f', whole ? 0 : 1);
-}
-
 QString pixelSizeText(QSize px) {
   return QString::number(px.width()) + QStringLiteral(" × ") + QString::number(px.height()) + QStringLiteral(" px");
-}
-QString millimetreSizeText(QSizeF mm) {
-  return formatNumberShort(mm.width()) + QStringLiteral(" × ") + formatNumberShort(mm.height()) + QStringLiteral(" mm");
 }
 
 QSize oriented(QSize size, bool landscape) {

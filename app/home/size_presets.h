@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/engine_records.h"
+#include "kit/number_text.h"
 
 // The size lists and the size arithmetic shared by the new-drawing and new-project dialogs.
 namespace quvrel {
@@ -44,11 +45,8 @@ int centimetrePx(int dpi);
 // The shortest side a drawing may have: a centimetre, and never below 64 px.
 int minDrawingSidePx(int dpi);
 
-// 210 → "210", 148.5 → "148.5"; one decimal for anything not whole (NaN included).
-QString formatNumberShort(double value);
-// "2480 × 3508 px" and "210 × 297 mm".
+// "2480 × 3508 px"; the millimetre form is the kit's pageSizeText.
 QString pixelSizeText(QSize px);
-QString millimetreSizeText(QSizeF mm);
 
 // Width and height exchanged when the landscape flag differs from the size's own orientation;
 // a square never swaps.
