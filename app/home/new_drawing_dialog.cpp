@@ -160,7 +160,7 @@ QWidget* NewDrawingDialog::buildForm() {
       if (p.group != g) continue;
       const QSizeF natural = p.px ? QSizeF(*p.px) : *p.mm;
       FormatTileFace face;
-      face.name = options_.texts.textOr(QStringLiteral("nd_size_") + p.id, QStringLiteral("nd_size_") + p.id);
+      face.name = t(QStringLiteral("nd_size_") + p.id);  // the key itself when the table lacks it
       face.detail = p.px ? pixelSizeText(*p.px) : pageSizeText(p.mm->width(), p.mm->height());
       face.aspect = natural.width() / natural.height();
       const QString id = p.id;
@@ -217,7 +217,7 @@ QWidget* NewDrawingDialog::buildForm() {
 
   std::vector<QWidget*> dpis;
   for (int dpi : drawingResolutions) {
-    const QString second = options_.texts.textOr(QStringLiteral("nd_dpi_%1").arg(dpi), QStringLiteral("nd_dpi_%1").arg(dpi));
+    const QString second = t(QStringLiteral("nd_dpi_%1").arg(dpi));
     auto* chip = new ToggleChip(options_.texts.text(QStringLiteral("dpi_value"), {{QStringLiteral("n"), dpi}}), second,
                                 dpi == state_.dpi, [self, dpi] { if (self) self->setDpi(dpi); });
     dpiChips_.emplace_back(dpi, chip);
@@ -228,6 +228,7 @@ QWidget* NewDrawingDialog::buildForm() {
 
   auto* stepper = new NumberStepper({state_.sheets, 1, double(maxDrawingSheets), QString(), false,
                                      [self](double v) { if (self) self->setSheets(v); }});
+  stepper->setMaximumWidth(220);
   sheetsSection_ = new LabelledField(t(QStringLiteral("nd_sheets")), t(QStringLiteral("nd_sheets_help")), stepper);
   sheetsSection_->setVisible(!state_.sheetMode());
   layout->addWidget(sheetsSection_);

@@ -73,6 +73,8 @@ TEST_F(NewDrawingDialogTest, OpensOnA4At300DpiWithOneSheet) {
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_TRUE(dialog->sizeCard(QStringLiteral("a4"))->face().selected);
   EXPECT_FALSE(dialog->sizeCard(QStringLiteral("a5"))->face().selected);
+  EXPECT_EQ(dialog->sizeCard(QStringLiteral("post-square"))->face().name, QStringLiteral("Square post"));
+  EXPECT_EQ(dialog->sizeCard(QStringLiteral("a5"))->face().detail, QStringLiteral("148 × 210 mm"));
   EXPECT_TRUE(dialog->dpiChip(300)->isSelected());
   EXPECT_TRUE(dialog->orientationChip(false)->isSelected());
   EXPECT_EQ(dialog->summary(), QStringLiteral("210 × 297 mm · 300 dpi · 1 sheet"));
