@@ -77,6 +77,7 @@ void submitAsyncCall(std::int32_t id, std::int64_t port, std::uint8_t* arguments
 void shutdownWorkers() {
   if (shutDown.exchange(true)) return;
   pool().shutdown();
+  previewWorkers().shutdown();
 }
 
 std::uint8_t* allocateBuffer(std::int32_t capacity) {

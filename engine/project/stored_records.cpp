@@ -155,7 +155,7 @@ ProjectRecords recordsFromText(const std::string& text) {
   }
 }
 
-std::string layerPropsText(const LayerProps& p) {
+std::string layerPropsText(const LayerProps& p, bool masked) {
   Json j;
   j["name"] = p.name;
   j["visible"] = p.visible;
@@ -170,10 +170,14 @@ std::string layerPropsText(const LayerProps& p) {
   j["lineWidth"] = p.lineWidth;
   j["lineCount"] = p.lineCount;
   j["group"] = p.group;
+  if (masked) {
+    j["mask"] = true;
+    j["maskShown"] = p.maskShown;
+  }
   return j.dump();
 }
 
-LayerProps layerPropsFromText(const std::string& text) {
+LayerProps layerPropsFromText(const std::string& text, bool* masked) {
   const Json j = Json::parse(text, nullptr, false);
   if (!j.is_object()) damagedProject("layer record");
   LayerProps p;
@@ -193,6 +197,8 @@ LayerProps layerPropsFromText(const std::string& text) {
   p.lineWidth = std::isfinite(lw) && lw > 0.0f ? std::min(lw, 1000.0f) : 6.0f;
   p.lineCount = field<std::uint32_t>(j, "lineCount", 0);
   p.group = field<std::uint32_t>(j, "group", 0);
+  p.maskShown = field(j, "maskShown", true);
+  if (masked) *masked = field(j, "mask", false);
   return p;
 }
 
