@@ -31,6 +31,7 @@ void CanvasImages::refreshTiles() {
     editor_.reportEngineFailure(QStringLiteral("engine.dirtyTiles"), std::current_exception());
     return;
   }
+  lastRefreshTiles_ = int(dirty.size());
   for (Tile& tile : dirty) {
     const CanvasTiles::Key key(tile.x, tile.y);
     const quint64 version = tiles_.beginVersion(key);

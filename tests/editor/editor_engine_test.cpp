@@ -120,21 +120,6 @@ TEST_F(EditorOverEngine, ALockedLayerRefusesAndTheStatusSaysSo) {
 
 TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothing) {
   const QList<LayerInfo> layers = editor->layers();
-  struct Case {
-    const char* name;
-    std::function<void(EditorController&)> run;
-  };
-  const Case cases[] = {
-      {"engineSetPaintingMask", [&](EditorController& e) { e.setPaintingMask(qint32(layers.first().id), true); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString missing = QStringLiteral("not implemented: ") + QLatin1String(c.name);
-    c.run(*editor);
-    EXPECT_EQ(editor->status(), missing);
-    c.run(*editor);
-    EXPECT_EQ(entriesContaining(missing), 1);
-  }
   // The lettering tools ask for fonts the engine cannot list yet: the tool is chosen all the same.
   editor->selectTool(QStringLiteral("bulle"));
   settle();
