@@ -27,6 +27,7 @@ struct AdjustmentPreview::Work {
   std::vector<int> order;
   std::size_t next = 0;
   std::size_t finished = 0;
+  std::size_t seen = 0;
   int runners = 0;
   bool stopped = false;
   int side = 0;
@@ -81,7 +82,7 @@ std::vector<TilePtr> renderSquare(const AdjustmentFilter& filter, const SourceTi
 }  // namespace
 
 std::vector<int> squaresInRenderOrder(const std::vector<std::uint8_t>& wanted, int columns, int side, double viewLeft,
-                                      double viewTop, double viewRight, double viewBottom) {
+                                      double viewTop, double viewRight, double viewBottom, std::size_t* seen) {
   const double cx = (viewLeft + viewRight) / 2, cy = (viewTop + viewBottom) / 2;
   std::vector<std::tuple<bool, double, int>> keyed;
   for (std::size_t sq = 0; sq < wanted.size(); ++sq) {
@@ -93,6 +94,7 @@ std::vector<int> squaresInRenderOrder(const std::vector<std::uint8_t>& wanted, i
     keyed.emplace_back(!seen, dx * dx + dy * dy, static_cast<int>(sq));
   }
   std::sort(keyed.begin(), keyed.end());
+  if (seen) *seen = static_cast<std::size_t>(std::count_if(keyed.begin(), keyed.end(), [](const auto& k) { return !std::get<0>(k); }));
   std::vector<int> order;
   order.reserve(keyed.size());
   for (const auto& k : keyed) order.push_back(std::get<2>(k));
@@ -188,18 +190,22 @@ void AdjustmentPreview::preview(const LayerAdjustments& values) {
       vy0 = std::min<double>(vy0, corners[i + 1]), vy1 = std::max<double>(vy1, corners[i + 1]);
     }
   }
-  std::vector<int> order = squaresInRenderOrder(wanted, squareColumns_, squareSide_, vx0, vy0, vx1, vy1);
+  std::size_t seen = 0;
+  std::vector<int> order = squaresInRenderOrder(wanted, squareColumns_, squareSide_, vx0, vy0, vx1, vy1, &seen);
 
+  // What was rendered for older values and not yet shown goes (newer values win); its tiles are
+  // freed once the workers are free to go on.
+  std::vector<Work::Finished> stale;
   {
     const std::lock_guard lock(work_->mutex);
     ++work_->generation;
-    work_->filter = std::move(filter);
+    std::swap(work_->filter, filter);
     work_->source = source_;
-    work_->order = std::move(order);
+    std::swap(work_->order, order);
     work_->next = 0;
     work_->finished = 0;
-    // What was rendered for older values and not yet shown goes: newer values win.
-    work_->inbox.clear();
+    work_->seen = seen;
+    stale.swap(work_->inbox);
   }
   startRunners();
 }
@@ -294,6 +300,12 @@ bool AdjustmentPreview::keep() {
   drop();
   session_.applyTileEdits(std::move(edits));
   return true;
+}
+
+AdjustmentPreview::Progress AdjustmentPreview::progress() const {
+  if (!work_) return {};
+  const std::lock_guard lock(work_->mutex);
+  return {work_->finished, work_->seen, work_->order.size()};
 }
 
 void AdjustmentPreview::drop() {

@@ -13,8 +13,9 @@ namespace quvrel::engine {
 // The squares to render (`wanted`, one flag per square, row by row of `columns` squares of side
 // `side`) in the order they are rendered: those meeting the view's rectangle (sheet pixels) first,
 // then the others, each group nearest the view's centre first.
+// `seen`, when given, gets how many of them meet the view.
 std::vector<int> squaresInRenderOrder(const std::vector<std::uint8_t>& wanted, int columns, int side, double viewLeft,
-                                      double viewTop, double viewRight, double viewBottom);
+                                      double viewTop, double viewRight, double viewBottom, std::size_t* seen = nullptr);
 
 // The adjustment of one layer while its values are being tried: the layer itself is never
 // written until the adjustment is kept. The sheet shows a preview layer in its place, whose
@@ -52,6 +53,13 @@ class AdjustmentPreview {
 
   // The values being tried.
   const AdjustmentSettings& settings() const { return settings_; }
+
+  // How far the workers are with the latest values: squares finished (shown or waiting to be
+  // taken in), those the view shows, and all there are to render.
+  struct Progress {
+    std::size_t finished = 0, seen = 0, total = 0;
+  };
+  Progress progress() const;
 
  private:
   struct Work;
