@@ -176,27 +176,24 @@ LayerAdjustSheet::LayerAdjustSheet(LayersEditor* editor, QWidget* parent) : QWid
   body->addWidget(invert_);
   body->addSpacing(2);
 
+  // A tap on a colour row takes the current colour for that field.
+  const auto addColourRow = [&](qint32 LayerAdjustments::*field) {
+    auto* row = new ColourRow(body_);
+    row->setAction([this, field] {
+      LayerAdjustments v = shown();
+      v.*field = qint32(editor_->colour());
+      preview(v);
+    });
+    body->addWidget(row);
+    return row;
+  };
   addSlider(8);
-  auto* outline = new ColourRow(body_);
-  outline->setAction([this] {
-    LayerAdjustments v = shown();
-    v.outlineColour = qint32(editor_->colour());
-    preview(v);
-  });
-  outlineColour_ = outline;
-  body->addWidget(outlineColour_);
+  outlineColour_ = addColourRow(&LayerAdjustments::outlineColour);
   body->addSpacing(6);
   shadowHeading_ = new PanelText(PanelText::Kind::sectionCaption, QString(), body_);
   body->addWidget(shadowHeading_);
   for (int i = 9; i < 12; ++i) addSlider(i);
-  auto* shadow = new ColourRow(body_);
-  shadow->setAction([this] {
-    LayerAdjustments v = shown();
-    v.shadowColour = qint32(editor_->colour());
-    preview(v);
-  });
-  shadowColour_ = shadow;
-  body->addWidget(shadowColour_);
+  shadowColour_ = addColourRow(&LayerAdjustments::shadowColour);
   body->addSpacing(4);
   hint_ = new PanelText(PanelText::Kind::panelNote, QString(), body_);
   body->addWidget(hint_);
