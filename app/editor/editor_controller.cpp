@@ -68,7 +68,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   engineMarkAllTilesDirty(session_);
   markSaved();
   refreshView();
-  lettering().resetItemPictures();
+  resetLetteringItems();
   syncAfterEngineEdit();
   return previous;
 }

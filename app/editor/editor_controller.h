@@ -418,6 +418,8 @@ class EditorController : public QObject,
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
+  void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
+  QList<LetteringMark> letteringMarks() const override;
   std::optional<QPointF> hoverPosition() const override { return road_.hoverPosition(); }
   int hoveredHandle() const override { return road_.hoveredHandle(); }
   bool distortCorners() const override { return selection_.distortCorners(); }
@@ -438,6 +440,8 @@ class EditorController : public QObject,
   void fitSheet();
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
+  // Forgets every lettering picture and reads the items afresh, the same way.
+  void resetLetteringItems();
   void readSelection();
   void readRulerPoints();
   QCoro::Task<> finishBrushPush(QCoro::Task<void> push, quint64 number, DrawingSession session);

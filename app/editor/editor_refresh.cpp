@@ -14,10 +14,33 @@ void EditorController::syncAfterEngineEdit(std::optional<QSet<qint64>> changedLa
 
 void EditorController::refreshLetteringItems() {
   try {
-    lettering().refreshItems();
+    lettering().refreshItemPictures();
   } catch (...) {
     reportEngineFailure(QStringLiteral("engine.letteringItems"), std::current_exception());
   }
+}
+
+void EditorController::resetLetteringItems() {
+  try {
+    lettering().resetItemPictures();
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.letteringItems"), std::current_exception());
+  }
+}
+
+void EditorController::paintLetteringItems(QPainter& painter, const QRectF& visible) const {
+  if (lettering_) lettering_->paintItems(painter, QSizeF(canvasSize()), visible);
+}
+
+QList<LetteringMark> EditorController::letteringMarks() const {
+  QList<LetteringMark> marks;
+  if (!lettering_) return marks;
+  for (const LetteringItemStamp& item : lettering_->items()) {
+    const auto picture = lettering_->pictures().constFind(item.id);
+    if (picture != lettering_->pictures().constEnd())
+      marks.append({item.id, picture->revision, lettering_->itemBoundsOnSheet(item)});
+  }
+  return marks;
 }
 
 void EditorController::reloadEngineState(std::optional<QSet<qint64>> changedLayers) {

@@ -26,13 +26,16 @@ class SessionComposite final : public CompositeSource {
 
 }  // namespace
 
-DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session)
+DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering)
     : session_(std::move(session)),
       selection_(std::make_unique<SheetSelection>(*session_)),
       adjustment_(std::make_unique<AdjustmentPreview>(
           *session_, [](std::function<void()> job) { return previewWorkers().submit(std::move(job)); },
           previewWorkerCount())),
-      composite_(std::make_unique<SessionComposite>(*session_)) {}
+      lettering_(*session_),
+      composite_(std::make_unique<SessionComposite>(*session_)) {
+  lettering_.restore(std::move(lettering));
+}
 
 PaintSurface* DrawingSessionObject::beginMark() {
   settleEdits();
@@ -62,6 +65,7 @@ void DrawingSessionObject::settleMarks() {
     if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
   tools_.commitPreview();
   endMark();
+  lettering_.endDrag();
 }
 
 void DrawingSessionObject::settleEdits() {

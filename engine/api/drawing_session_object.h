@@ -6,6 +6,7 @@
 #include "adjust/adjustment_preview.h"
 #include "core/drawing_session.h"
 #include "core/sheet_view.h"
+#include "lettering/lettering_items.h"
 #include "marks/composite_source.h"
 #include "marks/mark_tools.h"
 #include "selection/sheet_selection.h"
@@ -17,7 +18,7 @@ namespace quvrel::engine {
 // its lock around every function on the sheet (the interface table's "lock" line).
 class DrawingSessionObject {
  public:
-  explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session);
+  explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering = {});
   DrawingSessionObject(const DrawingSessionObject&) = delete;
   DrawingSessionObject& operator=(const DrawingSessionObject&) = delete;
 
@@ -27,14 +28,15 @@ class DrawingSessionObject {
   MarkTools& tools() { return tools_; }
   SheetSelection& selection() { return *selection_; }
   AdjustmentPreview& adjustment() { return *adjustment_; }
+  LetteringItems& lettering() { return lettering_; }
 
   // Pointer positions arrive in canvas pixels; marks are made in sheet pixels.
   PointF toSheet(float x, float y) const { return session_->view().canvasToSheet({x, y}); }
 
   // Closes the step of the mark under way (one that a MarkScope left open).
   void endMark();
-  // Keeps whatever mark is under way and closes its step: layer changes, undo and saving must
-  // not slip into the middle of a stroke.
+  // Keeps whatever mark or lettering drag is under way and closes its step: layer changes, undo
+  // and saving must not slip into the middle of a stroke.
   void settleMarks();
   // The same, a floating selection placed for good and an adjustment being tried kept: what
   // every other edit of the drawing does first. Saving only settles the marks, so neither a
@@ -57,6 +59,7 @@ class DrawingSessionObject {
   std::unique_ptr<SheetSelection> selection_;
   std::unique_ptr<AdjustmentPreview> adjustment_;
   MarkTools tools_;
+  LetteringItems lettering_;
   std::unique_ptr<CompositeSource> composite_;
   bool markOpen_ = false;
 };

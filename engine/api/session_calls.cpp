@@ -6,10 +6,12 @@
 #include "api/engine_functions.h"
 #include "core/engine_errors.h"
 #include "core/session_functions.h"
+#include "lettering/item_preview.h"
 #include "marks/line_redraw.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 
 namespace quvrel::engine {
 
@@ -215,19 +217,26 @@ void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, f
   engineZoomAt(sheet->session(), x, y, factor);
 }
 
-// The sheet as a picture file: the exported layers (sketches left out), with their transparency.
+// The sheet as a picture file: the exported layers (sketches left out) with the lettering over
+// them, and their transparency.
 std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
   std::vector<std::uint8_t> pixels;
+  std::vector<ItemState> lettering;
   int width = 0;
   int height = 0;
   {
     const auto guard = sheet->lock();
     sheet->settleMarks();
     pixels = sheet->session().compositeSheet(true);
+    lettering = sheet->lettering().states();
     width = sheet->session().width();
     height = sheet->session().height();
   }
-  const QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  if (!lettering.empty()) {
+    QPainter painter(&image);
+    paintItems(painter, lettering, sheet->lettering().layouter());
+  }
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -734,6 +734,14 @@ PaintSurface* DrawingSession::surfaceOf(std::uint32_t layerId) {
   return l->paintingMask() ? l->mask() : l;
 }
 
+void DrawingSession::keepStep(std::vector<std::unique_ptr<StateSwap>> swaps) {
+  commitAnyEdit();
+  HistoryStep step;
+  for (auto& s : swaps)
+    if (s) step.changes.emplace_back(change::OtherSwap{std::move(s)});
+  pushStep(std::move(step));
+}
+
 bool DrawingSession::undo() {
   commitAnyEdit();
   const bool changed = history_.undo(stack_, dirtyFn());

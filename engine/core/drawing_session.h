@@ -146,6 +146,10 @@ class DrawingSession final : private LayerEditSink {
   PaintSurface* currentSurface();
   PaintSurface* surfaceOf(std::uint32_t layerId);
 
+  // Keeps one finished step of changes to what the session holds beside its layers (their
+  // owner has made them already; the swaps hold the state from before). An open edit is kept first.
+  void keepStep(std::vector<std::unique_ptr<StateSwap>> swaps);
+
   // History queries first turn writes made outside an edit pair into their step.
   bool undo();
   bool redo();

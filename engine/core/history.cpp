@@ -55,6 +55,8 @@ std::size_t HistoryStep::bytes() const {
   for (const auto& c : changes) {
     if (const auto* t = std::get_if<change::TileSwap>(&c)) {
       if (t->tile && t->tile.use_count() == 1 && own.insert(t->tile.get()).second) total += sizeof(TileBuffer);
+    } else if (const auto* o = std::get_if<change::OtherSwap>(&c)) {
+      if (o->state) total += o->state->bytes();
     } else if (const auto* p = std::get_if<change::Presence>(&c)) {
       heldLayer(p->held.get());
     } else if (const auto* m = std::get_if<change::MaskSwap>(&c)) {
@@ -168,6 +170,8 @@ void History::apply(Change& c, LayerStack& stack, const DirtyFn& dirty) {
           ch.mask = l->swapMask(std::move(ch.mask));
           // Where the layer has pixels, the mask's coming or going changes what shows.
           if (l->props().maskShown) dirtyPainted(*l, dirty);
+        } else if constexpr (std::is_same_v<T, change::OtherSwap>) {
+          if (ch.state) ch.state->swap();
         }
       },
       c);

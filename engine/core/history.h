@@ -24,6 +24,15 @@ struct LayerStack {
   int indexOf(std::uint32_t id) const;
 };
 
+// What a session keeps beside its layers (its lettering items) changes through a StateSwap of its
+// owner's making: applying it exchanges what the owner holds with what the swap holds.
+class StateSwap {
+ public:
+  virtual ~StateSwap() = default;
+  virtual void swap() = 0;
+  virtual std::size_t bytes() const = 0;
+};
+
 // Every change a step keeps is a swap: applying it exchanges what the session holds with what the
 // change holds, so the same change undoes and redoes. A step undoes by applying its changes from
 // last to first, and redoes by applying them from first to last.
@@ -57,9 +66,12 @@ struct MaskSwap {
   std::uint32_t layer;
   std::unique_ptr<Layer> mask;
 };
+struct OtherSwap {
+  std::unique_ptr<StateSwap> state;
+};
 }  // namespace change
 using Change = std::variant<change::TileSwap, change::PropsSwap, change::Presence, change::Move, change::CurrentSwap,
-                            change::GroupsSwap, change::MaskSwap>;
+                            change::GroupsSwap, change::MaskSwap, change::OtherSwap>;
 
 struct HistoryStep {
   std::uint64_t id = 0;
