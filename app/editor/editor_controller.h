@@ -288,6 +288,9 @@ class EditorController : public QObject,
   void previewAdjust(const LayerAdjustments& values) override;
   void applyLayerAdjust() override;
   void cancelLayerAdjust() override;
+  // An adjustment the engine is about to keep for a command or a mark: its newest values go
+  // first, and nothing is pending any more.
+  void settleAdjustment();
 
   // The side panels and windows (see WorkspaceWindows).
   Panel openPanel() const override { return windows_.openPanel(); }
@@ -449,8 +452,6 @@ class EditorController : public QObject,
   bool sendAdjustPreview();
   void queueAdjustFrame();
   void adjustFrame();
-  // An adjustment the engine is about to keep for a command: its newest values go first.
-  void settleAdjustment();
 
   DrawingSession session_;
   UiText texts_;
