@@ -1,28 +1,37 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
-#include <string>
 
-#include "api/engine_records.h"
+#include "core/engine_errors.h"
+#include "export/export_document.h"
+#include "export/export_options.h"
 
 namespace quvrel::engine {
 
 // What an ExportDocument handle holds: a document being exported, page after page, to one file.
+// Dropped before it is finished, it leaves no file behind.
 class ExportDocumentObject {
  public:
-  ExportDocumentObject(std::string path, ExportSettings settings, std::string title)
-      : path_(std::move(path)), settings_(std::move(settings)), title_(std::move(title)) {}
+  ExportDocumentObject(ExportOptions options, std::unique_ptr<ExportDocumentWriter> writer)
+      : options_(options), writer_(std::move(writer)) {}
 
   [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
-  const std::string& path() const { return path_; }
-  const ExportSettings& settings() const { return settings_; }
-  const std::string& title() const { return title_; }
+  const ExportOptions& options() const { return options_; }
+  // Fails with "export document is finished" once finish() has written it.
+  ExportDocumentWriter& writer() {
+    if (!writer_) throw EngineError(errors::kDocumentFinished);
+    return *writer_;
+  }
+  void finish() {
+    writer().finish();
+    writer_.reset();
+  }
 
  private:
   std::mutex mutex_;
-  std::string path_;
-  ExportSettings settings_;
-  std::string title_;
+  ExportOptions options_;
+  std::unique_ptr<ExportDocumentWriter> writer_;
 };
 
 }  // namespace quvrel::engine

@@ -5,8 +5,8 @@
 #include "api/engine_functions.h"
 #include "core/session_functions.h"
 
-#include <QBuffer>
-#include <QImage>
+#include "export/export_picture.h"
+#include "export/image_writers.h"
 
 namespace quvrel::engine {
 
@@ -140,24 +140,21 @@ void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, f
 }
 
 // The sheet as a picture file: the exported layers (sketches left out), with their transparency.
+// Only the copy of the layers (shared tiles) is taken under the sheet's lock.
 std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  std::vector<std::uint8_t> pixels;
-  int width = 0;
-  int height = 0;
+  std::shared_ptr<const SheetPicture> picture;
   {
     const auto guard = sheet->lock();
     sheet->settleMarks();
-    pixels = sheet->session().compositeSheet(true);
-    width = sheet->session().width();
-    height = sheet->session().height();
+    picture = takeSheetPicture(sheet->session());
   }
-  const QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.convertToFormat(QImage::Format_RGBA8888).save(&buffer, "PNG"))
-    throw EngineFailure("the sheet could not be encoded");
-  return {bytes.begin(), bytes.end()};
+  ExportOptions options;
+  options.transparent = true;
+  options.dpi = kSheetDpi;
+  const ExportPicture full = sheetExportPicture(picture, options);
+  MemorySink png;
+  writePng(full, QRect(0, 0, full.width, full.height), ColourMode::color, true, png);
+  return std::move(png.bytes);
 }
 
 }  // namespace quvrel::engine
