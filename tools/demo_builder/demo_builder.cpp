@@ -37,6 +37,7 @@ class Sketcher {
     settings.brush = id;
     settings.size = size;
     settings.colour = static_cast<std::int32_t>(colour);
+    settings.opacity = 1.0f;  // a record's floats start at 0: a brush at 0 lays nothing
     tools_.setBrush(settings);
   }
 
