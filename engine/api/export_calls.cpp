@@ -34,7 +34,7 @@ ExportSource pageSource(const ProjectRef& project, std::uint64_t pageId) {
 
 void addToDocument(const DocumentRef& document, const ExportSource& source) {
   const auto guard = document->lock();
-  addDocumentPage(document->writer(), source, document->options());
+  document->addPage(source);
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ ExportPicture exportPictureOf(const ExportSource& source, const ExportOptions& o
 
 void exportToFile(const ExportSource& source, const std::string& path, const ExportOptions& options) {
   if (options.isDocument()) {
+    const ExportPicture page = documentPageOf(source, options);
     auto document = openExportDocument(path, options, "", false);
-    addDocumentPage(*document, source, options);
+    document->addPage(page);
     document->finish();
     return;
   }
@@ -154,10 +155,10 @@ RenderedImage exportPreview(const ExportSource& source, const ExportOptions& opt
   return {std::move(png.bytes), static_cast<std::uint32_t>(full.width), static_cast<std::uint32_t>(full.height)};
 }
 
-void addDocumentPage(ExportDocumentWriter& document, const ExportSource& source, const ExportOptions& options) {
+ExportPicture documentPageOf(const ExportSource& source, const ExportOptions& options) {
   ExportOptions page = options;
-  page.transparent = false;  // a document's pages are printed on paper
-  document.addPage(exportPictureOf(source, page));
+  page.transparent = false;
+  return exportPictureOf(source, page);
 }
 
 }  // namespace quvrel::engine

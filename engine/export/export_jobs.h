@@ -43,8 +43,8 @@ std::vector<std::string> exportStrips(const ExportSource& source, const std::str
                                       const ExportOptions& options, int stripHeight);
 // The picture at `longestSide` or less, as PNG, with the size of the export itself.
 RenderedImage exportPreview(const ExportSource& source, const ExportOptions& options, int longestSide);
-// Adds the source as the next page of a document.
-void addDocumentPage(ExportDocumentWriter& document, const ExportSource& source, const ExportOptions& options);
+// The source as a page of a document: on paper, whatever the options say of transparency.
+ExportPicture documentPageOf(const ExportSource& source, const ExportOptions& options);
 
 // The names of a strip export's files.
 std::vector<std::string> stripPaths(const std::string& path, int count);
