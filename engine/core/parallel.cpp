@@ -7,10 +7,11 @@
 
 namespace quvrel::engine {
 
+int parallelWidth() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16); }
+
 void parallelFor(int count, const std::function<void(int)>& fn) {
   if (count <= 0) return;
-  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int workers = std::min({cores, count, 16});
+  const int workers = std::min(parallelWidth(), count);
   if (workers <= 1) {
     for (int i = 0; i < count; ++i) fn(i);
     return;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <memory>
 
 #include "core/compositor.h"
 #include "core/parallel.h"
@@ -19,6 +20,7 @@ constexpr int kWeightBits = 14;
 constexpr std::int32_t kWeightOne = 1 << kWeightBits;
 constexpr int kChunkRows = 64;
 constexpr std::size_t kBandBytes = 32u << 20;
+constexpr int kFirstBandRows = 2 * kChunkRows;
 
 // The source pixels and weights that make each output pixel along one axis: bilinear when the
 // sheet is enlarged, the average of the covered area when it is shrunk.
@@ -182,11 +184,16 @@ void drawPlaced(const PlacedSheet& placed, const QRect& area, std::uint8_t* out,
   if (part.isEmpty()) return;
   const SheetPicture& sheet = *placed.sheet;
   const std::size_t partStride = static_cast<std::size_t>(part.width()) * 4;
-  std::vector<std::uint8_t> pixels(partStride * static_cast<std::size_t>(part.height()), 0);
-  if (sheet.layers) resampleSheet(placed, part, pixels.data());
+  // resampleSheet writes every pixel of the part; an empty sheet leaves it clear.
+  const std::size_t partBytes = partStride * static_cast<std::size_t>(part.height());
+  std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[partBytes]);
+  if (sheet.layers)
+    resampleSheet(placed, part, pixels.get());
+  else
+    std::memset(pixels.get(), 0, partBytes);
 
   if (!sheet.overlays.empty()) {
-    QImage view = viewOf(pixels.data(), part.width(), part.height(), partStride);
+    QImage view = viewOf(pixels.get(), part.width(), part.height(), partStride);
     QPainter painter(&view);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -207,7 +214,7 @@ void drawPlaced(const PlacedSheet& placed, const QRect& area, std::uint8_t* out,
     }
     for (int y = 0; y < part.height(); ++y) {
       const uchar* m = mask.constScanLine(y);
-      std::uint8_t* p = pixels.data() + static_cast<std::size_t>(y) * partStride;
+      std::uint8_t* p = pixels.get() + static_cast<std::size_t>(y) * partStride;
       for (int x = 0; x < part.width(); ++x, p += 4) {
         const unsigned k = m[x];
         if (k == 255) continue;
@@ -219,7 +226,7 @@ void drawPlaced(const PlacedSheet& placed, const QRect& area, std::uint8_t* out,
   for (int y = 0; y < part.height(); ++y)
     blendPixels(out + static_cast<std::size_t>(part.top() - area.top() + y) * stride +
                     static_cast<std::size_t>(part.left() - area.left()) * 4,
-                pixels.data() + static_cast<std::size_t>(y) * partStride, part.width(), BlendMode::Normal, 1.0f,
+                pixels.get() + static_cast<std::size_t>(y) * partStride, part.width(), BlendMode::Normal, 1.0f,
                 false);
 }
 
@@ -266,23 +273,62 @@ int bandRowsFor(int width) {
   return std::clamp(rows, kChunkRows, 16 * kChunkRows);
 }
 
-void forEachBand(const ExportPicture& picture, const QRect& area, const RenderScope& scope,
-                 const std::function<void(const std::uint8_t* pixels, int y, int rows)>& consume) {
+void forEachBand(const ExportPicture& picture, const QRect& area, const RenderScope& scope, PixelLayout layout,
+                 int inkBit, const BandConsumer& consume) {
+  if (area.isEmpty()) return;
   const int bandRows = std::min(bandRowsFor(area.width()), area.height());
-  const std::size_t bandBytes = static_cast<std::size_t>(area.width()) * 4 * static_cast<std::size_t>(bandRows);
-  std::vector<std::uint8_t> buffers[2] = {std::vector<std::uint8_t>(bandBytes), std::vector<std::uint8_t>(bandBytes)};
+  const std::size_t rowBytes = rowBytesOf(layout, area.width());
+  // Left uncleared: the drawing threads write every byte of a band (and touch its pages first).
+  const std::size_t bandBytes = rowBytes * static_cast<std::size_t>(bandRows);
+  std::unique_ptr<std::uint8_t[]> buffers[2] = {std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bandBytes]),
+                                                std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bandBytes])};
   const int bottom = area.top() + area.height();
-  auto draw = [&](int buffer, int y) {
-    renderRows(picture, area, y, std::min(bandRows, bottom - y), buffers[buffer].data(), scope);
+  // Each block is drawn and converted by the core that draws it, so the consumer only encodes. A
+  // band of few rows is cut across as well, in whole tiles, so that all cores share it.
+  auto draw = [&](int buffer, int y, int rows, bool onAllCores) {
+    const int rowBlocks = (rows + kChunkRows - 1) / kChunkRows;
+    const int tileColumns = (area.width() + kTileSize - 1) / kTileSize;
+    const int columnBlocks = onAllCores ? std::clamp(parallelWidth() / rowBlocks, 1, tileColumns) : 1;
+    const int blockWidth = (tileColumns + columnBlocks - 1) / columnBlocks * kTileSize;
+    const int blocks = (area.width() + blockWidth - 1) / blockWidth;
+    const auto block = [&](int c) {
+      const int top = y + c / blocks * kChunkRows;
+      const int n = std::min(kChunkRows, y + rows - top);
+      const int left = c % blocks * blockWidth;
+      const int width = std::min(blockWidth, area.width() - left);
+      const std::size_t stride = static_cast<std::size_t>(width) * 4;
+      // renderArea fills every byte: no need to clear the block first.
+      std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * static_cast<std::size_t>(n)]);
+      renderArea(picture, QRect(area.left() + left, top, width, n), pixels.get(), stride, scope);
+      // Blocks start at whole tiles, so a packed row's block starts at a whole byte.
+      std::uint8_t* out = buffers[buffer].get() + static_cast<std::size_t>(top - y) * rowBytes + rowBytesOf(layout, left);
+      for (int r = 0; r < n; ++r)
+        convertRow(pixels.get() + static_cast<std::size_t>(r) * stride, width, layout,
+                   out + static_cast<std::size_t>(r) * rowBytes, inkBit);
+    };
+    if (onAllCores)
+      parallelFor(rowBlocks * blocks, block);
+    else
+      for (int c = 0; c < rowBlocks * blocks; ++c) block(c);
   };
-  // Declared after the buffers: a failing consumer waits here for the band being drawn into them.
-  std::future<void> next = std::async(std::launch::async, draw, 0, area.top());
-  int current = 0;
-  for (int y = area.top(); y < bottom; y += bandRows) {
+  // This thread draws a small first band itself while the second is drawn on all cores, so that
+  // the consumer starts at once; from then on each band is drawn while the consumer takes the
+  // one before. `next` is declared after the buffers: a failing consumer or first band waits, as
+  // it leaves, for the band being drawn into them.
+  int y = area.top();
+  int rows = std::min({bottom - y, bandRows, kFirstBandRows});
+  int following = std::min(bandRows, bottom - y - rows);
+  std::future<void> next;
+  if (following > 0) next = std::async(std::launch::async, draw, 1, y + rows, following, true);
+  draw(0, y, rows, false);
+  for (int current = 0; rows > 0; current = 1 - current) {
+    consume(buffers[current].get(), y, rows, rowBytes);
+    y += rows;
+    rows = following;
+    if (rows <= 0) break;
     next.get();
-    if (y + bandRows < bottom) next = std::async(std::launch::async, draw, 1 - current, y + bandRows);
-    consume(buffers[current].data(), y, std::min(bandRows, bottom - y));
-    current = 1 - current;
+    following = std::min(bandRows, bottom - y - rows);
+    if (following > 0) next = std::async(std::launch::async, draw, current, y + rows, following, true);
   }
 }
 

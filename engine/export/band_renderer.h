@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "export/export_picture.h"
+#include "export/pixel_layout.h"
 
 namespace quvrel::engine {
 
@@ -30,9 +31,13 @@ void renderRows(const ExportPicture& picture, const QRect& area, int y, int rows
 // however large the page, so that no export holds a whole page of pixels.
 int bandRowsFor(int width);
 
-// Goes through `area` of the picture band by band, top to bottom: the next band is drawn while
-// `consume` takes the last one (premultiplied RGBA8, rows of area.width() pixels without padding).
-void forEachBand(const ExportPicture& picture, const QRect& area, const RenderScope& scope,
-                 const std::function<void(const std::uint8_t* pixels, int y, int rows)>& consume);
+// Takes a band of converted rows: `count` rows from output row `y`, `stride` bytes apart.
+using BandConsumer = std::function<void(const std::uint8_t* rows, int y, int count, std::size_t stride)>;
+
+// Goes through `area` of the picture band by band, top to bottom, in `layout` (see convertRow),
+// rows of rowBytesOf(layout, area.width()) bytes: the next band is drawn and converted on all
+// cores while `consume` takes the last one.
+void forEachBand(const ExportPicture& picture, const QRect& area, const RenderScope& scope, PixelLayout layout,
+                 int inkBit, const BandConsumer& consume);
 
 }  // namespace quvrel::engine

@@ -19,31 +19,11 @@
 
 namespace quvrel::engine {
 
-namespace {
-
-// Runs the picture's bands through `layout` and hands the converted rows on.
-template <typename Put>
-void convertedBands(const ExportPicture& picture, const QRect& area, const RenderScope& scope, PixelLayout layout,
-                    int inkBit, Put put) {
-  const std::size_t rowBytes = rowBytesOf(layout, area.width());
-  std::vector<std::uint8_t> rows;
-  forEachBand(picture, area, scope, [&](const std::uint8_t* pixels, int, int count) {
-    rows.resize(rowBytes * static_cast<std::size_t>(count));
-    for (int r = 0; r < count; ++r)
-      convertRow(pixels + static_cast<std::size_t>(r) * area.width() * 4, area.width(), layout,
-                 rows.data() + static_cast<std::size_t>(r) * rowBytes, inkBit);
-    put(rows.data(), count, rowBytes);
-  });
-}
-
-}  // namespace
-
 void writePng(const ExportPicture& picture, const QRect& area, ColourMode colour, bool alpha, ByteSink& sink) {
   const PixelLayout layout = layoutFor(colour, alpha);
   PngEncoder png(sink, area.width(), area.height(), layout, picture.dpi, alpha);
-  RenderScope scope;
-  convertedBands(picture, area, scope, layout, 0,
-                 [&](const std::uint8_t* rows, int count, std::size_t stride) { png.writeRows(rows, count, stride); });
+  forEachBand(picture, area, RenderScope{}, layout, 0,
+              [&](const std::uint8_t* rows, int, int count, std::size_t stride) { png.writeRows(rows, count, stride); });
   png.finish();
 }
 
@@ -51,8 +31,8 @@ void writeJpeg(const ExportPicture& picture, const QRect& area, ColourMode colou
   const bool gray = colour != ColourMode::color;
   const PixelLayout layout = gray ? PixelLayout::gray : PixelLayout::rgb;
   JpegEncoder jpeg(sink, area.width(), area.height(), gray, quality, picture.dpi);
-  convertedBands(picture, area, RenderScope{}, layout, 0,
-                 [&](const std::uint8_t* rows, int count, std::size_t stride) { jpeg.writeRows(rows, count, stride); });
+  forEachBand(picture, area, RenderScope{}, layout, 0,
+              [&](const std::uint8_t* rows, int, int count, std::size_t stride) { jpeg.writeRows(rows, count, stride); });
   jpeg.finish();
 }
 
@@ -166,7 +146,7 @@ void writeTiff(const ExportPicture& picture, const QRect& area, ColourMode colou
   TIFFSetField(tif, TIFFTAG_SOFTWARE, "Quvrel");
 
   std::uint32_t row = 0;
-  convertedBands(picture, area, RenderScope{}, layout, 1, [&](const std::uint8_t* rows, int count, std::size_t stride) {
+  forEachBand(picture, area, RenderScope{}, layout, 1, [&](const std::uint8_t* rows, int, int count, std::size_t stride) {
     for (int i = 0; i < count; ++i, ++row)
       if (TIFFWriteScanline(tif, const_cast<std::uint8_t*>(rows + static_cast<std::size_t>(i) * stride), row, 0) < 0)
         tiffFailed(target);
@@ -267,8 +247,8 @@ void writeSvg(const ExportPicture& picture, ColourMode colour, ByteSink& sink) {
     scope.paper = false;
     scope.lines = false;
     scope.onlySheet = i;
-    convertedBands(picture, area, scope, layout, 0,
-                   [&](const std::uint8_t* rows, int count, std::size_t stride) { png.writeRows(rows, count, stride); });
+    forEachBand(picture, area, scope, layout, 0,
+                [&](const std::uint8_t* rows, int, int count, std::size_t stride) { png.writeRows(rows, count, stride); });
     png.finish();
     base64.finish();
     put(sink, "\"/>\n");

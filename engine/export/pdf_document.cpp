@@ -136,26 +136,16 @@ void PdfDocument::addPage(const ExportPicture& page) {
   RenderScope scope;
   scope.lines = false;
   const QRect area(0, 0, page.width, page.height);
-  const std::size_t rowBytes = rowBytesOf(layout, page.width);
-  std::vector<std::uint8_t> rows;
-  auto convert = [&](const std::uint8_t* pixels, int count) {
-    rows.resize(rowBytes * static_cast<std::size_t>(count));
-    for (int r = 0; r < count; ++r)
-      convertRow(pixels + static_cast<std::size_t>(r) * page.width * 4, page.width, layout,
-                 rows.data() + static_cast<std::size_t>(r) * rowBytes, 0);
-  };
   if (lossless) {
     FlateSink flate(counted);
-    forEachBand(page, area, scope, [&](const std::uint8_t* pixels, int, int count) {
-      convert(pixels, count);
-      flate.write(rows.data(), rows.size());
+    forEachBand(page, area, scope, layout, 0, [&](const std::uint8_t* rows, int, int count, std::size_t stride) {
+      flate.write(rows, stride * static_cast<std::size_t>(count));
     });
     flate.finish();
   } else {
     JpegEncoder jpeg(counted, page.width, page.height, colour != ColourMode::color, options_.quality, page.dpi);
-    forEachBand(page, area, scope, [&](const std::uint8_t* pixels, int, int count) {
-      convert(pixels, count);
-      jpeg.writeRows(rows.data(), count, rowBytes);
+    forEachBand(page, area, scope, layout, 0, [&](const std::uint8_t* rows, int, int count, std::size_t stride) {
+      jpeg.writeRows(rows, count, stride);
     });
     jpeg.finish();
   }

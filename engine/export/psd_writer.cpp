@@ -287,12 +287,12 @@ void writePsd(const SheetPicture& sheet, const ExportPicture& merged, ColourMode
   const PixelLayout layout = layoutFor(color ? ColourMode::color : ColourMode::gray, transparent);
   const int stride = channelsOf(layout);
   const QRect area(0, 0, merged.width, merged.height);
-  std::vector<std::uint8_t> converted(rowBytesOf(layout, merged.width));
   row.resize(static_cast<std::size_t>(merged.width));
   for (int c = 0; c < mergedChannels; ++c) {
-    forEachBand(merged, area, RenderScope{}, [&](const std::uint8_t* pixels, int y, int rows) {
-      for (int r = 0; r < rows; ++r) {
-        convertRow(pixels + static_cast<std::size_t>(r) * merged.width * 4, merged.width, layout, converted.data());
+    forEachBand(merged, area, RenderScope{}, layout, 0,
+                [&](const std::uint8_t* rows, int y, int count, std::size_t rowBytes) {
+      for (int r = 0; r < count; ++r) {
+        const std::uint8_t* converted = rows + static_cast<std::size_t>(r) * rowBytes;
         for (int x = 0; x < merged.width; ++x) {
           std::uint8_t v = converted[static_cast<std::size_t>(x * stride + c)];
           if (colour == ColourMode::lineart && c < colourChannels) v = v < 128 ? 0 : 255;
