@@ -75,6 +75,7 @@ void CanvasContentPainter::paint(QPainter& p, QSizeF size) const {
       else
         p.drawImage(target.topLeft(), *it);
     }
+  editor->paintLetteringItems(p, onSheet);
   // The previous panel, stretched to the sheet whatever its own size, at one third.
   if (const QImage* onion = editor->onionSkin(); onion && !onion->isNull()) {
     p.setOpacity(1.0 / 3);

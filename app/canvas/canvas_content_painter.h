@@ -37,8 +37,8 @@ int mipLevelFor(double scale);
 enum class TileFilter { low, medium };
 TileFilter tileFilterFor(double zoom);
 
-// The middle layer of the canvas: the engine's tiles through the view transform, then the onion
-// skin. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
+// The middle layer of the canvas: the engine's tiles through the view transform, the lettering
+// items over them, then the onion skin. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
 // smoothed from reduced copies below it. Repaints on canvasRevision; equal while it draws the
 // same editor.
 struct CanvasContentPainter {

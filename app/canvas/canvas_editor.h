@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QImage>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -17,6 +19,7 @@
 #include "kit/radial_menu.h"
 
 class QObject;
+class QPainter;
 
 namespace quvrel {
 
@@ -26,6 +29,16 @@ struct CanvasEditorWatch {
   std::function<void()> canvas;
   std::function<void()> overlay;
   std::function<void()> changed;
+};
+
+// Where one lettering item shows on the sheet, and the revision of the picture it shows: the
+// canvas paints an item again when either changes.
+struct LetteringMark {
+  quint64 id = 0;
+  quint64 revision = 0;
+  QRectF onSheet;
+
+  bool operator==(const LetteringMark&) const = default;
 };
 
 // One entry of the quick tool ring: label, icon (named or drawn), action, enabled.
@@ -94,6 +107,10 @@ class CanvasEditor {
   virtual const QHash<QPoint, QImage>& canvasTileImages() const = 0;
   // The onion skin: the previous panel, shown at one third over the drawing; none when off.
   virtual const QImage* onionSkin() const = 0;
+  // Paints the lettering items in sheet pixels through the painter's transform; `visible` is the
+  // part of the sheet being painted.
+  virtual void paintLetteringItems(QPainter& painter, const QRectF& visible) const = 0;
+  virtual QList<LetteringMark> letteringMarks() const = 0;
   // The selection outline (x0, y0, x1, y1, …) and its transform box, in canvas pixels.
   virtual const std::optional<SelectionPath>& selectionOutline() const = 0;
   virtual const std::optional<SelectionOutline>& selectionCompanion() const = 0;

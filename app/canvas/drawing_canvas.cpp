@@ -173,8 +173,31 @@ void DrawingCanvas::repaintFeedback() {
   if (!area.isEmpty()) update(area);
 }
 
+QRegion DrawingCanvas::takeLetteringChanges(const std::optional<QTransform>& view) {
+  QHash<quint64, LetteringMark> now;
+  for (const LetteringMark& mark : editor_.letteringMarks()) now.insert(mark.id, mark);
+  QRegion changed;
+  // Antialiased edges reach a pixel past the bounds.
+  auto onCanvas = [&](const QRectF& r) { return view && r.isValid() ? view->mapRect(r).toAlignedRect().adjusted(-2, -2, 2, 2) : QRect(); };
+  for (const LetteringMark& mark : std::as_const(now)) {
+    const auto drawn = drawnLettering_.constFind(mark.id);
+    if (drawn != drawnLettering_.constEnd() && *drawn == mark) continue;
+    changed += onCanvas(mark.onSheet);
+    if (drawn != drawnLettering_.constEnd()) changed += onCanvas(drawn->onSheet);
+  }
+  for (const LetteringMark& mark : std::as_const(drawnLettering_))
+    if (!now.contains(mark.id)) changed += onCanvas(mark.onSheet);
+  drawnLettering_ = std::move(now);
+  return changed;
+}
+
 void DrawingCanvas::collectSceneChanges() {
   const SheetBackdropPainter backdrop = SheetBackdropPainter::of(editor_);
+  const std::optional<QTransform> view =
+      editor_.viewState() ? viewTransformOf(std::vector<float>(editor_.viewState()->transform.begin(),
+                                                               editor_.viewState()->transform.end()))
+                          : std::nullopt;
+  const QRegion lettering = takeLetteringChanges(view);
   if (!(backdrop == backdrop_)) {
     backdrop_ = backdrop;
     sceneDirty_ = QRegion(rect());
@@ -190,13 +213,9 @@ void DrawingCanvas::collectSceneChanges() {
     update();
     return;
   }
-  // Otherwise the scene changes with its tiles only, where their pixels changed.
+  // Otherwise the scene changes with its tiles where their pixels changed, and with the lettering.
   const int tileSize = editor_.canvasTileSize();
   const QHash<QPoint, QImage>& tiles = editor_.canvasTileImages();
-  const std::optional<QTransform> view =
-      editor_.viewState() ? viewTransformOf(std::vector<float>(editor_.viewState()->transform.begin(),
-                                                               editor_.viewState()->transform.end()))
-                          : std::nullopt;
   auto onCanvas = [&](QPoint key, QRect part) {
     if (!view) return QRect();
     const QRectF onSheet(key.x() * tileSize + part.x(), key.y() * tileSize + part.y(), part.width(), part.height());
@@ -221,6 +240,7 @@ void DrawingCanvas::collectSceneChanges() {
     mips_.forget(it.key());
     it = drawnTiles_.erase(it);
   }
+  changed += lettering;
   changed &= rect();
   if (changed.isEmpty()) return;
   sceneDirty_ += changed;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QTimer>
+#include <QTransform>
 #include <QTouchEvent>
 #include <QWidget>
 
@@ -79,9 +80,12 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   void overlayChanged();
   void refreshCursor();
   void applyViewport(QSizeF size);
-  // Compares the backdrop and the tiles with what the scene image holds; marks and asks to
-  // repaint what differs.
+  // Compares the backdrop, the tiles and the lettering with what the scene image holds; marks and
+  // asks to repaint what differs.
   void collectSceneChanges();
+  // The canvas areas of the lettering items that changed, moved, came or went since the scene
+  // showed them.
+  QRegion takeLetteringChanges(const std::optional<QTransform>& view);
   void renderScene();
   void repaintFeedback();
 
@@ -97,6 +101,8 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   SheetBackdropPainter backdrop_;
   // The tile images the scene shows, to find what a new one changed.
   QHash<QPoint, QImage> drawnTiles_;
+  // The lettering items the scene shows, by id.
+  QHash<quint64, LetteringMark> drawnLettering_;
   TileMipCache mips_;
   QRectF feedbackShown_;
   QString filterShown_;

@@ -121,16 +121,13 @@ void EditorController::redrawLines(std::optional<quint32> colour, std::optional<
   LayerInfo updated = *layer;
   updated.lineColour = colour.value_or(layer->lineColour);
   updated.lineWidth = width.value_or(layer->lineWidth);
-  try {
-    // Selecting the updated entry hands the new width and colour to the engine before it redraws.
-    engineSelectLayer(session_, updated);
+  // The updated entry hands the new width and colour to the engine before it redraws; the engine
+  // makes the two one step to undo.
+  runEngineCommand(QStringLiteral("redrawLines"), [&] {
+    engineUpdateLayer(session_, updated);
     mirror_.replaceLayer(updated);
     engineRedrawLayerLines(session_, qint32(updated.id));
-  } catch (...) {
-    reportCommandFailure(QStringLiteral("redrawLines"), std::current_exception(), true);
-    return;
-  }
-  syncAfterEngineEdit();
+  });
 }
 
 void EditorController::setPaintingMask(qint32 layerId, bool on) {
@@ -208,6 +205,35 @@ void EditorController::placeSelection() {
   }
   scheduleRefresh();
   refreshSelection();
+}
+
+void EditorController::flipSelection(bool horizontal) {
+  selection_.flip(horizontal);
+  placeSelection();
+}
+
+void EditorController::rotateSelectionQuarter() {
+  selection_.turnQuarter();
+  placeSelection();
+}
+
+void EditorController::resetSelectionTransform() {
+  selection_.resetSizeAndAngle();
+  placeSelection();
+}
+
+void EditorController::toggleDistort() {
+  selection_.toggleDistort();
+  notify();
+}
+
+bool EditorController::canPaste() {
+  try {
+    return engineCanPaste(session_);
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.canPaste"), std::current_exception());
+    return false;
+  }
 }
 
 void EditorController::dropSelection() {

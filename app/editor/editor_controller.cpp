@@ -16,7 +16,7 @@ std::int64_t historyCounterValue(quint64 counter) {
 }
 
 EditorController::EditorController(DrawingSession session, UiText texts, QObject* parent) : QObject(parent) {
-  tools_.setEngineLists(quvrel::engineBrushIds(), engineSecondIdList(), engineScreentoneIds());
+  tools_.setEngineLists(quvrel::engineBrushIds(), engineBlendModes(), engineScreentoneIds());
   texts_ = std::move(texts);
   session_ = std::move(session);
   for (const QString& id : tools_.brushIds()) {
@@ -68,7 +68,7 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   engineMarkAllTilesDirty(session_);
   markSaved();
   refreshView();
-  lettering().resetItemPictures();
+  resetLetteringItems();
   syncAfterEngineEdit();
   return previous;
 }

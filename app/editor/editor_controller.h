@@ -36,6 +36,8 @@
 #include "lettering/lettering_host.h"
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
+#include "tools/layers_editor.h"
+#include "tools/selection_bar_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -68,7 +70,9 @@ class EditorController : public QObject,
                          public WorkspaceEditor,
                          public LetteringHost,
                          public ColourEditor,
-                         public HandWindowEditor {
+                         public HandWindowEditor,
+                         public LayersEditor,
+                         public SelectionBarEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -186,8 +190,10 @@ class EditorController : public QObject,
 
   // The engine's state as last read (see EngineMirror, SelectionState and Guides).
   QSize canvasSize() const override { return mirror_.canvasSize(); }
-  const QList<LayerInfo>& layers() const { return mirror_.layers(); }
-  std::optional<LayerInfo> currentLayer() const { return mirror_.currentLayer(); }
+  const QList<LayerInfo>& layers() const override { return mirror_.layers(); }
+  const QList<LayerGroup>& layerGroups() const override { return mirror_.layerGroups(); }
+  std::optional<LayerInfo> currentLayer() const override { return mirror_.currentLayer(); }
+  const QStringList& blendModes() const override { return tools_.blendModes(); }
   bool canUndo() const override { return mirror_.canUndo(); }
   bool canRedo() const override { return mirror_.canRedo(); }
   const std::optional<ViewState>& viewState() const override { return mirror_.viewState(); }
@@ -203,8 +209,8 @@ class EditorController : public QObject,
 
   // The canvas images (see CanvasImages).
   const CanvasTiles& tiles() const { return images_.tiles(); }
-  const QHash<qint64, QImage>& layerThumbnails() const { return images_.layerThumbnails(); }
-  const QHash<qint64, QImage>& maskThumbnails() const { return images_.maskThumbnails(); }
+  const QHash<qint64, QImage>& layerThumbnails() const override { return images_.layerThumbnails(); }
+  const QHash<qint64, QImage>& maskThumbnails() const override { return images_.maskThumbnails(); }
   const std::optional<QSet<qint64>>& changedLayers() const { return images_.changedLayers(); }
   bool refreshScheduled() const { return images_.refreshScheduled(); }
 
@@ -222,13 +228,13 @@ class EditorController : public QObject,
   // guard: a failure is journalled under "engine." and the name and shown as status.
   void runEngineCommand(const QString& name, const std::function<void()>& action,
                         std::optional<QSet<qint64>> changedLayers = std::nullopt);
-  void mergeVisible();
+  void mergeVisible() override;
   void cropToSelection();
-  void pasteClipboard();
+  void pasteClipboard() override;
   void copyOrCutSelection(bool cut = false) override;
   void deleteSelection() override;
-  void fillSelection();
-  void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt);
+  void fillSelection() override;
+  void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt) override;
   void setPaintingMask(qint32 layerId, bool on);
   void resetLayerAdjustments();
   void previewAdjust(const LayerAdjustments& value);
@@ -238,6 +244,33 @@ class EditorController : public QObject,
   void placeRuler(QPointF start, QPointF end);
   void placeSelection();
   void dropSelection() override;
+  // The selection bar's transform actions: each changes the pending transform and places the
+  // selection again (the distort flag only changes how corner handles drag).
+  void flipSelection(bool horizontal = true) override;
+  void rotateSelectionQuarter() override;
+  void resetSelectionTransform() override;
+  void toggleDistort() override;
+  bool isTransformAltered() const override { return selection_.isTransformAltered(); }
+  // Whether the engine has something to paste; asked afresh each time.
+  bool canPaste() override;
+
+  // The layers and their entries (layer_commands.cpp). Each command runs in the guard of
+  // runEngineCommand, under its name; the current layer's commands do nothing without one.
+  void addLayer() override;
+  // "layer_numbered" with the number the next layer would have.
+  QString newLayerName() const;
+  void selectLayer(quint32 layerId) override;
+  void updateLayer(const LayerInfo& entry) override;
+  void moveLayer(quint32 layerId, int engineIndex) override;
+  void moveCurrentLayerBy(int delta) override;
+  void duplicateLayer() override;
+  void mergeLayerDown() override;
+  void clearLayer() override;
+  void removeLayer() override;
+  void toggleKeepsLines() override;
+  bool canClip() const override;
+  std::optional<LayerGroup> findGroup(quint32 groupId) const;
+  std::optional<LayerGroup> groupBelow() const override;
 
   // The side panels and windows (see WorkspaceWindows).
   Panel openPanel() const override { return windows_.openPanel(); }
@@ -368,6 +401,8 @@ class EditorController : public QObject,
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
+  void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
+  QList<LetteringMark> letteringMarks() const override;
   std::optional<QPointF> hoverPosition() const override { return road_.hoverPosition(); }
   int hoveredHandle() const override { return road_.hoveredHandle(); }
   bool distortCorners() const override { return selection_.distortCorners(); }
@@ -388,6 +423,8 @@ class EditorController : public QObject,
   void fitSheet();
   // Reads the lettering items; a failure is journalled and the reread of the rest goes on.
   void refreshLetteringItems();
+  // Forgets every lettering picture and reads the items afresh, the same way.
+  void resetLetteringItems();
   void readSelection();
   void readRulerPoints();
   QCoro::Task<> finishBrushPush(QCoro::Task<void> push, quint64 number, DrawingSession session);

@@ -14,10 +14,33 @@ void EditorController::syncAfterEngineEdit(std::optional<QSet<qint64>> changedLa
 
 void EditorController::refreshLetteringItems() {
   try {
-    lettering().refreshItems();
+    lettering().refreshItemPictures();
   } catch (...) {
     reportEngineFailure(QStringLiteral("engine.letteringItems"), std::current_exception());
   }
+}
+
+void EditorController::resetLetteringItems() {
+  try {
+    lettering().resetItemPictures();
+  } catch (...) {
+    reportEngineFailure(QStringLiteral("engine.letteringItems"), std::current_exception());
+  }
+}
+
+void EditorController::paintLetteringItems(QPainter& painter, const QRectF& visible) const {
+  if (lettering_) lettering_->paintItems(painter, QSizeF(canvasSize()), visible);
+}
+
+QList<LetteringMark> EditorController::letteringMarks() const {
+  QList<LetteringMark> marks;
+  if (!lettering_) return marks;
+  for (const LetteringItemStamp& item : lettering_->items()) {
+    const auto picture = lettering_->pictures().constFind(item.id);
+    if (picture != lettering_->pictures().constEnd())
+      marks.append({item.id, picture->revision, lettering_->itemBoundsOnSheet(item)});
+  }
+  return marks;
 }
 
 void EditorController::reloadEngineState(std::optional<QSet<qint64>> changedLayers) {
@@ -26,6 +49,7 @@ void EditorController::reloadEngineState(std::optional<QSet<qint64>> changedLaye
     raiseCanvasRevision();
   }
   mirror_.readState(session_);
+  if (selection_.exists()) readSelection();
   notify();
   images_.thumbnailsChanged(changedLayers);
 }
@@ -39,6 +63,9 @@ void EditorController::refreshLayerState() {
 void EditorController::readSelection() {
   try {
     std::optional<SelectionPath> outline = engineSelectionOutline(session_);
+    // Nothing floats in the engine (a placing was refused, or the engine placed the piece before
+    // another edit): the pending transform starts again from the selection as it stands.
+    if (outline && !outline->flag2) selection_.setTransform(SelectionState::identityTransform());
     selection_.setOutline(std::move(outline), engineSelectionCompanion(session_));
   } catch (...) {
     // The drawing goes on without an outline the engine cannot give.

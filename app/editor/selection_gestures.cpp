@@ -10,11 +10,16 @@ namespace {
 
 // Both end by taking the engine's outline. The status says "Selection" only when the drag made
 // one: not for a drag the engine was never asked about, nor after a refusal, whose own text the
-// status already shows.
+// status already shows. A press beside the selection that never became a drag lets it go (its
+// piece placed), as the transform went back to identity at the press.
 class DrawnSelectionGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
   void complete() override {
+    if (!asked_ && !refused_ && editor_.selection().exists()) {
+      editor_.dropSelection();
+      return;
+    }
     editor_.refreshSelection();
     if (asked_ && !refused_ && editor_.selection().exists())
       editor_.showStatus(editor_.texts().textOr(QStringLiteral("sel_taken"), QStringLiteral("Sélection")));
@@ -80,6 +85,17 @@ class HeldSelectionGesture : public CanvasGesture {
   }
 };
 
+// A move of the canvas in sheet pixels, which the transform's offsets are in: through the view's
+// turn and zoom, undone.
+QPointF sheetDelta(const EditorController& editor, QPointF canvas) {
+  const std::optional<ViewState>& view = editor.viewState();
+  if (!view || view->transform.size() < 4) return canvas;
+  const QList<float>& t = view->transform;
+  const double det = double(t[0]) * t[3] - double(t[1]) * t[2];
+  if (det == 0) return canvas;
+  return {(t[3] * canvas.x() - t[2] * canvas.y()) / det, (-t[1] * canvas.x() + t[0] * canvas.y()) / det};
+}
+
 class MoveGesture final : public HeldSelectionGesture {
  public:
   using HeldSelectionGesture::HeldSelectionGesture;
@@ -87,8 +103,9 @@ class MoveGesture final : public HeldSelectionGesture {
   void update(QPointF point, double) override {
     SelectionState& selection = editor_.selection();
     TransformSettings moved = selection.transformAtStart();
-    moved.moveX = selection.transformAtStart().moveX + (point.x() - start_.x());
-    moved.moveY = selection.transformAtStart().moveY + (point.y() - start_.y());
+    const QPointF d = sheetDelta(editor_, point - start_);
+    moved.moveX = selection.transformAtStart().moveX + d.x();
+    moved.moveY = selection.transformAtStart().moveY + d.y();
     selection.setTransform(moved);
     editor_.placeSelection();
   }

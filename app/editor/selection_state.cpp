@@ -1,12 +1,36 @@
 #include "editor/selection_state.h"
 
+#include <algorithm>
+
 namespace quvrel {
 
 TransformSettings SelectionState::identityTransform() {
   TransformSettings t;
   t.scaleX = 1.0;
   t.scaleY = 1.0;
+  t.corners = QList<float>(8, 0.0f);
   return t;
+}
+
+bool SelectionState::isTransformAltered() const {
+  return transform_.scaleX != 1 || transform_.scaleY != 1 || transform_.rotation != 0 ||
+         std::any_of(transform_.corners.begin(), transform_.corners.end(), [](float v) { return v != 0; });
+}
+
+void SelectionState::flip(bool horizontal) {
+  if (horizontal)
+    transform_.flipH = !transform_.flipH;
+  else
+    transform_.flipV = !transform_.flipV;
+}
+
+void SelectionState::turnQuarter() { transform_.quarterTurns = (((transform_.quarterTurns + 1) % 4) + 4) % 4; }
+
+void SelectionState::resetSizeAndAngle() {
+  transform_.scaleX = 1;
+  transform_.scaleY = 1;
+  transform_.rotation = 0;
+  transform_.corners = QList<float>(8, 0.0f);
 }
 
 void SelectionState::setOutline(std::optional<SelectionPath> outline, std::optional<SelectionOutline> companion) {

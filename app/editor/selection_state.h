@@ -34,6 +34,14 @@ class SelectionState {
   void resetTransforms();
   // Whether a corner handle moves its corner alone (distorting) rather than scaling the box.
   bool distortCorners() const { return distortCorners_; }
+  void toggleDistort() { distortCorners_ = !distortCorners_; }
+  // The transform scales, turns freely or distorts: what resetting the size and angle undoes.
+  bool isTransformAltered() const;
+  // Flips, then quarter turns (modulo 4), and the reset of scale, angle and corners that keeps
+  // the move, flips and turns.
+  void flip(bool horizontal);
+  void turnQuarter();
+  void resetSizeAndAngle();
 
  private:
   std::optional<SelectionPath> outline_;

@@ -7,8 +7,9 @@
 #include "editor/editor_controller.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
-#include "tools/kept_colours.h"
 #include "tools/hand_window.h"
+#include "tools/kept_colours.h"
+#include "tools/selection_bar.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -25,6 +26,7 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
   QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
+  shell->setPart(WorkspacePart::selectionBar, new SelectionBar(editor));
   return shell;
 }
 

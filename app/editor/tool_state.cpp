@@ -20,9 +20,9 @@ const QList<quint32>& initialRecentColours() {
 
 ToolState::ToolState() : recentColours_(initialRecentColours()) {}
 
-void ToolState::setEngineLists(QStringList brushIds, QStringList secondIds, QStringList screentoneIds) {
+void ToolState::setEngineLists(QStringList brushIds, QStringList blendModes, QStringList screentoneIds) {
   brushIds_ = std::move(brushIds);
-  secondIds_ = std::move(secondIds);
+  blendModes_ = std::move(blendModes);
   screentoneIds_ = std::move(screentoneIds);
 }
 

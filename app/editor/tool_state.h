@@ -57,9 +57,9 @@ class ToolState {
   ToolState();
 
   // The engine's lists, read once.
-  void setEngineLists(QStringList brushIds, QStringList secondIds, QStringList screentoneIds);
+  void setEngineLists(QStringList brushIds, QStringList blendModes, QStringList screentoneIds);
   const QStringList& brushIds() const { return brushIds_; }
-  const QStringList& secondIds() const { return secondIds_; }
+  const QStringList& blendModes() const { return blendModes_; }
   const QStringList& screentoneIds() const { return screentoneIds_; }
 
   const QHash<QString, BrushSettings>& brushSettings() const { return brushSettings_; }
@@ -137,7 +137,7 @@ class ToolState {
   QString lastBrush_{tool_ids::brush};
   QStringList recentBrushes_;
   QStringList brushIds_;
-  QStringList secondIds_;
+  QStringList blendModes_;
   QStringList screentoneIds_;
   QHash<QString, BrushSettings> brushSettings_;
   quint32 colour_ = 0xFF1A1612;

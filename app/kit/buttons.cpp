@@ -160,7 +160,8 @@ void PrimaryButton::setLabel(const QString& label) {
 void PrimaryButton::apply() {
   PressableArea::setLabel(options_.label);
   setAction(isButtonEnabled() ? options_.action : Action());
-  setFixedSize(int(std::ceil(contentWidth(options_.label, options_.icon, 500) + 40)) + 2 * kMargin, int(kButtonHeight) + 2 * kMargin);
+  const double sides = options_.compact ? 24 : 40, height = options_.compact ? 34 : kButtonHeight;
+  setFixedSize(int(std::ceil(contentWidth(options_.label, options_.icon, 500) + sides)) + 2 * kMargin, int(height) + 2 * kMargin);
   offset_.setTarget(look().offset);
   opacity_.setTarget(look().opacity);
   repaintWithShadow();

@@ -46,6 +46,9 @@ class PrimaryButton : public PressableArea {
     Action action;
     bool busy = false;
     bool danger = false;
+    // A compact button (a panel's header): a face 34 high with 12 at each side, instead of 40
+    // high with 20.
+    bool compact = false;
   };
   explicit PrimaryButton(Options options, QWidget* parent = nullptr);
   void setOptions(Options options);

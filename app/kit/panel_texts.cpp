@@ -11,6 +11,13 @@ TextStyle sectionCaptionStyle() {
       {.weight = 600, .size = 10.5, .colour = AppPalette::current().muted, .letterSpacing = 1.05});
 }
 
+TextStyle panelTitleStyle() {
+  const WindowStyle kind = currentWindowStyle();
+  const bool board = kind == WindowStyle::board || kind == WindowStyle::inkBoard;
+  return kitTextStyle(17, 500, AppPalette::current().ink, board ? QStringLiteral("Geist") : QStringLiteral("Newsreader"),
+                      1.25);
+}
+
 TextStyle panelNoteStyle() {
   return appTextStyle({.lineHeight = 1.45, .size = 12.5, .colour = AppPalette::current().muted});
 }

@@ -11,6 +11,9 @@ namespace quvrel {
 // weight 600, letter spacing 1.05, in the palette's muted colour. One style, so that every
 // section heading of the application looks alike.
 TextStyle sectionCaptionStyle();
+// A side panel's title: size 17, weight 500, in the palette's ink; Geist in the board styles,
+// Newsreader otherwise.
+TextStyle panelTitleStyle();
 // A panel's short explanatory text: size 12.5, line height 1.45, in the palette's muted colour.
 TextStyle panelNoteStyle();
 

@@ -38,6 +38,14 @@ PillButton::PillButton(QString label, QString icon, Action action, QWidget* pare
   setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
+void PillButton::setText(const QString& label) {
+  if (label_ == label) return;
+  label_ = label;
+  setLabel(label_);
+  updateGeometry();
+  update();
+}
+
 QSize PillButton::sizeHint() const {
   const double content = measureText(singleLine(label_), pillLabelStyle()).width() + (icon_.isEmpty() ? 0 : kIconSize + kIconGap);
   return {int(std::ceil(content + 2 * kInset)), kHeight};

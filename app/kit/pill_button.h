@@ -18,6 +18,7 @@ class PillButton : public PressableArea {
  public:
   PillButton(QString label, QString icon, Action action, QWidget* parent = nullptr);
   const QString& text() const { return label_; }
+  void setText(const QString& label);
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -32,16 +32,16 @@ QSize SliderRow::sizeHint() const {
   return {int(std::ceil(options_.labelWidth + 120 + kValueWidth)), int(std::ceil(text + 2 * kPadY))};
 }
 
+void SliderRow::setLabel(const QString& label) {
+  if (options_.label == label) return;
+  options_.label = label;
+  update();
+}
+
 void SliderRow::setValue(double value, const QString& valueText) {
   options_.value = value;
   options_.valueText = valueText;
   slider_->setValue(value);
-  update();
-}
-
-void SliderRow::setLabel(const QString& label) {
-  if (label == options_.label) return;
-  options_.label = label;
   update();
 }
 

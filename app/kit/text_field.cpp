@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "kit/appearance.h"
 #include "kit/paint_box.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
@@ -96,6 +97,8 @@ AppTextField::AppTextField(Options options, QWidget* parent) : QWidget(parent), 
     drawText(p, QPointF(0, (std::min(s.height(), lh) - lh) / 2), shown, style);
   }, this);
   refreshLook();
+  // A field that outlives a change of theme takes the new text colour.
+  connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { refreshLook(); });
 }
 
 QWidget* AppTextField::editor() const { return line_ ? static_cast<QWidget*>(line_) : lines_; }

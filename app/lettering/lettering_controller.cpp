@@ -1,13 +1,26 @@
 #include "lettering/lettering_controller.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QPolygonF>
 #include <QSet>
+#include <QTransform>
 
 #include "bridge/engine_calls.h"
 #include "core/error_report.h"
 #include "lettering/lettering_host.h"
 
 namespace quvrel {
+
+namespace {
+
+QTransform placementOf(const LetteringItemStamp& item) {
+  const QList<float>& m = item.placement;
+  return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+}  // namespace
 
 LetteringController::LetteringController(LetteringHost& host, QObject* parent) : QObject(parent), host_(host) {}
 
@@ -21,31 +34,73 @@ void LetteringController::select(std::optional<quint64> id) {
   host_.raiseCanvasRevision();
 }
 
-void LetteringController::refreshItems() {
-  items_ = engineLetteringItemList(session());
-  QSet<quint64> present;
-  for (const LetteringItemStamp& item : items_) {
-    present.insert(item.id);
-    revisions_.insert(item.id, item.revision);
+void LetteringController::refreshItemPictures() {
+  const DrawingSession sheet = session();
+  items_ = engineLetteringItemList(sheet);
+  clipOutline_ = engineLetteringFloats(sheet);
+  QSet<quint64> seen;
+  for (const LetteringItemStamp& item : std::as_const(items_)) {
+    seen.insert(item.id);
+    const auto cached = pictures_.constFind(item.id);
+    if (cached != pictures_.constEnd() && cached->revision == item.revision) continue;
+    const std::optional<VectorPicture> picture = engineLetteringItemOutline(sheet, item.id);
+    if (!picture) continue;
+    pictures_.insert(item.id, {item.revision, recordVectorPicture(*picture)});
   }
-  for (auto it = revisions_.begin(); it != revisions_.end();) {
-    if (present.contains(it.key()))
-      ++it;
-    else
-      it = revisions_.erase(it);
-  }
-  if (selected_ && !present.contains(*selected_)) {
-    selected_.reset();
-    if (editing_) endTextEdit();
+  pictures_.removeIf([&](const auto& entry) { return !seen.contains(entry.key()); });
+  if (selected_) {
+    selectedRecord_ = engineLetteringItem(sheet, *selected_);
+    if (!selectedRecord_) {
+      selected_.reset();
+      if (editing_) endTextEdit();
+    }
+  } else {
+    selectedRecord_.reset();
   }
   host_.raiseCanvasRevision();
 }
 
 void LetteringController::resetItemPictures() {
-  items_.clear();
-  revisions_.clear();
+  if (editing_) endTextEdit();
   selected_.reset();
-  editing_ = false;
+  selectedRecord_.reset();
+  items_.clear();
+  clipOutline_.clear();
+  pictures_.clear();
+  refreshItemPictures();
+}
+
+void LetteringController::paintItems(QPainter& painter, QSizeF sheet, const QRectF& visible) const {
+  if (items_.isEmpty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  if (clipOutline_.size() < 6) {
+    painter.setClipRect(QRectF(QPointF(0, 0), sheet), Qt::IntersectClip);
+  } else {
+    QPolygonF outline;
+    for (qsizetype i = 0; i + 1 < clipOutline_.size(); i += 2) outline << QPointF(clipOutline_[i], clipOutline_[i + 1]);
+    QPainterPath clip;
+    clip.addPolygon(outline);
+    clip.closeSubpath();
+    painter.setClipPath(clip, Qt::IntersectClip);
+  }
+  for (const LetteringItemStamp& item : items_) {
+    const auto entry = pictures_.constFind(item.id);
+    if (entry == pictures_.constEnd() || item.placement.size() != 6) continue;
+    const QTransform placement = placementOf(item);
+    if (visible.isValid() && !placement.mapRect(entry->picture.bounds).intersects(visible)) continue;
+    painter.save();
+    painter.setTransform(placement, true);
+    entry->picture.paint(painter);
+    painter.restore();
+  }
+  painter.restore();
+}
+
+QRectF LetteringController::itemBoundsOnSheet(const LetteringItemStamp& item) const {
+  const auto entry = pictures_.constFind(item.id);
+  if (entry == pictures_.constEnd() || item.placement.size() != 6) return {};
+  return placementOf(item).mapRect(entry->picture.bounds);
 }
 
 void LetteringController::beginTextEdit() {

@@ -17,6 +17,7 @@
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "root/root_dialogs.h"
+#include "root/layers_join.h"
 #include "root/settings_join.h"
 #include "root/update_join.h"
 #include "settings/update_check.h"
@@ -148,6 +149,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
       if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
   joinSettings(root, *frame, *editor);
   joinUpdates(root, *frame);
+  joinLayers(*frame, *editor);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });

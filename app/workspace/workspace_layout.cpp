@@ -187,8 +187,10 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
       out.contextualLetteringBar = placed(*at, bar);
     }
   }
-  if (in.hasSelection && in.openPanel == Panel::none)
-    out.selectionBar = placed({(W - s.selectionBar.width()) / 2, 64}, s.selectionBar);
+  if (in.hasSelection && in.openPanel == Panel::none) {
+    const QSizeF bar(std::min(s.selectionBar.width(), std::max(W - 24, 0.0)), s.selectionBar.height());
+    out.selectionBar = placed({(W - bar.width()) / 2, 64}, bar);
+  }
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
   out.guideWindow = !in.guideKind.isEmpty();
   if (in.handShown) {

@@ -9,6 +9,7 @@
 #include <QPropertyAnimation>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/app_preferences.h"
@@ -320,7 +321,13 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   s.puck = hintOf(parts_.value(WorkspacePart::puck), s.puck);
   s.zoom = hintOf(parts_.value(WorkspacePart::zoom), s.zoom);
   s.minimap = hintOf(parts_.value(WorkspacePart::minimap), s.minimap);
-  s.selectionBar = hintOf(parts_.value(WorkspacePart::selectionBar), s.selectionBar);
+  // The selection bar wraps its buttons to stay within the workspace, 12 from each side.
+  if (const QWidget* bar = parts_.value(WorkspacePart::selectionBar)) {
+    const QSizeF hint = hintOf(bar, s.selectionBar);
+    const double width = std::max(0.0, std::min(hint.width(), in.area.width() - 24));
+    const int height = bar->hasHeightForWidth() ? bar->heightForWidth(int(width)) : int(hint.height());
+    s.selectionBar = QSizeF(width, std::max(height, 0));
+  }
   s.letteringBarHeight = hintOf(parts_.value(WorkspacePart::letteringBar), {0, s.letteringBarHeight}).height();
   s.contextualLetteringBar = hintOf(parts_.value(WorkspacePart::contextualLetteringBar), s.contextualLetteringBar);
   s.status = QSizeF(status_->sizeHint());

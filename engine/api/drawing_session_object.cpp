@@ -1,6 +1,7 @@
 #include "api/drawing_session_object.h"
 
 #include "core/compositor.h"
+#include "marks/line_redraw.h"
 
 namespace quvrel::engine {
 
@@ -23,11 +24,16 @@ class SessionComposite final : public CompositeSource {
 
 }  // namespace
 
-DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session)
-    : session_(std::move(session)), composite_(std::make_unique<SessionComposite>(*session_)) {}
+DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering)
+    : session_(std::move(session)),
+      selection_(std::make_unique<SheetSelection>(*session_)),
+      lettering_(*session_),
+      composite_(std::make_unique<SessionComposite>(*session_)) {
+  lettering_.restore(std::move(lettering));
+}
 
 PaintSurface* DrawingSessionObject::beginMark() {
-  settleMarks();
+  settleEdits();
   PaintSurface* surface = session_->currentSurface();
   if (!surface) return nullptr;
   session_->beginEdit();
@@ -49,8 +55,17 @@ void DrawingSessionObject::settleMarks() {
     case BrushEngine::Gesture::shape: brushes.endShape(); break;
     case BrushEngine::Gesture::none: break;
   }
+  // A layer that keeps its lines keeps the path of a stroke or shape, not only its pixels.
+  if (const auto finished = brushes.takeFinishedMark())
+    if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
   tools_.commitPreview();
   endMark();
+  lettering_.endDrag();
+}
+
+void DrawingSessionObject::settleEdits() {
+  settleMarks();
+  selection_->settle();
 }
 
 }  // namespace quvrel::engine

@@ -5,17 +5,19 @@
 
 #include "core/drawing_session.h"
 #include "core/sheet_view.h"
+#include "lettering/lettering_items.h"
 #include "marks/composite_source.h"
 #include "marks/mark_tools.h"
+#include "selection/sheet_selection.h"
 
 namespace quvrel::engine {
 
-// What a DrawingSession handle holds: one sheet with its marking tools. Synchronous calls from
+// What a DrawingSession handle holds: one sheet with its marking tools and its selection. Synchronous calls from
 // the UI thread and asynchronous ones on the workers reach the same object, so the dispatch holds
 // its lock around every function on the sheet (the interface table's "lock" line).
 class DrawingSessionObject {
  public:
-  explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session);
+  explicit DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering = {});
   DrawingSessionObject(const DrawingSessionObject&) = delete;
   DrawingSessionObject& operator=(const DrawingSessionObject&) = delete;
 
@@ -23,15 +25,21 @@ class DrawingSessionObject {
 
   DrawingSession& session() { return *session_; }
   MarkTools& tools() { return tools_; }
+  SheetSelection& selection() { return *selection_; }
+  LetteringItems& lettering() { return lettering_; }
 
   // Pointer positions arrive in canvas pixels; marks are made in sheet pixels.
   PointF toSheet(float x, float y) const { return session_->view().canvasToSheet({x, y}); }
 
   // Closes the step of the mark under way (one that a MarkScope left open).
   void endMark();
-  // Keeps whatever mark is under way and closes its step: layer changes, undo and saving must
-  // not slip into the middle of a stroke.
+  // Keeps whatever mark or lettering drag is under way and closes its step: layer changes, undo
+  // and saving must not slip into the middle of a stroke.
   void settleMarks();
+  // The same, and a floating selection placed for good: what every other edit of the drawing
+  // does first. Saving only settles the marks, so a piece being transformed is not placed by an
+  // autosave under the artist's pen (the file keeps the layer as it was).
+  void settleEdits();
   bool markOpen() const { return markOpen_; }
 
   // The sheet's composite, as the eyedropper and the all-layers fill read it.
@@ -45,7 +53,9 @@ class DrawingSessionObject {
 
   std::mutex mutex_;
   std::unique_ptr<DrawingSession> session_;
+  std::unique_ptr<SheetSelection> selection_;
   MarkTools tools_;
+  LetteringItems lettering_;
   std::unique_ptr<CompositeSource> composite_;
   bool markOpen_ = false;
 };

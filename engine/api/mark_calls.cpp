@@ -16,10 +16,8 @@ using Session = std::shared_ptr<DrawingSessionObject>;
 
 // Why the current layer takes no paint, for the tools that answer with an error.
 [[noreturn]] void refuseLayer(DrawingSession& s) {
-  const Layer* layer = s.findLayer(s.currentLayerId());
-  if (!layer) throw EngineError(errors::kNoSuchLayer);
-  if (layer->props().locked) throw EngineError(errors::kLayerLocked);
-  throw EngineError(errors::kLayerHidden);
+  s.requireEditable(s.currentLayerId());
+  throw EngineError(errors::kLayerHidden);  // the layer took no paint, so one of the above holds
 }
 
 // Opens the mark of a gesture that goes on in later calls; its step stays open when begin()

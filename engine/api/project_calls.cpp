@@ -5,6 +5,7 @@
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
 #include "api/project_object.h"
+#include "lettering/item_json.h"
 #include "project/project_functions.h"
 
 namespace quvrel::engine {
@@ -32,7 +33,8 @@ ProjectRef engineCreateDrawing(const std::string& path, const std::string& title
 ProjectRef engineCreateFromSheet(const std::string& path, const std::string& title, const std::string& text,
                                  std::int32_t number, const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
-  return wrap(Project::createFromSheet(path, title, text, number, sheet->session()));
+  return wrap(Project::createFromSheet(path, title, text, number, sheet->session(),
+                                       itemsText(sheet->lettering().states())));
 }
 
 ProjectRef engineOpenProject(const std::string& path) { return wrap(Project::open(path)); }
@@ -74,8 +76,11 @@ bool enginePanelHasLayers(const ProjectRef& project, std::uint64_t panelId) {
 }
 std::shared_ptr<DrawingSessionObject> engineOpenPanelSession(const ProjectRef& project, std::uint64_t panelId,
                                                              const std::string& coloursLayerName) {
-  return std::make_shared<DrawingSessionObject>(
-      engineOpenPanelSession(project->project(), panelId, coloursLayerName));
+  Project& p = project->project();
+  std::unique_ptr<DrawingSession> session = engineOpenPanelSession(p, panelId, coloursLayerName);
+  const std::string lettering = p.panelLettering(panelId);
+  return std::make_shared<DrawingSessionObject>(std::move(session),
+                                                lettering.empty() ? std::vector<ItemState>{} : itemsFromText(lettering));
 }
 void engineStorePanelSession(const ProjectRef& project, std::uint64_t panelId,
                              const std::shared_ptr<DrawingSessionObject>& panelSession) {
@@ -86,6 +91,7 @@ void engineStorePanelSession(const ProjectRef& project, std::uint64_t panelId,
     const auto sheetGuard = panelSession->lock();
     panelSession->settleMarks();
     snapshot = Project::snapshot(panelSession->session());
+    snapshot.lettering = itemsText(panelSession->lettering().states());
   }
   const auto guard = project->lock();
   project->project().storePanelSnapshot(panelId, std::move(snapshot));

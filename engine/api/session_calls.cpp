@@ -1,12 +1,17 @@
 // The drawing session's engine functions: the sheet, its layers and tiles, the view and the
 // history. The dispatch holds the session's lock around each; layer and history changes first
-// keep any mark that is under way, so a stroke is never cut in two by an undo or a new layer.
+// keep any mark that is under way and place a floating selection, so a stroke is never cut in
+// two by an undo or a new layer.
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
+#include "core/engine_errors.h"
 #include "core/session_functions.h"
+#include "lettering/item_preview.h"
+#include "marks/line_redraw.h"
 
-#include "export/export_picture.h"
-#include "export/image_writers.h"
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 
 namespace quvrel::engine {
 
@@ -35,7 +40,7 @@ std::uint32_t engineCurrentLayerId(const std::shared_ptr<DrawingSessionObject>& 
   return engineCurrentLayerId(sheet->session());
 }
 void engineSetCurrentLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineSetCurrentLayer(sheet->session(), layerId);
 }
 std::vector<LayerInfo> engineLayerList(const std::shared_ptr<DrawingSessionObject>& sheet) {
@@ -45,61 +50,69 @@ std::vector<LayerGroup> engineLayerGroups(const std::shared_ptr<DrawingSessionOb
   return engineLayerGroups(sheet->session());
 }
 std::uint32_t engineAddLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const std::string& layerName) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   return engineAddLayer(sheet->session(), layerName);
 }
 std::uint32_t engineDuplicateLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                                    const std::string& name) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   return engineDuplicateLayer(sheet->session(), layerId, name);
 }
 void engineClearLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineClearLayer(sheet->session(), layerId);
 }
 void engineRemoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineRemoveLayer(sheet->session(), layerId);
 }
 void engineSelectLayer(const std::shared_ptr<DrawingSessionObject>& sheet, const LayerInfo& layer) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineSelectLayer(sheet->session(), layer);
 }
 void engineMergeLayerDown(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineMergeLayerDown(sheet->session(), layerId);
 }
 void engineMergeVisible(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineMergeVisible(sheet->session());
 }
 void engineMoveLayer(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, std::int32_t newIndex) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineMoveLayer(sheet->session(), layerId, newIndex);
+}
+void engineRedrawLayerLines(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  sheet->settleMarks();
+  if (layerId <= 0) throw EngineError(errors::kNoSuchLayer);
+  redrawKeptLines(sheet->session(), static_cast<std::uint32_t>(layerId));
 }
 RawImage engineLayerThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                               std::int32_t longestSide) {
   return engineLayerThumbnail(sheet->session(), layerId, longestSide);
 }
 void engineFinishDefaultLayers(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  sheet->settleMarks();
+  sheet->settleEdits();
   engineFinishDefaultLayers(sheet->session());
 }
 
+// A piece still floating is the latest change: undo puts it back, and redo starts from there.
 bool engineUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
+  if (sheet->selection().cancelFloating()) return true;
   return engineUndo(sheet->session());
 }
 bool engineRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
+  sheet->selection().cancelFloating();
   return engineRedo(sheet->session());
 }
 bool engineCanRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   return engineCanRedo(sheet->session());
 }
 bool engineCanUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  // A mark under way is a step to undo as soon as it is kept.
-  return sheet->markOpen() || engineCanUndo(sheet->session());
+  // A mark under way is a step to undo as soon as it is kept, and a floating piece can go back.
+  return sheet->markOpen() || sheet->selection().floating() || engineCanUndo(sheet->session());
 }
 std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
@@ -139,22 +152,32 @@ void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, f
   engineZoomAt(sheet->session(), x, y, factor);
 }
 
-// The sheet as a picture file: the exported layers (sketches left out), with their transparency.
-// Only the copy of the layers (shared tiles) is taken under the sheet's lock.
+// The sheet as a picture file: the exported layers (sketches left out) with the lettering over
+// them, and their transparency.
 std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  std::shared_ptr<const SheetPicture> picture;
+  std::vector<std::uint8_t> pixels;
+  std::vector<ItemState> lettering;
+  int width = 0;
+  int height = 0;
   {
     const auto guard = sheet->lock();
     sheet->settleMarks();
-    picture = takeSheetPicture(sheet->session());
+    pixels = sheet->session().compositeSheet(true);
+    lettering = sheet->lettering().states();
+    width = sheet->session().width();
+    height = sheet->session().height();
   }
-  ExportOptions options;
-  options.transparent = true;
-  options.dpi = kSheetDpi;
-  const ExportPicture full = sheetExportPicture(picture, options);
-  MemorySink png;
-  writePng(full, QRect(0, 0, full.width, full.height), ColourMode::color, true, png);
-  return std::move(png.bytes);
+  QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
+  if (!lettering.empty()) {
+    QPainter painter(&image);
+    paintItems(painter, lettering, sheet->lettering().layouter());
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.convertToFormat(QImage::Format_RGBA8888).save(&buffer, "PNG"))
+    throw EngineFailure("the sheet could not be encoded");
+  return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace quvrel::engine

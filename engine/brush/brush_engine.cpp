@@ -134,6 +134,8 @@ bool BrushEngine::beginMark(PaintSurface& layer, bool locked, Gesture g) {
   markSeed_ = 0x5EED + 7919u * ++marks_;
   random_ = Random(markSeed_);
   gesture_ = g;
+  markPaths_.clear();
+  finished_.reset();
   return true;
 }
 
@@ -144,6 +146,9 @@ std::vector<TileIndex> BrushEngine::flush() {
 
 std::vector<TileIndex> BrushEngine::finishMark(bool keep) {
   std::vector<TileIndex> dirty = keep ? flush() : buffer_.restore();
+  if (keep && (gesture_ == Gesture::stroke || gesture_ == Gesture::shape) && !markPaths_.empty())
+    finished_ = FinishedMark{std::move(markPaths_), settings_, symmetry_, brush_.style.blend, bool(tone_)};
+  markPaths_.clear();
   buffer_.end();
   gesture_ = Gesture::none;
   if (pending_) {
@@ -332,19 +337,26 @@ bool BrushEngine::beginStroke(PaintSurface& layer, bool locked, float x, float y
   const StrokePoint p{finiteOr(x, 0), finiteOr(y, 0), mapPressure(pressure)};
   smoother_.begin(hand_, settings_.stabilizer, settings_.fit, p);
   startPath(p);
+  markPaths_.push_back({p});
   flush();
   return true;
 }
 
 std::vector<TileIndex> BrushEngine::strokeTo(float x, float y, float pressure) {
   if (gesture_ != Gesture::stroke || !std::isfinite(x) || !std::isfinite(y)) return {};
-  for (const StrokePoint& p : smoother_.add({x, y, mapPressure(pressure)})) pathTo(p);
+  for (const StrokePoint& p : smoother_.add({x, y, mapPressure(pressure)})) {
+    pathTo(p);
+    markPaths_.back().push_back(p);
+  }
   return flush();
 }
 
 std::vector<TileIndex> BrushEngine::endStroke() {
   if (gesture_ != Gesture::stroke) return {};
-  for (const StrokePoint& p : smoother_.finish()) pathTo(p);
+  for (const StrokePoint& p : smoother_.finish()) {
+    pathTo(p);
+    markPaths_.back().push_back(p);
+  }
   if (firstDabPending_) placeDab(last_, 0.0f);  // a touch without a move still leaves its mark
   firstDabPending_ = false;
   return finishMark(true);
@@ -418,10 +430,27 @@ bool BrushEngine::beginShape(PaintSurface& layer, bool locked, std::string_view 
 
 std::vector<TileIndex> BrushEngine::shapeDrag(float x0, float y0, float x1, float y1) {
   if (gesture_ != Gesture::shape || !std::isfinite(x0 + y0 + x1 + y1)) return {};
-  const std::vector<Polyline> figure = shapeFigure(shapeKind_, shapeSettings_, x0, y0, x1, y1);
-  return redraw([&] {
+  std::vector<Polyline> figure = shapeFigure(shapeKind_, shapeSettings_, x0, y0, x1, y1);
+  std::vector<TileIndex> dirty = redraw([&] {
     for (const Polyline& line : figure) polyline(line);
   });
+  markPaths_ = std::move(figure);
+  return dirty;
+}
+
+std::optional<BrushEngine::FinishedMark> BrushEngine::takeFinishedMark() {
+  std::optional<FinishedMark> mark = std::move(finished_);
+  finished_.reset();
+  return mark;
+}
+
+std::vector<TileIndex> BrushEngine::replay(PaintSurface& layer, const std::vector<Polyline>& paths) {
+  if (gesture_ != Gesture::none) finishMark(true);
+  if (!beginMark(layer, false, Gesture::stroke)) return {};
+  for (const Polyline& path : paths) polyline(path);
+  std::vector<TileIndex> dirty = finishMark(true);
+  finished_.reset();
+  return dirty;
 }
 
 std::vector<TileIndex> BrushEngine::endShape() { return finishGesture(Gesture::shape, true); }

@@ -74,6 +74,21 @@ class BrushEngine {
 
   enum class Gesture { none, stroke, stamp, shape };
   Gesture gesture() const { return gesture_; }
+
+  // The paths of the last stroke or shape that was kept, as the brush followed them (smoothed,
+  // pressures through the hand's curve), with the brush and symmetry that drew them; handed out
+  // once. None after a stamp, a stopped gesture, or once taken.
+  struct FinishedMark {
+    std::vector<Polyline> paths;
+    BrushSettings brush;
+    int symmetry = 0;
+    DabBlend blend = DabBlend::normal;
+    bool toned = false;  // the brush cut its stroke into a screentone
+  };
+  std::optional<FinishedMark> takeFinishedMark();
+  // Draws the paths again with the current brush as one mark, exactly as given: no smoothing and
+  // the pressures as they are. Answers the tiles it changed.
+  std::vector<TileIndex> replay(PaintSurface& layer, const std::vector<Polyline>& paths);
   // Dabs rendered since the engine was made, symmetry copies included (for measurements).
   std::uint64_t dabsRendered() const { return dabs_; }
 
@@ -124,6 +139,8 @@ class BrushEngine {
   std::array<std::array<float, 4>, 12> carried_{};
 
   std::uint64_t dabs_ = 0;
+  std::vector<Polyline> markPaths_;  // what the mark under way followed
+  std::optional<FinishedMark> finished_;
   std::string shapeKind_;
   ShapeSettings shapeSettings_ = defaultShapeSettings();
 };

@@ -27,9 +27,24 @@ LayerInfo infoOf(const Layer& l) {
   i.lines = p.lines;
   i.lineColour = p.lineColour;
   i.lineWidth = p.lineWidth;
-  i.lineCount = p.lineCount;
+  // Counted from what the layer keeps: a project file keeps the lines' count but not the lines.
+  i.lineCount = p.kept ? p.kept->lineCount() : 0;
   i.group = p.group;
   return i;
+}
+
+// What a layer keeps when it begins to keep its lines, or when a change finds it keeping them
+// with nothing kept yet (a layer read from a project file): its pixels as they are.
+std::shared_ptr<KeptLines> freshKeptLines(const Layer& l) {
+  auto kept = std::make_shared<KeptLines>();
+  kept->base.reserve(static_cast<std::size_t>(l.tileCount()));
+  for (int i = 0; i < l.tileCount(); ++i) kept->base.push_back(l.tile(i));
+  return kept;
+}
+
+void setKept(LayerProps& p, std::shared_ptr<const KeptLines> kept) {
+  p.lineCount = kept ? kept->lineCount() : 0;
+  p.kept = std::move(kept);
 }
 
 // Bits naming which properties a record changes, so that a run of the same change (a slider
@@ -56,6 +71,7 @@ std::uint32_t changedFields(const LayerProps& a, const LayerProps& b) {
 }
 
 constexpr std::uint32_t kLookFields = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 6) | (1u << 7);
+constexpr std::uint32_t kLineStyleFields = (1u << 9) | (1u << 10);
 
 }  // namespace
 
@@ -119,6 +135,39 @@ void DrawingSession::requireUnlocked(const Layer& l) const {
   if (l.props().locked) throw EngineError(errors::kLayerLocked);
 }
 
+void DrawingSession::requireEditable(std::uint32_t id) const {
+  const Layer* l = stack_.find(id);
+  if (!l) throw EngineError(errors::kNoSuchLayer);
+  requireUnlocked(*l);
+  if (!l->props().visible) throw EngineError(errors::kLayerHidden);
+}
+
+void DrawingSession::showLayerAs(std::uint32_t layerId, const Layer* shown) {
+  shownLayerId_ = shown ? layerId : 0;
+  shownLayer_ = shown;
+}
+
+const Layer& DrawingSession::layerAsShown(const Layer& l) const {
+  return shownLayer_ && l.id() == shownLayerId_ ? *shownLayer_ : l;
+}
+
+bool DrawingSession::applyTileEdits(std::vector<TileEdit> edits) {
+  commitAnyEdit();
+  HistoryStep step;
+  for (TileEdit& e : edits) {
+    Layer* l = stack_.find(e.layer);
+    if (!l || e.index < 0 || e.index >= l->tileCount()) continue;
+    if (e.tile && tileIsTransparent(*e.tile)) e.tile.reset();
+    if (sameTilePixels(l->tile(e.index).get(), e.tile.get())) continue;
+    layerTileDirty(e.index % l->columns(), e.index / l->columns());
+    step.changes.emplace_back(change::TileSwap{e.layer, e.index, l->tile(e.index)});
+    l->setTile(e.index, std::move(e.tile));
+  }
+  const bool changed = !step.changes.empty();
+  pushStep(std::move(step));
+  return changed;
+}
+
 std::vector<LayerInfo> DrawingSession::layerList() const {
   std::vector<LayerInfo> out;
   out.reserve(stack_.layers.size());
@@ -179,6 +228,11 @@ void DrawingSession::clearLayer(std::uint32_t id) {
     step.changes.emplace_back(change::TileSwap{id, i, l.tile(i)});
     l.setTile(i, nullptr);
   }
+  if (l.props().lines && !step.changes.empty()) {
+    // A cleared layer keeps no line: a redraw must not bring back what was cleared.
+    step.changes.emplace_back(change::PropsSwap{id, l.props()});
+    setKept(l.props(), freshKeptLines(l));
+  }
   pushStep(std::move(step));
 }
 
@@ -219,6 +273,8 @@ void DrawingSession::applyLayerInfo(const LayerInfo& info) {
   next.lines = info.lines;
   next.lineColour = info.lineColour;
   if (std::isfinite(info.lineWidth) && info.lineWidth > 0.0f) next.lineWidth = std::min(info.lineWidth, 1000.0f);
+  // Keeping lines starts from the layer as it is; no longer keeping them forgets them.
+  if (next.lines != l.props().lines) setKept(next, next.lines ? freshKeptLines(l) : nullptr);
   const std::uint32_t fields = changedFields(l.props(), next);
   if (fields == 0) return;
   if (fields & kLookFields) markLayerDirty(l);
@@ -456,6 +512,69 @@ void DrawingSession::finishDefaultLayers() {
   saved_ = history_.position();
 }
 
+void DrawingSession::keepMark(KeptMark mark) {
+  if (!open_) return;
+  pendingMark_.emplace(stack_.current, std::move(mark));
+}
+
+void DrawingSession::beginLinesRedraw(std::uint32_t layerId) {
+  layerOrThrow(layerId);
+  if (!open_) openStep(false);
+  redrawing_ = layerId;
+}
+
+void DrawingSession::replaceLayerTiles(std::uint32_t layerId, const std::vector<TilePtr>& tiles) {
+  Layer& l = layerOrThrow(layerId);
+  if (!open_) openStep(true);
+  const int n = std::min(l.tileCount(), static_cast<int>(tiles.size()));
+  for (int i = 0; i < n; ++i) l.replaceTile(i, tiles[static_cast<std::size_t>(i)]);
+}
+
+PaintSurface* DrawingSession::layerSurface(std::uint32_t layerId) { return stack_.find(layerId); }
+
+bool DrawingSession::topIsLineStyleChange(std::uint32_t layerId) const {
+  const HistoryStep* top = history_.lastStep();
+  if (!top || !history_.topMayMerge() || top->changes.size() != 1) return false;
+  const auto* props = std::get_if<change::PropsSwap>(&top->changes[0]);
+  const std::uint64_t fields = top->mergeKey & 0xFFFFFFFFu;
+  return props && props->layer == layerId && (top->mergeKey >> 32) == layerId && fields != 0 &&
+         (fields & ~std::uint64_t{kLineStyleFields}) == 0;
+}
+
+void DrawingSession::foldIntoKeptLines(HistoryStep& step) {
+  std::vector<std::uint32_t> touched;
+  for (const auto& c : step.changes)
+    if (const auto* t = std::get_if<change::TileSwap>(&c))
+      if (std::find(touched.begin(), touched.end(), t->layer) == touched.end()) touched.push_back(t->layer);
+  for (const std::uint32_t id : touched) {
+    Layer* l = stack_.find(id);
+    if (!l || !l->props().lines || id == redrawing_) continue;
+    KeptMark mark;
+    if (pendingMark_ && pendingMark_->first == id) {
+      mark = std::move(pendingMark_->second);
+      pendingMark_.reset();
+    } else {
+      mark.kind = KeptMark::Kind::pixels;
+      for (const auto& c : step.changes)
+        if (const auto* t = std::get_if<change::TileSwap>(&c); t && t->layer == id)
+          mark.tiles.push_back({t->index, t->tile, l->tile(t->index)});
+    }
+    std::shared_ptr<KeptLines> kept;
+    if (l->props().kept) {
+      kept = std::make_shared<KeptLines>(*l->props().kept);
+    } else {
+      // Nothing kept yet: what the layer held before this step is where its lines start.
+      kept = freshKeptLines(*l);
+      for (const auto& c : step.changes)
+        if (const auto* t = std::get_if<change::TileSwap>(&c); t && t->layer == id)
+          kept->base[static_cast<std::size_t>(t->index)] = t->tile;
+    }
+    kept->marks.push_back(std::make_shared<const KeptMark>(std::move(mark)));
+    step.changes.emplace_back(change::PropsSwap{id, l->props()});
+    setKept(l->props(), std::move(kept));
+  }
+}
+
 void DrawingSession::beginEdit() {
   commitAnyEdit();
   openStep(false);
@@ -470,6 +589,14 @@ PaintSurface* DrawingSession::currentSurface() { return surfaceOf(stack_.current
 PaintSurface* DrawingSession::surfaceOf(std::uint32_t layerId) {
   Layer* l = stack_.find(layerId);
   return l && l->editable() ? l : nullptr;
+}
+
+void DrawingSession::keepStep(std::vector<std::unique_ptr<StateSwap>> swaps) {
+  commitAnyEdit();
+  HistoryStep step;
+  for (auto& s : swaps)
+    if (s) step.changes.emplace_back(change::OtherSwap{std::move(s)});
+  pushStep(std::move(step));
 }
 
 bool DrawingSession::undo() {
@@ -559,7 +686,7 @@ std::vector<CompositeLayer> DrawingSession::compositeLayers(bool forExport) cons
       shown = shown && baseShown;  // nothing to paint on when the base is not shown
     else
       baseShown = shown;
-    out.push_back({l.get(), p.blend, p.opacity, clipping, shown});
+    out.push_back({&layerAsShown(*l), p.blend, p.opacity, clipping, shown});
   }
   return out;
 }
@@ -631,6 +758,10 @@ void DrawingSession::layerTileDirty(int tx, int ty) {
   }
 }
 
+const std::uint8_t* DrawingSession::selectionTile(int tx, int ty) const {
+  return coverage_ ? coverage_->coverageTile(tx, ty) : nullptr;
+}
+
 void DrawingSession::flushImplicitEdit() {
   if (open_ && openImplicit_) commitOpenStep();
 }
@@ -644,6 +775,8 @@ void DrawingSession::openStep(bool implicit) {
   ++serial_;
   open_.emplace();
   openImplicit_ = implicit;
+  pendingMark_.reset();
+  redrawing_ = 0;
 }
 
 void DrawingSession::commitOpenStep() {
@@ -666,10 +799,14 @@ void DrawingSession::commitOpenStep() {
     kept.push_back(std::move(c));
   }
   step.changes = std::move(kept);
+  if (redrawing_ != 0) step.joinsPrevious = topIsLineStyleChange(redrawing_);
   pushStep(std::move(step));
+  pendingMark_.reset();
+  redrawing_ = 0;
 }
 
 void DrawingSession::pushStep(HistoryStep step) {
+  foldIntoKeptLines(step);
   history_.push(std::move(step), stack_);
   ++serial_;
 }

@@ -14,6 +14,20 @@
 
 namespace quvrel::engine {
 
+// A selection's coverage, tile by tile: kTileSize × kTileSize bytes of 0–255 per layer tile.
+class SelectionCoverage {
+ public:
+  virtual ~SelectionCoverage() = default;
+  virtual const std::uint8_t* coverageTile(int tx, int ty) const = 0;
+};
+
+// One layer tile replaced as part of a history step; a null tile is a transparent one.
+struct TileEdit {
+  std::uint32_t layer = 0;
+  int index = 0;
+  TilePtr tile;
+};
+
 // One sheet being drawn: its layers, its history, what the canvas must fetch again, and how the
 // canvas shows it. Not thread-safe: one caller at a time, as the bridge calls it.
 class DrawingSession final : private LayerEditSink {
@@ -77,8 +91,35 @@ class DrawingSession final : private LayerEditSink {
   // The default layers are in place: they are the drawing's start, not steps to undo.
   void finishDefaultLayers();
 
+  // Layers that keep their lines (see KeptLines) keep every change of their pixels. The mark the
+  // open step is making on the current layer is kept as a line or an erasing mark, not as the
+  // pixels it changed.
+  void keepMark(KeptMark mark);
+  // A redraw of a layer's kept lines in the open step: the step leaves what the layer keeps as it
+  // is, and joins the change of line colour or width made just before it when there is one.
+  void beginLinesRedraw(std::uint32_t layerId);
+  // Puts the tiles (one per tile of the sheet, absent where transparent) in place of the layer's
+  // in the open step, which keeps the old ones.
+  void replaceLayerTiles(std::uint32_t layerId, const std::vector<TilePtr>& tiles);
+  // Any layer to paint on, shown or hidden, locked or not; nullptr when there is none of the id.
+  PaintSurface* layerSurface(std::uint32_t layerId);
+
   const std::vector<std::unique_ptr<Layer>>& layers() const { return stack_.layers; }
   const Layer* findLayer(std::uint32_t id) const { return stack_.find(id); }
+  // Throws the phrase that says why the layer takes no paint: missing, locked or hidden.
+  void requireEditable(std::uint32_t id) const;
+
+  // The selection that painting honours (nullptr: none); the session does not own it.
+  void setSelectionCoverage(const SelectionCoverage* coverage) { coverage_ = coverage; }
+  // Composites show `shown` in the place of the layer until it is reset with nullptr; the layer
+  // and its history are untouched (a selection being transformed floats over the sheet so).
+  void showLayerAs(std::uint32_t layerId, const Layer* shown);
+  const Layer& layerAsShown(const Layer& l) const;
+  // Layer tile (tx, ty) must be composited and fetched again.
+  void markTileDirty(int tx, int ty) { layerTileDirty(tx, ty); }
+  // Replaces layer tiles as one history step, leaving out those whose pixels stay the same, and
+  // reports the tiles changed; false when nothing changed.
+  bool applyTileEdits(std::vector<TileEdit> edits);
 
   // Painting. Marks go to the current layer's surface between beginEdit and endEdit, which make
   // one history step of whatever tiles were written. Writes made outside a pair make a step of
@@ -89,6 +130,10 @@ class DrawingSession final : private LayerEditSink {
   // The current layer to paint on, or nullptr when it is hidden, locked or missing.
   PaintSurface* currentSurface();
   PaintSurface* surfaceOf(std::uint32_t layerId);
+
+  // Keeps one finished step of changes to what the session holds beside its layers (their
+  // owner has made them already; the swaps hold the state from before). An open edit is kept first.
+  void keepStep(std::vector<std::unique_ptr<StateSwap>> swaps);
 
   // History queries first turn writes made outside an edit pair into their step.
   bool undo();
@@ -130,6 +175,7 @@ class DrawingSession final : private LayerEditSink {
   std::uint32_t editSerial() override;
   void tileReplaced(Layer& layer, int index, TilePtr old) override;
   void layerTileDirty(int tx, int ty) override;
+  const std::uint8_t* selectionTile(int tx, int ty) const override;
 
   Layer& layerOrThrow(std::uint32_t id);
   void requireUnlocked(const Layer& l) const;
@@ -142,6 +188,10 @@ class DrawingSession final : private LayerEditSink {
   void commitOpenStep();
   // A finished step of layer-structure changes.
   void pushStep(HistoryStep step);
+  // Adds to the step what each layer keeping its lines must keep of the pixels the step changed.
+  void foldIntoKeptLines(HistoryStep& step);
+  // Whether the step on top of the history changed only the line colour or width of the layer.
+  bool topIsLineStyleChange(std::uint32_t layerId) const;
   void markLayerDirty(const Layer& l);
   void reattachSinks();
   std::unique_ptr<Layer> makeLayer(const std::string& name);
@@ -159,9 +209,14 @@ class DrawingSession final : private LayerEditSink {
   bool openImplicit_ = false;
   std::uint32_t serial_ = 1;
   std::optional<std::uint64_t> saved_;
+  std::optional<std::pair<std::uint32_t, KeptMark>> pendingMark_;  // the open step's mark, by layer
+  std::uint32_t redrawing_ = 0;  // the layer whose lines the open step redraws
   std::vector<std::uint8_t> dirty_;  // one flag per canvas tile
   std::size_t dirtyCount_ = 0;
   SheetView view_;
+  const SelectionCoverage* coverage_ = nullptr;
+  std::uint32_t shownLayerId_ = 0;
+  const Layer* shownLayer_ = nullptr;
 };
 
 }  // namespace quvrel::engine

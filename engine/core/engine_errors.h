@@ -22,6 +22,7 @@ inline constexpr const char* kUnknownBlendMode = "unknown blend mode";
 inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
 inline constexpr const char* kLayerHidden = "layer is hidden";
+inline constexpr const char* kKeepsNoLines = "the layer keeps no lines";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";

@@ -44,6 +44,8 @@ std::size_t HistoryStep::bytes() const {
   for (const auto& c : changes) {
     if (const auto* t = std::get_if<change::TileSwap>(&c)) {
       if (t->tile && t->tile.use_count() == 1 && own.insert(t->tile.get()).second) total += sizeof(TileBuffer);
+    } else if (const auto* o = std::get_if<change::OtherSwap>(&c)) {
+      if (o->state) total += o->state->bytes();
     } else if (const auto* p = std::get_if<change::Presence>(&c)) {
       if (p->held) {
         total += p->held->tileCount() * sizeof(TilePtr);
@@ -86,6 +88,17 @@ void History::push(HistoryStep step, LayerStack& stack) {
     return;
   }
   if (step.changes.empty()) return;
+  if (step.joinsPrevious && topMayMerge()) {
+    HistoryStep& top = undo_.back();
+    for (auto& c : step.changes) top.changes.push_back(std::move(c));
+    cost_ -= top.cost;
+    top.cost = top.bytes();
+    cost_ += top.cost;
+    top.id = nextId();
+    top.mergeKey = 0;
+    mergeOpen_ = false;
+    return;
+  }
   mergeOpen_ = step.mergeKey != 0;
   step.id = nextId();
   step.cost = step.bytes();
@@ -144,6 +157,8 @@ void History::apply(Change& c, LayerStack& stack, const DirtyFn& dirty) {
             if (l->props().group != 0 && visible(stack.groups, l->props().group) != visible(ch.groups, l->props().group))
               dirtyPainted(*l, dirty);
           std::swap(stack.groups, ch.groups);
+        } else if constexpr (std::is_same_v<T, change::OtherSwap>) {
+          if (ch.state) ch.state->swap();
         }
       },
       c);

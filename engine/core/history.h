@@ -23,6 +23,15 @@ struct LayerStack {
   int indexOf(std::uint32_t id) const;
 };
 
+// What a session keeps beside its layers (its lettering items) changes through a StateSwap of its
+// owner's making: applying it exchanges what the owner holds with what the swap holds.
+class StateSwap {
+ public:
+  virtual ~StateSwap() = default;
+  virtual void swap() = 0;
+  virtual std::size_t bytes() const = 0;
+};
+
 // Every change a step keeps is a swap: applying it exchanges what the session holds with what the
 // change holds, so the same change undoes and redoes. A step undoes by applying its changes from
 // last to first, and redoes by applying them from first to last.
@@ -51,9 +60,12 @@ struct CurrentSwap {
 struct GroupsSwap {
   std::vector<LayerGroup> groups;
 };
+struct OtherSwap {
+  std::unique_ptr<StateSwap> state;
+};
 }  // namespace change
 using Change = std::variant<change::TileSwap, change::PropsSwap, change::Presence, change::Move, change::CurrentSwap,
-                            change::GroupsSwap>;
+                            change::GroupsSwap, change::OtherSwap>;
 
 struct HistoryStep {
   std::uint64_t id = 0;
@@ -62,6 +74,9 @@ struct HistoryStep {
   std::uint64_t mergeKey = 0;
   // What the step held alone when it was kept, for the history's memory budget.
   std::size_t cost = 0;
+  // The step finishes the one on top of the history, while that one may still merge: undone and
+  // redone with it (the redraw that follows a change of line width).
+  bool joinsPrevious = false;
   std::size_t bytes() const;
 };
 
@@ -79,6 +94,8 @@ class History {
   bool canRedo() const { return !redo_.empty(); }
   std::size_t undoCount() const { return undo_.size(); }
   const HistoryStep* lastStep() const { return undo_.empty() ? nullptr : &undo_.back(); }
+  // The step on top may still take in a following step (no undo or other step since it).
+  bool topMayMerge() const { return mergeOpen_ && !undo_.empty(); }
   std::size_t bytes() const;
 
   // Keeps a finished step (empty steps are dropped) and forgets what could be redone.

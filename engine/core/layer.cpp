@@ -44,18 +44,27 @@ int Layer::paintedTileCount() const {
   return n;
 }
 
+void Layer::handOver(int index) {
+  if (!sink_) return;
+  const std::uint32_t serial = sink_->editSerial();
+  if (recordedIn_[static_cast<std::size_t>(index)] == serial) return;
+  recordedIn_[static_cast<std::size_t>(index)] = serial;
+  sink_->tileReplaced(*this, index, tiles_[static_cast<std::size_t>(index)]);
+  sink_->layerTileDirty(index % columns_, index / columns_);
+}
+
+void Layer::replaceTile(int index, TilePtr t) {
+  TilePtr& slot = tiles_[static_cast<std::size_t>(index)];
+  if (slot == t) return;
+  handOver(index);
+  slot = std::move(t);
+}
+
 std::uint8_t* Layer::tileForWriting(int tx, int ty) {
   if (tx < 0 || ty < 0 || tx >= columns_ || ty >= rows_) return nullptr;
   const int index = ty * columns_ + tx;
   TilePtr& slot = tiles_[static_cast<std::size_t>(index)];
-  if (sink_) {
-    const std::uint32_t serial = sink_->editSerial();
-    if (recordedIn_[static_cast<std::size_t>(index)] != serial) {
-      recordedIn_[static_cast<std::size_t>(index)] = serial;
-      sink_->tileReplaced(*this, index, slot);
-      sink_->layerTileDirty(tx, ty);
-    }
-  }
+  handOver(index);
   // The step (or a duplicate layer) may hold the same tile: write into a private copy.
   if (!slot)
     slot = newEmptyTile();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/blend_mode.h"
+#include "core/kept_lines.h"
 #include "core/paint_surface.h"
 #include "core/tile_buffer.h"
 
@@ -22,6 +23,8 @@ class LayerEditSink {
   // Tile `index` of `layer` is about to be replaced; `old` is what the step must keep.
   virtual void tileReplaced(Layer& layer, int index, TilePtr old) = 0;
   virtual void layerTileDirty(int tx, int ty) = 0;
+  // The selection's coverage of tile (tx, ty), which painting honours; nullptr without one.
+  virtual const std::uint8_t* selectionTile(int tx, int ty) const = 0;
 };
 
 // Everything about a layer but its pixels.
@@ -37,8 +40,10 @@ struct LayerProps {
   bool lines = false;
   std::uint32_t lineColour = 0xFF000000u;
   float lineWidth = 6.0f;
-  std::uint32_t lineCount = 0;
+  std::uint32_t lineCount = 0;  // of kept: what a project file stores of it
   std::uint32_t group = 0;
+  // While `lines` is on: what a redraw of the lines starts from and makes again.
+  std::shared_ptr<const KeptLines> kept;
 
   bool operator==(const LayerProps&) const = default;
 };
@@ -61,6 +66,8 @@ class Layer final : public PaintSurface {
   const TilePtr& tile(int index) const { return tiles_[static_cast<std::size_t>(index)]; }
   // Puts a tile in place without recording it (history and merges record on their own).
   void setTile(int index, TilePtr t) { tiles_[static_cast<std::size_t>(index)] = std::move(t); }
+  // Puts a tile in place as a write does: the edit step keeps the one it replaces.
+  void replaceTile(int index, TilePtr t);
   // Count of painted (allocated) tiles.
   int paintedTileCount() const;
 
@@ -73,8 +80,14 @@ class Layer final : public PaintSurface {
   const std::uint8_t* tileForReading(int tx, int ty) const override;
   void markDirty(int tx, int ty) override;
   bool alphaLocked() const override { return props_.alphaLocked; }
+  const std::uint8_t* selectionTile(int tx, int ty) const override {
+    return sink_ ? sink_->selectionTile(tx, ty) : nullptr;
+  }
 
  private:
+  // Hands the tile at index over to the sink once per edit serial, before it changes.
+  void handOver(int index);
+
   std::uint32_t id_;
   int width_;
   int height_;

@@ -43,6 +43,7 @@ void writeAside(const std::string& path, Write write) {
 
 std::string currentKey(std::uint64_t panelId) { return "current:" + std::to_string(panelId); }
 std::string groupsKey(std::uint64_t panelId) { return "groups:" + std::to_string(panelId); }
+std::string letteringKey(std::uint64_t panelId) { return "lettering:" + std::to_string(panelId); }
 
 // A drawing session over stored layers, sharing their tiles.
 std::unique_ptr<DrawingSession> sessionOf(int width, int height, const std::vector<Project::StoredLayer>& stored,
@@ -124,7 +125,8 @@ std::unique_ptr<Project> Project::createDrawing(const std::string& path, const s
 }
 
 std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const std::string& title,
-                                                  const std::string& text, int dpi, const DrawingSession& sheet) {
+                                                  const std::string& text, int dpi, const DrawingSession& sheet,
+                                                  const std::string& lettering) {
   PageFormat f;
   f.dpi = dpi > 0 ? static_cast<std::uint32_t>(dpi) : 0;
   f.width = static_cast<float>(sheet.width() * 25.4 / std::max(1, dpi));
@@ -148,17 +150,21 @@ std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const
   const std::uint64_t panelId = panel.id;
   page.panels.push_back(std::move(panel));
   r.pages.push_back(std::move(page));
-  return createFile(path, std::move(r), {{panelId, &sheet}});
+  SheetSnapshot snap = snapshot(sheet);
+  snap.lettering = lettering;
+  std::map<std::uint64_t, SheetSnapshot> sheets;
+  sheets.emplace(panelId, std::move(snap));
+  return createFile(path, std::move(r), std::move(sheets));
 }
 
 std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRecords records,
-                                             const std::map<std::uint64_t, const DrawingSession*>& sheets) {
+                                             std::map<std::uint64_t, SheetSnapshot> sheets) {
   std::unique_ptr<Project> p(new Project());
   p->rec_ = std::move(records);
   p->rec_.created = p->rec_.modified = nowMicros();
   for (const auto& page : p->rec_.pages)
     for (const auto& panel : page.panels) p->panels_[panel.id].loaded = true;
-  for (const auto& [id, s] : sheets) p->keepSheet(id, snapshot(*s));
+  for (auto& [id, s] : sheets) p->keepSheet(id, std::move(s));
   writeAside(path, [&](const std::string& temp) {
     ProjectStore fresh = ProjectStore::create(temp, kFormatVersion);
     p->saveTo(fresh);
@@ -253,6 +259,8 @@ void Project::readPanelState(std::uint64_t panelId, Panel& p) const {
     p.current = static_cast<std::uint32_t>(std::strtoul(current->c_str(), nullptr, 10));
   p.groups.clear();
   if (const auto groups = store_.meta(groupsKey(panelId))) p.groups = layerGroupsFromText(*groups);
+  p.savedLettering = store_.meta(letteringKey(panelId));
+  p.lettering = p.savedLettering.value_or(std::string());
 }
 
 // A save: what changed is gathered and its tiles compressed (on all cores), then written in one
@@ -307,7 +315,7 @@ Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string&
   StoreTransaction transaction(store);
   store.setMeta("records", records);
   stats.bytesWritten += records.size();
-  for (std::uint64_t pid : dropped_) store.deletePanel(pid, {currentKey(pid), groupsKey(pid)});
+  for (std::uint64_t pid : dropped_) store.deletePanel(pid, {currentKey(pid), groupsKey(pid), letteringKey(pid)});
   store.deleteLayers(changes.goneLayers);
   store.putLayers(changes.layers);
   for (const auto& r : changes.layers) stats.bytesWritten += r.props.size();
@@ -318,6 +326,10 @@ Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string&
     if (!p.loaded) continue;
     store.setMeta(currentKey(pid), std::to_string(p.current));
     store.setMeta(groupsKey(pid), layerGroupsText(p.groups));
+    if (p.lettering != p.savedLettering.value_or(std::string())) {
+      store.setMeta(letteringKey(pid), p.lettering);
+      stats.bytesWritten += p.lettering.size();
+    }
     if (p.pendingThumbnail) {
       store.putThumbnail(pid, *p.pendingThumbnail);
       stats.bytesWritten += p.pendingThumbnail->size();
@@ -336,6 +348,7 @@ void Project::rememberSaved() {
     p.saved.clear();
     for (std::size_t i = 0; i < p.layers.size(); ++i)
       p.saved[p.layers[i].id] = {layerPropsText(p.layers[i].props), static_cast<int>(i), p.layers[i].tiles};
+    p.savedLettering = p.lettering;
     p.pendingThumbnail.reset();
   }
   dropped_.clear();
@@ -457,6 +470,7 @@ std::uint64_t Project::duplicatePage(std::uint64_t pageId) {
     dst.hasLayers = src.hasLayers;
     dst.current = src.current;
     dst.layers = src.layers;  // shares the tiles; the copy writes them all at the next save
+    dst.lettering = src.lettering;
   }
   rec_.pages.insert(rec_.pages.begin() + index + 1, std::move(copy));
   dirty_ = true;
@@ -503,6 +517,13 @@ std::unique_ptr<DrawingSession> Project::openPanelSession(std::uint64_t panelId,
   const int w = static_cast<int>(info->width), h = static_cast<int>(info->height);
   if (p.layers.empty()) return std::make_unique<DrawingSession>(w, h, coloursLayer);
   return sessionOf(w, h, p.layers, p.current, p.groups);
+}
+
+std::string Project::panelLettering(std::uint64_t panelId) {
+  std::lock_guard lock(mutex_);
+  Panel& p = panelData(panelId);
+  ensureLoaded(panelId, p);
+  return p.lettering;
 }
 
 Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
@@ -560,11 +581,12 @@ void Project::keepSheet(std::uint64_t panelId, SheetSnapshot sheet) {
   p.pendingThumbnail.reset();
   if (!sheet.layers.empty()) {
     // The thumbnail is made from the snapshot, never from a session that may be drawn on meanwhile.
-    p.pendingThumbnail =
-        sheetThumbnail(*sessionOf(sheet.width, sheet.height, sheet.layers, sheet.current, sheet.groups));
+    p.pendingThumbnail = sheetThumbnail(*sessionOf(sheet.width, sheet.height, sheet.layers, sheet.current, sheet.groups),
+                                        sheet.lettering);
   }
   p.layers = std::move(sheet.layers);
   p.groups = std::move(sheet.groups);
+  p.lettering = std::move(sheet.lettering);
   p.current = sheet.current;
   p.hasLayers = !p.layers.empty();
 }

@@ -37,9 +37,11 @@ class Project {
   static std::unique_ptr<Project> createDrawing(const std::string& path, const std::string& title,
                                                 const std::string& text, float widthMm, float heightMm, int dpi,
                                                 int sheets);
-  // A drawing of one sheet holding the layers of `sheet`, printed at `dpi`.
+  // A drawing of one sheet holding the layers of `sheet` (and its lettering items as text),
+  // printed at `dpi`.
   static std::unique_ptr<Project> createFromSheet(const std::string& path, const std::string& title,
-                                                  const std::string& text, int dpi, const DrawingSession& sheet);
+                                                  const std::string& text, int dpi, const DrawingSession& sheet,
+                                                  const std::string& lettering = {});
   // Fails with "not a Quvrel project", "made by a newer Quvrel" or "damaged project".
   static std::unique_ptr<Project> open(const std::string& path);
   ~Project();
@@ -65,6 +67,9 @@ class Project {
   // A drawing session of the panel's layers (or with one layer named `coloursLayer` when it has
   // none yet), independent of the project until stored back.
   std::unique_ptr<DrawingSession> openPanelSession(std::uint64_t panelId, const std::string& coloursLayer);
+  // The panel's lettering items as the file keeps them (their text form is the lettering's own);
+  // empty when it has none.
+  std::string panelLettering(std::uint64_t panelId);
   // The layers of a sheet at one moment, sharing its tiles: cheap to take (pointer copies), so
   // it is taken where the session is used and the slow part (thumbnail, file) can run elsewhere
   // while the artist draws on.
@@ -79,6 +84,7 @@ class Project {
     std::uint32_t current = 0;
     std::vector<StoredLayer> layers;
     std::vector<LayerGroup> groups;
+    std::string lettering;
   };
   static SheetSnapshot snapshot(const DrawingSession& session);
   // A drawing session over a snapshot's layers, sharing their tiles; none when it has no layers.
@@ -123,6 +129,8 @@ class Project {
     std::uint32_t current = 0;
     std::vector<StoredLayer> layers;
     std::vector<LayerGroup> groups;
+    std::string lettering;
+    std::optional<std::string> savedLettering;  // as the file holds it
     std::map<std::uint32_t, SavedLayer> saved;
     std::optional<std::vector<std::uint8_t>> pendingThumbnail;
   };
@@ -137,7 +145,7 @@ class Project {
 
   Project() = default;
   static std::unique_ptr<Project> createFile(const std::string& path, ProjectRecords records,
-                                             const std::map<std::uint64_t, const DrawingSession*>& sheets);
+                                             std::map<std::uint64_t, SheetSnapshot> sheets);
   void readRecords();
   void ensureLoaded(std::uint64_t panelId, Panel& p);
   std::vector<StoredLayer> readLayers(std::uint64_t panelId, const PanelInfo& info) const;

@@ -3,8 +3,9 @@
 namespace quvrel::engine {
 
 std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
-                                               const std::string& text, std::int32_t dpi, const DrawingSession& sheet) {
-  return Project::createFromSheet(path, title, text, dpi, sheet);
+                                               const std::string& text, std::int32_t dpi, const DrawingSession& sheet,
+                                               const std::string& lettering) {
+  return Project::createFromSheet(path, title, text, dpi, sheet, lettering);
 }
 void engineSaveProject(Project& p) { p.save(); }
 void engineSaveProjectAs(Project& p, const std::string& path) { p.saveAs(path); }

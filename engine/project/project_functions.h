@@ -13,7 +13,8 @@
 namespace quvrel::engine {
 
 std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
-                                               const std::string& text, std::int32_t dpi, const DrawingSession& sheet);
+                                               const std::string& text, std::int32_t dpi, const DrawingSession& sheet,
+                                               const std::string& lettering = {});
 void engineSaveProject(Project& p);
 void engineSaveProjectAs(Project& p, const std::string& path);
 ProjectInfo engineProjectInfo(const Project& p);

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/engine_errors.h"
+#include "lettering/item_json.h"
+#include "lettering/item_preview.h"
+
 namespace quvrel::engine {
 
 namespace {
@@ -22,7 +26,7 @@ PngBytes pngOf(const QImage& img) {
 
 }  // namespace
 
-PngBytes sheetThumbnail(const DrawingSession& sheet) {
+PngBytes sheetThumbnail(const DrawingSession& sheet, const std::string& lettering) {
   const RawImage small = sheet.compositeThumbnail(kProjectThumbnailSide, true);
   QImage out(static_cast<int>(small.width), static_cast<int>(small.height), QImage::Format_RGBX8888);
   for (int y = 0; y < out.height(); ++y) {
@@ -33,6 +37,17 @@ PngBytes sheetThumbnail(const DrawingSession& sheet) {
       for (int c = 0; c < 3; ++c) row[x * 4 + c] = static_cast<uchar>(src[x * 4 + c] + white);
       row[x * 4 + 3] = 255;
     }
+  }
+  if (!lettering.empty()) {
+    std::vector<ItemState> items;
+    try {
+      items = itemsFromText(lettering);
+    } catch (const EngineError&) {
+      // A thumbnail without bubbles rather than none: the file says what is wrong when it is opened.
+    }
+    QPainter painter(&out);
+    painter.scale(double(out.width()) / sheet.width(), double(out.height()) / sheet.height());
+    paintItems(painter, items, defaultTextLayouter());
   }
   return pngOf(out);
 }

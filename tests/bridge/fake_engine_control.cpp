@@ -10,6 +10,15 @@ FakeEngine::FakeEngine() {
   setContentHash(bridge::applicationContentHash());
 }
 
+FakeEngine& processFakeEngine() {
+  static FakeEngine* fake = [] {
+    auto* f = new FakeEngine();
+    if (!EngineLib::instance().isInitialised()) awaitTask(EngineLib::instance().init(f->library()));
+    return f;
+  }();
+  return *fake;
+}
+
 QString FakeEngine::path() const {
   return QStringLiteral(QUVREL_FAKE_ENGINE_DIR "/") + bridge::engineLibraryFileName();
 }

@@ -60,6 +60,10 @@ class FakeEngine {
   std::shared_ptr<bridge::EngineLibraryLoader> library_;
 };
 
+// The process's bridge over the recording fake engine, initialised on first use (unless a
+// fixture of the same program already initialised the bridge).
+FakeEngine& processFakeEngine();
+
 // The bytes a writer produces, its buffer given back to the library afterwards.
 QByteArray writtenBytes(bridge::EngineLibraryLoader& library, const std::function<void(bridge::WireWriter&)>& write);
 

@@ -32,6 +32,8 @@ class FakeCanvasEditor : public CanvasEditor {
   int tileSide = 256;
   QHash<QPoint, QImage> tiles;
   std::optional<QImage> onion;
+  mutable QList<QRectF> letteringPainted;  // the visible areas the content painter handed over
+  QList<LetteringMark> lettering;
   std::optional<SelectionPath> outline;
   std::optional<SelectionOutline> companion;
   std::optional<QPointF> hover;
@@ -134,6 +136,8 @@ class FakeCanvasEditor : public CanvasEditor {
   int canvasTileSize() const override { return tileSide; }
   const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles; }
   const QImage* onionSkin() const override { return onion ? &*onion : nullptr; }
+  void paintLetteringItems(QPainter&, const QRectF& visible) const override { letteringPainted.push_back(visible); }
+  QList<LetteringMark> letteringMarks() const override { return lettering; }
   const std::optional<SelectionPath>& selectionOutline() const override { return outline; }
   const std::optional<SelectionOutline>& selectionCompanion() const override { return companion; }
   std::optional<QPointF> hoverPosition() const override { return hover; }

@@ -19,6 +19,7 @@
 #include "engine_editor_fixture.h"
 #include "editor/editor_controller.h"
 #include "editor/editor_startup.h"
+#include "lettering/lettering_controller.h"
 #include "test_env.h"
 
 namespace quvrel::test {
@@ -187,6 +188,41 @@ TEST_F(CanvasOverEngine, FirmnessShapesTheNextPressureStrokeAndComesBackAfterARe
   settle();
   evenStroke(1000, 0.5, clock);
   EXPECT_NEAR(inkDown(1200, 940, 1060), firm, firm / 10 + 1) << "the restarted editor sends the stored firmness";
+}
+
+// A bubble made through the engine shows on the canvas where it is, and follows its drag and undo.
+TEST_F(CanvasOverEngine, ABubbleShowsWhereItIsAndFollowsItsDragAndUndo) {
+  constexpr quint32 kFill = 0xFF3E7A52u;
+  auto shownAt = [&](QPointF sheet) {
+    settle(100);
+    return canvas->grab().toImage().pixelColor(onCanvas(sheet).toPoint());
+  };
+  const QPointF a = onCanvas({900, 900}), b = onCanvas({1500, 1300});
+  const quint64 id = engineAddBubble(editor->session(), QStringLiteral("caption"), a.x(), a.y(), b.x(), b.y());
+  ASSERT_NE(id, 0u);
+  LetteringItem item = *engineLetteringItem(editor->session(), id);
+  item.fillColour = qint32(kFill);
+  engineUpdateLetteringItem(editor->session(), item);
+  editor->refreshLayerState();
+  ASSERT_TRUE(editor->lettering().pictures().contains(id));
+  EXPECT_EQ(shownAt({1000, 1250}), QColor(kFill)) << "inside the caption, clear of its words";
+  EXPECT_EQ(shownAt({700, 1250}), QColor(Qt::white)) << "the sheet beside it";
+
+  const QPointF from = onCanvas({1200, 1100}), to = onCanvas({1200, 1700});
+  ASSERT_TRUE(engineBeginBubbleDrag(editor->session(), id, QStringLiteral("move"), from.x(), from.y()));
+  engineDragBubble(editor->session(), to.x(), to.y(), false);
+  engineEndBubbleDrag(editor->session());
+  editor->refreshLayerState();
+  EXPECT_EQ(shownAt({1000, 1850}), QColor(kFill)) << "moved down by 600";
+  EXPECT_EQ(shownAt({1000, 1000}), QColor(Qt::white)) << "gone from where it was";
+
+  editor->undo();
+  EXPECT_EQ(shownAt({1000, 1250}), QColor(kFill));
+  EXPECT_EQ(shownAt({1000, 1850}), QColor(Qt::white));
+  editor->undo();
+  editor->undo();
+  EXPECT_TRUE(editor->lettering().items().isEmpty());
+  EXPECT_EQ(shownAt({1000, 1250}), QColor(Qt::white));
 }
 
 }  // namespace

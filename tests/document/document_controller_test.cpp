@@ -7,7 +7,6 @@
 #include <map>
 
 #include "bridge/engine_function_ids.h"
-#include "bridge/engine_lib.h"
 #include "bridge/fake_engine_control.h"
 #include "core/document_controller.h"
 #include "document_support.h"
@@ -27,13 +26,7 @@ constexpr quint64 kProjectB = 0x2000;
 // order the calls come, asynchronous ones are posted as each call arrives, by function id.
 class DocumentFake : public ::testing::Test {
  protected:
-  static FakeEngine& fake() {
-    static FakeEngine engine;
-    return engine;
-  }
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised()) test::awaitTask(EngineLib::instance().init(fake().library()));
-  }
+  static FakeEngine& fake() { return test::processFakeEngine(); }
   void SetUp() override {
     fake().reset();
     controller.setEditor(&editor);

@@ -125,11 +125,6 @@ TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothi
     std::function<void(EditorController&)> run;
   };
   const Case cases[] = {
-      {"engineCopySelection", [](EditorController& e) { e.copyOrCutSelection(false); }},
-      {"engineCutSelection", [](EditorController& e) { e.copyOrCutSelection(true); }},
-      {"enginePasteClipboard", [](EditorController& e) { e.pasteClipboard(); }},
-      {"engineDeleteSelection", [](EditorController& e) { e.deleteSelection(); }},
-      {"engineCropToSelection", [](EditorController& e) { e.cropToSelection(); }},
       {"engineSetPaintingMask", [&](EditorController& e) { e.setPaintingMask(qint32(layers.first().id), true); }},
   };
   for (const Case& c : cases) {
@@ -148,6 +143,56 @@ TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothi
   EXPECT_EQ(editor->currentTool(), QStringLiteral("texte"));
   EXPECT_EQ(entriesContaining(QStringLiteral("not implemented: engineFontList")), 1);
   EXPECT_EQ(editor->layers().size(), layers.size());
+}
+
+// A selection taken, scaled and distorted by its handles, flipped from the bar and placed with
+// "done": the engine floats the piece until then and places it as one step.
+TEST_F(EditorOverEngine, ASelectionIsTakenTransformedAndPlacedThroughTheEditor) {
+  drawStroke({300, 300}, {900, 900});
+  settle();
+  const std::int64_t drawn = editor->historyPosition();
+  const QList<float> v = editor->viewState()->transform;
+  auto canvas = [&](QPointF p) { return QPointF(v[0] * p.x() + v[2] * p.y() + v[4], v[1] * p.x() + v[3] * p.y() + v[5]); };
+  editor->selectTool(QStringLiteral("selRect"));
+  const QPointF a = canvas({200, 200}), b = canvas({1000, 1000});
+  ASSERT_TRUE(editor->startGesture(a, 1));
+  editor->updateGesture((a + b) / 2, 1);
+  editor->updateGesture(b, 1);
+  editor->completeGesture();
+  ASSERT_TRUE(editor->selectionOutline());
+  ASSERT_TRUE(editor->selectionCompanion());
+  EXPECT_FALSE(editor->isTransformAltered());
+
+  // The bottom right corner dragged outward scales the selection; the drawing is untouched.
+  const QList<float> box = editor->selectionCompanion()->points;
+  const QPointF corner(box[4], box[5]);
+  ASSERT_TRUE(editor->startGesture(corner, 1));
+  editor->updateGesture(corner + QPointF(40, 20), 1);
+  editor->completeGesture();
+  EXPECT_TRUE(editor->isTransformAltered());
+  EXPECT_GT(editor->selection().transform().scaleX, 1.0f);
+  EXPECT_TRUE(editor->selectionOutline()->flag2) << "the piece floats";
+  EXPECT_EQ(editor->historyPosition(), drawn);
+
+  // With distortion on, a corner moves alone.
+  editor->toggleDistort();
+  const QList<float> scaled = editor->selectionCompanion()->points;
+  const QPointF topLeft(scaled[0], scaled[1]);
+  ASSERT_TRUE(editor->startGesture(topLeft, 1));
+  editor->updateGesture(topLeft + QPointF(-30, -10), 1);
+  editor->completeGesture();
+  const QList<float> distorted = editor->selectionCompanion()->points;
+  EXPECT_NEAR(distorted[0], topLeft.x() - 30, 0.5);
+  EXPECT_NEAR(distorted[2], scaled[2], 0.5) << "the next corner stays";
+  editor->flipSelection(true);
+  EXPECT_TRUE(editor->selection().transform().flipH);
+
+  editor->dropSelection();
+  settle();
+  EXPECT_FALSE(editor->selectionOutline());
+  EXPECT_NE(editor->historyPosition(), drawn) << "placed for good";
+  editor->undo();
+  EXPECT_EQ(editor->historyPosition(), drawn) << "in one step";
 }
 
 TEST_F(EditorOverEngine, AttachingADrawingStartsItsCanvasAfresh) {

@@ -1,20 +1,10 @@
 #include "bridge/engine_function_ids.h"
 #include "editor_fixture.h"
 
-#include "bridge/engine_lib.h"
 #include "core_test_util.h"
 #include "test_env.h"
 
 namespace quvrel::test {
-
-FakeEngine& processFakeEngine() {
-  static FakeEngine* fake = [] {
-    auto* f = new FakeEngine();
-    awaitTask(EngineLib::instance().init(f->library()));
-    return f;
-  }();
-  return *fake;
-}
 
 QByteArray okReply(const std::function<void(bridge::WireWriter&)>& write) {
   return writtenBytes(*processFakeEngine().library(), [&](bridge::WireWriter& w) {
@@ -110,6 +100,7 @@ void EditorTest::SetUp() {
   f.setStandingReply(functionId::engineCanUndo, boolReply(false));
   f.setStandingReply(functionId::engineViewState, okReply([](bridge::WireWriter& w) { ViewState{}.encode(w); }));
   f.setStandingReply(functionId::engineLetteringItemList, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
+  f.setStandingReply(functionId::engineLetteringFloats, okReply([](bridge::WireWriter& w) { w.putCount(0); }));
   f.setStandingReply(functionId::engineDirtyTiles, tilesReply(noTiles));
   f.setStandingReply(functionId::engineBrushCursorSize, okReply([](bridge::WireWriter& w) { w.putFloat32(12.5); }));
   f.setStandingReply(functionId::engineHistoryState, okReply([](bridge::WireWriter& w) { w.putUint64(0); }));

@@ -23,9 +23,6 @@ namespace quvrel::test {
 // A handle argument on the wire: its address.
 inline constexpr int kHandleBytes = 8;
 
-// The process's bridge over the recording fake engine, initialised on first use.
-FakeEngine& processFakeEngine();
-
 // A success reply carrying what write puts after the action byte.
 QByteArray okReply(const std::function<void(bridge::WireWriter&)>& write = {});
 // An error reply with the engine's text.

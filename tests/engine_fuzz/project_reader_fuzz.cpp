@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/engine_errors.h"
+#include "lettering/item_json.h"
+#include "lettering/item_picture.h"
 #include "project/project.h"
 
 using namespace quvrel::engine;
@@ -38,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         project->panelHasLayers(panel.id);
         auto session = project->openPanelSession(panel.id, "Couleurs");
         session->layerThumbnail(session->currentLayerId(), 32);
+        // The panel's lettering, and the balloons of its first items (the text needs the fonts of
+        // a running application).
+        const std::string lettering = project->panelLettering(panel.id);
+        if (lettering.empty()) continue;
+        const std::vector<ItemState> items = itemsFromText(lettering);
+        for (std::size_t i = 0; i < items.size() && i < 16; ++i)
+          drawBalloon(items[i].item, i > 0 ? &items[i - 1].item : nullptr);
       }
     }
   } catch (const EngineError&) {

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "bridge/engine_function_ids.h"
-#include "bridge/engine_lib.h"
 #include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
@@ -49,13 +48,7 @@ PageInfo pageWithPanels(quint64 pageId, std::initializer_list<quint64> panelIds)
 // The previews go through the program's bridge, over the recording fake engine.
 class PreviewTest : public KitTest {
  protected:
-  static FakeEngine& fake() {
-    static FakeEngine engine;
-    return engine;
-  }
-  static void SetUpTestSuite() {
-    if (!EngineLib::instance().isInitialised()) awaitTask(EngineLib::instance().init(fake().library()));
-  }
+  static FakeEngine& fake() { return processFakeEngine(); }
   void SetUp() override {
     KitTest::SetUp();
     fake().reset();

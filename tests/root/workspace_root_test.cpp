@@ -44,6 +44,8 @@
 #include "root/workspace_root.h"
 #include "kit/close_button.h"
 #include "tools/hand_window.h"
+#include "tools/layer_list.h"
+#include "tools/layers_panel.h"
 #include "tools/tool_catalogue.h"
 #include "tools/tool_rail.h"
 #include "workspace/document_frame.h"
@@ -128,9 +130,24 @@ TEST_F(WorkspaceRootTest, AfterStartUpTheStudioShowsTheShellOverTheEditorsFirstS
   EXPECT_FALSE(root->document().project());
   EXPECT_EQ(frame()->title(), root->document().texts()->text(QStringLiteral("free_sheet")));
   EXPECT_FALSE(editor()->hasUnsavedChanges()) << "the blank first sheet is no unsaved work";
-  // The shell's commands reach the editor: the rail's layers button opens the layers panel.
+  // The shell's commands reach the editor: the rail's layers button opens the layers panel,
+  // which stands in its box at the right, 318 wide, listing the sheet's layers.
+  auto* layers = shell()->findChild<LayersPanel*>();
+  ASSERT_NE(layers, nullptr);
+  EXPECT_FALSE(layers->isVisible());
   editor()->toggleOpenMenu(Panel::layers);
   EXPECT_EQ(editor()->openPanel(), Panel::layers);
+  test::settle();
+  EXPECT_TRUE(layers->isVisible());
+  const QRectF box = shell()->currentLayout().sidePanelBox.box;
+  EXPECT_LE((QRectF(layers->geometry()).center() - box.center()).manhattanLength(), 1.0);
+  EXPECT_NEAR(layers->height(), box.height(), 1.0);
+  EXPECT_EQ(layers->width(), LayersPanel::kWidth);
+  EXPECT_EQ(layers->list()->shownRows().size(), std::size_t(editor()->layers().size()));
+  QTest::mouseClick(layers->closeButton(), Qt::LeftButton);
+  EXPECT_EQ(editor()->openPanel(), Panel::none);
+  test::settle();
+  EXPECT_FALSE(layers->isVisible());
 }
 
 TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProjectReopensWithIt) {

@@ -295,6 +295,10 @@ TEST_F(WorkspaceLayoutTest, ConditionalWindows) {
   WorkspaceLayoutInput in = input(1280, 720);
   in.hasSelection = true;
   EXPECT_EQ(computeWorkspaceLayout(in).selectionBar.box, QRectF(460, 64, 360, 44));
+  // Never wider than the workspace less 12 on each side.
+  WorkspaceLayoutInput narrow = input(300, 720);
+  narrow.hasSelection = true;
+  EXPECT_EQ(computeWorkspaceLayout(narrow).selectionBar.box, QRectF(12, 64, 276, 44));
   in.openPanel = Panel::color;
   EXPECT_FALSE(computeWorkspaceLayout(in).selectionBar.shown);
 

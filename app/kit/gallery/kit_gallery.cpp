@@ -31,6 +31,7 @@
 #include "kit/menu_panel.h"
 #include "kit/menu_row_painter.h"
 #include "kit/number_stepper.h"
+#include "kit/option_tile.h"
 #include "kit/page_card.h"
 #include "kit/paint_box.h"
 #include "kit/radial_menu.h"
@@ -671,6 +672,29 @@ void buildTilesPage(QWidget* page, QVBoxLayout* v) {
         labelled(new LayoutPresetTile(wideLayout, [] {}), QStringLiteral("landscape, long"), nullptr),
         column({labelled(notes, QStringLiteral("notes 0 to 5 (2 selected), then -1 and 7"), nullptr),
                 hoveredFace(NoteColourSwatchFace{4}, QSize(NoteColourSwatch::kSide, NoteColourSwatch::kSide))}),
+    }, 1440));
+  }
+
+  v->addWidget(heading(QStringLiteral("Option tiles"), page));
+  {
+    const auto tile = [](OptionTileFace face, bool enabled) {
+      auto* t = new OptionTile(face, enabled ? PressableArea::Action([] {}) : PressableArea::Action());
+      t->setFixedSize(72, t->heightForWidth(72));
+      return t;
+    };
+    const OptionTileFace plain{QStringLiteral("copier"), QStringLiteral("Dupliquer")};
+    const OptionTileFace on{QStringLiteral("verrou"), QStringLiteral("Verrouiller"), true};
+    const OptionTileFace danger{QStringLiteral("vider"), QStringLiteral("Supprimer le calque"), false, true};
+    const OptionTileFace onDanger{QStringLiteral("vider"), QStringLiteral("Supprimer le calque"), true, true};
+    const OptionTileFace longWord{QStringLiteral("ecretage"), QStringLiteral("Schnittmaskenebene")};
+    const OptionTileFace three{QStringLiteral("crayon"), QStringLiteral("Crayon bleu (hors image finale, jamais exporté)")};
+    v->addWidget(flow(page, {
+        labelled(tile(plain, true), QStringLiteral("normal"), nullptr), hoveredFace(plain, QSize(72, 56)),
+        labelled(tile(on, true), QStringLiteral("on"), nullptr), labelled(tile(danger, true), QStringLiteral("danger"), nullptr),
+        labelled(tile(onDanger, true), QStringLiteral("on, danger"), nullptr),
+        labelled(tile(on, false), QStringLiteral("on, disabled"), nullptr),
+        labelled(tile(longWord, true), QStringLiteral("long word"), nullptr),
+        labelled(tile(three, true), QStringLiteral("three lines"), nullptr),
     }, 1440));
   }
   v->addStretch();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPointF>
+
+#include <optional>
+#include <vector>
+
+#include "api/engine_records.h"
+#include "core/sheet_view.h"
+#include "lettering/lettering_items.h"
+
+// What the canvas asks of a sheet's items. Points and shapes it gets back are in canvas pixels,
+// through the sheet's view; item pictures are in item units with their placement.
+namespace quvrel::engine {
+
+std::vector<LetteringItemStamp> itemStamps(const LetteringItems& items);
+// The topmost item under a canvas point: its body, one of its tails (by number), or none.
+std::optional<BubbleHit> itemAt(const LetteringItems& items, const SheetView& view, QPointF canvasPoint);
+// The item's frame (corners from the top left, clockwise), its rotation handle `handleDistance`
+// beyond the middle of its top edge, its centre and its tails' tips.
+ItemFrame itemFrame(const LetteringItem& item, const SheetView& view, double handleDistance);
+// The corners of the item's text area, and whether the text keeps within its inscribed ellipse.
+QuadShape itemGuide(const LetteringItem& item, const SheetView& view);
+
+}  // namespace quvrel::engine
