@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace quvrel::engine {
@@ -22,5 +24,16 @@ class MemorySink final : public ByteSink {
   }
   std::vector<std::uint8_t> bytes;
 };
+
+// A number as the text formats (SVG, PDF) write it: at most `places` decimals, no trailing zeros,
+// no "-0".
+inline std::string decimalText(double v, int places) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", places, v);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
 
 }  // namespace quvrel::engine

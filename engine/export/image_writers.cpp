@@ -198,14 +198,7 @@ class Base64Sink final : public ByteSink {
 
 void put(ByteSink& sink, const std::string& text) { sink.write(text.data(), text.size()); }
 
-std::string number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.3f", v);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s == "-0" ? "0" : s;
-}
+std::string number(double v) { return decimalText(v, 3); }
 
 std::string pointsOf(const QPolygonF& polygon) {
   std::string out;

@@ -117,11 +117,15 @@ TEST(PdfExport, PagesAreJpegAtTheQualityAndLosslessAtAHundred) {
     EXPECT_EQ(cols[7], QString::fromLatin1(c.bits));
     const QImage page = pdfPage(path, 1, 150, album.folder);
     const QRgb red = page.pixel(onPage(PagePoints::red[0], PagePoints::red[1], 150));
-    if (std::string(c.colour) == "color") EXPECT_TRUE(near(red, kRedRgb, c.tolerance)) << describe(red);
+    if (std::string(c.colour) == "color") {
+      EXPECT_TRUE(near(red, kRedRgb, c.tolerance)) << describe(red);
+    }
     EXPECT_TRUE(near(page.pixel(onPage(PagePoints::empty[0], PagePoints::empty[1], 150)), kWhite, c.tolerance + 2));
     const std::int64_t size = fileBytes(path).size();
     if (c.quality == 40) size40 = size;
-    if (c.quality == 95) EXPECT_GT(size, size40);
+    if (c.quality == 95) {
+      EXPECT_GT(size, size40);
+    }
   }
 }
 
@@ -193,7 +197,9 @@ TEST(CbzExport, PagesStoredInReadingOrderWithTheirInfo) {
       const QImage page = QImage::fromData(zipEntry(path, QStringLiteral("00%1.").arg(i + 1) + ext));
       ASSERT_FALSE(page.isNull());
       EXPECT_EQ(page.width(), std::lround(120 * 150 / 25.4));
-      if (std::string(c.colour) == "color") EXPECT_TRUE(near(page.pixel(onPage(red[0], red[1], 150)), expected[i], 10));
+      if (std::string(c.colour) == "color") {
+        EXPECT_TRUE(near(page.pixel(onPage(red[0], red[1], 150)), expected[i], 10));
+      }
     }
   }
 }

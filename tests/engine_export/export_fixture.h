@@ -23,6 +23,7 @@
 #include "core/engine_errors.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
+#include "sheet_painting.h"
 #include "test_env.h"
 
 namespace quvrel::engine::test {
@@ -31,19 +32,6 @@ inline constexpr std::uint32_t kRed = 0xFF2020D0u;    // premultiplied RGBA word
 inline constexpr std::uint32_t kGreen = 0xFF20C020u;
 inline constexpr std::uint32_t kBlue = 0xFFD02020u;
 inline constexpr std::uint32_t kInk = 0xFF101010u;
-
-// Fills a rectangle of the current layer with one premultiplied RGBA word.
-inline void paintRect(DrawingSession& s, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-  s.beginEdit();
-  PaintSurface* p = s.currentSurface();
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint8_t* t = p->tileForWriting(x / kTileSize, y / kTileSize);
-      std::memcpy(t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, &colour, 4);
-      p->markDirty(x / kTileSize, y / kTileSize);
-    }
-  s.endEdit();
-}
 
 // Noise over the whole current layer, which no coding can keep small.
 inline void paintNoise(DrawingSession& s) {

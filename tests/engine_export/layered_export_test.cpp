@@ -89,7 +89,9 @@ TEST(PsdExport, LayersWithTheirNamesOpacityVisibilityAndResolution) {
     ASSERT_FALSE(merged.isNull());
     EXPECT_TRUE(near(merged.pixel(120, 100), kRedRgb, 1)) << describe(merged.pixel(120, 100));
     EXPECT_EQ(qAlpha(merged.pixel(5, 5)), transparent ? 0 : 255);
-    if (!transparent) EXPECT_TRUE(near(merged.pixel(5, 5), kWhite, 0));
+    if (!transparent) {
+      EXPECT_TRUE(near(merged.pixel(5, 5), kWhite, 0));
+    }
     // The ink at half strength, multiplied over the red.
     const QRgb mixed = merged.pixel(200, 150);
     EXPECT_NEAR(qRed(mixed), 208 * (255 + 16) / 2 / 255, 3) << describe(mixed);

@@ -238,8 +238,9 @@ TEST(TiffExport, ColourGrayAndLineArtWithTheirTags) {
     ASSERT_FALSE(img.isNull());
     EXPECT_LT(qGray(at(img, PagePoints::ink, c.dpi)), 40);
     EXPECT_GT(qGray(at(img, PagePoints::empty, c.dpi)), 250);
-    if (std::string(c.colour) == "color")
+    if (std::string(c.colour) == "color") {
       EXPECT_TRUE(near(at(img, PagePoints::red, c.dpi), kRedRgb, 0)) << describe(at(img, PagePoints::red, c.dpi));
+    }
   }
 }
 
