@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "canvas/canvas_editor.h"
+#include "canvas/guide_templates.h"
 #include "canvas/sheet_backdrop_painter.h"
+#include "kit/app_palette.h"
 
 namespace quvrel {
 
@@ -80,7 +82,33 @@ void CanvasContentPainter::paint(QPainter& p, QSizeF size) const {
   if (const QImage* onion = editor->onionSkin(); onion && !onion->isNull()) {
     p.setOpacity(1.0 / 3);
     p.drawImage(QRectF(0, 0, sheet.width(), sheet.height()), *onion);
+    p.setOpacity(1);
   }
+  paintTemplateOver(p, editor->canvasGuides(), QSizeF(sheet), z);
+  p.restore();
+}
+
+void paintTemplateOver(QPainter& p, const CanvasGuides& guides, QSizeF sheet, double zoom) {
+  const GuideTemplate* entry = findGuideTemplate(guides.templateKey);
+  if (!entry) return;
+  const double z = effectiveZoom(zoom);
+  if (!entry->beneathDrawing)
+    drawGuideTemplate(p, *entry, sheet, guideTemplateColour(guides.templatePlacing),
+                      templateLineWidth(sheet.width(), sheet.height(), z), guides.templatePosition,
+                      guides.templateScale);
+  if (!guides.templatePlacing) return;
+  // The cross at the template's centre keeps its size on screen: 28 pixels across.
+  const QPointF c(guides.templatePosition.x() * sheet.width(), guides.templatePosition.y() * sheet.height());
+  const double o = 14 / z;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  QPen pen(AppPalette::current().accentStrong, 1.5 / z);
+  pen.setCapStyle(Qt::RoundCap);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawLine(c - QPointF(o, 0), c + QPointF(o, 0));
+  p.drawLine(c - QPointF(0, o), c + QPointF(0, o));
+  p.drawEllipse(c, 0.45 * o, 0.45 * o);
   p.restore();
 }
 

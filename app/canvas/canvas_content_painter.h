@@ -10,6 +10,7 @@
 namespace quvrel {
 
 class CanvasEditor;
+struct CanvasGuides;
 
 // Reduced copies of the canvas tiles for drawing the sheet smaller than its pixels: one level
 // per halving, made when first drawn and dropped when the tile's image changes.
@@ -38,7 +39,8 @@ enum class TileFilter { low, medium };
 TileFilter tileFilterFor(double zoom);
 
 // The middle layer of the canvas: the engine's tiles through the view transform, the lettering
-// items over them, then the onion skin. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
+// items over them, the onion skin, then the template when it lies over the drawing, and its
+// centre's cross while it is placed. Tiles are drawn without anti-aliasing and with low filtering at zoom 1 and above,
 // smoothed from reduced copies below it. Repaints on canvasRevision; equal while it draws the
 // same editor.
 struct CanvasContentPainter {
@@ -48,6 +50,10 @@ struct CanvasContentPainter {
   bool operator==(const CanvasContentPainter& other) const { return editor == other.editor; }
   void paint(QPainter& p, QSizeF size) const;
 };
+
+// The template over the drawing and the placing cross, in sheet pixels (the painter's transform
+// is the view's).
+void paintTemplateOver(QPainter& p, const CanvasGuides& guides, QSizeF sheet, double zoom);
 
 // Where the tile (column, row) of side `tileSize` lands on the canvas, in canvas pixels.
 QRectF tileRectOnCanvas(const CanvasEditor& editor, QPoint key, int tileSize);

@@ -44,6 +44,22 @@ struct LetteringMark {
 // One entry of the quick tool ring: label, icon (named or drawn), action, enabled.
 using QuickRingEntry = IconLabelItem;
 
+// The drawing aids as the painters draw them: the chosen template and where it stands (its centre
+// as fractions of the sheet), the ruler's outline in canvas pixels, the guide mode ("aucune",
+// "droite", "ellipse" or "perspective") and the vanishing points in sheet pixels, with the one
+// being dragged.
+struct CanvasGuides {
+  std::optional<QString> templateKey;
+  QPointF templatePosition{0.5, 0.5};
+  double templateScale = 1;
+  bool templatePlacing = false;
+  QList<float> rulerOutline;
+  QString rulerMode = QStringLiteral("aucune");
+  QList<QPointF> vanishingPoints;
+  std::optional<int> draggedVanishingPoint;
+  bool operator==(const CanvasGuides&) const = default;
+};
+
 // What the drawing canvas needs of the editor of the open drawing: the gesture road, hover, undo
 // and redo, the quick ring and the view operations that the canvas makes itself, and, for its
 // painters and cursor, the editor's mirrors of the engine. The editor controller implements it;
@@ -123,6 +139,7 @@ class CanvasEditor {
   virtual const QString& currentTool() const = 0;
   virtual Panel openPanel() const = 0;
   virtual const QString& viewFilter() const = 0;
+  virtual CanvasGuides canvasGuides() const = 0;
 
   // Calls the watch's functions on the editor's changes for as long as receiver lives.
   virtual void watchCanvas(QObject* receiver, CanvasEditorWatch watch) = 0;

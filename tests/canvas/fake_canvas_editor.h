@@ -44,6 +44,7 @@ class FakeCanvasEditor : public CanvasEditor {
   Panel panel = Panel::none;
   QString filter = QStringLiteral("aucun");
   std::optional<QSizeF> viewport;
+  CanvasGuides guides;
 
   // The canvas's watch, to raise the revisions by hand.
   CanvasEditorWatch watch;
@@ -147,6 +148,7 @@ class FakeCanvasEditor : public CanvasEditor {
   const QString& currentTool() const override { return tool; }
   Panel openPanel() const override { return panel; }
   const QString& viewFilter() const override { return filter; }
+  CanvasGuides canvasGuides() const override { return guides; }
   void watchCanvas(QObject* receiver, CanvasEditorWatch w) override {
     watcher = receiver;
     watch = std::move(w);

@@ -141,7 +141,7 @@ TEST_F(EditorRefresh, APerspectiveRulerKeepsWholePairsOfValues) {
   fake().setStandingReply(functionId::engineVanishingPoints, okReply([](bridge::WireWriter& w) {
                             w.putFloat32List(QList<double>{1, 2, 3, 4, 5});
                           }));
-  editor->setRulerKind(QStringLiteral("perspective"));
+  editor->guides().setRulerKind(QStringLiteral("perspective"));
   editor->refreshRuler();
   EXPECT_EQ(editor->vanishingPoints(), (QList<QPointF>{{1, 2}, {3, 4}}));
 }
