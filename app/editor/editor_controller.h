@@ -437,6 +437,7 @@ class EditorController : public QObject,
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
+  const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return images_.tiles().reductions(); }
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
   QList<LetteringMark> letteringMarks() const override;
