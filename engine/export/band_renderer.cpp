@@ -103,7 +103,7 @@ void covered(double origin, double size, int& from, int& to) {
 // into `out` of area.width() pixels per row. Only the source rows the area needs are composited,
 // one tile row at a time.
 void resampleSheet(const PlacedSheet& placed, const QRect& area, std::uint8_t* out) {
-  const SheetPicture& sheet = *placed.sheet;
+  const ExportSheet& sheet = *placed.sheet;
   const DrawingSession& session = *sheet.layers;
   const auto layers = session.compositeLayers(true);
   const int sw = sheet.width, sh = sheet.height;
@@ -182,7 +182,7 @@ void drawPlaced(const PlacedSheet& placed, const QRect& area, std::uint8_t* out,
   covered(placed.target.top(), placed.target.height(), y0, y1);
   const QRect part = area.intersected(QRect(x0, y0, x1 - x0, y1 - y0));
   if (part.isEmpty()) return;
-  const SheetPicture& sheet = *placed.sheet;
+  const ExportSheet& sheet = *placed.sheet;
   const std::size_t partStride = static_cast<std::size_t>(part.width()) * 4;
   // resampleSheet writes every pixel of the part; an empty sheet leaves it clear.
   const std::size_t partBytes = partStride * static_cast<std::size_t>(part.height());

@@ -33,7 +33,7 @@ void requirePsdScope(const ExportSource& source) {
 ExportSource ExportSource::ofSheet(const DrawingSession& session) {
   ExportSource s;
   s.kind = Kind::sheet;
-  s.sheet = takeSheetPicture(session);
+  s.sheet = takeExportSheet(session);
   return s;
 }
 
@@ -43,7 +43,7 @@ ExportSource ExportSource::ofPanel(Project& project, std::uint64_t panelId) {
   s.kind = Kind::panel;
   s.format = snap.format;
   s.panel = std::move(snap.panel);
-  s.sheet = sheetPictureOf(snap.sheet);
+  s.sheet = exportSheetOf(snap.sheet);
   return s;
 }
 
@@ -53,7 +53,7 @@ ExportSource ExportSource::ofPage(Project& project, std::uint64_t pageId) {
   s.kind = Kind::page;
   s.format = snap.format;
   s.page = std::move(snap.page);
-  for (const auto& [id, sheet] : snap.panels) s.panels[id] = sheetPictureOf(sheet);
+  for (const auto& [id, sheet] : snap.panels) s.panels[id] = exportSheetOf(sheet);
   return s;
 }
 

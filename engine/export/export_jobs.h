@@ -18,11 +18,11 @@ namespace quvrel::engine {
 struct ExportSource {
   enum class Kind { sheet, panel, page };
   Kind kind = Kind::sheet;
-  std::shared_ptr<const SheetPicture> sheet;  // a sheet's or a panel's
+  std::shared_ptr<const ExportSheet> sheet;  // a sheet's or a panel's
   PageFormat format;                          // a panel's or a page's
   PanelInfo panel;
   PageInfo page;
-  std::map<std::uint64_t, std::shared_ptr<const SheetPicture>> panels;  // a page's, by panel id
+  std::map<std::uint64_t, std::shared_ptr<const ExportSheet>> panels;  // a page's, by panel id
 
   // The caller holds the session's lock.
   static ExportSource ofSheet(const DrawingSession& session);

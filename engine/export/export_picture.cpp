@@ -89,7 +89,7 @@ QPolygonF insetConvex(const QPolygonF& polygon, double d) {
 
 // Places a sheet over `ideal`; when its pixels already match that size (a page at its own
 // resolution), on whole pixels, so they are copied rather than resampled.
-QRectF placeSheet(const QRectF& ideal, const SheetPicture& sheet) {
+QRectF placeSheet(const QRectF& ideal, const ExportSheet& sheet) {
   if (std::abs(ideal.width() - sheet.width) <= 1.0 && std::abs(ideal.height() - sheet.height) <= 1.0)
     return QRectF(std::round(ideal.left()), std::round(ideal.top()), sheet.width, sheet.height);
   return ideal;
@@ -97,7 +97,7 @@ QRectF placeSheet(const QRectF& ideal, const SheetPicture& sheet) {
 
 }  // namespace
 
-bool SheetPicture::drawn() const {
+bool ExportSheet::drawn() const {
   if (!overlays.empty()) return true;
   if (!layers) return false;
   for (const CompositeLayer& c : layers->compositeLayers(true))
@@ -105,16 +105,16 @@ bool SheetPicture::drawn() const {
   return false;
 }
 
-std::shared_ptr<const SheetPicture> sheetPictureOf(const Project::SheetSnapshot& snapshot) {
-  auto picture = std::make_shared<SheetPicture>();
+std::shared_ptr<const ExportSheet> exportSheetOf(const Project::SheetSnapshot& snapshot) {
+  auto picture = std::make_shared<ExportSheet>();
   picture->width = std::max(1, snapshot.width);
   picture->height = std::max(1, snapshot.height);
   picture->layers = Project::restore(snapshot);
   return picture;
 }
 
-std::shared_ptr<const SheetPicture> takeSheetPicture(const DrawingSession& session) {
-  return sheetPictureOf(Project::snapshot(session));
+std::shared_ptr<const ExportSheet> takeExportSheet(const DrawingSession& session) {
+  return exportSheetOf(Project::snapshot(session));
 }
 
 ExportPicture ExportPicture::scaled(double k) const {
@@ -138,7 +138,7 @@ ExportPicture ExportPicture::scaled(double k) const {
   return out;
 }
 
-ExportPicture sheetExportPicture(std::shared_ptr<const SheetPicture> sheet, const ExportOptions& options) {
+ExportPicture sheetExportPicture(std::shared_ptr<const ExportSheet> sheet, const ExportOptions& options) {
   ExportPicture out;
   const double k = static_cast<double>(options.dpi) / kSheetDpi;
   out.width = outputSide(sheet->width * k);
@@ -150,7 +150,7 @@ ExportPicture sheetExportPicture(std::shared_ptr<const SheetPicture> sheet, cons
   return out;
 }
 
-ExportPicture panelExportPicture(std::shared_ptr<const SheetPicture> sheet, const PanelInfo& panel,
+ExportPicture panelExportPicture(std::shared_ptr<const ExportSheet> sheet, const PanelInfo& panel,
                                  const PageFormat& format, const ExportOptions& options) {
   ExportPicture out;
   const double k = static_cast<double>(options.dpi) / std::max(1u, format.dpi);
@@ -176,7 +176,7 @@ ExportPicture panelExportPicture(std::shared_ptr<const SheetPicture> sheet, cons
 }
 
 ExportPicture pageExportPicture(const PageInfo& page, const PageFormat& format,
-                                const std::map<std::uint64_t, std::shared_ptr<const SheetPicture>>& panels,
+                                const std::map<std::uint64_t, std::shared_ptr<const ExportSheet>>& panels,
                                 const ExportOptions& options) {
   ExportPicture out;
   const double px = options.dpi / kMmPerInch;

@@ -27,7 +27,7 @@ class PictureOverlay {
 // A sheet as an export sees it: its layers at one moment, sharing their tiles with the session
 // or the project they came from, so it costs pointer copies to take and may be read on any
 // thread while the artist draws on.
-struct SheetPicture {
+struct ExportSheet {
   int width = 1;
   int height = 1;
   std::shared_ptr<const DrawingSession> layers;  // none while the sheet has no layer
@@ -40,7 +40,7 @@ struct SheetPicture {
 // One sheet placed on the output, stretched over `target` (output pixels) and, when `clip` has
 // points, shown only inside that polygon.
 struct PlacedSheet {
-  std::shared_ptr<const SheetPicture> sheet;
+  std::shared_ptr<const ExportSheet> sheet;
   QRectF target;
   QPolygonF clip;
 };
@@ -73,20 +73,20 @@ struct ExportPicture {
 inline constexpr int kSheetDpi = 300;
 
 // A sheet's picture at the options' resolution; no borders, bleed or marks.
-ExportPicture sheetExportPicture(std::shared_ptr<const SheetPicture> sheet, const ExportOptions& options);
+ExportPicture sheetExportPicture(std::shared_ptr<const ExportSheet> sheet, const ExportOptions& options);
 // A panel cut out of its page at the options' resolution: its outline clips it, and the borders
 // are drawn inside the outline.
-ExportPicture panelExportPicture(std::shared_ptr<const SheetPicture> sheet, const PanelInfo& panel,
+ExportPicture panelExportPicture(std::shared_ptr<const ExportSheet> sheet, const PanelInfo& panel,
                                  const PageFormat& format, const ExportOptions& options);
 // A page on white paper with its panels in place, their borders, and with the options' bleed
 // and crop marks around the page.
 ExportPicture pageExportPicture(const PageInfo& page, const PageFormat& format,
-                                const std::map<std::uint64_t, std::shared_ptr<const SheetPicture>>& panels,
+                                const std::map<std::uint64_t, std::shared_ptr<const ExportSheet>>& panels,
                                 const ExportOptions& options);
 
 // A sheet's layers as an export keeps them: from a session (the caller holds its lock) or from
 // what a project stored.
-std::shared_ptr<const SheetPicture> takeSheetPicture(const DrawingSession& session);
-std::shared_ptr<const SheetPicture> sheetPictureOf(const Project::SheetSnapshot& snapshot);
+std::shared_ptr<const ExportSheet> takeExportSheet(const DrawingSession& session);
+std::shared_ptr<const ExportSheet> exportSheetOf(const Project::SheetSnapshot& snapshot);
 
 }  // namespace quvrel::engine

@@ -167,7 +167,7 @@ void unicodeName(Out& out, const std::string& name) {
 
 }  // namespace
 
-void writePsd(const SheetPicture& sheet, const ExportPicture& merged, ColourMode colour, bool transparent,
+void writePsd(const ExportSheet& sheet, const ExportPicture& merged, ColourMode colour, bool transparent,
               TempFile& file) {
   if (merged.width > kMaxPsdSide || merged.height > kMaxPsdSide) throw EngineError(errors::kExportTooLarge);
   const bool color = colour == ColourMode::color;

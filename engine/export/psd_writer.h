@@ -9,7 +9,7 @@ namespace quvrel::engine {
 // visibility, blend mode and clipping, then the merged picture (as `merged` shows the sheet);
 // RLE rows throughout and the resolution of `merged` in the resolution resource. Gray and line
 // art make a grayscale document.
-void writePsd(const SheetPicture& sheet, const ExportPicture& merged, ColourMode colour, bool transparent,
+void writePsd(const ExportSheet& sheet, const ExportPicture& merged, ColourMode colour, bool transparent,
               TempFile& file);
 
 }  // namespace quvrel::engine

@@ -309,7 +309,7 @@ TEST(Project, ANumberOutOfItsRangeIsADamagedRecord) {
     auto p = Project::createDrawing(good, "N", "", 60, 60, 300, 1);
     const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
     auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-    paint(*s, 0, 0, 20, 20, 0xFF102030u);
+    test::paintRect(*s, 0, 0, 20, 20, 0xFF102030u);
     engineStorePanelSession(*p, panel, *s);
     engineSaveProject(*p);
   }
