@@ -31,7 +31,7 @@
 #include "editor/guides.h"
 #include "editor/panel_binding.h"
 #include "editor/selection_state.h"
-#include "editor/status_line.h"
+#include "base/status_line.h"
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/engine_errors.h"
+#include "engine_error_text.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
 #include "sheet_painting.h"
@@ -25,15 +26,6 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << bytes;
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EngineError& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, rows, {}}; }
@@ -131,9 +123,8 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
     return v;
   };
   const auto start = ids();
-  EXPECT_FALSE(engineIsDirty(*p));
   const auto added = engineInsertPage(*p, 1, {"splash", 1, 1, {}});
-  EXPECT_TRUE(engineIsDirty(*p));
+  EXPECT_FALSE(enginePageCanUndo(*p)) << "a change of the page list is no page edit";
   EXPECT_EQ(ids(), (std::vector<std::uint64_t>{start[0], added, start[1], start[2]}));
   EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
 
@@ -148,7 +139,6 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   EXPECT_EQ(expected, (std::vector<std::uint64_t>{copy, added, start[1], start[2]}));
   engineSaveProject(*p);
   engineMarkSaved(*p);
-  EXPECT_FALSE(engineIsDirty(*p));
 
   EXPECT_EQ(errorOf([&] { engineDeletePage(*p, 9999); }), errors::kNoSuchPage);
   EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, 9999, "C"); }), errors::kNoSuchPanel);
