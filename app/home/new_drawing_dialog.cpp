@@ -42,14 +42,6 @@ constexpr int kWideFrom = 800;
 constexpr int kPreviewMs = 260;
 constexpr double kMinSheet = 24;
 
-TextStyle textStyle(double size, int weight, QColor colour, std::optional<QString> family = std::nullopt) {
-  TextStyleOptions o;
-  o.size = size;
-  o.weight = weight;
-  o.colour = colour;
-  o.family = family;
-  return appTextStyle(o);
-}
 
 QWidget* wrapRow(const std::vector<QWidget*>& items, int gap = 8) {
   auto* row = new QWidget;
@@ -95,7 +87,7 @@ NewDrawingDialog::NewDrawingDialog(Options options, QWidget* parent) : QWidget(p
   auto* footerLayout = new QHBoxLayout(footer);
   footerLayout->setContentsMargins(28, 12, 28, 18);
   footerLayout->setSpacing(16);
-  footerText_ = new TextView(QString(), textStyle(12.5, 400, AppPalette::current().muted), footer);
+  footerText_ = new TextView(QString(), kitTextStyle(12.5, 400, AppPalette::current().muted), footer);
   footerText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   footerLayout->addWidget(footerText_, 1);
   QPointer<NewDrawingDialog> self(this);
@@ -127,9 +119,9 @@ QWidget* NewDrawingDialog::buildForm() {
   layout->setSpacing(0);
 
   auto* headline = new TextView(t(prefix + QStringLiteral("_title_a")) + QLatin1Char(' ') + t(prefix + QStringLiteral("_title_b")),
-                                textStyle(26, 600, pal.ink), form);
+                                kitTextStyle(26, 600, pal.ink), form);
   layout->addWidget(headline);
-  auto* lead = new TextView(t(prefix + QStringLiteral("_lead")), textStyle(14, 400, pal.inkSoft), form);
+  auto* lead = new TextView(t(prefix + QStringLiteral("_lead")), kitTextStyle(14, 400, pal.inkSoft), form);
   layout->addSpacing(6);
   layout->addWidget(lead);
   layout->addSpacing(22);
@@ -154,7 +146,7 @@ QWidget* NewDrawingDialog::buildForm() {
   groupsLayout->setSpacing(6);
   for (const char* group : drawingSizeGroups) {
     const QString g = QString::fromLatin1(group);
-    groupsLayout->addWidget(new TextView(t(QStringLiteral("nd_group_") + g).toUpper(), textStyle(11, 600, pal.muted)));
+    groupsLayout->addWidget(new TextView(t(QStringLiteral("nd_group_") + g).toUpper(), kitTextStyle(11, 600, pal.muted)));
     std::vector<QWidget*> cards;
     for (const PaperSizePreset& p : drawingSizePresets()) {
       if (p.group != g) continue;
@@ -198,7 +190,7 @@ QWidget* NewDrawingDialog::buildForm() {
   customWidth_->setText(state_.customWidth);
   customHeight_->setText(state_.customHeight);
   customLayout->addWidget(customWidth_);
-  customLayout->addWidget(new TextView(QStringLiteral("×"), textStyle(14, 400, pal.muted)));
+  customLayout->addWidget(new TextView(QStringLiteral("×"), kitTextStyle(14, 400, pal.muted)));
   customLayout->addWidget(customHeight_);
   px_ = new ToggleChip(QStringLiteral("px"), {}, true, [self] { if (self) self->setUnit(QStringLiteral("px")); });
   mm_ = new ToggleChip(QStringLiteral("mm"), {}, false, [self] { if (self) self->setUnit(QStringLiteral("mm")); });
@@ -237,7 +229,7 @@ QWidget* NewDrawingDialog::buildForm() {
   auto* locationLayout = new QHBoxLayout(locationRow);
   locationLayout->setContentsMargins(0, 0, 0, 0);
   locationLayout->setSpacing(12);
-  location_ = new TextView(QString(), textStyle(12.5, 400, pal.inkSoft, QStringLiteral("GeistMono")));
+  location_ = new TextView(QString(), kitTextStyle(12.5, 400, pal.inkSoft, QStringLiteral("GeistMono")));
   locationLayout->addWidget(location_, 1);
   auto* browseButton = new SecondaryButton({t(QStringLiteral("np_browse")), QStringLiteral("dossier"), [self] {
                                               if (!self) return;
@@ -333,10 +325,10 @@ void NewDrawingDialog::refresh() {
   title_->setError(titleError_);
   location_->setText(options_.folder.isEmpty() && !chosenPath_ ? QStringLiteral("…") : targetPath());
   if (error_) {
-    footerText_->setStyle(textStyle(12.5, 500, pal.danger));
+    footerText_->setStyle(kitTextStyle(12.5, 500, pal.danger));
     footerText_->setText(*error_);
   } else {
-    footerText_->setStyle(textStyle(12.5, 400, pal.muted));
+    footerText_->setStyle(kitTextStyle(12.5, 400, pal.muted));
     footerText_->setText(summary());
   }
   QPointer<NewDrawingDialog> self(this);
@@ -471,7 +463,7 @@ void SheetStackView::paintEvent(QPaintEvent*) {
   const double top = ink ? 40 : 30;
   if (!ink) {
     p.setPen(pal.muted);
-    p.setFont(textStyle(11, 600, pal.muted).font());
+    p.setFont(kitTextStyle(11, 600, pal.muted).font());
     p.drawText(QRectF(24, top - 16, width() - 48, 16), Qt::AlignLeft | Qt::AlignVCenter, heading_);
   }
   const SheetStackGeometry g = geometryNow();
@@ -498,10 +490,10 @@ void SheetStackView::paintEvent(QPaintEvent*) {
   p.setBrush(Qt::white);
   p.drawRect(front);
   p.setPen(QColor(0x44, 0x40, 0x3C));
-  p.setFont(textStyle(12, 500, pal.ink).font());
+  p.setFont(kitTextStyle(12, 500, pal.ink).font());
   p.drawText(front.adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, title_);
   p.setPen(pal.muted);
-  p.setFont(textStyle(10.5, 400, pal.muted, QStringLiteral("GeistMono")).font());
+  p.setFont(kitTextStyle(10.5, 400, pal.muted, QStringLiteral("GeistMono")).font());
   const QString w = sizePx_ ? QString::number(sizePx_->width()) + QStringLiteral(" px") : QStringLiteral("—");
   const QString h = sizePx_ ? QString::number(sizePx_->height()) + QStringLiteral(" px") : QStringLiteral("—");
   p.drawText(QRectF(front.left(), front.top() - 18, front.width(), 16), Qt::AlignCenter, w);
@@ -510,7 +502,7 @@ void SheetStackView::paintEvent(QPaintEvent*) {
   p.rotate(-90);
   p.drawText(QRectF(-front.height() / 2, -16, front.height(), 16), Qt::AlignCenter, h);
   p.restore();
-  p.setFont(textStyle(12, 400, pal.inkSoft, QStringLiteral("GeistMono")).font());
+  p.setFont(kitTextStyle(12, 400, pal.inkSoft, QStringLiteral("GeistMono")).font());
   p.setPen(pal.inkSoft);
   p.drawText(QRectF(12, height() - 56, width() - 24, 40), Qt::AlignCenter | Qt::TextWordWrap, summary_);
 }
