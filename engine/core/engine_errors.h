@@ -23,6 +23,8 @@ inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
 inline constexpr const char* kLayerHidden = "layer is hidden";
 inline constexpr const char* kKeepsNoLines = "the layer keeps no lines";
+inline constexpr const char* kUnknownBrush = "unknown brush";
+inline constexpr const char* kInvalidPreviewSize = "invalid preview size";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";
