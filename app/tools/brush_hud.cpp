@@ -21,6 +21,21 @@
 
 namespace quvrel {
 
+namespace {
+
+// The round face of the puck's buttons: the surface with a one-pixel border.
+void paintPuckCircle(QPainter& p, const QRectF& r, bool hovered) {
+  const AppPalette& pal = AppPalette::current();
+  p.setRenderHint(QPainter::Antialiasing);
+  BoxDecoration d;
+  d.shape = BoxShape::circle;
+  d.fill = hovered ? pal.hover : pal.surface;
+  d.border = Border::all(pal.lineStrong, 1);
+  paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -0.5), d);
+}
+
+}  // namespace
+
 bool PuckDrag::sizing() const { return std::abs(offset.y()) >= std::abs(offset.x()); }
 
 PuckReadout::PuckReadout(QWidget* parent) : QWidget(parent) {
@@ -63,12 +78,7 @@ BrushHud::BrushHud(ToolSettingsEditor& editor, FloatingWindowPlaces* places, QWi
   brush_->setAction([e] { e->toggleOpenMenu(Panel::settings); });
   brush_->setFacePainter([this](QPainter& p, const QRectF& r, bool hovered, bool) {
     const AppPalette& pal = AppPalette::current();
-    p.setRenderHint(QPainter::Antialiasing);
-    BoxDecoration d;
-    d.shape = BoxShape::circle;
-    d.fill = hovered ? pal.hover : pal.surface;
-    d.border = Border::all(pal.lineStrong, 1);
-    paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -0.5), d);
+    paintPuckCircle(p, r, hovered);
     const BrushSettings b = editor_.currentBrushSettings();
     TextStyle mono = monoTextStyle();
     mono.size = 11;
@@ -85,12 +95,7 @@ BrushHud::BrushHud(ToolSettingsEditor& editor, FloatingWindowPlaces* places, QWi
   colour_->setAction([e] { e->toggleOpenMenu(Panel::color); });
   colour_->setFacePainter([this](QPainter& p, const QRectF& r, bool hovered, bool) {
     const AppPalette& pal = AppPalette::current();
-    p.setRenderHint(QPainter::Antialiasing);
-    BoxDecoration d;
-    d.shape = BoxShape::circle;
-    d.fill = hovered ? pal.hover : pal.surface;
-    d.border = Border::all(pal.lineStrong, 1);
-    paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -0.5), d);
+    paintPuckCircle(p, r, hovered);
     QColor fill = QColor::fromRgba(editor_.colour());
     if (isEraserTool(editor_.currentTool()))
       fill = themePaperColour();
@@ -216,10 +221,7 @@ bool BrushHud::eventFilter(QObject* watched, QEvent* event) {
 
 void BrushHud::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  BoxDecoration d = themedPanelDecoration(15);
-  d.shadows.clear();  // they would be cut at the window's edge
-  paintBoxDecoration(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), d);
+  paintFloatingPanelFace(p, QRectF(rect()), 15);
 }
 
 }  // namespace quvrel

@@ -58,6 +58,17 @@ SliderRow* slider(QWidget* parent, std::function<void(double)> onChange) {
   return new SliderRow(o, parent);
 }
 
+// Sets the fill settings with one edit applied to them.
+using FillChange = std::function<void(std::function<void(FillOptions&)>)>;
+FillChange fillChange(ToolSettingsEditor& editor) {
+  ToolSettingsEditor* e = &editor;
+  return [e](std::function<void(FillOptions&)> edit) {
+    FillOptions f = e->fill();
+    edit(f);
+    e->setFill(f);
+  };
+}
+
 QVBoxLayout* pageColumn(QWidget* page) {
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
@@ -247,12 +258,7 @@ QWidget* ToolSettingsPanel::buildBrushPage() {
 QWidget* ToolSettingsPanel::buildFillPage() {
   auto* page = new QWidget;
   auto* column = pageColumn(page);
-  ToolSettingsEditor* e = &editor_;
-  const auto change = [e](std::function<void(FillOptions&)> edit) {
-    FillOptions f = e->fill();
-    edit(f);
-    e->setFill(f);
-  };
+  const FillChange change = fillChange(editor_);
   sourceCaption_ = new PanelText(PanelText::Kind::sectionCaption, QString(), page);
   column->addWidget(sourceCaption_);
   for (int i = 0; i < 2; ++i) {
@@ -286,12 +292,7 @@ QWidget* ToolSettingsPanel::buildFillPage() {
 QWidget* ToolSettingsPanel::buildGradientPage() {
   auto* page = new QWidget;
   auto* column = pageColumn(page);
-  ToolSettingsEditor* e = &editor_;
-  const auto change = [e](std::function<void(FillOptions&)> edit) {
-    FillOptions f = e->fill();
-    edit(f);
-    e->setFill(f);
-  };
+  const FillChange change = fillChange(editor_);
   shapeCaption_ = new PanelText(PanelText::Kind::sectionCaption, QString(), page);
   column->addWidget(shapeCaption_);
   for (int i = 0; i < 2; ++i) {

@@ -122,10 +122,7 @@ void ZoomControl::refresh() {
 
 void ZoomControl::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  BoxDecoration d = themedPanelDecoration(13);
-  d.shadows.clear();  // they would be cut at the window's edge
-  paintBoxDecoration(p, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), d);
+  paintFloatingPanelFace(p, QRectF(rect()), 13);
 }
 
 }  // namespace quvrel
