@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/tile_reductions.h"
+
 #include "bridge/engine_records.h"
 #include "core/side_panels.h"
 #include "kit/radial_menu.h"
@@ -119,8 +121,10 @@ class CanvasEditor {
   // The sheet in sheet pixels, and the side of the engine's canvas tiles.
   virtual QSize canvasSize() const = 0;
   virtual int canvasTileSize() const = 0;
-  // The engine's rendering of the sheet: one image per (column, row).
+  // The engine's rendering of the sheet: one image per (column, row), and its reduced copies
+  // (reducedTiles()) for drawing it small.
   virtual const QHash<QPoint, QImage>& canvasTileImages() const = 0;
+  virtual const QHash<QPoint, TileReductions>& canvasTileReductions() const = 0;
   // The onion skin: the previous panel, shown at one third over the drawing; none when off.
   virtual const QImage* onionSkin() const = 0;
   // Paints the lettering items in sheet pixels through the painter's transform; `visible` is the

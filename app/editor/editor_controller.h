@@ -32,7 +32,7 @@
 #include "editor/guides.h"
 #include "editor/panel_binding.h"
 #include "editor/selection_state.h"
-#include "editor/status_line.h"
+#include "base/status_line.h"
 #include "editor/tool_previews.h"
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
@@ -460,6 +460,7 @@ class EditorController : public QObject,
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
+  const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return images_.tiles().reductions(); }
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
   QList<LetteringMark> letteringMarks() const override;

@@ -85,6 +85,8 @@ void EditorController::readRulerPoints() {
 
 void EditorController::refreshView() {
   const bool viewMoved = mirror_.readView(session_);
+  // The engine hands out first the waiting tiles that the view now shows.
+  if (viewMoved) scheduleRefresh();
   if (selection_.exists()) readSelection();
   // The ruler is drawn in canvas pixels; the vanishing points stay on the sheet and need nothing.
   if (!guides_.rulerPoints().isEmpty() || guides_.rulerKind() == QLatin1String("droite") ||

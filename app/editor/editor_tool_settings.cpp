@@ -85,13 +85,13 @@ double EditorController::viewZoom() const {
 }
 
 void EditorController::setViewport(QPointF point, QSizeF viewSize) {
-  engineViewportCall(session_, point.x(), point.y(), viewSize.width(), viewSize.height());
+  engineShowSheetPoint(session_, point.x(), point.y(), viewSize.width(), viewSize.height());
   refreshView();
 }
 
 void EditorController::centreSheet(QSizeF viewSize) {
   if (moveView(QStringLiteral("centreSheet"), [&] {
-        engineViewportCall(session_, engineCanvasWidth(session_) / 2.0, engineCanvasHeight(session_) / 2.0,
+        engineShowSheetPoint(session_, engineCanvasWidth(session_) / 2.0, engineCanvasHeight(session_) / 2.0,
                            viewSize.width(), viewSize.height());
       }))
     refreshView();

@@ -62,14 +62,29 @@ class CanvasOverEngine : public EngineEditorTest {
     sendPen(canvas.get(), QEvent::TabletRelease, onCanvas(to), 0.0, clock += 8);
   }
 
-  // Alpha of the engine's composite at a sheet pixel, read back from every canvas tile.
-  int alphaAt(QPoint sheet) {
+  // Every canvas tile of the engine's composite, fetched afresh batch after batch; a tile that comes
+  // without pixels has nothing on it.
+  template <typename Visit>
+  void forEachCanvasTile(Visit visit) {
     engineMarkAllTilesDirty(editor->session());
+    for (QList<Tile> batch = engineDirtyTiles(editor->session()); !batch.isEmpty();
+         batch = engineDirtyTiles(editor->session()))
+      for (const Tile& tile : batch) visit(tile);
+  }
+
+  static int alphaIn(const Tile& tile, int side, int x, int y) {
+    return tile.pixels.isEmpty() ? 0
+                                 : static_cast<unsigned char>(tile.pixels[((y % side) * side + x % side) * 4 + 3]);
+  }
+
+  // Alpha of the engine's composite at a sheet pixel.
+  int alphaAt(QPoint sheet) {
     const int side = int(engineTileSize(editor->session()));
-    for (const Tile& tile : engineDirtyTiles(editor->session()))
-      if (tile.x == sheet.x() / side && tile.y == sheet.y() / side)
-        return static_cast<unsigned char>(tile.pixels[((sheet.y() % side) * side + sheet.x() % side) * 4 + 3]);
-    return -1;
+    int alpha = -1;
+    forEachCanvasTile([&](const Tile& tile) {
+      if (tile.x == sheet.x() / side && tile.y == sheet.y() / side) alpha = alphaIn(tile, side, sheet.x(), sheet.y());
+    });
+    return alpha;
   }
 
   // A horizontal pen stroke across the sheet at one pressure.
@@ -83,14 +98,13 @@ class CanvasOverEngine : public EngineEditorTest {
 
   // The alpha of the composite summed down the sheet's column x, from y0 to y1.
   int inkDown(int x, int y0, int y1) {
-    engineMarkAllTilesDirty(editor->session());
     const int side = int(engineTileSize(editor->session()));
     int sum = 0;
-    for (const Tile& tile : engineDirtyTiles(editor->session())) {
-      if (tile.x != x / side) continue;
+    forEachCanvasTile([&](const Tile& tile) {
+      if (tile.x != x / side) return;
       for (int y = std::max(y0, tile.y * side); y <= std::min(y1, (tile.y + 1) * side - 1); ++y)
-        sum += static_cast<unsigned char>(tile.pixels[((y % side) * side + x % side) * 4 + 3]);
-    }
+        sum += alphaIn(tile, side, x, y);
+    });
     return sum;
   }
 
