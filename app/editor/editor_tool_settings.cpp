@@ -92,7 +92,7 @@ void EditorController::setViewport(QPointF point, QSizeF viewSize) {
 void EditorController::centreSheet(QSizeF viewSize) {
   if (moveView(QStringLiteral("centreSheet"), [&] {
         engineShowSheetPoint(session_, engineCanvasWidth(session_) / 2.0, engineCanvasHeight(session_) / 2.0,
-                           viewSize.width(), viewSize.height());
+                             viewSize.width(), viewSize.height());
       }))
     refreshView();
 }
