@@ -14,12 +14,6 @@
 
 namespace quvrel {
 
-QString tableTextOr(const UiText& texts, const QString& key, const QString& otherwise) {
-  const QString text = texts.text(key);
-  // A key the table lacks comes back as itself.
-  return text.isEmpty() || text == key ? otherwise : text;
-}
-
 TextStyle guidePanelTitleStyle() { return kitTextStyle(15, 600, AppPalette::current().ink); }
 
 void setButtonContent(SecondaryButton* button, const QString& label, const QString& icon,

@@ -17,9 +17,6 @@ class GuideEditor;
 class SecondaryButton;
 class ToggleChip;
 
-// The text of a key of the application table when it has a non-empty one, else `otherwise`.
-QString tableTextOr(const UiText& texts, const QString& key, const QString& otherwise);
-
 // The heading of a guide panel.
 TextStyle guidePanelTitleStyle();
 

@@ -1,5 +1,7 @@
 #include "canvas/perspective_panel.h"
 
+#include "kit/guide_toggle_row.h"
+
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -42,7 +44,7 @@ PerspectivePanel::PerspectivePanel(GuideEditor& editor, QWidget* parent) : QWidg
   o.onChange = [e](double v) { e->moveHorizon(v * std::max(1, e->canvasSize().height())); };
   horizon_ = new SliderRow(o, this);
   column_->addWidget(horizon_);
-  verticals_ = new VerticalsSwitch(editor_, this);
+  verticals_ = new GuideToggleRow(QStringLiteral("regle"), this);
   column_->addWidget(verticals_);
   level_ = newButton(this);
   column_->addWidget(level_, 0, Qt::AlignLeft);
@@ -71,7 +73,8 @@ void PerspectivePanel::refresh() {
   horizon_->setLabel(texts.text(QStringLiteral("perspective_horizon")));
   horizon_->setValue(horizonPosition(horizon, sheetHeight), horizonText(horizon, sheetHeight));
 
-  verticals_->refresh();
+  verticals_->setRow(texts.text(QStringLiteral("perspective_verticals")), editor_.perspectiveVerticals(),
+                     [e] { e->togglePerspectiveVerticals(); });
   verticals_->setVisible(perspective);
   setButtonContent(level_, texts.text(QStringLiteral("perspective_level")), QStringLiteral("alignC"),
                    [e] { e->levelHorizon(); });

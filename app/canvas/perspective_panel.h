@@ -12,7 +12,7 @@ class GuideEditor;
 class PanelText;
 class SecondaryButton;
 class SliderRow;
-class VerticalsSwitch;
+class GuideToggleRow;
 
 // The perspective panel of the guide window: the point counts (1, 2, 3, 5) and, while the guide
 // is a perspective, the horizon's height on the sheet, the vertical lines, levelling the horizon,
@@ -26,7 +26,7 @@ class PerspectivePanel : public QWidget {
 
   ChipRow* countChips() const { return counts_; }
   SliderRow* horizonRow() const { return horizon_; }
-  VerticalsSwitch* verticalsSwitch() const { return verticals_; }
+  GuideToggleRow* verticalsRow() const { return verticals_; }
   SecondaryButton* levelButton() const { return level_; }
   PanelText* hint() const { return hint_; }
   SecondaryButton* offButton() const { return off_; }
@@ -43,7 +43,7 @@ class PerspectivePanel : public QWidget {
   QVBoxLayout* column_;
   ChipRow* counts_;
   SliderRow* horizon_;
-  VerticalsSwitch* verticals_;
+  GuideToggleRow* verticals_;
   SecondaryButton* level_;
   PanelText* hint_;
   SecondaryButton* off_;

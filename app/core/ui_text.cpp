@@ -106,4 +106,10 @@ void setCurrentLanguage(const QString& code) {
   languageSlot() = code;
 }
 
+QString tableTextOr(const UiText& texts, const QString& key, const QString& otherwise) {
+  const QString text = texts.text(key);
+  // A key the table lacks comes back as itself.
+  return text.isEmpty() || text == key ? otherwise : text;
+}
+
 }  // namespace quvrel

@@ -62,4 +62,7 @@ std::optional<UiText> textsForLanguageChange(QString& lastApplied, const QString
 QString currentLanguage();
 void setCurrentLanguage(const QString& code);
 
+// The text of a key of the application table when it has a non-empty one, else `otherwise`.
+QString tableTextOr(const UiText& texts, const QString& key, const QString& otherwise);
+
 }  // namespace quvrel

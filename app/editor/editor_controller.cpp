@@ -31,6 +31,7 @@ EditorController::EditorController(DrawingSession session, UiText texts, QObject
   // The blank start-up sheet is no unsaved work, whatever its set-up left in the history.
   markSaved();
   connect(&AppPreferences::instance(), &AppPreferences::revisionChanged, this, &EditorController::notify);
+  connect(&previews_, &ToolPreviews::changed, this, &EditorController::notify);
   startDetached(loadWindowPlaces());
 }
 
@@ -83,6 +84,7 @@ void EditorController::dispose() {
   images_.dispose();
   binding_.releasePlace();
   tools_.clearScreentonePreviews();
+  previews_.dispose();
   session_.dispose();
 }
 

@@ -24,6 +24,7 @@
 #include "canvas/minimap_editor.h"
 #include "canvas/reference_editor.h"
 #include "canvas/guide_editor.h"
+#include "canvas/shape_editor.h"
 #include "core/document_dialogs.h"
 #include "core/document_editor.h"
 #include "core/ui_text.h"
@@ -35,6 +36,7 @@
 #include "editor/panel_binding.h"
 #include "editor/selection_state.h"
 #include "base/status_line.h"
+#include "editor/tool_previews.h"
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
@@ -42,6 +44,7 @@
 #include "tools/hand_window_editor.h"
 #include "tools/layers_editor.h"
 #include "tools/selection_bar_editor.h"
+#include "tools/tool_settings_editor.h"
 #include "workspace/workspace_editor.h"
 
 namespace quvrel {
@@ -80,7 +83,9 @@ class EditorController : public QObject,
                          public SelectionBarEditor,
                          public MinimapEditor,
                          public BoardPreviewEditor,
-                         public ReferenceEditor {
+                         public ReferenceEditor,
+                         public ToolSettingsEditor,
+                         public ShapeEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -168,7 +173,7 @@ class EditorController : public QObject,
   const QStringList& recentBrushes() const { return tools_.recentBrushes(); }
   const QHash<QString, BrushSettings>& brushSettings() const { return tools_.brushSettings(); }
   bool isNonBrushTool() const { return tools_.isNonBrushTool(); }
-  BrushSettings currentBrushSettings() const { return tools_.currentBrushSettings(); }
+  BrushSettings currentBrushSettings() const override { return tools_.currentBrushSettings(); }
   double brushCursorSize() const override { return tools_.brushCursorSize(); }
   quint32 colour() const override { return tools_.colour(); }
   std::optional<quint32> previousColour() const { return tools_.previousColour(); }
@@ -183,18 +188,32 @@ class EditorController : public QObject,
   // sent to the engine.
   void setBrushSize(double size) override;
   void setBrushOpacity(double opacity) override;
+  // Steadiness 0..100 and fit 0..10 pixels of the brush in force, the same way.
+  void setBrushStabilizer(double stabilizer) override;
+  void setBrushFit(double fit) override;
   // Changes the tool; ids that are neither known brushes nor tools are ignored. Imported brushes
   // get their settings from the engine on first use; the last brush and the six most recent ones
   // are remembered.
   void selectTool(const QString& id) override;
   void pushBrushToEngine();
   void setHand();
-  const FillOptions& fill() const { return tools_.fill(); }
-  void setFill(const FillOptions& options);
+  const FillOptions& fill() const override { return tools_.fill(); }
+  // A new screentone, scale, weight or angle empties the swatches; a new angle reaches the brush.
+  void setFill(const FillOptions& options) override;
+  const QStringList& screentoneIds() const override { return tools_.screentoneIds(); }
+  // The stroke sample and the screentone swatches (see ToolPreviews), for the settings panel.
+  const QImage* brushSampleImage() override;
+  const QImage* tonePreviewImage(const QString& pattern) override;
+  ToolPreviews& previews() { return previews_; }
   const QHash<QString, QImage>& screentonePreviews() const { return tools_.screentonePreviews(); }
   void putScreentonePreview(const QString& key, QImage image);
-  const ShapeOptions& shapes() const { return tools_.shapes(); }
+  const ShapeOptions& shapes() const override { return tools_.shapes(); }
   void setShapes(const ShapeOptions& options);
+  // The shapes and effects panels' commands (see ShapeEditor).
+  void setShapeMode(const std::optional<QString>& mode) override;
+  void setShapeValues(std::optional<int> sides, std::optional<int> lineCount, std::optional<double> spread,
+                      std::optional<double> jitter) override;
+  void applyEffectPreset(const EffectPreset& preset) override;
 
   // The engine's state as last read (see EngineMirror, SelectionState and Guides).
   QSize canvasSize() const override { return mirror_.canvasSize(); }
@@ -489,6 +508,8 @@ class EditorController : public QObject,
   void viewTwoFinger(QPointF a0, QPointF b0, QPointF a1, QPointF b1) override;
   void zoomAt(QPointF focus, double factor) override;
   void fitView() override;
+  double viewZoom() const override;
+  void centreSheet(QSizeF viewSize) override;
   void setFitArea(const QRectF& area) override { fitArea_ = area; }
   bool penOnly() const override;
   int canvasTileSize() const override;
@@ -559,6 +580,8 @@ class EditorController : public QObject,
   StatusLine status_{[this] { notify(); }};
   EngineFailures failures_;
   GestureRoad road_{*this};
+  ToolPreviews previews_{ToolPreviews::engineRenderers(),
+                         [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
 };
 
 // The engine's history counter as a signed number, clamped at the largest one.

@@ -54,7 +54,14 @@ void EditorController::setLetteringPanelWaiting(bool on) {
 }
 
 void EditorController::setFill(const FillOptions& options) {
-  if (tools_.setFill(options)) notify();
+  const FillOptions before = tools_.fill();
+  if (!tools_.setFill(options)) return;
+  if (options.screentone != before.screentone || options.toneScale != before.toneScale ||
+      options.toneWeight != before.toneWeight || options.toneAngle != before.toneAngle)
+    previews_.clearTones();
+  // The brush carries the screentone's angle.
+  if (options.toneAngle != before.toneAngle && !tools_.isNonBrushTool()) pushBrushToEngine();
+  notify();
 }
 
 void EditorController::putScreentonePreview(const QString& key, QImage image) {

@@ -8,6 +8,7 @@
 #include "canvas/minimap_window.h"
 #include "canvas/reference_window.h"
 #include "canvas/rulers_section.h"
+#include "canvas/shape_panels.h"
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
 #include "core/app_root.h"
@@ -18,7 +19,10 @@
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
 #include "tools/kept_colours.h"
+#include "tools/brush_hud.h"
 #include "tools/selection_bar.h"
+#include "tools/tool_settings_panel.h"
+#include "tools/zoom_control.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel {
@@ -43,12 +47,17 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
+  // The tool settings panel, the brush puck and the zoom control.
+  sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
+  shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));
+  shell->setPart(WorkspacePart::zoom, new ZoomControl(*editor, &shell->windowPlaces()));
   // The guides: their floating window and the panels of the symmetry, shapes and templates buttons.
   auto* guideWindow = new GuideWindow(*editor);
   shell->setPart(WorkspacePart::guideWindow, guideWindow);
   QObject::connect(guideWindow, &GuideWindow::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   sidePanel(Panel::symmetry, new SymmetryPanel(*editor));
-  sidePanel(Panel::shapes, new RulersPanel(*editor));
+  sidePanel(Panel::shapes, new ShapesPanel(*editor, *editor));
+  sidePanel(Panel::effects, new EffectsPanel(*editor));
   sidePanel(Panel::templates, new TemplatesPanel(*editor));
   return shell;
 }

@@ -71,7 +71,16 @@ bool ToolState::changeBrushInForce(const std::function<void(BrushSettings&)>& ch
 }
 
 bool ToolState::setBrushSize(double size) {
-  return changeBrushInForce([&](BrushSettings& b) { b.size = std::clamp(size, kMinBrushSize, kMaxBrushSize); });
+  return changeBrushInForce(
+      [&](BrushSettings& b) { b.size = std::round(std::clamp(size, kMinBrushSize, kMaxBrushSize)); });
+}
+
+bool ToolState::setBrushStabilizer(double stabilizer) {
+  return changeBrushInForce([&](BrushSettings& b) { b.stabilizer = std::round(std::clamp(stabilizer, 0.0, 100.0)); });
+}
+
+bool ToolState::setBrushFit(double fit) {
+  return changeBrushInForce([&](BrushSettings& b) { b.fit = std::round(std::clamp(fit, 0.0, 10.0) * 10) / 10; });
 }
 
 bool ToolState::setBrushOpacity(double opacity) {

@@ -10,37 +10,10 @@
 #include <optional>
 
 #include "bridge/engine_records.h"
+#include "core/tool_options.h"
 #include "tools/tool_catalogue.h"
 
 namespace quvrel {
-
-// Settings of the fill tool, the screentone and the gradient, read by their gestures.
-struct FillOptions {
-  double tolerance = 32.0;  // 0..120
-  bool allLayers = true;    // false: the current layer only
-  double gap = 4.0;         // 0..24 pixels, sent rounded
-  QString screentone = QStringLiteral("aucune");
-  double toneScale = 1.0;   // 0.5..4
-  double toneWeight = 0.55; // 0..1
-  double toneAngle = 0.0;   // 0..90 by 5; also sent with the brush
-  bool gradientRadial = false;
-  bool gradientToTransparent = true;  // false: ends in the previous colour
-  bool operator==(const FillOptions&) const = default;
-};
-
-// Settings of the shape and effect-line tools, sent with each shape.
-struct ShapeOptions {
-  std::optional<QString> kind;  // none: freehand
-  int polygonCorners = 6;
-  int lineCount = 40;
-  double firstRatio = 0.18;
-  double spread = 0.7;
-  double jitter = 0.5;
-  int seed = 1;  // raised after each finished shape
-  bool constrain = false;
-  bool constrainAtStart = false;
-  bool operator==(const ShapeOptions&) const = default;
-};
 
 // The tool in hand and what the tools keep between uses: the settings of every brush used, the
 // last brush and the recent ones, the colour and the ones before it, and the settings of the
@@ -49,7 +22,7 @@ struct ShapeOptions {
 class ToolState {
  public:
   static constexpr qsizetype kRecentBrushes = 6;
-  static constexpr double kMinBrushSize = 1.0;
+  static constexpr double kMinBrushSize = 2.0;
   static constexpr double kMaxBrushSize = 120.0;
   static constexpr double kMinBrushOpacity = 0.01;
   static constexpr double kMaxBrushOpacity = 1.0;
@@ -89,9 +62,12 @@ class ToolState {
   BrushSettings brushToSend() const;
   double brushSize() const;     // the smallest size when the brush has no settings
   double brushOpacity() const;  // full opacity when the brush has no settings
-  // The size (1..120) or opacity (0.01..1) of the brush in force; false when it has no settings.
+  // The size (2..120, whole), opacity (0.01..1), steadiness (0..100, whole) or fit (0..10 pixels,
+  // one decimal) of the brush in force; false when it has no settings.
   bool setBrushSize(double size);
   bool setBrushOpacity(double opacity);
+  bool setBrushStabilizer(double stabilizer);
+  bool setBrushFit(double fit);
 
   quint32 colour() const { return colour_; }
   std::optional<quint32> previousColour() const { return previousColour_; }

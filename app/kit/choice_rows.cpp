@@ -195,6 +195,17 @@ EffectPresetTile::EffectPresetTile(PresetPainter painter, QString label, bool se
   setMinimumSize(80, 66 + 4 + 16);
 }
 
+void EffectPresetTile::setTile(const QString& label, bool selected) {
+  if (label == label_ && selected == selected_) return;
+  if (label != label_) {
+    label_ = label;
+    setLabel(label_);
+    setTip(label_);
+  }
+  selected_ = selected;
+  update();
+}
+
 void EffectPresetTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

@@ -83,6 +83,10 @@ class EffectPresetTile : public PressableArea {
  public:
   using PresetPainter = std::function<void(QPainter&, QSizeF)>;
   EffectPresetTile(PresetPainter painter, QString label, bool selected, Action action, QWidget* parent = nullptr);
+  // A panel's rebuild: the label and the selection, changed in place.
+  void setTile(const QString& label, bool selected);
+  bool isSelected() const { return selected_; }
+  const QString& text() const { return label_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

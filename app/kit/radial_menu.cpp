@@ -98,7 +98,25 @@ RadialItemFace::RadialItemFace(IconLabelItem item, QWidget* parent) : PressableA
 void RadialItemFace::setItem(IconLabelItem item) {
   item_ = std::move(item);
   setLabel(item_.label);
+  setCursor(item_.enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
   update();
+}
+
+BoxDecoration radialButtonDecoration(bool selected) {
+  const AppPalette& pal = AppPalette::current();
+  const WindowStyle k = currentWindowStyle();
+  BoxDecoration d;
+  d.shape = BoxShape::circle;
+  d.fill = selected ? pal.accentPale : withAlpha(pal.surface, 0.96);
+  if (isInk(k)) {
+    d.border = Border::all(selected ? pal.accentStrong : pal.ink, 2);
+    d.shadows = {Shadow{themeHardShadowColour(), {2.5, 2.5}, 0, 0}};
+  } else if (k == WindowStyle::balloon) {
+    d.border = Border::all(pal.ink, 1.8);
+  } else {
+    d.border = selected ? Border::all(pal.accent, 2) : Border::all(withAlpha(pal.lineStrong, 0.75), 1);
+  }
+  return d;
 }
 
 void RadialItemFace::setSpring(double scale, double opacity) {
@@ -111,24 +129,13 @@ void RadialItemFace::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
-  const WindowStyle k = currentWindowStyle();
   const bool lit = isHovered() && item_.enabled;
   p.setOpacity(shownOpacity());
   p.translate(25, 25);
   p.scale(scale_, scale_);
   p.translate(-25, -25);
-  BoxDecoration d;
-  d.shape = BoxShape::circle;
-  d.fill = lit ? pal.accentPale : withAlpha(pal.surface, 0.96);
-  if (isInk(k)) {
-    d.border = Border::all(lit ? pal.accentStrong : pal.ink, 2);
-    d.shadows = {Shadow{themeHardShadowColour(), {2.5, 2.5}, 0, 0}};
-  } else {
-    d.border = k == WindowStyle::balloon ? Border::all(pal.ink, 1.8)
-                                         : lit ? Border::all(pal.accent, 2) : Border::all(withAlpha(pal.lineStrong, 0.75), 1);
-  }
   const QRectF face(0, 0, 50, 50);
-  paintBoxDecoration(p, face, d);
+  paintBoxDecoration(p, face, box_.follow(radialButtonDecoration(lit)));
   if (item_.drawIcon)
     item_.drawIcon(p, face);
   else if (!item_.icon.isEmpty())
@@ -162,12 +169,10 @@ RadialMenu::RadialMenu(RadialMenuState* state, QWidget* parent) : QWidget(parent
     p.translate(r.center());
     p.scale(grow, grow);
     p.translate(-r.center());
-    BoxDecoration d;
-    d.shape = BoxShape::circle;
-    d.fill = hovered ? pal.hover : pal.surface;
-    d.border = Border::all(isInk(currentWindowStyle()) ? pal.ink : pal.lineStrong, isInk(currentWindowStyle()) ? 2 : 1);
+    BoxDecoration d = radialButtonDecoration(false);
+    if (hovered) d.fill = pal.hover;
     paintBoxDecoration(p, r, d);
-    paintIcon(p, r, QStringLiteral("fermer"), 15, pal.inkSoft);
+    paintIcon(p, r, QStringLiteral("fermer"), 16, pal.muted);
   });
   connect(state, &RadialMenuState::changed, this, &RadialMenu::stateChanged);
   if (parent) {

@@ -7,6 +7,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "kit/animated_box.h"
+#include "kit/box_decoration.h"
 #include "kit/pressable_area.h"
 
 #include <functional>
@@ -53,7 +55,13 @@ double radialItemValue(int index, double t, bool opening);
 // Where item i of n stands at item value a, around the centre (the first at the top, clockwise).
 QPointF radialItemCentre(int index, int count, double a, QPointF centre);
 
-// The round 50 × 50 face of a ring item.
+// The circle of the ring's buttons: the selection colour when selected, else the surface at 0.96;
+// the ink styles draw a 2 px border and a hard shadow 2.5 right and down, the balloon a 1.8 border
+// and the others a soft one (their raised shadows are painted under the ring).
+BoxDecoration radialButtonDecoration(bool selected);
+
+// The round 50 × 50 face of a ring item: highlighted while hovered and enabled, the change
+// animated over 120 ms; a disabled item is dimmed to 0.38 and shows the basic pointer.
 class RadialItemFace : public PressableArea {
   Q_OBJECT
  public:
@@ -72,6 +80,7 @@ class RadialItemFace : public PressableArea {
  private:
   IconLabelItem item_;
   double scale_ = 1, opacity_ = 1;
+  AnimatedBox box_{this, 120};
 };
 
 // The ring of round action buttons that springs out around a point and folds back when dismissed.

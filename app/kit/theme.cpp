@@ -1,5 +1,7 @@
 #include "kit/theme.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
 
@@ -236,6 +238,13 @@ TextStyle letteringFontStyle(std::optional<WindowStyle> kind) {
   o.weight = 500;
   o.lineHeight = 1.25;
   return appTextStyle(o);
+}
+
+void paintFloatingPanelFace(QPainter& painter, const QRectF& box, double radius) {
+  BoxDecoration d = themedPanelDecoration(radius);
+  d.shadows.clear();
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintBoxDecoration(painter, box.adjusted(0.5, 0.5, -0.5, -0.5), d);
 }
 
 }  // namespace quvrel

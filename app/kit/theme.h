@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace quvrel {
 
 // Theme operations: every control asks these, with its state, for its sizes, colours and boxes.
@@ -39,6 +41,9 @@ struct PanelOptions {
   std::optional<Shadows> shadows;
 };
 BoxDecoration themedPanelDecoration(double radius, const PanelOptions& options = {});
+// Paints a small floating window's own face: the panel decoration without the shadows, which
+// would be cut at the window's edge.
+void paintFloatingPanelFace(QPainter& painter, const QRectF& box, double radius);
 BoxDecoration fieldBoxDecoration();
 
 // The one transform the kit applies to small header labels, badges and captions.

@@ -6,6 +6,7 @@
 #include "api/drawing_session_object.h"
 #include "api/engine_functions.h"
 #include "brush/brush_catalogue.h"
+#include "brush/brush_preview.h"
 #include "core/engine_errors.h"
 
 namespace quvrel::engine {
@@ -153,5 +154,37 @@ void engineSetSymmetry(const Session& sheet, std::int32_t symmetryMode) {
 std::optional<BrushSettings> engineBrushDefaults(const std::string& brushId) { return brushDefaults(brushId); }
 std::vector<std::string> engineBrushIds() { return brushIds(); }
 std::vector<std::string> engineScreentoneIds() { return screentoneIds(); }
+
+namespace {
+
+constexpr std::int32_t kMaxPreviewSide = 2048;
+
+RawImage rawImageOf(RgbaImage image) {
+  RawImage raw;
+  raw.width = image.width;
+  raw.height = image.height;
+  raw.pixels = std::move(image.pixels);
+  return raw;
+}
+
+}  // namespace
+
+// The brush drawn by the brush engine along the sample curve; no session is involved, so it runs
+// on whichever thread asks.
+RawImage engineRenderBrushSample(const std::string& brushId, std::int32_t width, std::int32_t height,
+                                 std::int32_t colour, float size, float opacity, float stabilizer) {
+  if (width < 1 || height < 1 || width > kMaxPreviewSide || height > kMaxPreviewSide)
+    throw EngineError(errors::kInvalidPreviewSize);
+  std::optional<RgbaImage> sample =
+      renderBrushSample(brushId, width, height, std::uint32_t(colour), size, opacity, stabilizer);
+  if (!sample) throw EngineError(errors::kUnknownBrush);
+  return rawImageOf(std::move(*sample));
+}
+
+RawImage engineBrushPreview(const std::string& pattern, std::int32_t side, std::int32_t colour, float scale,
+                            float weight, float angle) {
+  if (side < 1 || side > kMaxPreviewSide) throw EngineError(errors::kInvalidPreviewSize);
+  return rawImageOf(renderTonePreview(pattern, side, std::uint32_t(colour), scale, weight, angle));
+}
 
 }  // namespace quvrel::engine

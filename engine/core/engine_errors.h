@@ -26,6 +26,8 @@ inline constexpr const char* kKeepsNoLines = "the layer keeps no lines";
 inline constexpr const char* kNoMask = "the layer has no mask";
 inline constexpr const char* kNothingSelected = "nothing is selected";
 inline constexpr const char* kNoAdjustment = "no adjustment under way";
+inline constexpr const char* kUnknownBrush = "unknown brush";
+inline constexpr const char* kInvalidPreviewSize = "invalid preview size";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";
@@ -61,7 +63,6 @@ inline constexpr const char* kPsdScope = "psd is written for a panel or a sheet"
 inline constexpr const char* kNotADocument = "not a document format";
 inline constexpr const char* kDocumentFinished = "export document is finished";
 inline constexpr const char* kCannotWriteExport = "cannot write";
-inline constexpr const char* kInvalidPreviewSize = "invalid preview size";
 
 // The credential store.
 inline constexpr const char* kInvalidCredentialKey = "invalid credential key";

@@ -12,6 +12,7 @@
 #include "canvas/guide_panel_parts.h"
 #include "canvas/guide_window.h"
 #include "canvas/perspective_panel.h"
+#include "kit/guide_toggle_row.h"
 #include "canvas/rulers_section.h"
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
@@ -112,7 +113,7 @@ TEST_F(GuidePanels, ThePerspectivePanelOffersItsControlsOnlyInPerspective) {
   ASSERT_EQ(panel->countChips()->count(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(panel->countChips()->chip(i)->isSelected());
   EXPECT_FALSE(panel->horizonRow()->isVisible());
-  EXPECT_FALSE(panel->verticalsSwitch()->isVisible());
+  EXPECT_FALSE(panel->verticalsRow()->isVisible());
   EXPECT_FALSE(panel->offButton()->isVisible());
 
   QTest::mouseClick(panel->countChips()->chip(3), Qt::LeftButton);
@@ -126,9 +127,10 @@ TEST_F(GuidePanels, ThePerspectivePanelOffersItsControlsOnlyInPerspective) {
   EXPECT_EQ(panel->horizonRow()->valueText(), "42 %");
   slideTo(panel->horizonRow(), 0.5);
   EXPECT_EQ(editor.calls.last(), QStringLiteral("horizon %1").arg(0.5 * 1500));
-  QTest::mouseClick(panel->verticalsSwitch()->row(), Qt::LeftButton);
+  QTest::mouseClick(panel->verticalsRow(), Qt::LeftButton);
   EXPECT_EQ(editor.calls.last(), "verticals");
-  EXPECT_TRUE(panel->verticalsSwitch()->row()->box()->isOn());
+  EXPECT_TRUE(panel->verticalsRow()->isOn());
+  EXPECT_EQ(panel->verticalsRow()->height(), GuideToggleRow::kHeight);
   QTest::mouseClick(panel->levelButton(), Qt::LeftButton);
   EXPECT_EQ(editor.calls.last(), "level");
   QTest::mouseClick(panel->offButton(), Qt::LeftButton);

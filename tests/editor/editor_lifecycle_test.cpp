@@ -23,7 +23,7 @@ TEST_F(EditorLifecycle, StartsWithTheDefaultToolColourAndSettings) {
   EXPECT_EQ(editor->recentColours().last(), 0xFFD9B27Cu);
   EXPECT_EQ(editor->fill(), FillOptions{});
   EXPECT_EQ(editor->fill().tolerance, 32.0);
-  EXPECT_EQ(editor->shapes().lineCount, 40);
+  EXPECT_EQ(editor->shapes().lineCount, 80);
   EXPECT_EQ(editor->openPanel(), Panel::none);
   EXPECT_EQ(editor->pagesView(), PagesView::window);
   EXPECT_EQ(editor->canvasSize(), QSize(256, 256));

@@ -16,6 +16,10 @@
 #include "canvas/drawing_canvas.h"
 #include "canvas/guide_window.h"
 #include "canvas/rulers_section.h"
+#include "canvas/shape_panels.h"
+#include "tools/brush_hud.h"
+#include "tools/tool_settings_panel.h"
+#include "tools/zoom_control.h"
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
 #include "canvas/guide_panel_parts.h"
@@ -479,6 +483,41 @@ bool paintsSomething(const QImage& image);
 
 // The rail's guide buttons open their panels in the shell, and a vanishing point touched on the
 // sheet opens the guide window beside it.
+TEST_F(WorkspaceRootTest, TheToolSettingsPuckZoomAndEffectsAreInTheWorkspace) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  test::settle();
+  auto* puck = qobject_cast<BrushHud*>(shell()->part(WorkspacePart::puck));
+  auto* zoom = qobject_cast<ZoomControl*>(shell()->part(WorkspacePart::zoom));
+  ASSERT_NE(puck, nullptr);
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_TRUE(puck->isVisible());
+  EXPECT_TRUE(zoom->isVisible());
+  EXPECT_EQ(puck->geometry(), shell()->currentLayout().puck.box.toAlignedRect());
+  EXPECT_EQ(zoom->geometry(), shell()->currentLayout().zoom.box.toAlignedRect());
+
+  // The puck's brush button opens the settings, 330 wide, in the box the layout gives it.
+  QTest::mouseClick(puck->brushButton(), Qt::LeftButton);
+  test::settle();
+  ASSERT_EQ(editor()->openPanel(), Panel::settings);
+  auto* settings = qobject_cast<ToolSettingsPanel*>(shell()->sidePanel(Panel::settings));
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->isVisible());
+  EXPECT_EQ(settings->geometry(), shell()->currentLayout().sidePanelBox.box.toAlignedRect());
+  EXPECT_EQ(settings->width(), ToolSettingsPanel::kWidth);
+  editor()->closeMenus();
+
+  IconButton* effects = shell()->mainRail()->button(QStringLiteral("fx_title"));
+  ASSERT_NE(effects, nullptr);
+  QTest::mouseClick(effects, Qt::LeftButton);
+  test::settle();
+  auto* panel = qobject_cast<EffectsPanel*>(shell()->sidePanel(Panel::effects));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  QTest::mouseClick(panel->tiles()[0], Qt::LeftButton);
+  EXPECT_EQ(editor()->shapes().kind, QStringLiteral("focus"));
+}
+
 TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
   ASSERT_NO_FATAL_FAILURE(startRoot());
   ASSERT_NE(shell(), nullptr);
@@ -510,9 +549,9 @@ TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGui
   editor()->setSymmetry(0);
 
   openFromRail("shapes");
-  auto* rulers = qobject_cast<RulersPanel*>(shownInItsBox(Panel::shapes));
+  auto* rulers = qobject_cast<ShapesPanel*>(shownInItsBox(Panel::shapes));
   ASSERT_NE(rulers, nullptr);
-  QTest::mouseClick(rulers->section()->pointChips()->chip(1), Qt::LeftButton);
+  QTest::mouseClick(rulers->rulers()->pointChips()->chip(1), Qt::LeftButton);
   ASSERT_EQ(editor()->vanishingPointCount(), 2);
   test::settle();
   EXPECT_GE(rulers->height(), rulers->sizeHint().height()) << "the panel holds its verticals row";
