@@ -4,9 +4,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroFuture>
@@ -152,14 +154,18 @@ QWidget* spaced(QWidget* content, int above, int below) {
   return block;
 }
 
-// The log as plain text in the mono style, selectable, with its line height.
-void setLogText(QTextEdit* view, const QString& text) {
+// The log's look in the current palette.
+void styleLog(QTextEdit* view) {
   const TextStyle style = logTextStyle();
   view->setFont(style.font());
   QPalette palette = view->palette();
   palette.setColor(QPalette::Text, style.colour);
   palette.setColor(QPalette::Base, Qt::transparent);
   view->setPalette(palette);
+}
+
+// The log as plain text, selectable, with its line height.
+void setLogText(QTextEdit* view, const QString& text) {
   view->setPlainText(text);
   QTextCursor cursor(view->document());
   cursor.select(QTextCursor::Document);
@@ -227,10 +233,9 @@ BugReportDialog::Parts BugReportDialog::makeParts(const UiText& texts, bool manu
   useThemedScrollBars(parts.logText);
   parts.logEmpty = new TextView(texts.text(key("bug_log_empty")), kitTextStyle(13, 400, pal.muted));
   parts.logEmpty->setAlignment(Qt::AlignHCenter);
+  // One of the two shows, with all the box's room.
   box->column()->addWidget(parts.logText, 1);
-  box->column()->addStretch(1);
-  box->column()->addWidget(parts.logEmpty);
-  box->column()->addStretch(1);
+  box->column()->addWidget(parts.logEmpty, 1, Qt::AlignVCenter);
   log->addWidget(box);
   parts.copyLog = new SecondaryButton({texts.text(key("bug_copy_log")), QStringLiteral("copier"), {}});
   parts.copyRow = new QWidget;
@@ -308,6 +313,7 @@ QCoro::Task<> BugReportDialog::send() {
   if (state_.report->errorCount == 0 && parts_.message->text().trimmed().isEmpty()) {
     state_.status = BugSend::empty;
     refresh();
+    revealNotice();
     parts_.message->editor()->setFocus();
     co_return;
   }
@@ -338,6 +344,7 @@ QCoro::Task<> BugReportDialog::send() {
     co_return;
   }
   self->refresh();
+  self->revealNotice();
 }
 
 QCoro::Task<> BugReportDialog::markBugReportsHandled() {
@@ -357,6 +364,11 @@ bool BugReportDialog::isShown() const {
   return false;
 }
 
+void BugReportDialog::revealNotice() {
+  // Once the layout has made room for it.
+  QTimer::singleShot(0, this, [this] { bodyArea()->ensureWidgetVisible(parts_.notice, 0, 24); });
+}
+
 bool BugReportDialog::isLeaving() const {
   for (QWidget* p = parentWidget(); p; p = p->parentWidget())
     if (auto* route = qobject_cast<DialogRoute*>(p)) return route->isClosing() || route->dialog() != this;
@@ -373,7 +385,8 @@ void BugReportDialog::refresh() {
 
   parts_.logSection->setVisible(state_.logShown);
   parts_.logToggle->update();
-  if (parts_.logText->toPlainText() != log || parts_.logText->font() != logTextStyle().font()) setLogText(parts_.logText, log);
+  styleLog(parts_.logText);
+  if (parts_.logText->toPlainText() != log) setLogText(parts_.logText, log);
   parts_.logText->setVisible(!log.isEmpty());
   parts_.logEmpty->setVisible(log.isEmpty());
   parts_.logEmpty->setStyle(kitTextStyle(13, 400, pal.muted));

@@ -95,6 +95,7 @@ class BugReportDialog : public AppDialog {
 
   QCoro::Task<> readReport();
   void showThanks();
+  void revealNotice();  // scrolls the body until the notice shows
   void refresh();
   bool isShown() const;
   bool isLeaving() const;  // closing, or replaced by the thanks
