@@ -24,6 +24,7 @@
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"
 #include "kit/labelled_field.h"
+#include "kit/spaced_block.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/text_field.h"
@@ -145,15 +146,6 @@ class AlwaysRow : public HoverArea {
   ThemedCheckBox* box_;
 };
 
-QWidget* spaced(QWidget* content, int above, int below) {
-  auto* block = new QWidget;
-  auto* v = new QVBoxLayout(block);
-  v->setContentsMargins(0, above, 0, below);
-  v->setSpacing(0);
-  v->addWidget(content);
-  return block;
-}
-
 // The log's look in the current palette.
 void styleLog(QTextEdit* view) {
   const TextStyle style = logTextStyle();
@@ -198,7 +190,7 @@ BugReportDialog::Parts BugReportDialog::makeParts(const UiText& texts, bool manu
   auto* intro = new TextView(texts.text(key(manual ? "bug_intro_manual" : "bug_intro")),
                              kitTextStyle(14, 400, pal.inkSoft, QStringLiteral("Geist"), 1.5));
   intro->setObjectName(QStringLiteral("bugIntro"));
-  column->addWidget(spaced(intro, 0, 18));
+  column->addWidget(spacedBlock(intro, 0, 18));
 
   parts.message = new AppTextField({.maxLines = 4, .placeholder = texts.text(key("bug_message_placeholder")),
                                     .maxLength = kBugMessageLimit});
@@ -247,7 +239,7 @@ BugReportDialog::Parts BugReportDialog::makeParts(const UiText& texts, bool manu
 
   parts.notice = new TextView(QString(), kitTextStyle(13, 500, pal.danger, QStringLiteral("Geist"), 1.4));
   parts.notice->setObjectName(QStringLiteral("bugNotice"));
-  parts.noticeBlock = spaced(parts.notice, 12, 0);
+  parts.noticeBlock = spacedBlock(parts.notice, 12, 0);
 
   parts.dontSend = new SecondaryButton({texts.text(key("bug_dont_send")), {}, {}});
   parts.send = new PrimaryButton({texts.text(key("bug_send")), QStringLiteral("suivant"), {}});
@@ -282,7 +274,7 @@ BugReportDialog::BugReportDialog(UiText texts, bool manual, Parts parts, QWidget
     state_.always = !state_.always;
     refresh();
   });
-  column->addWidget(spaced(parts_.always, 14, 0));
+  column->addWidget(spacedBlock(parts_.always, 14, 0));
   column->addWidget(parts_.noticeBlock);
 
   parts_.copyLog->setOptions({texts_.text(key("bug_copy_log")), QStringLiteral("copier"), [this] {

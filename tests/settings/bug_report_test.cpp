@@ -236,9 +236,7 @@ class BugReportDialogTest : public BugReportTest {
     window = dialogWindow();
   }
   void TearDown() override {
-    if (Overlay* overlay = Overlay::find(window.get()))
-      for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
-        if (!route->isClosing()) route->close(std::nullopt);
+    closeOpenDialogs(window.get());
     processEventsUntil([this] { return *shown == 0; });
     window.reset();
     BugReportTest::TearDown();

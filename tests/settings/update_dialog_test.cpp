@@ -28,10 +28,7 @@ class UpdateDialogTest : public UpdateTest {
     window = dialogWindow();
   }
   void TearDown() override {
-    // A dialog left open is closed here: its end reaches this test, not the next one.
-    if (Overlay* overlay = Overlay::find(window.get()))
-      for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
-        if (!route->isClosing()) route->close(std::nullopt);
+    closeOpenDialogs(window.get());
     processEventsUntil([this] { return *shown == 0; });
     window.reset();
     UpdateTest::TearDown();

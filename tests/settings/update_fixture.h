@@ -86,6 +86,13 @@ T* shownInOverlay(QWidget* window) {
   return found;
 }
 
+// Closes every dialog still open over the window, so that its end reaches this test, not the next.
+inline void closeOpenDialogs(QWidget* window) {
+  if (Overlay* overlay = Overlay::find(window))
+    for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
+      if (!route->isClosing()) route->close(std::nullopt);
+}
+
 // A click in the middle of a shown widget.
 inline void tap(QWidget* widget) {
   ASSERT_NE(widget, nullptr);
