@@ -37,6 +37,8 @@ class BenchEditorHome {
   BenchEditorHome& operator=(const BenchEditorHome&) = delete;
 
   std::unique_ptr<EditorController> startEditor() const { return buildStartupEditor(UiText()); }
+  // A path in the benchmark's own state folder.
+  QString filePath(const QString& name) const { return home_.filePath(name); }
 
  private:
   QTemporaryDir home_;
