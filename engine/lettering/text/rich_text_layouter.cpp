@@ -30,6 +30,9 @@ constexpr std::size_t kKeptGlyphs = 40000;
 // whole block, which the lines make).
 constexpr int kRoundPasses = 4;
 constexpr double kEpsilon = 1e-3;
+// The text engine clamps positions left of its origin to it: the area is laid out this far
+// inside, so that no line, however it overflows, starts left of or above the origin.
+constexpr double kLayoutMargin = 100000.0;
 
 struct GlyphKey {
   QString family;
@@ -357,14 +360,14 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
   }
   layout->setFormats(formats);
 
-  const QRectF box(area.box.left() * scale, area.box.top() * scale, area.box.width() * scale, area.box.height() * scale);
+  const QRectF box(kLayoutMargin, kLayoutMargin, area.box.width() * scale, area.box.height() * scale);
   const bool round = area.oval && wrapped;
   const double nominal = QFontMetricsF(fontFor(itemStyle(item), scale, letterSpacing)).height();
   bool fits = true;
   double blockHeight = nominal;
   for (int pass = 0; pass < (round ? kRoundPasses : 1); ++pass) {
     fits = true;
-    double y = round ? box.center().y() - blockHeight / 2 : 0;
+    double y = round ? box.center().y() - blockHeight / 2 : box.top();
     const double startY = y;
     double last = 0;
     layout->beginLayout();
@@ -394,11 +397,12 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
     if (std::abs(height - blockHeight) < kEpsilon * nominal && pass > 0) break;
     blockHeight = height;
   }
-  // The whole block in the middle of the area: for straight boxes, move it there now.
-  double top = round ? layout->lineAt(0).y() : box.center().y() - blockHeight / 2;
+  // Layout units to item units; straight blocks are moved to the middle of the area here, round
+  // ones were set there line by line.
   QTransform toItem;
+  toItem.translate(area.box.left(), area.box.top());
   toItem.scale(1 / scale, 1 / scale);
-  if (!round) toItem.translate(0, top);
+  toItem.translate(-kLayoutMargin, -kLayoutMargin + (round ? 0 : (box.height() - blockHeight) / 2));
   if (!round && !wrapped) {
     // Unwrapped lines (stretched or curved text) are centred on their own widths.
     double widest = 0;
@@ -410,7 +414,6 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
       line.setPosition(QPointF(box.center().x() - widest / 2 + offset, line.y()));
     }
   }
-  if (round) top = 0;
   if (blockHeight > box.height() + kEpsilon) fits = false;
 
   // The block's lines in item units.
