@@ -24,13 +24,13 @@ using Sheet = std::shared_ptr<DrawingSessionObject>;
 class French : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = QLocale();
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    saved_ = qgetenv(Hyphenator::kLanguageVariable);
+    qputenv(Hyphenator::kLanguageVariable, "fr");
   }
-  void TearDown() override { QLocale::setDefault(saved_); }
+  void TearDown() override { qputenv(Hyphenator::kLanguageVariable, saved_); }
 
  private:
-  QLocale saved_;
+  QByteArray saved_;
 };
 
 using LetteringText = French;
@@ -108,6 +108,30 @@ TEST_F(LetteringText, ALongWordInANarrowOvalHyphenatesInFrench) {
     EXPECT_GE(b, 2);
     EXPECT_LE(b, int(word.size()) - 3);
   }
+}
+
+TEST(LetteringHyphenation, TheDictionaryIsTheInterfaceLanguages) {
+  const QByteArray saved = qgetenv(Hyphenator::kLanguageVariable);
+  const QLocale locale;
+  QLocale::setDefault(QLocale(QLocale::German));
+  struct Case {
+    const char* set;
+    const char* language;
+  };
+  for (const Case c : {Case{"fr", "fr"}, Case{"en", "en"}, Case{"it", "it"}, Case{"xx", "de"}, Case{"", "de"}}) {
+    SCOPED_TRACE(c.set);
+    qputenv(Hyphenator::kLanguageVariable, c.set);
+    EXPECT_EQ(Hyphenator::interfaceLanguage(), c.language);
+  }
+  QLocale::setDefault(QLocale(QLocale::Japanese));
+  qputenv(Hyphenator::kLanguageVariable, "");
+  EXPECT_EQ(Hyphenator::interfaceLanguage(), "fr");
+  QLocale::setDefault(locale);
+  qputenv(Hyphenator::kLanguageVariable, saved);
+  // Each language breaks by its own rules.
+  for (const char* language : {"fr", "en", "de", "es", "it"}) EXPECT_TRUE(Hyphenator::shared().available(language));
+  EXPECT_NE(Hyphenator::shared().breaks(QStringLiteral("Donaudampfschifffahrt"), "de"), std::vector<int>{});
+  EXPECT_EQ(Hyphenator::shared().breaks(QStringLiteral("abc"), "fr"), std::vector<int>{});
 }
 
 TEST_F(LetteringText, JustifiedLinesFillTheirWidthButTheLast) {

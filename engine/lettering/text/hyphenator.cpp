@@ -6,6 +6,7 @@
 
 #include <hyphen.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -50,10 +51,14 @@ Hyphenator::~Hyphenator() = default;
 
 std::string Hyphenator::interfaceLanguage() {
   static const std::array<const char*, 5> known{"fr", "en", "de", "es", "it"};
+  const auto isKnown = [&](const std::string& code) {
+    return std::any_of(known.begin(), known.end(), [&](const char* k) { return code == k; });
+  };
+  // The application names its language in the process environment whenever it changes.
+  const std::string chosen = qEnvironmentVariable(kLanguageVariable).toStdString();
+  if (isKnown(chosen)) return chosen;
   const std::string code = QLocale::languageToCode(QLocale().language()).toStdString();
-  for (const char* k : known)
-    if (code == k) return code;
-  return "fr";
+  return isKnown(code) ? code : "fr";
 }
 
 Hyphenator::Dictionary* Hyphenator::dictionary(const std::string& language) {

@@ -17,8 +17,11 @@ class Hyphenator {
   static Hyphenator& shared();
   ~Hyphenator();
 
-  // The language of the interface ("fr", "en", "de", "es", "it"), read from the application's
-  // locale; French when it is none of them.
+  // The variable of the process environment in which the application names the language of its
+  // interface ("fr", "en", "de", "es", "it").
+  static constexpr const char* kLanguageVariable = "QUVREL_LANGUAGE";
+  // The language of the interface: the application's, else that of the default locale; French
+  // when it is none of the five.
   static std::string interfaceLanguage();
   // The offsets inside `word` (UTF-16) after which a hyphen may break it; none for a word the
   // language's dictionary does not know how to break, or when the dictionary is missing.
