@@ -48,6 +48,22 @@ ItemState pictureKey(const ItemState& state) {
   return key;
 }
 
+// What the balloon's picture depends on: all but the words and how they are set.
+LetteringItem balloonKeyOf(const LetteringItem& item) {
+  LetteringItem key = item;
+  key.text.clear();
+  key.font.clear();
+  key.fontSize = key.measure23 = key.measure24 = key.textOutline = 0;
+  key.bold = key.italic = key.uppercase = key.hyphenate = key.vertical = key.stretch = key.fitText = key.textFits = false;
+  key.textColour = key.textOutlineColour = key.effectColour = key.gradientColour = 0;
+  key.align.clear();
+  key.effect.clear();
+  key.curve.clear();
+  key.styleKey.clear();
+  key.text39.clear();
+  return key;
+}
+
 }  // namespace
 
 class LetteringItems::Swap final : public StateSwap {
@@ -72,6 +88,9 @@ struct LetteringItems::CachedPicture {
   // The text's part of the picture, kept apart: a drag of a tail or a handle leaves it as it was.
   ItemState textKey;
   std::vector<PicturePath> text;
+  // The balloon's part, kept apart too: typing leaves it as it was.
+  LetteringItem balloonKey;
+  std::vector<PicturePath> balloon;
 };
 
 LetteringItems::LetteringItems(DrawingSession& session, const TextLayouter& layouter)
@@ -122,10 +141,15 @@ VectorPicture LetteringItems::picture(std::uint64_t id) const {
   std::vector<PicturePath> text = cached && cached->textKey == textKey
                                       ? cached->text
                                       : drawText(state, layouter_, QString::fromStdString(state.item.text));
-  std::vector<PicturePath> paths = drawBalloon(state.item, continued(i));
+  LetteringItem balloonKey = balloonKeyOf(key.item);
+  std::vector<PicturePath> balloon = cached && cached->balloonKey == balloonKey && cached->previous == previous
+                                         ? cached->balloon
+                                         : drawBalloon(state.item, continued(i));
+  std::vector<PicturePath> paths = balloon;
   paths.insert(paths.end(), text.begin(), text.end());
   auto made = std::make_shared<CachedPicture>(CachedPicture{std::move(key), std::move(previous),
-                                                            toVectorPicture(paths), std::move(textKey), std::move(text)});
+                                                            toVectorPicture(paths), std::move(textKey), std::move(text),
+                                                            std::move(balloonKey), std::move(balloon)});
   cached = made;
   if (pictures_.size() > entries_.size() + 64) {
     for (auto it = pictures_.begin(); it != pictures_.end();)

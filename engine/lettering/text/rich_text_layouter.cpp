@@ -481,9 +481,10 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
       at = next;
     }
   }
+  std::vector<QPainterPath> placed;
   for (const Piece& piece : pieces) {
-    QPainterPath glyphs;
-    glyphs.setFillRule(Qt::WindingFill);
+    placed.clear();
+    int elements = 0;
     for (const QGlyphRun& run : layout->glyphRuns(piece.start, piece.length)) {
       const QRawFont font = run.rawFont();
       const QList<quint32> indexes = run.glyphIndexes();
@@ -500,10 +501,17 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
           const QPointF anchor = toItem.map(positions[g] + QPointF(advances.value(g).x() / 2, 0));
           t = t * curve.glyphTransform(anchor);
         }
-        glyphs.addPath(t.map(path));
+        placed.push_back(t.map(path));
+        elements += placed.back().elementCount();
       }
     }
-    if (!glyphs.isEmpty()) out.runs.push_back({glyphs, piece.colour});
+    if (placed.empty()) continue;
+    // One allocation for the run's outline: appending glyph by glyph copies it over and over.
+    QPainterPath glyphs;
+    glyphs.setFillRule(Qt::WindingFill);
+    glyphs.reserve(elements + 1);
+    for (const QPainterPath& p : placed) glyphs.addPath(p);
+    out.runs.push_back({glyphs, piece.colour});
   }
   if (bend != Bend::none) {
     QRectF ink;
