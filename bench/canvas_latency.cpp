@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
 #include "canvas/drawing_canvas.h"
 #include "core/app_preferences.h"
 #include "core/journal.h"
 #include "editor/editor_controller.h"
 #include "editor/editor_startup.h"
+
+#include "bench_support.h"
 
 using namespace quvrel;
 
@@ -250,13 +250,10 @@ int main(int argc, char** argv) {
   AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
   AppPreferences::setInstance(&preferences);
 
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  if (!bench::startEngineLibrary()) {
+    std::fprintf(stderr, "the engine library did not initialise\n");
+    return 1;
+  }
 
   std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
   TimedCanvas canvas(*editor);

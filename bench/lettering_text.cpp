@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
+
+#include "bench_support.h"
 
 using namespace quvrel;
+using bench::ms;
+using bench::Steps;
 
 namespace {
 
@@ -41,30 +43,13 @@ QString frenchText() {
   return text;
 }
 
-double ms(qint64 nanos) { return double(nanos) / 1e6; }
-
-struct Steps {
-  std::vector<qint64> nanos;
-  double median() {
-    std::sort(nanos.begin(), nanos.end());
-    return ms(nanos[nanos.size() / 2]);
-  }
-  double worst() const { return ms(*std::max_element(nanos.begin(), nanos.end())); }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QUVREL_LANGUAGE", "fr");
   QGuiApplication app(argc, argv);
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  if (!ready) {
+  if (!bench::startEngineLibrary()) {
     std::fprintf(stderr, "the engine library did not initialise\n");
     return 1;
   }

@@ -137,22 +137,21 @@ std::optional<QuadShape> engineLetteringItemGuide(const Sheet& sheet, std::uint6
 std::optional<std::string> engineCopyBubble(const Sheet& sheet, std::uint64_t letteringItemId) {
   const auto* e = sheet->lettering().find(letteringItemId);
   if (!e) return std::nullopt;
-  return copyPayload(e->state.item);
+  return copyPayload(e->state);
 }
 
 std::optional<std::uint64_t> enginePasteBubble(const Sheet& sheet, const std::string& copiedBubbleText, float x,
                                                float y) {
-  std::optional<LetteringItem> item = itemFromPayload(copiedBubbleText);
-  if (!item) return std::nullopt;
+  std::optional<ItemState> state = itemFromPayload(copiedBubbleText);
+  if (!state) return std::nullopt;
   const DrawingSession& s = sheet->session();
   const QPointF at = onSheet(sheet, x, y);
-  item->centreX = float(std::clamp(at.x(), 0.0, double(s.width())));
-  item->centreY = float(std::clamp(at.y(), 0.0, double(s.height())));
+  LetteringItem& item = state->item;
+  item.centreX = float(std::clamp(at.x(), 0.0, double(s.width())));
+  item.centreY = float(std::clamp(at.y(), 0.0, double(s.height())));
   // On its own here: the bubble it continued stayed on the other sheet.
-  item->linked = false;
-  ItemState state;
-  state.item = std::move(*item);
-  return changing(sheet).insert(std::move(state));
+  item.linked = false;
+  return changing(sheet).insert(std::move(*state));
 }
 
 std::vector<std::uint8_t> engineBubblePreview(const Sheet& sheet, std::uint64_t id, const BubbleStylePatch& style,

@@ -191,15 +191,16 @@ Json parsedOrNull(const std::string& text) {
 
 }  // namespace
 
-std::string copyPayload(const LetteringItem& item) {
+std::string copyPayload(const ItemState& state) {
   OrderedJson o = OrderedJson::object();
   o["format"] = kPayloadFormat;
   o["version"] = kPayloadVersion;
-  o["item"] = itemJson(item);
+  o["item"] = itemJson(state.item);
+  if (!state.spans.empty()) o["spans"] = spansJson(state.spans);
   return o.dump();
 }
 
-std::optional<LetteringItem> itemFromPayload(const std::string& text) {
+std::optional<ItemState> itemFromPayload(const std::string& text) {
   if (text.size() > kMaxPayloadBytes) return std::nullopt;
   const Json o = Json::parse(text, nullptr, false);
   if (!o.is_object()) return std::nullopt;
@@ -208,11 +209,13 @@ std::optional<LetteringItem> itemFromPayload(const std::string& text) {
   if (format == o.end() || !format->is_string() || format->get<std::string>() != kPayloadFormat) return std::nullopt;
   if (version == o.end() || !version->is_number_unsigned() || version->get<std::uint64_t>() != kPayloadVersion)
     return std::nullopt;
-  LetteringItem item;
+  ItemState state;
   const auto body = o.find("item");
-  if (body == o.end() || !readItem(*body, item)) return std::nullopt;
-  sanitise(item);
-  return item;
+  if (body == o.end() || !readItem(*body, state.item)) return std::nullopt;
+  sanitise(state.item);
+  if (const auto spans = o.find("spans"); spans != o.end())
+    state.spans = normalised(readSpans(*spans), QString::fromStdString(state.item.text));
+  return state;
 }
 
 std::string itemsText(const std::vector<ItemState>& items) {

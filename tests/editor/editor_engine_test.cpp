@@ -14,6 +14,7 @@
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "engine_editor_fixture.h"
+#include "lettering/lettering_controller.h"
 #include "fake_engine_control.h"
 #include "test_env.h"
 
@@ -135,14 +136,23 @@ TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothi
     c.run(*editor);
     EXPECT_EQ(entriesContaining(missing), 1);
   }
-  // The lettering tools ask for fonts the engine cannot list yet: the tool is chosen all the same.
+  EXPECT_EQ(editor->layers().size(), layers.size());
+}
+
+TEST_F(EditorOverEngine, TheLetteringToolsLoadTheFontsOnce) {
   editor->selectTool(QStringLiteral("bulle"));
   settle();
   editor->selectTool(QStringLiteral("texte"));
   settle();
   EXPECT_EQ(editor->currentTool(), QStringLiteral("texte"));
-  EXPECT_EQ(entriesContaining(QStringLiteral("not implemented: engineFontList")), 1);
-  EXPECT_EQ(editor->layers().size(), layers.size());
+  const QList<FontInfo>& fonts = editor->lettering().fonts();
+  ASSERT_FALSE(fonts.isEmpty());
+  // The faces that come with Quvrel first among those with neither flag.
+  QStringList bundled;
+  for (const FontInfo& f : fonts)
+    if (!f.system && !f.handMade) bundled << f.name;
+  EXPECT_EQ(bundled.value(0), QStringLiteral("Comic Neue"));
+  EXPECT_EQ(entriesContaining(QStringLiteral("engineFontList")), 0);
 }
 
 // A selection taken, scaled and distorted by its handles, flipped from the bar and placed with

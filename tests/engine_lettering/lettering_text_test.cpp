@@ -195,6 +195,58 @@ TEST_F(LetteringText, CaretsNeverSplitAnEmojiOrAComposedLetter) {
   }
 }
 
+TEST_F(LetteringText, SpecialFormsKeepTheirCaretsAndTheirPlace) {
+  auto sheet = plainSheet();
+  const std::uint64_t straight = bubble(sheet, "none", "BOUM BADABOUM", 900, 400);
+  const QRectF straightInk = inkOf(layoutOf(sheet, straight));
+  struct Case {
+    const char* name;
+    void (*set)(LetteringItem&);
+  };
+  const Case cases[] = {
+      {"vertical", [](LetteringItem& i) { i.vertical = true; }},
+      {"arc", [](LetteringItem& i) { i.curve = "arc"; }},
+      {"wave", [](LetteringItem& i) { i.curve = "wave"; }},
+      {"stretch", [](LetteringItem& i) { i.stretch = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::uint64_t id = bubble(sheet, "none", "BOUM BADABOUM", 900, 400);
+    LetteringItem item = itemOf(sheet, id);
+    c.set(item);
+    engineUpdateLetteringItem(sheet, item);
+    const TextLayout layout = layoutOf(sheet, id);
+    const QRectF ink = inkOf(layout);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_NE(ink, straightInk);
+    const QRectF box = textAreaOf(itemOf(sheet, id)).box;
+    if (std::string(c.name) == "vertical") {
+      // Letters stacked: the second below the first, on the same axis.
+      const QLineF first = layout.geometry->caret(0), second = layout.geometry->caret(1);
+      EXPECT_GT(second.p1().y(), first.p1().y() + 10);
+      EXPECT_GT(ink.height(), ink.width());
+    }
+    if (std::string(c.name) == "stretch") {
+      EXPECT_NEAR(ink.width(), box.width(), 0.1 * box.width());
+      EXPECT_TRUE(itemOf(sheet, id).textFits);
+    }
+    if (std::string(c.name) == "arc") EXPECT_GT(ink.height(), straightInk.height() * 1.2);
+    // Every caret position still maps back from its own point.
+    for (int o = 0; o <= 13; ++o) {
+      const std::vector<float> q = engineCaretQuad(sheet, id, o);
+      ASSERT_EQ(q.size(), 8u);
+      if (std::string(c.name) == "vertical" || std::string(c.name) == "stretch")
+        EXPECT_EQ(int(engineBubbleTextOffsetAt(sheet, id, (q[0] + q[2]) / 2, (q[1] + q[3]) / 2)), o) << o;
+    }
+  }
+  // Capitals that grow longer ("ß" is "SS") keep the text's own offsets.
+  const std::uint64_t upper = bubble(sheet, "oval", "aßb");
+  LetteringItem item = itemOf(sheet, upper);
+  item.uppercase = true;
+  engineUpdateLetteringItem(sheet, item);
+  EXPECT_EQ(caretStops(layoutOf(sheet, upper), 3), (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(LetteringText, EveryCaretOfAThreeLineTextRoundTripsThroughItsPoint) {
   auto sheet = plainSheet();
   const QString text = QStringLiteral("Trois lignes de texte\nsur une bulle\nronde et large");
@@ -457,6 +509,14 @@ TEST_F(LetteringText, StyledRangesAreKeptWithTheSheet) {
   const std::vector<ItemState> back = itemsFromText(itemsText(sheet->lettering().states()));
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].spans, sheet->lettering().find(id)->state.spans);
+  // A copy pasted elsewhere keeps its styled words.
+  const auto payload = engineCopyBubble(sheet, id);
+  ASSERT_TRUE(payload.has_value());
+  auto other = plainSheet();
+  const auto pasted = enginePasteBubble(other, *payload, 500, 500);
+  ASSERT_TRUE(pasted.has_value());
+  EXPECT_EQ(engineTextStyleAt(other, *pasted, 4)->font.value_or(""), "Bangers");
+  EXPECT_FALSE(engineTextStyleAt(other, *pasted, 8)->bold.value_or(true));
   // Ranges past the text or of no use are dropped when read.
   std::string text = itemsText(sheet->lettering().states());
   const std::string spans = "\"spans\":[";

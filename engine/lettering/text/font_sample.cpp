@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "lettering/item_defaults.h"
 #include "lettering/item_picture.h"
+#include "lettering/item_preview.h"
 #include "lettering/lettering_items.h"
 
 namespace quvrel::engine {
@@ -55,11 +55,7 @@ std::vector<std::uint8_t> renderFontSample(const std::string& family, const std:
     for (const GlyphRun& run : layout.runs) paths.push_back({run.outline, run.colour});
     paintPicture(p, paths);
   }
-  const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
-  std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height) * 4);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(out.data() + std::size_t(y) * std::size_t(width) * 4, straight.constScanLine(y), std::size_t(width) * 4);
-  return out;
+  return straightRgba(image);
 }
 
 }  // namespace quvrel::engine

@@ -102,23 +102,18 @@ TextSpans spansAfterEdit(const TextSpans& spans, const QString& before, const QS
   const int newEnd = newLength - suffix;      // and is now [prefix, newEnd)
   const int delta = newLength - oldLength;
   TextSpans out;
+  // A start before the change stays, one after it moves with the text; one that the change
+  // swallowed comes after the new characters, unless the text starts there (typing at the very
+  // start takes the style of what follows).
+  const auto movedStart = [&](int o) {
+    if (o < prefix || (o == prefix && prefix == 0)) return o;
+    return o >= oldEnd && o > prefix ? o + delta : newEnd;
+  };
+  // An end at or inside the change takes in the new characters: they follow its last one.
+  const auto movedEnd = [&](int o) { return o < prefix ? o : o >= oldEnd ? o + delta : newEnd; };
   for (TextSpan s : spans) {
-    // A span's start before the change stays; one after it moves with the text. One that the
-    // change swallowed starts after the new characters, unless the text starts there (typing
-    // at the very start takes the style of what follows).
-    if (s.start < prefix || (s.start == prefix && prefix == 0)) {
-    } else if (s.start >= oldEnd && s.start > prefix) {
-      s.start += delta;
-    } else {
-      s.start = newEnd;
-    }
-    // An end at or inside the change takes in the new characters: they follow its last one.
-    if (s.end < prefix) {
-    } else if (s.end >= oldEnd) {
-      s.end += delta;
-    } else {
-      s.end = newEnd;
-    }
+    s.start = movedStart(s.start);
+    s.end = movedEnd(s.end);
     out.push_back(std::move(s));
   }
   return normalised(std::move(out), after);
