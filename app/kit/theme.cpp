@@ -229,4 +229,13 @@ TextStyle displayTextStyle(double size, std::optional<WindowStyle> kind) {
   return s;
 }
 
+TextStyle letteringFontStyle(std::optional<WindowStyle> kind) {
+  TextStyleOptions o;
+  o.family = isBoard(kindOr(kind)) ? QStringLiteral("Geist") : QStringLiteral("Newsreader");
+  o.size = 17;
+  o.weight = 500;
+  o.lineHeight = 1.25;
+  return appTextStyle(o);
+}
+
 }  // namespace quvrel

@@ -52,6 +52,9 @@ ThemedLabel themedTextLabel(const QString& text, double size, std::optional<QCol
 
 TextStyle monoTextStyle(std::optional<WindowStyle> kind = std::nullopt);
 TextStyle displayTextStyle(double size = 20, std::optional<WindowStyle> kind = std::nullopt);
+// The title of the studio's panels: 17, weight 500, line height 1.25, in Geist in the board kinds
+// and Newsreader in the others.
+TextStyle letteringFontStyle(std::optional<WindowStyle> kind = std::nullopt);
 
 // The colour with its alpha multiplied by f (clamped to 0..1).
 QColor withAlphaFactor(QColor colour, double f);

@@ -87,7 +87,11 @@ void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor)
     studio->raiseCanvasRevision();
     studio->notify();
   };
-  // The shortcut card and the hand-made fonts join the menu when their screens exist.
+  // The shortcut card takes the menu's place; the hand-made fonts join the menu when their
+  // screen exists.
+  hooks.showShortcuts = [studio] {
+    if (studio) studio->toggleOpenMenu(Panel::shortcuts);
+  };
   hooks.reloadFonts = [studio]() -> QCoro::Task<> {
     if (!studio) co_return;
     auto loading = studio->lettering().ensureFontsLoaded();

@@ -16,6 +16,7 @@
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
+#include "root/help_join.h"
 #include "root/root_dialogs.h"
 #include "root/layers_join.h"
 #include "root/settings_join.h"
@@ -149,6 +150,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
       if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
   joinSettings(root, *frame, *editor);
   joinUpdates(root, *frame);
+  joinHelp(root, *frame, *editor);
   joinLayers(*frame, *editor);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
@@ -167,6 +169,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 
 void installWorkspaceRoot() {
   installUpdateCheck();
+  installWelcome();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

@@ -43,7 +43,8 @@ ToggleChip* chip(ChipGroup<T>& group, T value, const QString& label, std::functi
   return c;
 }
 
-// A policy group: "ask", "always", "never" with their labels, each tap storing the value.
+}  // namespace
+
 void policyChips(ChipGroup<QString>& group, const UiText& texts, const QString& keyPrefix,
                  const std::function<void(const QString&)>& choose) {
   for (const char* value : {"ask", "always", "never"}) {
@@ -51,8 +52,6 @@ void policyChips(ChipGroup<QString>& group, const UiText& texts, const QString& 
     chip(group, v, texts.text(keyPrefix + v), [choose, v] { choose(v); });
   }
 }
-
-}  // namespace
 
 QString nativeLanguageName(const QString& code) {
   for (const Language& l : kLanguages)

@@ -39,6 +39,11 @@ struct ChipGroup {
   }
 };
 
+// The three policies "ask", "always" and "never" as chips labelled by the key prefix and the value
+// ("settings_bug_ask"); a tap chooses the chip's value.
+void policyChips(ChipGroup<QString>& group, const UiText& texts, const QString& keyPrefix,
+                 const std::function<void(const QString&)>& choose);
+
 // General: language, start mode, bug reports, updates (unless switched off) and the quit question.
 class GeneralPage : public SettingsPage {
   Q_OBJECT

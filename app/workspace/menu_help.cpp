@@ -37,10 +37,6 @@ std::vector<MenuEntry> helpMenuEntries(const UiText& texts, const HelpMenuAction
           textMenuEntry(texts, "menu_about", "aide", "", a.openAbout)};
 }
 
-QString contactPageAddress(const QString& serviceBase, const QString& language) {
-  return serviceBase + QStringLiteral("/contact?lang=") + language + QStringLiteral("&topic=support");
-}
-
 QString versionWithoutBuild(const QString& version) { return version.section(QLatin1Char('+'), 0, 0); }
 
 bool aboutShowsUpdates() { return !qEnvironmentVariableIsSet("QV_NO_UPDATES"); }

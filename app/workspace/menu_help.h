@@ -9,16 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "base/enum_names.h"
 #include "core/ui_text.h"
 #include "kit/menu_item.h"
+#include "settings/help_topics.h"
 
 namespace quvrel {
-
-// The help pages' topics, and the actions a help page offers.
-QUVREL_ENUM(HelpTopic, "HelpTopic", start, drawing, imports, lettering, pages, export_, screenshots, shortcuts,
-            problems)
-QUVREL_ENUM(HelpActionKind, "_ActionKind", report, shortcutsPanel)
 
 // One row of a drop-down menu of the menu bar: the kit's menu row.
 using MenuEntry = MenuItem;
@@ -43,8 +38,6 @@ struct HelpMenuActions {
 };
 std::vector<MenuEntry> helpMenuEntries(const UiText& texts, const HelpMenuActions& actions);
 
-// The contact page of the makers' site: base + "/contact?lang=" + language + "&topic=support".
-QString contactPageAddress(const QString& serviceBase, const QString& language);
 // "0.2.1+3" → "0.2.1".
 QString versionWithoutBuild(const QString& version);
 // The about dialog shows the update block unless QV_NO_UPDATES is set.

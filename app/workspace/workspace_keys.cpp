@@ -100,6 +100,37 @@ const std::vector<SingleKeyShortcut>& singleKeyShortcuts() {
   return table;
 }
 
+std::vector<ShortcutCardRow> shortcutCardRows() {
+  const auto single = [](WorkspaceCommand command) {
+    for (const SingleKeyShortcut& s : singleKeyShortcuts())
+      if (s.command == command) return s.keys;
+    return QString();
+  };
+  const auto label = [](const char* key, const char* french = "") {
+    return ShortcutLabelKey{QString::fromUtf8(key), QString::fromUtf8(french)};
+  };
+  using enum WorkspaceCommand;
+  // The others are the handler's own steps: 16 (T), 13 ([ ]), 14 (the digits), 4 and 12; Space
+  // and the wheel are the canvas's.
+  return {
+      {single(lastBrush), label("brush", "Pinceau")},
+      {single(eraserToggle), label("eraser_toggle", "Gomme / reprendre le pinceau")},
+      {QStringLiteral("T"), label("help_keys_bubble")},
+      {QStringLiteral("Shift+T"), label("help_keys_text")},
+      {QStringLiteral("[  ]"), label("size", "Taille")},
+      {QStringLiteral("1 … 9"), label("opacity", "Opacité")},
+      {QStringLiteral("Ctrl+Z"), label("undo", "Annuler le trait")},
+      {QStringLiteral("Ctrl+Shift+Z"), label("redo", "Refaire")},
+      {QStringLiteral("Space"), label("pan", "Déplacer la feuille")},
+      {QStringLiteral("Wheel"), label("zoom", "Zoom")},
+      {single(fitView), label("fit")},
+      {single(colorMenu), label("color", "Couleur")},
+      {single(layersMenu), label("layers", "Calques")},
+      {single(minimap), label("minimap")},
+      {QStringLiteral("Tab"), label("hide_ui", "Masquer l’interface")},
+  };
+}
+
 void runWorkspaceCommand(WorkspaceEditor& editor, WorkspaceCommand command, const WorkspaceKeyContext& context) {
   switch (command) {
     case WorkspaceCommand::fitView: editor.fitView(); break;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/shortcut_labels.h"
+#include "settings/shortcut_tables.h"
 #include "workspace/key_events.h"
 
 namespace quvrel {
@@ -43,6 +44,10 @@ struct SingleKeyShortcut {
   WorkspaceCommand command;
 };
 const std::vector<SingleKeyShortcut>& singleKeyShortcuts();
+
+// The studio's shortcut card: the keys the handler below reads, the single keys taken from their
+// table, each with what it does.
+std::vector<ShortcutCardRow> shortcutCardRows();
 
 // What the handler needs beyond the editor.
 struct WorkspaceKeyContext {

@@ -33,10 +33,10 @@ enum class WorkspacePart {
   letteringBar,
   contextualLetteringBar,
   selectionBar,
-  referenceWindow,   // these four place themselves; the shell only shows and hides them
+  referenceWindow,   // these three place themselves; the shell only shows and hides them
   boardPreviewWindow,
   sheetsWindow,
-  guideWindow,
+  guideWindow,      // placed by the layout at its remembered place, while it has a kind
   handWindow,       // placed by the layout at its remembered place
   bottomLeftLayer,  // always shown, at the bottom left
   quickRingLayer,   // always shown, over the whole area
@@ -59,6 +59,8 @@ class WorkspaceShell : public QWidget {
   void setPart(WorkspacePart part, QWidget* widget);
   QWidget* part(WorkspacePart part) const { return parts_.value(part); }
   void setSidePanel(Panel panel, QWidget* widget);
+  // The side panel or popover shown while the panel is open; none when no screen gave one.
+  QWidget* sidePanel(Panel panel) const { return sidePanels_.value(panel); }
 
   const WorkspaceLayout& currentLayout() const { return layout_; }
   const QHash<Panel, int>& railButtonIndex() const { return railButtonIndex_; }

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 
 #include "core/engine_errors.h"
+#include "core/file_path.h"
 #include "project/page_layout.h"
 #include "project/tile_codec.h"
 
@@ -39,6 +41,16 @@ void writeAside(const std::string& path, Write write) {
     std::remove(temp.c_str());
     throw;
   }
+}
+
+// A number the file keeps as text: all of it digits, within the type's range.
+template <typename T>
+T wholeNumber(const std::string& text, const char* record) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || text.empty()) damagedProject(record);
+  return value;
 }
 
 std::string currentKey(std::uint64_t panelId) { return "current:" + std::to_string(panelId); }
@@ -159,6 +171,7 @@ std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const
 
 std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRecords records,
                                              std::map<std::uint64_t, SheetSnapshot> sheets) {
+  checkFilePath(path);
   std::unique_ptr<Project> p(new Project());
   p->rec_ = std::move(records);
   p->rec_.created = p->rec_.modified = nowMicros();
@@ -174,6 +187,7 @@ std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRec
 }
 
 std::unique_ptr<Project> Project::open(const std::string& path) {
+  checkFilePath(path);
   std::unique_ptr<Project> p(new Project());
   p->store_ = ProjectStore::open(path);
   try {
@@ -189,12 +203,7 @@ Project::~Project() = default;
 void Project::readRecords() {
   const ProjectStore::Head head = store_.readHead(kMaxRecordsText);
   if (head.application != ProjectStore::kApplication) throw EngineError(errors::kNotAProject);
-  int v = 0;
-  try {
-    v = std::stoi(head.formatVersion);
-  } catch (...) {
-    damagedProject("format version");
-  }
+  const int v = wholeNumber<int>(head.formatVersion, "format version");
   if (v > kFormatVersion) throw EngineError(errors::kNewerProject);
   if (v < 1) damagedProject("format version");
 
@@ -241,7 +250,8 @@ std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, con
   const std::vector<ProjectStore::StoredTile> stored = store_.tiles(panelId, kMaxTileBlob);
   std::vector<const QByteArray*> blobs;
   for (const auto& t : stored) {
-    if (!byId.count(static_cast<std::uint32_t>(t.layer)) || t.index < 0 || t.index >= shape.tileCount())
+    if (t.layer <= 0 || t.layer > 0xFFFFFFFFll || !byId.count(static_cast<std::uint32_t>(t.layer)) || t.index < 0 ||
+        t.index >= shape.tileCount())
       damagedProject("tiles");
     blobs.push_back(&t.data);
   }
@@ -255,8 +265,7 @@ std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, con
 // The panel's current layer and its layer groups.
 void Project::readPanelState(std::uint64_t panelId, Panel& p) const {
   p.current = 0;
-  if (const auto current = store_.meta(currentKey(panelId)))
-    p.current = static_cast<std::uint32_t>(std::strtoul(current->c_str(), nullptr, 10));
+  if (const auto current = store_.meta(currentKey(panelId))) p.current = wholeNumber<std::uint32_t>(*current, "panel state");
   p.groups.clear();
   if (const auto groups = store_.meta(groupsKey(panelId))) p.groups = layerGroupsFromText(*groups);
   p.savedLettering = store_.meta(letteringKey(panelId));
@@ -385,6 +394,7 @@ void Project::save() {
 }
 
 void Project::saveAs(const std::string& path) {
+  checkFilePath(path);
   std::lock_guard lock(mutex_);
   // The saved state copied as it is, then this session's changes written into the copy.
   const auto before = rec_.modified;

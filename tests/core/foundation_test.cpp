@@ -21,6 +21,7 @@
 #include "kit/appearance_values.h"
 #include "kit/text_style.h"
 #include "test_env.h"
+#include "settings/help_topics.h"
 #include "workspace/menu_help.h"
 
 using namespace quvrel;

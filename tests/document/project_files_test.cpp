@@ -73,6 +73,31 @@ class DocumentFiles : public ::testing::Test {
   DocumentController controller;
 };
 
+// The demo the first start installs shows its story: every sheet of every language holds ink.
+TEST_F(DocumentFiles, EverySheetOfEveryDemoIsDrawn) {
+  for (const QString& code : UiText::supportedLanguages()) {
+    SCOPED_TRACE(code.toStdString());
+    const QString path = QDir(dir).filePath(code + QStringLiteral(".qvx"));
+    test::writeFile(path, readDemoAsset(code));
+    ProjectHandle project = awaitTask(engineOpenProject(path));
+    const ProjectInfo info = engineProjectInfo(project);
+    ASSERT_EQ(info.pages.size(), 3);
+    for (const PageInfo& page : info.pages)
+      for (const PanelInfo& panel : page.panels) {
+        DrawingSession sheet = awaitTask(engineOpenPanelSession(project, panel.id, QStringLiteral("Couleurs")));
+        const QImage picture = QImage::fromData(awaitTask(engineExportSheetPng(sheet)), "PNG");
+        sheet.dispose();
+        ASSERT_FALSE(picture.isNull());
+        int inked = 0;
+        for (int y = 0; y < picture.height(); y += 4)
+          for (int x = 0; x < picture.width(); x += 4)
+            if (qGray(picture.pixel(x, y)) < 200) ++inked;
+        EXPECT_GT(inked, 500) << "panel " << panel.id;
+      }
+    project.dispose();
+  }
+}
+
 TEST_F(DocumentFiles, FirstStartInstallsTheDemoOfTheLanguageOnce) {
   qunsetenv("QUVREL_TEST_MODE");
   awaitTask(installDemoIfNeeded(QStringLiteral("de"), recent));

@@ -14,6 +14,13 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
+#include "canvas/guide_window.h"
+#include "canvas/rulers_section.h"
+#include "canvas/symmetry_panel.h"
+#include "canvas/templates_panel.h"
+#include "canvas/guide_panel_parts.h"
+#include "kit/buttons.h"
+#include "kit/choice_rows.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
@@ -34,9 +41,17 @@
 #include "kit/overlay.h"
 #include "kit/pressable_area.h"
 #include "kit/svg_icon.h"
+#include "kit/buttons.h"
+#include "kit/dialog_frame.h"
+#include "kit/pill_button.h"
+#include "kit/url_opener.h"
 #include "kit/value_controls.h"
 #include "kit/window_move_handle.h"
 #include "root/workspace_root.h"
+#include "settings/help_panel.h"
+#include "settings/studio_help_popover.h"
+#include "settings/studio_menu.h"
+#include "settings/welcome_screen.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/kept_colours.h"
@@ -87,14 +102,16 @@ class WorkspaceRootTest : public test::ProjectTest {
     AppRoot::setContentBuilder({});
     setStartupEditorFactory({});
     startupServices().armAutosave = {};
+    startupServices().showFirstRunWelcome = {};
     appCommands().newDrawing = {};
+    appCommands().openHelp = {};
     ProjectTest::TearDown();
   }
 
   // Starts a root in the window and waits for its screens.
-  void startRoot() {
+  void startRoot(std::shared_ptr<StartupSteps> steps = {}) {
     delete root.data();
-    root = new AppRoot(std::make_shared<EngineSteps>(clock), &window);
+    root = new AppRoot(steps ? steps : std::make_shared<EngineSteps>(clock), &window);
     root->document().setRecentFile(recentFile);
     root->resize(window.size());
     root->show();
@@ -454,6 +471,96 @@ TEST_F(WorkspaceRootTest, TheRailsPenButtonOpensTheHandWindowWhoseBarsFollowTheP
   EXPECT_FALSE(hand->isVisible());
 }
 
+bool paintsSomething(const QImage& image);
+
+// The rail's guide buttons open their panels in the shell, and a vanishing point touched on the
+// sheet opens the guide window beside it.
+TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  const auto openFromRail = [this](const char* key) {
+    IconButton* button = shell()->mainRail()->button(QString::fromLatin1(key));
+    EXPECT_NE(button, nullptr) << key;
+    if (button) QTest::mouseClick(button, Qt::LeftButton);
+    test::settle();
+  };
+  const auto shownInItsBox = [this](Panel panel) {
+    SCOPED_TRACE(int(panel));
+    EXPECT_EQ(shell()->currentLayout().sidePanel, panel);
+    for (QObject* child : shell()->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (widget && widget->isVisible() && widget->geometry() == shell()->currentLayout().sidePanelBox.box.toAlignedRect())
+        return widget;
+    }
+    ADD_FAILURE() << "no panel shown in the side panel's box";
+    return static_cast<QWidget*>(nullptr);
+  };
+
+  openFromRail("symmetry");
+  auto* symmetry = qobject_cast<SymmetryPanel*>(shownInItsBox(Panel::symmetry));
+  ASSERT_NE(symmetry, nullptr);
+  QTest::mouseClick(symmetry->rows()[3], Qt::LeftButton);
+  EXPECT_EQ(editor()->symmetryMode(), 6);
+  test::settle();
+  EXPECT_TRUE(shell()->mainRail()->button(QStringLiteral("symmetry"))->options().selected);
+  editor()->setSymmetry(0);
+
+  openFromRail("shapes");
+  auto* rulers = qobject_cast<RulersPanel*>(shownInItsBox(Panel::shapes));
+  ASSERT_NE(rulers, nullptr);
+  QTest::mouseClick(rulers->section()->pointChips()->chip(1), Qt::LeftButton);
+  ASSERT_EQ(editor()->vanishingPointCount(), 2);
+  test::settle();
+  EXPECT_GE(rulers->height(), rulers->sizeHint().height()) << "the panel holds its verticals row";
+  openFromRail("shapes");
+  EXPECT_FALSE(rulers->isVisible());
+
+  // A pen on the second point drags it; the window opens beside the pen.
+  auto* window = qobject_cast<GuideWindow*>(shell()->part(WorkspacePart::guideWindow));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  const QList<double> m = editor()->viewMatrix();
+  const QPointF sheetPoint = editor()->vanishingPoints()[1];
+  const QPointF at(m[0] * sheetPoint.x() + m[2] * sheetPoint.y() + m[4], m[1] * sheetPoint.x() + m[3] * sheetPoint.y() + m[5]);
+  auto* canvas = qobject_cast<DrawingCanvas*>(shell()->canvas());
+  quint64 stamp = 1000;
+  test::sendPen(canvas, QEvent::TabletPress, at + QPointF(3, 3), 0.5, stamp += 8);
+  test::sendPen(canvas, QEvent::TabletMove, at + QPointF(-80, 40), 0.5, stamp += 8);
+  test::sendPen(canvas, QEvent::TabletRelease, at + QPointF(-80, 40), 0.0, stamp += 8);
+  test::settle();
+  EXPECT_FALSE(editor()->canUndo()) << "nothing was drawn";
+  EXPECT_NE(editor()->vanishingPoints()[1], sheetPoint);
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry(), shell()->currentLayout().guideWindow.box.toAlignedRect());
+  EXPECT_EQ(shell()->currentLayout().guideWindow.box.topLeft(),
+            guideWindowPlace(at + QPointF(33, 27), QSizeF(shell()->size())));
+  QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_FALSE(window->isVisible());
+
+  openFromRail("templates");
+  auto* templates = qobject_cast<TemplatesPanel*>(shownInItsBox(Panel::templates));
+  ASSERT_NE(templates, nullptr);
+  QTest::mouseClick(templates->tile(QStringLiteral("2pt")), Qt::LeftButton);
+  EXPECT_EQ(editor()->templateKey(), "2pt");
+  test::settle();
+  EXPECT_TRUE(templates->placingSection()->isVisible());
+  EXPECT_TRUE(shell()->mainRail()->button(QStringLiteral("templates"))->options().selected);
+
+  // The guides' icons: the buttons', the rows', the switch's and the window's kinds.
+  QSet<QString> icons{QStringLiteral("regle"), QStringLiteral("personnage"), QStringLiteral("poignee")};
+  for (const SymmetryOption& o : symmetryOptions(editor()->texts())) icons << o.icon;
+  for (const SecondaryButton* button : shell()->findChildren<SecondaryButton*>())
+    if (!button->options().icon.isEmpty()) icons << button->options().icon;
+  for (const QString& expected : {QStringLiteral("etoile"), QStringLiteral("deplacer"), QStringLiteral("alignC")})
+    EXPECT_TRUE(icons.contains(expected)) << expected.toStdString();
+  for (const QString& name : icons) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(iconExists(name));
+    EXPECT_TRUE(paintsSomething(iconImage(name, 24, Qt::black, 1)));
+  }
+}
+
 // Whether a picture has any painted pixel.
 bool paintsSomething(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
@@ -529,6 +636,143 @@ TEST_F(WorkspaceRootTest, EveryIconTheApplicationUsesDrawsSomething) {
     EXPECT_TRUE(paintsSomething(picture));
   }
   EXPECT_TRUE(journal.entriesTagged(QStringLiteral("icon")).isEmpty());
+}
+
+// F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and
+// its links go to the makers' service the engine names.
+TEST_F(WorkspaceRootTest, FOneOpensTheHelpWhoseLinksAndShortcutCardWork) {
+  qputenv("QUVREL_SERVICE_URL", "https://service.example.test");
+  QStringList opened;
+  setBrowserLauncher([&](const QUrl& url, QString*) {
+    opened << url.toString();
+    return true;
+  });
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  QTest::keyClick(shell(), Qt::Key_F1);
+  test::settle();
+  auto* help = test::shownInOverlay<HelpPanel>(&window);
+  ASSERT_NE(help, nullptr) << "F1 opens the help";
+  EXPECT_EQ(help->topic(), HelpTopic::start);
+  QTest::mouseClick(help->tab(HelpTopic::export_), Qt::LeftButton);
+  QTest::mouseClick(help->page()->moreButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(opened, QStringList({"https://service.example.test/help?lang=fr#export"}));
+  QTest::mouseClick(help->tab(HelpTopic::shortcuts), Qt::LeftButton);
+  ASSERT_NE(help->page()->shortcutsButton(), nullptr) << "in the studio the card is offered";
+  QTest::mouseClick(help->page()->shortcutsButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::shortcuts);
+  QWidget* card = shell()->sidePanel(Panel::shortcuts);
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisible());
+  EXPECT_TRUE(shell()->rect().contains(card->geometry()));
+  EXPECT_EQ(card->width(), ShortcutCheatSheet::kWidth);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<HelpPanel>(&window); })) << "the help closed";
+  setBrowserLauncher({});
+  qunsetenv("QUVREL_SERVICE_URL");
+}
+
+// The rail's help button shows the studio's help under it; its buttons lead to the shortcut card
+// and to the whole help. The studio menu and the help menu reach the card too.
+TEST_F(WorkspaceRootTest, TheStudioHelpPopoverTheShortcutCardAndTheirWays) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  auto* popover = qobject_cast<StudioHelpPopover*>(shell()->sidePanel(Panel::help));
+  auto* card = qobject_cast<ShortcutCheatSheet*>(shell()->sidePanel(Panel::shortcuts));
+  ASSERT_NE(popover, nullptr);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->rows().size(), 15u);
+  IconButton* helpButton = shell()->mainRail()->button(QStringLiteral("help"));
+  ASSERT_NE(helpButton, nullptr);
+  QTest::mouseClick(helpButton, Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::help);
+  ASSERT_TRUE(popover->isVisible());
+  EXPECT_EQ(popover->width(), StudioHelpPopover::kWidth);
+  EXPECT_TRUE(shell()->rect().contains(popover->geometry()));
+  EXPECT_LE(popover->height(), shell()->height() - 76) << "it scrolls within the workspace's height";
+  EXPECT_EQ(popover->tips().front()->title(), root->document().texts()->textOr(QStringLiteral("aide_feuille_t"), {}));
+
+  QTest::mouseClick(popover->shortcutsButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::shortcuts);
+  EXPECT_FALSE(popover->isVisible());
+  EXPECT_TRUE(card->isVisible());
+
+  // The studio menu's row puts the card in the menu's place.
+  editor()->toggleOpenMenu(Panel::menu);
+  test::settle();
+  auto* menu = qobject_cast<StudioMenu*>(shell()->sidePanel(Panel::menu));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->row(QStringLiteral("shortcuts")), nullptr);
+  QTest::mouseClick(menu->row(QStringLiteral("shortcuts")), Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::shortcuts);
+  EXPECT_EQ(card->geometry().center().x(), menu->geometry().center().x()) << "where the main menu was";
+
+  // The help menu's entry is enabled in the studio and toggles the card.
+  const std::vector<MenuEntry> entries = helpMenuEntries(*root->document().texts(), frame()->helpActions());
+  ASSERT_TRUE(entries[1].action);
+  entries[1].action();
+  EXPECT_EQ(editor()->openPanel(), Panel::none);
+
+  // The whole help: the menus close and the dialog opens.
+  QTest::mouseClick(helpButton, Qt::LeftButton);
+  test::settle();
+  ASSERT_NE(popover->fullHelpButton(), nullptr);
+  QTest::mouseClick(popover->fullHelpButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(editor()->openPanel(), Panel::none);
+  ASSERT_NE(test::shownInOverlay<HelpPanel>(&window), nullptr);
+}
+
+// The start-up with the preferences really read, and whether the user was greeted from them.
+class PreferenceSteps : public EngineSteps {
+ public:
+  using EngineSteps::EngineSteps;
+  QCoro::Task<> loadPreferences() override {
+    auto loading = AppPreferences::instance().load();
+    co_await std::move(loading);
+  }
+  bool greeted() override { return StartupSteps::greeted(); }
+};
+
+// The welcome shows on a first start and, once its start button stored "greeted", never again;
+// a preferences file that could not be read shows none.
+TEST_F(WorkspaceRootTest, TheWelcomeShowsOnceAndNotWhenThePreferencesCouldNotBeRead) {
+  QFile::remove(preferences->filePath());
+  ASSERT_NO_FATAL_FAILURE(startRoot(std::make_shared<PreferenceSteps>(clock)));
+  ASSERT_TRUE(test::processEventsUntil([&] { return test::shownInOverlay<WelcomeScreen>(&window) != nullptr; }))
+      << "a first start greets";
+  auto* welcome = test::shownInOverlay<WelcomeScreen>(&window);
+  QTest::mouseClick(welcome->chip(QStringLiteral("never")), Qt::LeftButton);
+  QWidget* dialog = welcome;
+  while (dialog && !qobject_cast<AppDialog*>(dialog)) dialog = dialog->parentWidget();
+  ASSERT_NE(dialog, nullptr);
+  auto* start = dialog->findChild<PrimaryButton*>();
+  ASSERT_NE(start, nullptr);
+  QTest::mouseClick(start, Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<WelcomeScreen>(&window); }));
+  delete root.data();
+  waitForQueuedWrites();
+  const QByteArray stored = test::readFile(preferences->filePath());
+  EXPECT_TRUE(stored.contains(R"("bugReports":"never")")) << stored.toStdString();
+  EXPECT_TRUE(stored.contains(R"("greeted":true)"));
+
+  ASSERT_NO_FATAL_FAILURE(startRoot(std::make_shared<PreferenceSteps>(clock)));
+  test::settle(20);
+  EXPECT_EQ(test::shownInOverlay<WelcomeScreen>(&window), nullptr) << "greeted once is enough";
+
+  delete root.data();
+  test::writeFile(preferences->filePath(), "{\"greeted\": fals");
+  // A new run: nothing of the earlier one in memory.
+  const QString folder = QFileInfo(preferences->filePath()).path();
+  preferences = std::make_unique<AppPreferences>(folder);
+  AppPreferences::setInstance(preferences.get());
+  ASSERT_NO_FATAL_FAILURE(startRoot(std::make_shared<PreferenceSteps>(clock)));
+  test::settle(20);
+  EXPECT_FALSE(preferences->readOk());
+  EXPECT_FALSE(preferences->values().greeted);
+  EXPECT_EQ(test::shownInOverlay<WelcomeScreen>(&window), nullptr) << "a broken file never traps the user in it";
 }
 
 }  // namespace

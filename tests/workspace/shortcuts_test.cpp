@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include "fake_workspace_editor.h"
 #include "workspace/workspace_keys.h"
@@ -273,6 +274,64 @@ TEST_F(WorkspaceKeys, ShiftIsTrackedUntilReleasedAndTextInputsKeepTheirKeys) {
   context.focusInTextInput = false;
   EXPECT_TRUE(press(Key(Qt::Key_Escape)));
   EXPECT_EQ(editor.panel, Panel::none);
+}
+
+// The presses a shortcut text stands for: "[  ]" both brackets, "1 … 9" the first and last digits,
+// anything else as a key sequence reads it ("Ctrl+Shift+Z", "Tab", "B").
+std::vector<Key> pressesOf(const QString& keys) {
+  if (keys == QLatin1String("[  ]")) return {Key(Qt::Key_BracketLeft, "["), Key(Qt::Key_BracketRight, "]")};
+  if (keys == QStringLiteral("1 … 9")) return {Key(Qt::Key_1, "1"), Key(Qt::Key_9, "9")};
+  const QKeyCombination combination = QKeySequence(keys)[0];
+  Key key(int(combination.key()), combination.keyboardModifiers() == Qt::NoModifier ? keys.toLower() : QString());
+  if (combination.keyboardModifiers().testFlag(Qt::ControlModifier)) key.ctrl();
+  if (combination.keyboardModifiers().testFlag(Qt::ShiftModifier)) key.shift();
+  return {key};
+}
+
+// The shortcut card is the handler's own: every key it lists does what its row says. Space and the
+// wheel belong to the canvas.
+TEST_F(WorkspaceKeys, EveryKeyOfTheShortcutCardDoesWhatItsRowSays) {
+  const QHash<QString, QStringList> expected{
+      {"brush", {"tool:plume"}},          {"eraser_toggle", {"tool:gomme"}}, {"help_keys_bubble", {"tool:bulle"}},
+      {"help_keys_text", {"tool:texte"}}, {"size", {"size:22", "size:24"}}, {"opacity", {"opacity:0.1", "opacity:0.9"}},
+      {"undo", {"undo"}},                 {"redo", {"redo"}},                {"fit", {"fit"}},
+      {"color", {"menu:color"}},          {"layers", {"menu:layers"}},       {"minimap", {}},
+      {"hide_ui", {"toggleInterface"}},
+  };
+  int checked = 0;
+  for (const ShortcutCardRow& row : shortcutCardRows()) {
+    SCOPED_TRACE(row.keys.toStdString());
+    if (row.keys == QLatin1String("Space") || row.keys == QLatin1String("Wheel")) continue;
+    ASSERT_TRUE(expected.contains(row.label.key)) << row.label.key.toStdString();
+    FakeWorkspaceEditor fresh;
+    fresh.brush = QStringLiteral("plume");
+    fresh.size = 25;
+    int toggles = 0;
+    const WorkspaceKeyContext counting{false, {}, [&] { ++toggles; }};
+    for (const Key& key : pressesOf(row.keys)) EXPECT_TRUE(handleWorkspaceKey(fresh, key.info, counting));
+    QStringList calls = fresh.calls;
+    calls.removeDuplicates();
+    EXPECT_EQ(calls, expected.value(row.label.key));
+    if (row.label.key == QLatin1String("minimap")) {
+      EXPECT_EQ(toggles, 1);
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 13);
+}
+
+// The help's studio table lists no key the workspace leaves unhandled.
+TEST_F(WorkspaceKeys, EverySingleKeyOfTheHelpsStudioTableIsHandled) {
+  for (const ShortcutRow& row : helpShortcutRows(HelpShortcutTable::studio)) {
+    if (row.keys.contains(QLatin1Char('{')) || row.keys.contains(QStringLiteral(" · "))) continue;
+    SCOPED_TRACE(row.keys.toStdString());
+    FakeWorkspaceEditor fresh;
+    if (row.keys == QLatin1String("F2") || row.keys == QLatin1String("Ctrl+D")) {
+      fresh.tool = QStringLiteral("bulle");
+      fresh.bubble = BubbleBox{};
+    }
+    for (const Key& key : pressesOf(row.keys)) EXPECT_TRUE(handleWorkspaceKey(fresh, key.info, context));
+  }
 }
 
 TEST(KeyEventInfoTest, ReadsPositionModifiersAndRepeat) {
