@@ -10,6 +10,7 @@
 #include "lettering/item_picture.h"
 #include "lettering/item_preview.h"
 #include "lettering/lettering_items.h"
+#include "lettering/text/lettering_fonts.h"
 
 namespace quvrel::engine {
 
@@ -23,6 +24,7 @@ constexpr double kMargin = 0.06;
 std::vector<std::uint8_t> renderFontSample(const std::string& family, const std::string& text, float size, int width,
                                            int height, std::uint32_t colour) {
   if (width < 1 || height < 1 || width > kMaxSampleSide || height > kMaxSampleSide) return {};
+  if (!lettering_fonts::fontSystemReady()) return {};
   ItemState state;
   LetteringItem& item = state.item;
   item.kind = "text";

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 
 #include <mutex>
 #include <unordered_map>
@@ -46,6 +47,8 @@ Registry& registry() {
 
 }  // namespace
 
+bool fontSystemReady() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
 QStringList bundledFamilies() {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
@@ -67,6 +70,7 @@ QStringList handMadeFamilies() {
 }
 
 std::vector<FontInfo> fontList() {
+  if (!fontSystemReady()) return {};
   Registry& r = registry();
   QStringList bundled, handMade;
   {

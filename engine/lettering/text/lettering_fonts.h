@@ -15,6 +15,9 @@ namespace quvrel::engine {
 // Safe to call from any thread.
 namespace lettering_fonts {
 
+// Whether fonts can be read at all: only once the process has its graphical application (a tool
+// or a harness without one gets no fonts, never an abort).
+bool fontSystemReady();
 // The bundled families, in the order they are offered; the first is the fallback of every
 // family that cannot be found.
 QStringList bundledFamilies();

@@ -76,7 +76,8 @@ struct DisplayText {
 
 bool wordLetter(QChar c) { return c.isLetter() || c.isMark() || c == QChar(0x2019) || c == QLatin1Char('\''); }
 
-DisplayText displayOf(const QString& source, bool upper, bool hyphenate, bool stacked) {
+// `language` names the hyphenation dictionary; empty for none.
+DisplayText displayOf(const QString& source, bool upper, const std::string& language, bool stacked) {
   DisplayText d;
   const int n = int(source.size());
   d.fromSource.assign(std::size_t(n) + 1, 0);
@@ -84,8 +85,7 @@ DisplayText displayOf(const QString& source, bool upper, bool hyphenate, bool st
   d.toSource.reserve(std::size_t(n) + std::size_t(n) / 4 + 1);
   // Where a soft hyphen goes before source offset i.
   std::vector<char> hyphenBefore(std::size_t(n) + 1, 0);
-  if (hyphenate && !stacked) {
-    const std::string language = Hyphenator::interfaceLanguage();
+  if (!language.empty() && !stacked) {
     for (int i = 0; i < n;) {
       if (!source.at(i).isLetter()) {
         ++i;
@@ -286,6 +286,7 @@ struct Setting {
 
 struct RichTextLayouter::Cached {
   ItemState key;
+  std::string language;  // of the hyphenation: a change of the interface's lays the text out anew
   QString text;
   QRectF box;
   bool oval = false;
@@ -320,7 +321,8 @@ ItemState layoutKey(const ItemState& state) {
   return key;
 }
 
-TextLayout layoutNow(const ItemState& state, const QString& source, const TextArea& area) {
+TextLayout layoutNow(const ItemState& state, const QString& source, const TextArea& area,
+                     const std::string& language) {
   const LetteringItem& item = state.item;
   const bool ownText = source == QString::fromStdString(item.text);
   const TextSpans noSpans;
@@ -336,7 +338,7 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
   if (!stacked && item.curve == "arc") bend = Bend::arc;
   if (!stacked && item.curve == "wave") bend = Bend::wave;
 
-  DisplayText display = displayOf(source, item.uppercase, item.hyphenate, stacked);
+  DisplayText display = displayOf(source, item.uppercase, language, stacked);
   auto layout = std::make_unique<QTextLayout>(display.text, fontFor(itemStyle(item), scale, letterSpacing));
   layout->setCacheEnabled(true);
   QTextOption option;
@@ -526,11 +528,12 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
 
 TextLayout RichTextLayouter::layout(const ItemState& state, const QString& text, const TextArea& area) const {
   ItemState key = layoutKey(state);
+  const std::string language = state.item.hyphenate ? Hyphenator::interfaceLanguage() : std::string();
   {
     std::lock_guard lock(mutex_);
     for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
       const Cached& c = **it;
-      if (c.box == area.box && c.oval == area.oval && c.text == text && c.key == key) {
+      if (c.box == area.box && c.oval == area.oval && c.text == text && c.language == language && c.key == key) {
         auto found = *it;
         recent_.erase(std::next(it).base());
         recent_.push_back(found);
@@ -538,7 +541,8 @@ TextLayout RichTextLayouter::layout(const ItemState& state, const QString& text,
       }
     }
   }
-  auto made = std::make_shared<Cached>(Cached{std::move(key), text, area.box, area.oval, layoutNow(state, text, area)});
+  auto made = std::make_shared<Cached>(
+      Cached{std::move(key), language, text, area.box, area.oval, layoutNow(state, text, area, language)});
   std::lock_guard lock(mutex_);
   recent_.push_back(made);
   if (recent_.size() > std::size_t(kKeptLayouts)) recent_.erase(recent_.begin());
