@@ -31,6 +31,8 @@ class BenchEditorHome {
   // Whether the engine library came up.
   bool started() const { return started_; }
   std::unique_ptr<EditorController> startEditor() const { return buildStartupEditor(UiText()); }
+  // A path in the benchmark's own state folder.
+  QString filePath(const QString& name) const { return home_.filePath(name); }
 
  private:
   QTemporaryDir home_;

@@ -44,6 +44,7 @@ inline constexpr const char* kMalformedText = "malformed UTF-8 in a text argumen
 inline constexpr const char* kEmptyPanel = "empty panel";
 inline constexpr const char* kInvalidSplit = "invalid split";
 inline constexpr const char* kInvalidPanelCount = "invalid panel count";
+inline constexpr const char* kInvalidOutline = "invalid panel outline";
 
 // The credential store.
 inline constexpr const char* kInvalidCredentialKey = "invalid credential key";

@@ -35,6 +35,7 @@
 #include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "kit/brush_tip_icon.h"
+#include "kit/choice_tiles.h"
 #include "kit/icon_button.h"
 #include "kit/menu_bar.h"
 #include "kit/menu_panel.h"
@@ -47,6 +48,9 @@
 #include "kit/url_opener.h"
 #include "kit/value_controls.h"
 #include "kit/window_move_handle.h"
+#include "pages/page_editor.h"
+#include "pages/page_editor_canvas.h"
+#include "pages/page_screen.h"
 #include "root/workspace_root.h"
 #include "settings/help_panel.h"
 #include "settings/studio_help_popover.h"
@@ -636,6 +640,68 @@ TEST_F(WorkspaceRootTest, EveryIconTheApplicationUsesDrawsSomething) {
     EXPECT_TRUE(paintsSomething(picture));
   }
   EXPECT_TRUE(journal.entriesTagged(QStringLiteral("icon")).isEmpty());
+}
+
+// The page editor as a user reaches it, on the real engine: the sheet menu opens it on the
+// drawing's sheet, a layout applies, the edit menu undoes and redoes it, Ctrl+S saves the file
+// and says so, and the quit question lists the page only until then.
+TEST_F(WorkspaceRootTest, TheSheetMenuOpensThePageEditorWhoseEditsTheEditMenuUndoesAndCtrlSSaves) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  const QString path = openDrawing(root->document());
+  const UiText texts = *root->document().texts();
+  const auto entry = [&](const char* menu, const char* key) -> MenuEntry {
+    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
+      if (e.label == texts.text(QString::fromLatin1(key))) return e;
+    ADD_FAILURE() << key << " is not in " << menu;
+    return {};
+  };
+  MenuEntry edit = entry("menu_sheet", "pe_edit_page");
+  ASSERT_TRUE(edit.isEnabled()) << "the sheet of the open panel";
+  edit.action();
+  ASSERT_TRUE(test::processEventsUntil([&] { return frame()->currentScreen() == Screen::page; }));
+  auto* pages = qobject_cast<PageScreen*>(frame()->currentScreenWidget());
+  ASSERT_NE(pages, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return pages->editor() && pages->editor()->isVisible(); }));
+  PageEditor* editor = pages->editor();
+  EXPECT_FALSE(root->document().currentPanel()) << "the sheet was closed for the page editor";
+  EXPECT_TRUE(editor->canvas()->card()->isVisible());
+  EXPECT_FALSE(entry("menu_edit", "menu_undo").isEnabled()) << "no page edit yet";
+
+  // The grid of six panels, from its tile.
+  LayoutPresetTile* grid6 = nullptr;
+  for (LayoutPresetTile* tile : editor->layoutsPanel()->tiles())
+    if (tile->face().label == texts.text(QStringLiteral("layout_grid6"))) grid6 = tile;
+  ASSERT_NE(grid6, nullptr);
+  QTest::mouseClick(grid6, Qt::LeftButton, {}, grid6->rect().center());
+  const auto panelCount = [&] { return engineProjectInfo(*root->document().project()).pages[0].panels.size(); };
+  EXPECT_EQ(panelCount(), 6);
+  EXPECT_EQ(editor->canvas()->card()->page().panels.size(), 6u);
+  EXPECT_TRUE(grid6->face().selected);
+  EXPECT_TRUE(root->document().pageEdited());
+
+  MenuEntry undo = entry("menu_edit", "menu_undo");
+  ASSERT_TRUE(undo.isEnabled());
+  undo.action();
+  EXPECT_EQ(panelCount(), 1);
+  EXPECT_EQ(editor->canvas()->card()->page().panels.size(), 1u);
+  MenuEntry redo = entry("menu_edit", "menu_redo");
+  ASSERT_TRUE(redo.isEnabled());
+  redo.action();
+  EXPECT_EQ(panelCount(), 6);
+
+  bool listed = false;
+  for (const UnsavedItem& item : root->document().unsavedItems()) listed = listed || item.icon == QStringLiteral("ciseaux");
+  EXPECT_TRUE(listed) << "the quit question lists the page";
+
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !root->document().pageEdited(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return editor->state().hintText() == texts.text(QStringLiteral("pe_saved")); }));
+  ProjectHandle again = test::awaitTask(engineOpenProject(path));
+  EXPECT_EQ(engineProjectInfo(again).pages[0].panels.size(), 6) << "saved to its file";
+  again.dispose();
+  for (const UnsavedItem& item : root->document().unsavedItems()) EXPECT_NE(item.icon, QStringLiteral("ciseaux"));
+  EXPECT_TRUE(entry("menu_edit", "menu_undo").isEnabled()) << "the page history outlives the save";
 }
 
 // F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and
