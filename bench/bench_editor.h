@@ -7,8 +7,7 @@
 
 #include <memory>
 
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
+#include "bench_support.h"
 #include "core/app_preferences.h"
 #include "core/journal.h"
 #include "editor/editor_controller.h"
@@ -23,19 +22,14 @@ class BenchEditorHome {
         scopedJournal_(journal_),
         preferences_(home_.filePath(QStringLiteral("prefs"))) {
     AppPreferences::setInstance(&preferences_);
-    bool ready = false;
-    auto start = [&ready]() -> QCoro::Task<> {
-      co_await EngineLib::instance().init(
-          bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-      ready = true;
-    };
-    QCoro::Task<> starting = start();
-    while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    started_ = startEngineLibrary();
   }
   ~BenchEditorHome() { AppPreferences::setInstance(nullptr); }
   BenchEditorHome(const BenchEditorHome&) = delete;
   BenchEditorHome& operator=(const BenchEditorHome&) = delete;
 
+  // Whether the engine library came up.
+  bool started() const { return started_; }
   std::unique_ptr<EditorController> startEditor() const { return buildStartupEditor(UiText()); }
   // A path in the benchmark's own state folder.
   QString filePath(const QString& name) const { return home_.filePath(name); }
@@ -45,6 +39,7 @@ class BenchEditorHome {
   Journal journal_;
   ScopedJournal scopedJournal_;
   AppPreferences preferences_;
+  bool started_ = false;
 };
 
 }  // namespace quvrel::bench

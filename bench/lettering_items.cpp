@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
 #include "lettering/recorded_picture.h"
 
+#include "bench_support.h"
+
 using namespace quvrel;
+using bench::ms;
+using bench::Steps;
 
 namespace {
 
@@ -47,17 +49,6 @@ QRectF cellOf(int i) {
   const double w = kSheetWidth / 10.0, h = kSheetHeight / 20.0;
   return QRectF((i % 10) * w + w * 0.08, (i / 10) * h + h * 0.12, w * 0.84, h * 0.76);
 }
-
-double ms(qint64 nanos) { return double(nanos) / 1e6; }
-
-struct Steps {
-  std::vector<qint64> nanos;
-  double median() {
-    std::sort(nanos.begin(), nanos.end());
-    return ms(nanos[nanos.size() / 2]);
-  }
-  double worst() const { return ms(*std::max_element(nanos.begin(), nanos.end())); }
-};
 
 qsizetype floatsOf(const VectorPicture& p) { return p.commands.size(); }
 
@@ -94,13 +85,7 @@ Steps dragSteps(const DrawingSession& sheet, quint64 id, const QString& mode, QP
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  if (!ready) {
+  if (!bench::startEngineLibrary()) {
     std::fprintf(stderr, "the engine library did not initialise\n");
     return 1;
   }

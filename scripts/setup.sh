@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing (Debian packages, the pinned interface fonts), then configures and builds.
+# Installs what is missing (Debian packages, the pinned interface and lettering fonts), then configures and builds.
 # Sourced by scripts/run and scripts/test; BUILD_DIR may be set by the caller.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -28,7 +28,7 @@ install_fonts() {
   stamp="$dir/.installed"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$pkgs" ]; then return; fi
   mkdir -p "$dir"
-  echo "Installing interface fonts: $pkgs"
+  echo "Installing fonts: $pkgs"
   # shellcheck disable=SC2086
   (cd "$dir" && npm install --silent --no-audit --no-fund --no-package-lock --no-save --prefix "$dir" $pkgs)
   echo "$pkgs" > "$stamp"

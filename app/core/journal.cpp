@@ -348,7 +348,7 @@ QString platformName() {
 #endif
 }
 
-QString platformText() {
+QString systemVersionText() {
   QString text;
 #ifdef Q_OS_UNIX
   struct utsname u {};
@@ -357,10 +357,16 @@ QString platformText() {
            QLatin1Char(' ') + QString::fromLocal8Bit(u.version);
 #endif
   if (text.trimmed().isEmpty()) text = QSysInfo::prettyProductName() + QLatin1Char(' ') + QSysInfo::kernelVersion();
-  text = Journal::maskHome(text.trimmed());
+  return text;
+}
+
+QString maskedPlatformText(const QString& raw) {
+  QString text = Journal::maskHome(raw.trimmed());
   if (text.size() > 200) text = text.left(200);
   return text;
 }
+
+QString platformText() { return maskedPlatformText(systemVersionText()); }
 
 QString appVersion() { return QStringLiteral(QUVREL_VERSION); }
 

@@ -151,7 +151,11 @@ class ScopedJournal {
 
 // "windows" on Windows, "linux" on Linux, else the system's kernel name.
 QString platformName();
-// The operating system's version text, trimmed, home masked, at most 200 characters.
+// The operating system's version text as the system gives it.
+QString systemVersionText();
+// A system text as reports carry it: trimmed, the home folder as "~", at most 200 characters.
+QString maskedPlatformText(const QString& raw);
+// The operating system's version text, masked.
 QString platformText();
 // The first line of the journal at start-up.
 QString startupJournalMessage(const QString& language);

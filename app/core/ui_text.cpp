@@ -104,6 +104,8 @@ QString currentLanguage() {
 void setCurrentLanguage(const QString& code) {
   QMutexLocker lock(&gLanguageMutex);
   languageSlot() = code;
+  // The engine hyphenates lettering in the interface's language; it reads it from here.
+  qputenv("QUVREL_LANGUAGE", code.toUtf8());
 }
 
 QString tableTextOr(const UiText& texts, const QString& key, const QString& otherwise) {

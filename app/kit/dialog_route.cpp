@@ -91,6 +91,26 @@ void DialogRoute::place() {
 
 void DialogRoute::resizeEvent(QResizeEvent*) { place(); }
 
+void DialogRoute::replaceDialog(QWidget* dialog) {
+  if (!dialog) return;
+  QWidget* old = dialog_.data();
+  dialog_ = dialog;
+  dialog->setParent(this);
+  place();
+  // While the entrance still runs, the new dialog shows when it ends, as the first would have.
+  if (animation_.state() == QAbstractAnimation::Running && !closing_) {
+    snapshot();
+    dialog->hide();
+  } else if (!closing_) {
+    dialog->show();
+    dialog->setFocus();
+  }
+  if (old && old != dialog) {
+    old->hide();
+    old->deleteLater();
+  }
+}
+
 void DialogRoute::close(std::optional<std::any> result) {
   if (closing_) return;
   closing_ = true;
@@ -174,6 +194,13 @@ static DialogRoute* routeOf(QWidget* w) {
   for (QWidget* p = w; p; p = p->parentWidget())
     if (auto* route = qobject_cast<DialogRoute*>(p)) return route;
   return nullptr;
+}
+
+void replaceDialog(QWidget* inside, QWidget* dialog) {
+  if (DialogRoute* route = routeOf(inside))
+    route->replaceDialog(dialog);
+  else
+    delete dialog;
 }
 
 void closeDialog(QWidget* inside) {

@@ -43,6 +43,9 @@ class DialogRoute : public QWidget {
   static double scaleAt(double t) { return 0.97 + 0.03 * ease(t); }
   // Fits and centres the dialog again, after its content changed its height.
   void place();
+  // Shows another dialog in this route, in place of the one it shows (which is deleted later):
+  // the same barrier and outcome, no transition.
+  void replaceDialog(QWidget* dialog);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,6 +89,9 @@ QCoro::Task<std::optional<T>> showAppDialog(QWidget* context, std::function<QWid
   if (const T* value = std::any_cast<T>(&*result)) co_return *value;
   co_return std::nullopt;
 }
+
+// Puts the dialog in place of the one that holds the widget; without a route it is deleted.
+void replaceDialog(QWidget* inside, QWidget* dialog);
 
 // Closes the dialog that holds the widget, without a value or with one.
 void closeDialog(QWidget* inside);

@@ -176,7 +176,7 @@ BoxDecoration themedPanelDecoration(double radius, const PanelOptions& options) 
   return d;
 }
 
-BoxDecoration fieldBoxDecoration() {
+BoxDecoration themedInsetDecoration() {
   const AppPalette& p = pal();
   BoxDecoration d;
   d.fill = p.surface;
@@ -184,6 +184,9 @@ BoxDecoration fieldBoxDecoration() {
   d.border = isInk(currentWindowStyle()) ? Border::all(p.ink, 1.5) : Border::all(p.line, 1);
   return d;
 }
+
+// A field's box is an inset box.
+BoxDecoration fieldBoxDecoration() { return themedInsetDecoration(); }
 
 QString labelTextTransform(const QString& text) { return text.toUpper(); }
 

@@ -45,6 +45,9 @@ BoxDecoration themedPanelDecoration(double radius, const PanelOptions& options =
 // would be cut at the window's edge.
 void paintFloatingPanelFace(QPainter& painter, const QRectF& box, double radius);
 BoxDecoration fieldBoxDecoration();
+// An inset box of a dialog (a log, a reference): the surface colour (callers may replace it with
+// decorationWithColour), the theme's corners, 1.5 of ink in the ink kinds, else 1 of line.
+BoxDecoration themedInsetDecoration();
 
 // The one transform the kit applies to small header labels, badges and captions.
 QString labelTextTransform(const QString& text);

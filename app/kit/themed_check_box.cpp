@@ -23,4 +23,6 @@ void ThemedCheckBox::paintEvent(QPaintEvent*) {
   paintCheckMark(p, QRectF(rect()), checked_, &box_);
 }
 
+ThemedCheckBox* newSwitchRow(bool flag) { return new ThemedCheckBox(flag); }
+
 }  // namespace quvrel

@@ -25,4 +25,7 @@ class ThemedCheckBox : public QWidget {
   AnimatedBox box_{this, 120};
 };
 
+// The check box of an options row, showing the flag; the row toggles the value and refreshes it.
+ThemedCheckBox* newSwitchRow(bool flag);
+
 }  // namespace quvrel

@@ -8,6 +8,7 @@
 #include "core/document_controller.h"
 #include "core/startup_sequence.h"
 #include "editor/editor_controller.h"
+#include "settings/bug_report_dialog.h"
 #include "settings/help_panel.h"
 #include "settings/studio_help_popover.h"
 #include "settings/welcome_screen.h"
@@ -49,8 +50,16 @@ void joinHelp(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
     if (studio) studio->toggleOpenMenu(Panel::shortcuts);
   };
 
+  // The help menu's entry and the help's problems page open the report as the user's own.
+  const auto openBugReport = [app] {
+    if (!app || !app->document().texts()) return;
+    startDetached(showBugReportDialog(app->dialogContext(), *app->document().texts(), true));
+  };
+
   appCommands().openHelp = openHelp;
-  frame.setHelpActions({.openHelp = [openHelp] { startDetachedCall(openHelp); }, .toggleShortcuts = toggleShortcuts});
+  frame.setHelpActions({.openHelp = [openHelp] { startDetachedCall(openHelp); },
+                        .toggleShortcuts = toggleShortcuts,
+                        .openBugReport = openBugReport});
 
   auto* shell = frame.findChild<WorkspaceShell*>();
   if (!shell) return;

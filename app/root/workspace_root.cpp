@@ -22,6 +22,7 @@
 #include "root/layers_join.h"
 #include "root/settings_join.h"
 #include "root/update_join.h"
+#include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
 #include "workspace/document_frame.h"
 
@@ -172,6 +173,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 void installWorkspaceRoot() {
   installUpdateCheck();
   installWelcome();
+  installBugReports();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"
 #include "kit/splash_card.h"
+#include "kit/spaced_block.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/theme.h"
@@ -22,16 +23,6 @@
 namespace quvrel {
 
 namespace {
-
-// A block with room under (or above) it; hidden with its content.
-QWidget* spaced(QWidget* content, int above, int below) {
-  auto* block = new QWidget;
-  auto* v = new QVBoxLayout(block);
-  v->setContentsMargins(0, above, 0, below);
-  v->setSpacing(0);
-  v->addWidget(content);
-  return block;
-}
 
 constexpr double kTickIcon = 18;
 constexpr double kTickGap = 10;
@@ -86,14 +77,14 @@ UpdateDialog::Parts UpdateDialog::makeParts(const UiText& texts, const UpdateMan
   parts.notes = new TextView(releaseNotesFor(manifest, texts.language()),
                              kitTextStyle(14, 400, pal.inkSoft, QStringLiteral("Geist"), 1.55));
   parts.notes->setObjectName(QStringLiteral("updateNotes"));
-  QWidget* notesBlock = spaced(parts.notes, 0, 14);
+  QWidget* notesBlock = spacedBlock(parts.notes, 0, 14);
   notesBlock->setVisible(!parts.notes->text().isEmpty());
   column->addWidget(notesBlock);
 
   parts.size = new TextView(texts.text(QStringLiteral("update_size"), {{"n", updateSizeText(manifest.bytes)}}),
                             kitTextStyle(12, 400, pal.muted));
   parts.size->setObjectName(QStringLiteral("updateSize"));
-  parts.sizeBlock = spaced(parts.size, 0, 10);
+  parts.sizeBlock = spacedBlock(parts.size, 0, 10);
   column->addWidget(parts.sizeBlock);
 
   parts.progressBlock = new QWidget;
@@ -109,7 +100,7 @@ UpdateDialog::Parts UpdateDialog::makeParts(const UiText& texts, const UpdateMan
 
   parts.error = new TextView(QString(), kitTextStyle(12.5, 400, pal.danger));
   parts.error->setObjectName(QStringLiteral("updateError"));
-  parts.errorBlock = spaced(parts.error, 12, 0);
+  parts.errorBlock = spacedBlock(parts.error, 12, 0);
 
   parts.actions = new QWidget;
   auto* row = new QHBoxLayout(parts.actions);

@@ -9,6 +9,8 @@
 #include "lettering/item_picture.h"
 #include "lettering/item_preview.h"
 #include "lettering/item_queries.h"
+#include "lettering/text/font_sample.h"
+#include "lettering/text/lettering_fonts.h"
 
 namespace quvrel::engine {
 
@@ -135,27 +137,79 @@ std::optional<QuadShape> engineLetteringItemGuide(const Sheet& sheet, std::uint6
 std::optional<std::string> engineCopyBubble(const Sheet& sheet, std::uint64_t letteringItemId) {
   const auto* e = sheet->lettering().find(letteringItemId);
   if (!e) return std::nullopt;
-  return copyPayload(e->state.item);
+  return copyPayload(e->state);
 }
 
 std::optional<std::uint64_t> enginePasteBubble(const Sheet& sheet, const std::string& copiedBubbleText, float x,
                                                float y) {
-  std::optional<LetteringItem> item = itemFromPayload(copiedBubbleText);
-  if (!item) return std::nullopt;
+  std::optional<ItemState> state = itemFromPayload(copiedBubbleText);
+  if (!state) return std::nullopt;
   const DrawingSession& s = sheet->session();
   const QPointF at = onSheet(sheet, x, y);
-  item->centreX = float(std::clamp(at.x(), 0.0, double(s.width())));
-  item->centreY = float(std::clamp(at.y(), 0.0, double(s.height())));
+  LetteringItem& item = state->item;
+  item.centreX = float(std::clamp(at.x(), 0.0, double(s.width())));
+  item.centreY = float(std::clamp(at.y(), 0.0, double(s.height())));
   // On its own here: the bubble it continued stayed on the other sheet.
-  item->linked = false;
-  ItemState state;
-  state.item = std::move(*item);
-  return changing(sheet).insert(std::move(state));
+  item.linked = false;
+  return changing(sheet).insert(std::move(*state));
 }
 
 std::vector<std::uint8_t> engineBubblePreview(const Sheet& sheet, std::uint64_t id, const BubbleStylePatch& style,
                                               const std::string& text, std::int32_t width, std::int32_t height) {
   return renderItemPreview(sheet->lettering(), id, style, text, width, height);
 }
+
+void engineBeginBubbleEdit(const Sheet& sheet) { changing(sheet).beginGroup(); }
+
+void engineEndTextEdit(const Sheet& sheet) { sheet->lettering().endGroup(); }
+
+void engineSetBubbleText(const Sheet& sheet, std::uint64_t letteringItemId, const std::string& text) {
+  changing(sheet).setText(letteringItemId, text);
+}
+
+void engineStyleTextRange(const Sheet& sheet, std::uint64_t letteringItemId, std::int32_t start, std::int32_t end,
+                          const LetteringParams& style) {
+  changing(sheet).styleRange(letteringItemId, start, end, style);
+}
+
+void engineApplyKeptStyle(const Sheet& sheet, std::uint64_t letteringItemId, const std::string& text,
+                          const std::optional<LetteringParams>& style) {
+  std::string key = text;
+  capUtf8(key, kMaxItemName);
+  changing(sheet).applyKeptStyle(letteringItemId, key, style);
+}
+
+void engineLinkBubbleToStoryLine(const Sheet& sheet, std::uint64_t letteringItemId, const std::string& text) {
+  std::string key = text;
+  capUtf8(key, kMaxItemName);
+  changing(sheet).linkStoryLine(letteringItemId, key);
+}
+
+void engineFitText(const Sheet& sheet, std::uint64_t letteringItemId) { changing(sheet).fitText(letteringItemId); }
+
+std::vector<float> engineCaretQuad(const Sheet& sheet, std::uint64_t letteringItemId, std::int32_t caretOffset) {
+  return caretQuad(sheet->lettering(), sheet->session().view(), letteringItemId, caretOffset);
+}
+
+std::vector<float> engineTextSelectionQuads(const Sheet& sheet, std::uint64_t letteringItemId,
+                                            std::int32_t selectionStart, std::int32_t selectionEnd) {
+  return selectionQuads(sheet->lettering(), sheet->session().view(), letteringItemId, selectionStart, selectionEnd);
+}
+
+std::uint32_t engineBubbleTextOffsetAt(const Sheet& sheet, std::uint64_t letteringItemId, float x, float y) {
+  return textOffsetAt(sheet->lettering(), sheet->session().view(), letteringItemId, QPointF(x, y));
+}
+
+std::optional<LetteringParams> engineTextStyleAt(const Sheet& sheet, std::uint64_t letteringItemId,
+                                                 std::int32_t offset) {
+  return textStyleAt(sheet->lettering(), letteringItemId, offset);
+}
+
+std::vector<std::uint8_t> engineFontSample(const std::string& text, const std::string& text2, float size,
+                                           std::int32_t width, std::int32_t height, std::int32_t colour) {
+  return renderFontSample(text, text2, size, width, height, static_cast<std::uint32_t>(colour));
+}
+
+std::vector<FontInfo> engineFontList() { return lettering_fonts::fontList(); }
 
 }  // namespace quvrel::engine

@@ -743,6 +743,16 @@ void DrawingSession::keepStep(std::vector<std::unique_ptr<StateSwap>> swaps) {
   pushStep(std::move(step));
 }
 
+void DrawingSession::keepMergedStep(std::vector<std::unique_ptr<StateSwap>> swaps, std::uint64_t mergeKey) {
+  commitAnyEdit();
+  HistoryStep step;
+  step.mergeKey = mergeKey;
+  step.extendsMerge = true;
+  for (auto& s : swaps)
+    if (s) step.changes.emplace_back(change::OtherSwap{std::move(s)});
+  pushStep(std::move(step));
+}
+
 bool DrawingSession::undo() {
   commitAnyEdit();
   const bool changed = history_.undo(stack_, dirtyFn());

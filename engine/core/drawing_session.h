@@ -168,6 +168,9 @@ class DrawingSession final : private LayerEditSink {
   // Keeps one finished step of changes to what the session holds beside its layers (their
   // owner has made them already; the swaps hold the state from before). An open edit is kept first.
   void keepStep(std::vector<std::unique_ptr<StateSwap>> swaps);
+  // The same, merged into the step on top when that one was kept under the same key and nothing
+  // came since; the swaps hold only what that step does not keep yet.
+  void keepMergedStep(std::vector<std::unique_ptr<StateSwap>> swaps, std::uint64_t mergeKey);
 
   // History queries first turn writes made outside an edit pair into their step.
   bool undo();

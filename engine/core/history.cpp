@@ -85,6 +85,13 @@ void History::push(HistoryStep step, LayerStack& stack) {
     // nothing to undo, but the drawing did change, so the position moves on.
     HistoryStep& top = undo_.back();
     top.id = nextId();
+    if (step.extendsMerge && !step.changes.empty()) {
+      for (auto& c : step.changes) top.changes.push_back(std::move(c));
+      cost_ -= top.cost;
+      top.cost = top.bytes();
+      cost_ += top.cost;
+      return;
+    }
     if (const auto* p = top.changes.size() == 1 ? std::get_if<change::PropsSwap>(&top.changes[0]) : nullptr) {
       const Layer* l = stack.find(p->layer);
       if (l && l->props() == p->props) {

@@ -78,6 +78,10 @@ struct HistoryStep {
   std::vector<Change> changes;
   // Steps with the same non-zero key follow one another into one step (a slider drag).
   std::uint64_t mergeKey = 0;
+  // When it merges, the step's changes join the top step's instead of being dropped: they hold
+  // the state from before of what the top step does not yet keep (a grouped edit reaching
+  // another item).
+  bool extendsMerge = false;
   // What the step held alone when it was kept, for the history's memory budget.
   std::size_t cost = 0;
   // The step finishes the one on top of the history, while that one may still merge: undone and

@@ -1,5 +1,6 @@
 #include "lettering/item_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,7 @@
 
 #include "core/engine_errors.h"
 #include "lettering/item_defaults.h"
+#include "lettering/text/text_spans.h"
 
 namespace quvrel::engine {
 
@@ -137,6 +139,51 @@ bool readItem(const Json& o, LetteringItem& item) {
   return whole;
 }
 
+// The styled ranges of an item's text: each with its offsets and only the properties it sets.
+OrderedJson spansJson(const TextSpans& spans) {
+  OrderedJson list = OrderedJson::array();
+  for (const TextSpan& s : spans) {
+    OrderedJson o = OrderedJson::object();
+    o["start"] = s.start;
+    o["end"] = s.end;
+    if (s.font) o["font"] = *s.font;
+    if (s.size) o["size"] = *s.size;
+    if (s.bold) o["bold"] = *s.bold;
+    if (s.italic) o["italic"] = *s.italic;
+    if (s.colour) o["colour"] = *s.colour;
+    list.push_back(std::move(o));
+  }
+  return list;
+}
+
+// What cannot be read of a span is left out; the spans are made sound against the text later.
+TextSpans readSpans(const Json& j) {
+  TextSpans out;
+  if (!j.is_array()) return out;
+  for (const Json& o : j) {
+    if (out.size() >= kMaxItemText || !o.is_object()) continue;
+    TextSpan s;
+    const auto start = o.find("start"), end = o.find("end");
+    if (start == o.end() || end == o.end() || !start->is_number_integer() || !end->is_number_integer()) continue;
+    s.start = int(std::clamp<std::int64_t>(start->get<std::int64_t>(), 0, std::int64_t(kMaxItemText)));
+    s.end = int(std::clamp<std::int64_t>(end->get<std::int64_t>(), 0, std::int64_t(kMaxItemText)));
+    if (auto f = o.find("font"); f != o.end() && f->is_string()) {
+      s.font = f->get<std::string>();
+      capUtf8(*s.font, kMaxItemName);
+    }
+    if (auto f = o.find("size"); f != o.end()) {
+      float v = 0;
+      if (readFloat(*f, v)) s.size = v;
+    }
+    if (auto f = o.find("bold"); f != o.end() && f->is_boolean()) s.bold = f->get<bool>();
+    if (auto f = o.find("italic"); f != o.end() && f->is_boolean()) s.italic = f->get<bool>();
+    if (auto f = o.find("colour"); f != o.end() && f->is_number_unsigned() && f->get<std::uint64_t>() <= 0xFFFFFFFFull)
+      s.colour = static_cast<std::uint32_t>(f->get<std::uint64_t>());
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 Json parsedOrNull(const std::string& text) {
   if (text.size() > kMaxPayloadBytes * 64) return nullptr;
   return Json::parse(text, nullptr, false);
@@ -144,15 +191,16 @@ Json parsedOrNull(const std::string& text) {
 
 }  // namespace
 
-std::string copyPayload(const LetteringItem& item) {
+std::string copyPayload(const ItemState& state) {
   OrderedJson o = OrderedJson::object();
   o["format"] = kPayloadFormat;
   o["version"] = kPayloadVersion;
-  o["item"] = itemJson(item);
+  o["item"] = itemJson(state.item);
+  if (!state.spans.empty()) o["spans"] = spansJson(state.spans);
   return o.dump();
 }
 
-std::optional<LetteringItem> itemFromPayload(const std::string& text) {
+std::optional<ItemState> itemFromPayload(const std::string& text) {
   if (text.size() > kMaxPayloadBytes) return std::nullopt;
   const Json o = Json::parse(text, nullptr, false);
   if (!o.is_object()) return std::nullopt;
@@ -161,18 +209,24 @@ std::optional<LetteringItem> itemFromPayload(const std::string& text) {
   if (format == o.end() || !format->is_string() || format->get<std::string>() != kPayloadFormat) return std::nullopt;
   if (version == o.end() || !version->is_number_unsigned() || version->get<std::uint64_t>() != kPayloadVersion)
     return std::nullopt;
-  LetteringItem item;
+  ItemState state;
   const auto body = o.find("item");
-  if (body == o.end() || !readItem(*body, item)) return std::nullopt;
-  sanitise(item);
-  return item;
+  if (body == o.end() || !readItem(*body, state.item)) return std::nullopt;
+  sanitise(state.item);
+  if (const auto spans = o.find("spans"); spans != o.end())
+    state.spans = normalised(readSpans(*spans), QString::fromStdString(state.item.text));
+  return state;
 }
 
 std::string itemsText(const std::vector<ItemState>& items) {
   OrderedJson o = OrderedJson::object();
   o["version"] = kStoreVersion;
   OrderedJson list = OrderedJson::array();
-  for (const ItemState& s : items) list.push_back(itemJson(s.item));
+  for (const ItemState& s : items) {
+    OrderedJson o = itemJson(s.item);
+    if (!s.spans.empty()) o["spans"] = spansJson(s.spans);
+    list.push_back(std::move(o));
+  }
   o["items"] = std::move(list);
   return o.dump();
 }
@@ -196,6 +250,9 @@ std::vector<ItemState> itemsFromText(const std::string& text) {
     readItem(j, s.item);
     if (s.item.id == 0) continue;
     sanitise(s.item);
+    if (j.is_object())
+      if (auto spans = j.find("spans"); spans != j.end())
+        s.spans = normalised(readSpans(*spans), QString::fromStdString(s.item.text));
     items.push_back(std::move(s));
   }
   return items;

@@ -9,10 +9,11 @@
 
 namespace quvrel::engine {
 
-// The copy of an item that another sheet pastes: a small versioned document of every field.
-std::string copyPayload(const LetteringItem& item);
+// The copy of an item that another sheet pastes: a small versioned document of every field and
+// the styled ranges of its text.
+std::string copyPayload(const ItemState& state);
 // The item of a copy payload; none for any other text, a damaged payload, or one of a newer version.
-std::optional<LetteringItem> itemFromPayload(const std::string& text);
+std::optional<ItemState> itemFromPayload(const std::string& text);
 
 // A sheet's items as its project file keeps them, and back. Reading is defensive: a field that is
 // missing or of the wrong kind takes its default (and the item is then made sound), an item

@@ -64,10 +64,14 @@ std::vector<std::uint8_t> renderItemPreview(const LetteringItems& items, std::ui
     p.translate(-bounds.center());
     paintPicture(p, paths);
   }
-  const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
-  std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height) * 4);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(out.data() + std::size_t(y) * std::size_t(width) * 4, straight.constScanLine(y), std::size_t(width) * 4);
+  return straightRgba(image);
+}
+
+std::vector<std::uint8_t> straightRgba(const QImage& premultiplied) {
+  const QImage straight = premultiplied.convertToFormat(QImage::Format_RGBA8888);
+  const std::size_t row = std::size_t(straight.width()) * 4;
+  std::vector<std::uint8_t> out(row * std::size_t(straight.height()));
+  for (int y = 0; y < straight.height(); ++y) std::memcpy(out.data() + std::size_t(y) * row, straight.constScanLine(y), row);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "api/engine_records.h"
 #include "lettering/lettering_items.h"
 
+class QImage;
 class QPainter;
 
 // Item pictures that the engine paints itself: the style previews of the lettering panel and the
@@ -22,6 +23,9 @@ LetteringItem patched(const LetteringItem& item, const BubbleStylePatch& patch);
 std::vector<std::uint8_t> renderItemPreview(const LetteringItems& items, std::uint64_t id,
                                             const BubbleStylePatch& patch, const std::string& text, int width,
                                             int height);
+
+// A premultiplied picture as the previews answer it: straight RGBA, rows from the top, no padding.
+std::vector<std::uint8_t> straightRgba(const QImage& premultiplied);
 
 // Every item in reading order, in sheet pixels through the painter's transform.
 void paintItems(QPainter& painter, const LetteringItems& items);

@@ -91,6 +91,57 @@ ItemFrame itemFrame(const LetteringItem& item, const SheetView& view, double han
   return frame;
 }
 
+std::vector<float> caretQuad(const LetteringItems& items, const SheetView& view, std::uint64_t id, int offset) {
+  const auto* e = items.find(id);
+  if (!e) return {};
+  const TextLayout layout = items.textLayout(id);
+  if (!layout.geometry) return {};
+  const QLineF caret = layout.geometry->caret(offset);
+  // As wide as a stem of the letters, across the caret's line.
+  const double width = std::max(1.0, 0.06 * double(e->state.item.fontSize));
+  QPointF across(caret.dy(), -caret.dx());
+  const double length = std::hypot(across.x(), across.y());
+  across = length > 1e-9 ? across / length * width : QPointF(width, 0);
+  const QTransform t = itemPlacement(e->state.item) * viewTransform(view);
+  std::vector<float> out;
+  for (QPointF p : {caret.p1(), caret.p2(), caret.p2() + across, caret.p1() + across}) putPoint(out, t.map(p));
+  return out;
+}
+
+std::vector<float> selectionQuads(const LetteringItems& items, const SheetView& view, std::uint64_t id, int start,
+                                  int end) {
+  const auto* e = items.find(id);
+  if (!e) return {};
+  const TextLayout layout = items.textLayout(id);
+  if (!layout.geometry) return {};
+  const QTransform t = itemPlacement(e->state.item) * viewTransform(view);
+  std::vector<float> out;
+  for (const QPolygonF& quad : layout.geometry->selection(start, end))
+    for (QPointF p : quad) putPoint(out, t.map(p));
+  return out;
+}
+
+std::uint32_t textOffsetAt(const LetteringItems& items, const SheetView& view, std::uint64_t id, QPointF canvasPoint) {
+  const auto* e = items.find(id);
+  if (!e) return 0;
+  const TextLayout layout = items.textLayout(id);
+  if (!layout.geometry) return 0;
+  const QTransform t = itemPlacement(e->state.item) * viewTransform(view);
+  return std::uint32_t(std::max(0, layout.geometry->offsetAt(t.inverted().map(canvasPoint))));
+}
+
+std::optional<LetteringParams> textStyleAt(const LetteringItems& items, std::uint64_t id, int offset) {
+  const auto* e = items.find(id);
+  if (!e) return std::nullopt;
+  const QString text = QString::fromStdString(e->state.item.text);
+  const int at = clampOffset(text, offset);
+  // The character before the offset; a pair's first half stands for the pair.
+  int index = at > 0 ? at - 1 : 0;
+  if (index > 0 && text.at(index).isLowSurrogate()) --index;
+  const ResolvedStyle s = styleAtIndex(e->state.item, e->state.spans, index);
+  return LetteringParams{s.font, s.size, s.bold, s.italic, s.colour, false};
+}
+
 QuadShape itemGuide(const LetteringItem& item, const SheetView& view) {
   const TextArea area = textAreaOf(item);
   return QuadShape{corners(area.box, itemPlacement(item) * viewTransform(view)), area.oval};

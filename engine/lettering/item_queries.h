@@ -22,4 +22,16 @@ ItemFrame itemFrame(const LetteringItem& item, const SheetView& view, double han
 // The corners of the item's text area, and whether the text keeps within its inscribed ellipse.
 QuadShape itemGuide(const LetteringItem& item, const SheetView& view);
 
+// The text being edited. Offsets are UTF-16 positions of the item's text. The caret's box: its
+// top and bottom on the near side, then its bottom and top on the far side (eight values); empty
+// without such an item.
+std::vector<float> caretQuad(const LetteringItems& items, const SheetView& view, std::uint64_t id, int offset);
+// One quad (eight values, clockwise from the top left) per line the range crosses.
+std::vector<float> selectionQuads(const LetteringItems& items, const SheetView& view, std::uint64_t id, int start,
+                                  int end);
+// The caret position nearest to a canvas point (0 without such an item).
+std::uint32_t textOffsetAt(const LetteringItems& items, const SheetView& view, std::uint64_t id, QPointF canvasPoint);
+// The style of the character before the offset (of the first one at 0): what typing there takes.
+std::optional<LetteringParams> textStyleAt(const LetteringItems& items, std::uint64_t id, int offset);
+
 }  // namespace quvrel::engine

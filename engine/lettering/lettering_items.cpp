@@ -17,6 +17,10 @@ namespace {
 
 // A box smaller than this on either side is a click: the item takes its own size there.
 constexpr double kSmallestDrawnBox = 24.0;
+// Grouped edits merge under keys of their own, apart from the layers' (a layer id in the high half).
+constexpr std::uint64_t kGroupKeyTag = std::uint64_t{1} << 63;
+// Steps of the fit's search for the largest size that fits.
+constexpr int kFitSteps = 12;
 
 std::uint64_t mix(std::uint64_t h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -44,6 +48,22 @@ ItemState pictureKey(const ItemState& state) {
   return key;
 }
 
+// What the balloon's picture depends on: all but the words and how they are set.
+LetteringItem balloonKeyOf(const LetteringItem& item) {
+  LetteringItem key = item;
+  key.text.clear();
+  key.font.clear();
+  key.fontSize = key.measure23 = key.measure24 = key.textOutline = 0;
+  key.bold = key.italic = key.uppercase = key.hyphenate = key.vertical = key.stretch = key.fitText = key.textFits = false;
+  key.textColour = key.textOutlineColour = key.effectColour = key.gradientColour = 0;
+  key.align.clear();
+  key.effect.clear();
+  key.curve.clear();
+  key.styleKey.clear();
+  key.text39.clear();
+  return key;
+}
+
 }  // namespace
 
 class LetteringItems::Swap final : public StateSwap {
@@ -68,6 +88,9 @@ struct LetteringItems::CachedPicture {
   // The text's part of the picture, kept apart: a drag of a tail or a handle leaves it as it was.
   ItemState textKey;
   std::vector<PicturePath> text;
+  // The balloon's part, kept apart too: typing leaves it as it was.
+  LetteringItem balloonKey;
+  std::vector<PicturePath> balloon;
 };
 
 LetteringItems::LetteringItems(DrawingSession& session, const TextLayouter& layouter)
@@ -118,10 +141,15 @@ VectorPicture LetteringItems::picture(std::uint64_t id) const {
   std::vector<PicturePath> text = cached && cached->textKey == textKey
                                       ? cached->text
                                       : drawText(state, layouter_, QString::fromStdString(state.item.text));
-  std::vector<PicturePath> paths = drawBalloon(state.item, continued(i));
+  LetteringItem balloonKey = balloonKeyOf(key.item);
+  std::vector<PicturePath> balloon = cached && cached->balloonKey == balloonKey && cached->previous == previous
+                                         ? cached->balloon
+                                         : drawBalloon(state.item, continued(i));
+  std::vector<PicturePath> paths = balloon;
   paths.insert(paths.end(), text.begin(), text.end());
   auto made = std::make_shared<CachedPicture>(CachedPicture{std::move(key), std::move(previous),
-                                                            toVectorPicture(paths), std::move(textKey), std::move(text)});
+                                                            toVectorPicture(paths), std::move(textKey), std::move(text),
+                                                            std::move(balloonKey), std::move(balloon)});
   cached = made;
   if (pictures_.size() > entries_.size() + 64) {
     for (auto it = pictures_.begin(); it != pictures_.end();)
@@ -132,6 +160,7 @@ VectorPicture LetteringItems::picture(std::uint64_t id) const {
 
 void LetteringItems::restore(std::vector<ItemState> items) {
   drag_.reset();
+  group_ = {};
   entries_.clear();
   pictures_.clear();
   std::set<std::uint64_t> seen;
@@ -139,6 +168,7 @@ void LetteringItems::restore(std::vector<ItemState> items) {
     if (entries_.size() >= kMaxItems) break;
     if (s.item.id == 0 || !seen.insert(s.item.id).second) continue;
     sanitise(s.item);
+    s.spans = normalised(std::move(s.spans), QString::fromStdString(s.item.text));
     nextId_ = std::max(nextId_, s.item.id + 1);
     entries_.push_back({std::move(s), nextRevision(), 0});
   }
@@ -161,6 +191,7 @@ std::optional<std::uint64_t> LetteringItems::insert(ItemState state, std::option
   const std::uint64_t id = nextId_++;
   state.item.id = id;
   sanitise(state.item);
+  state.spans = normalised(std::move(state.spans), QString::fromStdString(state.item.text));
   measureFit(state);
   const int at = after && indexOf(*after) >= 0 ? indexOf(*after) + 1 : int(entries_.size());
   entries_.insert(entries_.begin() + at, {std::move(state), nextRevision(), 0});
@@ -172,8 +203,12 @@ void LetteringItems::update(ItemState state) {
   const int i = indexOf(state.item.id);
   if (i < 0) return;
   sanitise(state.item);
-  measureFit(state);
   Entry& e = entries_[std::size_t(i)];
+  const QString text = QString::fromStdString(state.item.text);
+  if (state.item.text != e.state.item.text && state.spans == e.state.spans)
+    state.spans = spansAfterEdit(e.state.spans, QString::fromStdString(e.state.item.text), text);
+  state.spans = normalised(std::move(state.spans), text);
+  measureFit(state);
   if (e.state == state) return;
   Slot before{i, e.state};
   replaceAt(i, std::move(state));
@@ -254,8 +289,109 @@ std::optional<std::uint64_t> LetteringItems::continueBubble(std::uint64_t id) {
   return insert(std::move(next), id);
 }
 
+void LetteringItems::setText(std::uint64_t id, const std::string& text) {
+  const Entry* e = find(id);
+  if (!e) return;
+  ItemState next = e->state;
+  next.item.text = text;
+  capUtf8(next.item.text, kMaxItemText);
+  next.spans = spansAfterEdit(e->state.spans, QString::fromStdString(e->state.item.text),
+                              QString::fromStdString(next.item.text));
+  if (next.item.fitText) shrinkToFit(next);
+  update(std::move(next));
+}
+
+void LetteringItems::styleRange(std::uint64_t id, int start, int end, const LetteringParams& style) {
+  const Entry* e = find(id);
+  if (!e) return;
+  ItemState next = e->state;
+  next.spans = engine::styleRange(next.spans, QString::fromStdString(next.item.text), start, end, style);
+  update(std::move(next));
+}
+
+void LetteringItems::applyKeptStyle(std::uint64_t id, const std::string& key,
+                                    const std::optional<LetteringParams>& style) {
+  const Entry* e = find(id);
+  if (!e) return;
+  ItemState next = e->state;
+  next.item.styleKey = key;
+  if (style) {
+    LetteringItem& i = next.item;
+    if (style->font) i.font = *style->font;
+    if (style->size && std::isfinite(*style->size) && *style->size > 0) i.fontSize = *style->size;
+    if (style->bold) i.bold = *style->bold;
+    if (style->italic) i.italic = *style->italic;
+    if (style->colour) i.textColour = static_cast<std::int32_t>(*style->colour);
+    next.spans = withoutProperties(next.spans, *style);
+  }
+  update(std::move(next));
+}
+
+void LetteringItems::linkStoryLine(std::uint64_t id, const std::string& lineKey) {
+  const Entry* e = find(id);
+  if (!e) return;
+  ItemState next = e->state;
+  next.item.text39 = lineKey;
+  update(std::move(next));
+}
+
+void LetteringItems::fitText(std::uint64_t id) {
+  const Entry* e = find(id);
+  if (!e) return;
+  ItemState next = e->state;
+  next.item.fitText = true;
+  shrinkToFit(next);
+  update(std::move(next));
+}
+
+void LetteringItems::shrinkToFit(ItemState& state) const {
+  const QString text = QString::fromStdString(state.item.text);
+  const TextArea area = textAreaOf(state.item);
+  const auto fitsAt = [&](double factor) {
+    ItemState trial = state;
+    trial.item.fontSize = float(state.item.fontSize * factor);
+    trial.spans = scaledSizes(state.spans, factor);
+    return layouter_.layout(trial, text, area).fits;
+  };
+  if (text.trimmed().isEmpty() || fitsAt(1.0)) return;
+  const double size = std::max(1.0, double(state.item.fontSize));
+  const double least = std::min(1.0, kMinFittedSize / size);
+  double low = least, high = 1.0;
+  if (!fitsAt(low)) {
+    high = low;
+  } else {
+    for (int step = 0; step < kFitSteps; ++step) {
+      const double mid = (low + high) / 2;
+      (fitsAt(mid) ? low : high) = mid;
+    }
+    high = low;
+  }
+  state.item.fontSize = float(std::max(size * high, std::min(size, kMinFittedSize)));
+  state.spans = scaledSizes(state.spans, high);
+}
+
+TextLayout LetteringItems::textLayout(std::uint64_t id) const {
+  const Entry* e = find(id);
+  if (!e) return {};
+  return layouter_.layout(e->state, QString::fromStdString(e->state.item.text), textAreaOf(e->state.item));
+}
+
+void LetteringItems::beginGroup() {
+  if (group_.depth++ > 0) return;
+  group_.item = 0;
+  group_.mergeKey = kGroupKeyTag | ++groups_;
+  group_.covered.clear();
+}
+
+void LetteringItems::endGroup() {
+  if (group_.depth == 0) return;
+  if (--group_.depth == 0) group_ = {};
+}
+
 bool LetteringItems::beginDrag(std::uint64_t id, const std::string& mode, QPointF at) {
   endDrag();
+  // A drag is never part of a text edit: a group left open by an edit that failed ends here.
+  group_ = {};
   const int i = indexOf(id);
   if (i < 0) return false;
   const ItemState& state = entries_[std::size_t(i)].state;
@@ -307,10 +443,33 @@ void LetteringItems::exchange(std::uint64_t id, std::optional<Slot>& held) {
 }
 
 void LetteringItems::keep(std::vector<std::pair<std::uint64_t, std::optional<Slot>>> before) {
-  std::vector<std::unique_ptr<StateSwap>> swaps;
-  for (auto& [id, slot] : before) swaps.push_back(std::make_unique<Swap>(*this, id, std::move(slot)));
   refreshLinks();
-  session_.keepStep(std::move(swaps));
+  if (group_.depth == 0 || before.empty()) {
+    std::vector<std::unique_ptr<StateSwap>> swaps;
+    for (auto& [id, slot] : before) swaps.push_back(std::make_unique<Swap>(*this, id, std::move(slot)));
+    session_.keepStep(std::move(swaps));
+    return;
+  }
+  const auto touches = [&](std::uint64_t id) {
+    return std::any_of(before.begin(), before.end(), [&](const auto& b) { return b.first == id; });
+  };
+  // An edit of another item than the group's: the edit before ended without closing its group.
+  if (group_.item != 0 && !touches(group_.item)) {
+    group_.mergeKey = kGroupKeyTag | ++groups_;
+    group_.covered.clear();
+    group_.item = 0;
+  }
+  if (group_.item == 0) group_.item = before.front().first;
+  const HistoryStep* top = session_.history().lastStep();
+  // The group's step is on top unless something came between (an undo, another change).
+  if (!(session_.history().topMayMerge() && top && top->mergeKey == group_.mergeKey)) group_.covered.clear();
+  std::vector<std::unique_ptr<StateSwap>> swaps;
+  for (auto& [id, slot] : before) {
+    if (std::find(group_.covered.begin(), group_.covered.end(), id) != group_.covered.end()) continue;
+    group_.covered.push_back(id);
+    swaps.push_back(std::make_unique<Swap>(*this, id, std::move(slot)));
+  }
+  session_.keepMergedStep(std::move(swaps), group_.mergeKey);
 }
 
 void LetteringItems::replaceAt(int index, ItemState state) {

@@ -12,6 +12,7 @@
 
 #include "api/engine_records.h"
 #include "lettering/item_drag.h"
+#include "lettering/text/text_spans.h"
 #include "lettering/text_layout.h"
 
 namespace quvrel::engine {
@@ -23,6 +24,8 @@ class DrawingSession;
 // styled ranges) goes here beside it.
 struct ItemState {
   LetteringItem item;
+  // The ranges of the text that depart from the item's own style.
+  TextSpans spans;
 
   bool operator==(const ItemState&) const = default;
 };
@@ -66,8 +69,35 @@ class LetteringItems {
   std::optional<std::uint64_t> add(const std::string& kind, QPointF a, QPointF b);
   // A copy of `state` under a new id, at the end of the reading order or right after `after`.
   std::optional<std::uint64_t> insert(ItemState state, std::optional<std::uint64_t> after = std::nullopt);
-  // Replaces the item of the same id by `state` made sound; nothing when none has that id.
+  // Replaces the item of the same id by `state` made sound; nothing when none has that id. A
+  // changed text carries its styled ranges along.
   void update(ItemState state);
+
+  // The text of an item, its styled ranges moved with it; while the item fits its text to its
+  // balloon, an overflowing text makes its letters smaller.
+  void setText(std::uint64_t id, const std::string& text);
+  // A style over a range of the text (UTF-16 offsets).
+  void styleRange(std::uint64_t id, int start, int end, const LetteringParams& style);
+  // A kept style applied: its properties become the item's, for the whole text, and the item
+  // remembers the style's key.
+  void applyKeptStyle(std::uint64_t id, const std::string& key, const std::optional<LetteringParams>& style);
+  // The story line the item letters.
+  void linkStoryLine(std::uint64_t id, const std::string& lineKey);
+  // Makes the text smaller until it fits its balloon (not below kMinFittedSize); a text that fits
+  // is left alone. From then on the item keeps its text fitted while it is typed.
+  void fitText(std::uint64_t id);
+  static constexpr double kMinFittedSize = 4.0;
+
+  // The item's own text as laid out; an empty layout when there is no such item.
+  TextLayout textLayout(std::uint64_t id) const;
+
+  // Grouped edits: between begin and end every change is one step of history. A begin while a
+  // group is open nests in it; an end without a begin does nothing. A group is bound to the item
+  // it first changes: a change to another item (an edit that ended without its end) closes it and
+  // opens a new group on that item. Undo, redo and drags close it.
+  void beginGroup();
+  void endGroup();
+  bool groupOpen() const { return group_.depth > 0; }
   // Removes the item; the one that continued it stands alone from then on.
   void remove(std::uint64_t id);
   void moveInOrder(std::uint64_t id, int step);
@@ -97,6 +127,14 @@ class LetteringItems {
     Slot before;
   };
   struct CachedPicture;
+  struct Group {
+    int depth = 0;
+    std::uint64_t item = 0;
+    std::uint64_t mergeKey = 0;
+    std::vector<std::uint64_t> covered;  // the items whose state from before the group is kept
+  };
+  // Shrinks the text (its item's and its spans' sizes alike) until it fits, not below the least size.
+  void shrinkToFit(ItemState& state) const;
 
   std::uint64_t nextRevision() { return ++revisions_; }
   // Puts `held` in place of the item (or takes the item out when `held` is none), handing back
@@ -116,6 +154,8 @@ class LetteringItems {
   std::uint64_t nextId_ = 1;
   std::uint64_t revisions_ = 0;
   std::optional<Drag> drag_;
+  Group group_;
+  std::uint64_t groups_ = 0;
   mutable std::unordered_map<std::uint64_t, std::shared_ptr<const CachedPicture>> pictures_;
 };
 

@@ -115,6 +115,8 @@ TEST(UiText, LanguageChangesReplaceTheTablesOnlyWhenTheirLanguageChanges) {
   EXPECT_EQ(german->text("window_close"), "Schließen");
   EXPECT_EQ(currentLanguage(), "de");
   EXPECT_EQ(last, "de");
+  // The engine hyphenates lettering in the language it finds here.
+  EXPECT_EQ(qgetenv("QUVREL_LANGUAGE"), QByteArray("de"));
 
   // A preference that resolves to the tables in use changes nothing but the value last applied.
   EXPECT_FALSE(textsForLanguageChange(last, "pt", "en").has_value());

@@ -14,6 +14,7 @@
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "engine_editor_fixture.h"
+#include "lettering/lettering_controller.h"
 #include "fake_engine_control.h"
 #include "test_env.h"
 #include "tools/layer_adjust_sheet.h"
@@ -119,16 +120,20 @@ TEST_F(EditorOverEngine, ALockedLayerRefusesAndTheStatusSaysSo) {
   EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
 }
 
-TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothing) {
-  const QList<LayerInfo> layers = editor->layers();
-  // The lettering tools ask for fonts the engine cannot list yet: the tool is chosen all the same.
+TEST_F(EditorOverEngine, TheLetteringToolsLoadTheFontsOnce) {
   editor->selectTool(QStringLiteral("bulle"));
   settle();
   editor->selectTool(QStringLiteral("texte"));
   settle();
   EXPECT_EQ(editor->currentTool(), QStringLiteral("texte"));
-  EXPECT_EQ(entriesContaining(QStringLiteral("not implemented: engineFontList")), 1);
-  EXPECT_EQ(editor->layers().size(), layers.size());
+  const QList<FontInfo>& fonts = editor->lettering().fonts();
+  ASSERT_FALSE(fonts.isEmpty());
+  // The faces that come with Quvrel first among those with neither flag.
+  QStringList bundled;
+  for (const FontInfo& f : fonts)
+    if (!f.system && !f.handMade) bundled << f.name;
+  EXPECT_EQ(bundled.value(0), QStringLiteral("Comic Neue"));
+  EXPECT_EQ(entriesContaining(QStringLiteral("engineFontList")), 0);
 }
 
 // A stroke is an edit: the engine keeps the adjustment being tried first, and the editor knows

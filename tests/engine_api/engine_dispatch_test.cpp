@@ -70,20 +70,19 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
 // call ends, even when the function is not there yet.
 TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   bool freed = false;
-  // The registry never looks inside the object, so a stand-in allocation serves as a session.
-  std::shared_ptr<DrawingSessionObject> session(reinterpret_cast<DrawingSessionObject*>(new int(0)),
-                                                [&freed](DrawingSessionObject* p) {
-                                                  delete reinterpret_cast<int*>(p);
-                                                  freed = true;
-                                                });
-  const std::uint64_t address = sessionRegistry().adopt(std::move(session));
-  ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(functionId::engineEndTextEdit, false, uint64Bytes(address));
+  // The registry never looks inside the object, so a stand-in allocation serves as a project.
+  std::shared_ptr<ProjectObject> project(reinterpret_cast<ProjectObject*>(new int(0)), [&freed](ProjectObject* p) {
+    delete reinterpret_cast<int*>(p);
+    freed = true;
+  });
+  const std::uint64_t address = projectRegistry().adopt(std::move(project));
+  ASSERT_TRUE(projectRegistry().raise(address));  // what the application does when it sends the handle
+  const Reply reply = call(functionId::engineCastList, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineLayerPanelCall56");
-  EXPECT_EQ(sessionRegistry().count(address), 1);
+  EXPECT_EQ(reply.text, "not implemented: engineCastList");
+  EXPECT_EQ(projectRegistry().count(address), 1);
   EXPECT_FALSE(freed);
-  sessionRegistry().lower(address);
+  projectRegistry().lower(address);
   EXPECT_TRUE(freed);
 }
 

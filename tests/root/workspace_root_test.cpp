@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
@@ -56,6 +58,7 @@
 #include "pages/page_editor_canvas.h"
 #include "pages/page_screen.h"
 #include "root/workspace_root.h"
+#include "settings/bug_report_dialog.h"
 #include "settings/help_panel.h"
 #include "settings/studio_help_popover.h"
 #include "settings/studio_menu.h"
@@ -111,6 +114,8 @@ class WorkspaceRootTest : public test::ProjectTest {
     setStartupEditorFactory({});
     startupServices().armAutosave = {};
     startupServices().showFirstRunWelcome = {};
+    startupServices().showBugReportDialog = {};
+    startupServices().sendBugReport = {};
     appCommands().newDrawing = {};
     appCommands().openHelp = {};
     ProjectTest::TearDown();
@@ -775,6 +780,46 @@ TEST_F(WorkspaceRootTest, FOneOpensTheHelpWhoseLinksAndShortcutCardWork) {
   ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<HelpPanel>(&window); })) << "the help closed";
   setBrowserLauncher({});
   qunsetenv("QUVREL_SERVICE_URL");
+}
+
+// The help's problems page and the help menu open the report as the user's own; the start-up
+// offer opens the one after a crash.
+TEST_F(WorkspaceRootTest, TheBugReportOpensFromTheHelpTheHelpMenuAndTheStartUpOffer) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  QTest::keyClick(shell(), Qt::Key_F1);
+  test::settle();
+  auto* help = test::shownInOverlay<HelpPanel>(&window);
+  ASSERT_NE(help, nullptr);
+  QTest::mouseClick(help->tab(HelpTopic::problems), Qt::LeftButton);
+  ASSERT_NE(help->page()->reportButton(), nullptr) << "the problems page offers the report";
+  QTest::mouseClick(help->page()->reportButton(), Qt::LeftButton);
+  BugReportDialog* report = nullptr;
+  ASSERT_TRUE(test::processEventsUntil([&] { return (report = test::shownInOverlay<BugReportDialog>(&window)) != nullptr; }));
+  EXPECT_TRUE(report->isManual());
+  EXPECT_TRUE(report->isVisible());
+  EXPECT_EQ(test::shownInOverlay<HelpPanel>(&window), nullptr) << "the help closed first";
+  QTest::mouseClick(report->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<BugReportDialog>(&window); }));
+
+  const std::vector<MenuEntry> entries = helpMenuEntries(*root->document().texts(), frame()->helpActions());
+  const auto entry = std::find_if(entries.begin(), entries.end(), [&](const MenuEntry& e) {
+    return e.label == root->document().texts()->text(QStringLiteral("bug_menu"));
+  });
+  ASSERT_NE(entry, entries.end());
+  ASSERT_TRUE(entry->action) << "the help menu's entry is enabled";
+  entry->action();
+  ASSERT_TRUE(test::processEventsUntil([&] { return (report = test::shownInOverlay<BugReportDialog>(&window)) != nullptr; }));
+  EXPECT_TRUE(report->isManual());
+  QTest::mouseClick(report->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<BugReportDialog>(&window); }));
+
+  ASSERT_TRUE(startupServices().showBugReportDialog);
+  ASSERT_TRUE(startupServices().sendBugReport);
+  startDetached(startupServices().showBugReportDialog(root->dialogContext(), *root->document().texts()));
+  ASSERT_TRUE(test::processEventsUntil([&] { return (report = test::shownInOverlay<BugReportDialog>(&window)) != nullptr; }));
+  EXPECT_FALSE(report->isManual());
+  QTest::mouseClick(report->closeButton(), Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<BugReportDialog>(&window); }));
 }
 
 // The rail's help button shows the studio's help under it; its buttons lead to the shortcut card

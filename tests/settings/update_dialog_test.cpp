@@ -20,24 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename T>
-T* shownInOverlay(QWidget* window) {
-  Overlay* overlay = Overlay::find(window);
-  if (!overlay) return nullptr;
-  T* found = nullptr;
-  for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
-    if (!route->isClosing())
-      if (T* widget = route->dialog()->findChild<T*>(); widget || (widget = qobject_cast<T*>(route->dialog())))
-        found = widget;
-  return found;
-}
-
-void tap(QWidget* widget) {
-  ASSERT_NE(widget, nullptr);
-  ASSERT_TRUE(widget->isVisible());
-  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
-}
-
 // A dialog over a window, shown as the start-up or the about box shows it.
 class UpdateDialogTest : public UpdateTest {
  protected:
@@ -46,10 +28,7 @@ class UpdateDialogTest : public UpdateTest {
     window = dialogWindow();
   }
   void TearDown() override {
-    // A dialog left open is closed here: its end reaches this test, not the next one.
-    if (Overlay* overlay = Overlay::find(window.get()))
-      for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
-        if (!route->isClosing()) route->close(std::nullopt);
+    closeOpenDialogs(window.get());
     processEventsUntil([this] { return *shown == 0; });
     window.reset();
     UpdateTest::TearDown();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <memory>
@@ -13,6 +14,8 @@
 #include "core/app_preferences.h"
 #include "core/journal.h"
 #include "core/ui_text.h"
+#include "kit/dialog_route.h"
+#include "kit/overlay.h"
 #include "../core/core_test_util.h"
 #include "https_test_server.h"
 #include "settings/update_check.h"
@@ -69,5 +72,32 @@ class UpdateTest : public ::testing::Test {
 
 // A shown window that dialogs go over.
 std::unique_ptr<QWidget> dialogWindow();
+
+// The open dialog of the type (or the widget of the type inside it) over the window, if any.
+template <typename T>
+T* shownInOverlay(QWidget* window) {
+  Overlay* overlay = Overlay::find(window);
+  if (!overlay) return nullptr;
+  T* found = nullptr;
+  for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
+    if (!route->isClosing())
+      if (T* widget = route->dialog()->findChild<T*>(); widget || (widget = qobject_cast<T*>(route->dialog())))
+        found = widget;
+  return found;
+}
+
+// Closes every dialog still open over the window, so that its end reaches this test, not the next.
+inline void closeOpenDialogs(QWidget* window) {
+  if (Overlay* overlay = Overlay::find(window))
+    for (DialogRoute* route : overlay->findChildren<DialogRoute*>())
+      if (!route->isClosing()) route->close(std::nullopt);
+}
+
+// A click in the middle of a shown widget.
+inline void tap(QWidget* widget) {
+  ASSERT_NE(widget, nullptr);
+  ASSERT_TRUE(widget->isVisible());
+  QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(widget->width() / 2, widget->height() / 2));
+}
 
 }  // namespace quvrel::test

@@ -1,5 +1,6 @@
-// Puts one balloon of every shape on a sheet, each with its own tails, border and text effect, and
-// a pair of linked balloons, then writes the sheet as a project and as a picture.
+// Puts one balloon of every shape on a sheet, each with its own tails, border and text effect, a
+// pair of linked balloons and a row of French dialogue (a bold word, centred and hyphenated, in
+// three shapes), then writes the sheet as a project and as a picture.
 //   lettering_sampler <project.qvx> [picture.png] [source.qvx]
 // With a source project, its first sheet is taken (the demo's, say); otherwise a blank A4 sheet.
 
@@ -52,7 +53,7 @@ constexpr Sample kSamples[] = {
 void letter(DrawingSessionObject& sheet) {
   LetteringItems& items = sheet.lettering();
   const double w = sheet.session().width(), h = sheet.session().height();
-  const double cellW = w / 3, cellH = h / 4.6;
+  const double cellW = w / 3, cellH = h / 5.6;
   for (int i = 0; i < int(std::size(kSamples)); ++i) {
     const Sample& s = kSamples[i];
     const QPointF centre(cellW * (i % 3 + 0.5), cellH * (i / 3 + 0.5) + h * 0.04);
@@ -88,6 +89,27 @@ void letter(DrawingSessionObject& sheet) {
         items.update(more);
       }
     }
+  }
+  // Dialogue as a letterer sets it: several lines, one word in bold, long words hyphenated.
+  const QString words = QString::fromUtf8(
+      "C\u2019est anticonstitutionnellement que le capitaine a \u00e9crit cette lettre extraordinaire !");
+  const int bold = int(words.indexOf(QStringLiteral("capitaine")));
+  const char* shapes[] = {"oval", "cloud", "rounded"};
+  for (int i = 0; i < 3; ++i) {
+    const QPointF centre(cellW * (i + 0.5), cellH * 4.5 + h * 0.04);
+    const QPointF half(cellW * 0.4, cellH * 0.4);
+    const auto id = items.add("speech", centre - half, centre + half);
+    if (!id) continue;
+    ItemState state = items.find(*id)->state;
+    state.item.shape = shapes[i];
+    state.item.hyphenate = true;
+    state.item.fontSize *= 1.15f;
+    items.update(state);
+    items.setText(*id, words.toStdString());
+    LetteringParams strong;
+    strong.bold = true;
+    strong.colour = 0xFFB0262Bu;
+    items.styleRange(*id, bold, bold + 9, strong);
   }
 }
 
