@@ -2,6 +2,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/async.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
@@ -12,7 +15,7 @@
 
 namespace quvrel {
 
-std::vector<MenuEntry> viewMenuEntries(EditorController* editor, bool studio, const UiText& texts) {
+ViewMenuParts viewMenuEntries(EditorController* editor, bool studio, const UiText& texts) {
   QPointer<EditorController> target(editor);
   const bool acts = studio && editor;
   const auto when = [acts](std::function<void()> action) { return acts ? std::move(action) : std::function<void()>(); };
@@ -34,15 +37,26 @@ std::vector<MenuEntry> viewMenuEntries(EditorController* editor, bool studio, co
 
   std::function<void()> fullScreen;
   if (windowControlsReady()) fullScreen = [] { startDetached(toggleFullScreen()); };
-  return {textMenuEntry(texts, "menu_zoom_in", "zoomPlus", "", when(zoom(1.25))),
-          textMenuEntry(texts, "menu_zoom_out", "zoomMoins", "", when(zoom(0.8))),
-          textMenuEntry(texts, "menu_fit", "ajuste", "0", when([target] { if (target) target->fitView(); })),
-          textMenuEntry(texts, "menu_mirror", "miroir", "", when([target] { if (target) target->mirrorView(); })),
-          std::move(filters),
-          MenuEntry::separatorItem(),
-          textMenuEntry(texts, "menu_hide_ui", "", "Tab", when([target] { if (target) target->toggleInterface(); })),
-          textMenuEntry(texts, "menu_fullscreen", "ajuste", "F11", std::move(fullScreen)),
-          MenuEntry::separatorItem()};
+  ViewMenuParts parts;
+  parts.view = {textMenuEntry(texts, "menu_zoom_in", "zoomPlus", "", when(zoom(1.25))),
+                textMenuEntry(texts, "menu_zoom_out", "zoomMoins", "", when(zoom(0.8))),
+                textMenuEntry(texts, "menu_fit", "ajuste", "0", when([target] { if (target) target->fitView(); })),
+                textMenuEntry(texts, "menu_mirror", "miroir", "", when([target] { if (target) target->mirrorView(); })),
+                std::move(filters),
+                MenuEntry::separatorItem()};
+  parts.interface = {textMenuEntry(texts, "menu_hide_ui", "", "Tab", when([target] { if (target) target->toggleInterface(); })),
+                     textMenuEntry(texts, "menu_fullscreen", "ajuste", "F11", std::move(fullScreen))};
+  return parts;
+}
+
+std::vector<MenuEntry> assembleViewMenu(ViewMenuParts parts, std::vector<MenuEntry> held) {
+  std::vector<MenuEntry> entries = std::move(parts.view);
+  auto split = std::find_if(held.begin(), held.end(), [](const MenuEntry& e) { return e.separator; });
+  std::move(held.begin(), split, std::back_inserter(entries));
+  std::move(parts.interface.begin(), parts.interface.end(), std::back_inserter(entries));
+  if (split == held.end()) entries.push_back(MenuEntry::separatorItem());
+  std::move(split, held.end(), std::back_inserter(entries));
+  return entries;
 }
 
 void joinView(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
@@ -51,11 +65,8 @@ void joinView(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
   auto rest = frame.menuEntries(QStringLiteral("menu_view"));
   frame.setMenuEntries(QStringLiteral("menu_view"), [document, studio, rest]() -> std::vector<MenuEntry> {
     const UiText texts = document && document->texts() ? *document->texts() : studio ? studio->texts() : UiText();
-    std::vector<MenuEntry> entries =
-        viewMenuEntries(studio.data(), document && document->screen() == Screen::studio, texts);
-    if (rest)
-      for (MenuEntry& entry : rest()) entries.push_back(std::move(entry));
-    return entries;
+    return assembleViewMenu(viewMenuEntries(studio.data(), document && document->screen() == Screen::studio, texts),
+                            rest ? rest() : std::vector<MenuEntry>{});
   });
 }
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
@@ -742,6 +744,12 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   EXPECT_EQ(entry("menu_sheet", "menu_next_sheet").shortcut, QStringLiteral("Alt+→"));
   EXPECT_EQ(enabled("menu_view", {"menu_zoom_in", "menu_zoom_out", "menu_fit", "menu_mirror", "menu_hide_ui"}).size(), 5);
   EXPECT_EQ(entry("menu_view", "menu_hide_ui").shortcut, QStringLiteral("Tab"));
+  QStringList view, expected;
+  for (const MenuEntry& e : frame()->menuEntries(QStringLiteral("menu_view"))()) view << (e.separator ? QStringLiteral("-") : e.label);
+  for (const char* key : {"menu_zoom_in", "menu_zoom_out", "menu_fit", "menu_mirror", "filters_menu", "-", "menu_windows",
+                          "menu_reference_window", "menu_hide_ui", "menu_fullscreen", "-", "dark_mode", "menu_appearance"})
+    expected << (key == std::string("-") ? QStringLiteral("-") : texts.text(QString::fromLatin1(key)));
+  EXPECT_EQ(view, expected);
   EXPECT_EQ(enabled("menu_file", {"menu_save", "menu_save_as", "menu_close_project"}).size(), 3);
 
   // The new layer is numbered after those there are.
