@@ -5,6 +5,7 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "core/app_root.h"
+#include "core/app_shortcuts.h"
 #include "core/document_controller.h"
 #include "editor/editor_controller.h"
 #include "core/panel_order.h"
@@ -35,6 +36,12 @@ std::vector<MenuEntry> historyEntries(DocumentController& document, EditorContro
   }
   return {textMenuEntry(texts, "menu_undo", "annuler", "Ctrl+Z", std::move(undo)),
           textMenuEntry(texts, "menu_redo", "refaire", "Ctrl+Shift+Z", std::move(redo)), MenuEntry::separatorItem()};
+}
+
+QCoro::Task<> openNeighbour(QPointer<DocumentController> document, int step) {
+  if (!document) co_return;
+  auto moving = openNeighbourPanel(*document, step);
+  co_await std::move(moving);
 }
 
 QCoro::Task<> savePageAndBack(QPointer<DocumentController> document) {
@@ -87,7 +94,7 @@ std::vector<MenuEntry> sheetNavigationEntries(DocumentController& document, Edit
   if (inStudio && document.currentPanel()) {
     back = [target] { if (target) startDetached(target->backToAlbum()); };
     const auto step = [target](int by) {
-      return [target, by] { if (target) startDetached(openNeighbourPanel(*target, by)); };
+      return [target, by] { startDetached(openNeighbour(target, by)); };
     };
     previous = step(-1);
     next = step(+1);
@@ -123,6 +130,8 @@ void joinPages(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
     for (MenuEntry& entry : pageActions(*document, menuPage(*document))) entries.push_back(std::move(entry));
     return entries;
   };
+  // Alt+arrows move through the album's panels as the menu's previous and next do.
+  appCommands().movePanel = [document](int step) { return openNeighbour(document, step); };
   frame.setMenuEntries(QStringLiteral("menu_sheet"), pageMenu);
   frame.setMenuEntries(QStringLiteral("menu_page"), pageMenu);
 

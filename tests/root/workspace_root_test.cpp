@@ -111,6 +111,7 @@ class WorkspaceRootTest : public test::ProjectTest {
     startupServices().armAutosave = {};
     startupServices().showFirstRunWelcome = {};
     appCommands().newDrawing = {};
+    appCommands().movePanel = {};
     appCommands().openHelp = {};
     ProjectTest::TearDown();
   }
@@ -783,7 +784,7 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   const auto pageCount = [&] { return engineProjectInfo(*root->document().project()).pages.size(); };
   ASSERT_TRUE(test::processEventsUntil([&] { return pageCount() == 2; }));
   EXPECT_TRUE(entry("menu_sheet", "sheet_delete").isEnabled());
-  EXPECT_TRUE(entry("menu_sheet", "page_move_later").isEnabled());
+  EXPECT_TRUE(entry("menu_sheet", "page_move_earlier").isEnabled()) << "the new sheet, selected, is the second";
 
   // The page screen: the drawing's entries are disabled, the way back is not.
   entry("menu_sheet", "pe_edit_page").action();
