@@ -128,6 +128,14 @@ class WorkspaceRootTest : public test::ProjectTest {
     test::settle();
   }
   DocumentFrame* frame() const { return qobject_cast<DocumentFrame*>(root->content()); }
+  // The entry of a menu of the menu bar by its label's key, as the menu builds it now.
+  MenuEntry menuEntry(const char* menu, const char* key) const {
+    const UiText texts = *root->document().texts();
+    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
+      if (e.label == texts.text(QString::fromLatin1(key))) return e;
+    ADD_FAILURE() << key << " is not in " << menu;
+    return {};
+  }
   WorkspaceShell* shell() const { return frame() ? qobject_cast<WorkspaceShell*>(frame()->currentScreenWidget()) : nullptr; }
   EditorController* editor() const { return dynamic_cast<EditorController*>(root->editor()); }
   QStringList layerNames() const {
@@ -653,12 +661,7 @@ TEST_F(WorkspaceRootTest, TheSheetMenuOpensThePageEditorWhoseEditsTheEditMenuUnd
   ASSERT_NO_FATAL_FAILURE(startRoot());
   const QString path = openDrawing(root->document());
   const UiText texts = *root->document().texts();
-  const auto entry = [&](const char* menu, const char* key) -> MenuEntry {
-    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
-      if (e.label == texts.text(QString::fromLatin1(key))) return e;
-    ADD_FAILURE() << key << " is not in " << menu;
-    return {};
-  };
+  const auto entry = [&](const char* menu, const char* key) { return menuEntry(menu, key); };
   MenuEntry edit = entry("menu_sheet", "pe_edit_page");
   ASSERT_TRUE(edit.isEnabled()) << "the sheet of the open panel";
   edit.action();
@@ -714,12 +717,7 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   ASSERT_NO_FATAL_FAILURE(startRoot());
   openDrawing(root->document());
   const UiText texts = *root->document().texts();
-  const auto entry = [&](const char* menu, const char* key) -> MenuEntry {
-    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
-      if (e.label == texts.text(QString::fromLatin1(key))) return e;
-    ADD_FAILURE() << key << " is not in " << menu;
-    return {};
-  };
+  const auto entry = [&](const char* menu, const char* key) { return menuEntry(menu, key); };
   const auto enabled = [&](const char* menu, std::initializer_list<const char*> keys) {
     QStringList on;
     for (const char* key : keys)
