@@ -72,7 +72,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export, cloud, reference, the home screen) are left out rather than shown doing nothing.
+// come (export, cloud, the home screen) are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
@@ -114,6 +114,14 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
                               QStringLiteral("Ctrl+Shift+S"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
                                    : std::function<void()>()));
+  entries.push_back(MenuEntry::separatorItem());
+  std::function<void()> reference;
+  if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor) {
+    QPointer<EditorController> target(editor);
+    reference = [target] { if (target) startDetached(target->pickReferenceImage()); };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
+                              texts, std::move(reference)));
   entries.push_back(MenuEntry::separatorItem());
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_close_project")), QStringLiteral("fermer"),
                               QStringLiteral("Ctrl+W"), texts,

@@ -749,7 +749,7 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
                           "menu_reference_window", "menu_hide_ui", "menu_fullscreen", "-", "dark_mode", "menu_appearance"})
     expected << (key == std::string("-") ? QStringLiteral("-") : texts.text(QString::fromLatin1(key)));
   EXPECT_EQ(view, expected);
-  EXPECT_EQ(enabled("menu_file", {"menu_save", "menu_save_as", "menu_close_project"}).size(), 3);
+  EXPECT_EQ(enabled("menu_file", {"menu_save", "menu_save_as", "menu_reference", "menu_close_project"}).size(), 4);
 
   // The new layer is numbered after those there are.
   const int layers = int(layerNames().size());
@@ -793,6 +793,8 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   EXPECT_EQ(enabled("menu_sheet", {"menu_back_sheets", "menu_prev_sheet", "menu_next_sheet", "menu_crop_selection"}),
             QStringList{"menu_back_sheets"});
   EXPECT_TRUE(entry("menu_view", "dark_mode").isEnabled());
+  EXPECT_FALSE(entry("menu_file", "menu_reference").isEnabled());
+  EXPECT_TRUE(entry("menu_file", "menu_save").isEnabled()) << "the page screen saves the project";
 }
 
 // F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and
