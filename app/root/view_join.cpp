@@ -26,7 +26,7 @@ ViewMenuParts viewMenuEntries(EditorController* editor, bool studio, const UiTex
   MenuEntry filters = textMenuEntry(texts, "filters_menu", "oeil", "", {});
   const auto filter = [&](const char* name) {
     const QString id = QString::fromLatin1(name);
-    MenuEntry entry{.label = texts.textOr(QStringLiteral("filter_") + id, QStringLiteral("filter_") + id),
+    MenuEntry entry{.label = texts.text(QStringLiteral("filter_") + id),
                     .action = when([target, id] { if (target) target->setViewFilter(id); })};
     entry.checked = editor && editor->viewFilter() == id;
     return entry;

@@ -782,7 +782,7 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   const auto pageCount = [&] { return engineProjectInfo(*root->document().project()).pages.size(); };
   ASSERT_TRUE(test::processEventsUntil([&] { return pageCount() == 2; }));
   EXPECT_TRUE(entry("menu_sheet", "sheet_delete").isEnabled());
-  EXPECT_TRUE(entry("menu_sheet", "page_move_earlier").isEnabled()) << "the new sheet, selected, is the second";
+  EXPECT_TRUE(entry("menu_sheet", "page_move_later").isEnabled()) << "the menu acts on the open sheet, the first";
 
   // The page screen: the drawing's entries are disabled, the way back is not.
   entry("menu_sheet", "pe_edit_page").action();
