@@ -243,9 +243,6 @@ class EditorController : public QObject,
   void deleteSelection() override;
   void fillSelection() override;
   void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt) override;
-  void setPaintingMask(qint32 layerId, bool on);
-  void resetLayerAdjustments();
-  void previewAdjust(const LayerAdjustments& value);
   // Clears every layer that is not locked; one status tells that locked layers were left.
   void clearAllLayers();
   // The ruler from two points, the selection's placement and its dropping.
@@ -277,8 +274,31 @@ class EditorController : public QObject,
   void removeLayer() override;
   void toggleKeepsLines() override;
   bool canClip() const override;
+  bool hasLayer(quint32 layerId) const;
   std::optional<LayerGroup> findGroup(quint32 groupId) const;
   std::optional<LayerGroup> groupBelow() const override;
+  // Masks: each command acts on the layer given and does nothing when it is gone. Painting on a
+  // mask makes its layer current first (a pending adjustment is applied to the old one before).
+  void addMask(quint32 layerId, bool fromSelection = false) override;
+  void applyMask(quint32 layerId) override;
+  void removeMask(quint32 layerId) override;
+  void setMaskShown(quint32 layerId, bool shown) override;
+  void setPaintingMask(quint32 layerId, bool on) override;
+  // Groups: the current layer leaves its group, joins the one below or starts "Groupe n+1".
+  void toggleGroupMembership() override;
+  void updateGroup(const LayerGroup& group) override;
+  void dissolveGroup(quint32 groupId) override;
+  // The adjustment of the current layer (layer_adjust.cpp). The values go to the engine at most
+  // once a frame: the first change of a frame at once, the newest of the rest after the frame;
+  // while the engine renders, the tiles are fetched every frame.
+  const std::optional<LayerAdjustments>& pendingAdjustments() const override { return mirror_.adjustmentPreview(); }
+  void resetLayerAdjustments();
+  void previewAdjust(const LayerAdjustments& values) override;
+  void applyLayerAdjust() override;
+  void cancelLayerAdjust() override;
+  // An adjustment the engine is about to keep for a command or a mark: its newest values go
+  // first, and nothing is pending any more.
+  void settleAdjustment();
 
   // The side panels and windows (see WorkspaceWindows).
   Panel openPanel() const override { return windows_.openPanel(); }
@@ -512,6 +532,10 @@ class EditorController : public QObject,
   QCoro::Task<> finishBrushPush(QCoro::Task<void> push, quint64 number, DrawingSession session);
   // A picture that could not be used: journalled under "reference.image", told as status.
   void reportReferenceFailure(const std::exception_ptr& error);
+  // The adjustment's values to the engine; a failure ends the adjustment.
+  bool sendAdjustPreview();
+  void queueAdjustFrame();
+  void adjustFrame();
 
   DrawingSession session_;
   UiText texts_;
@@ -526,6 +550,10 @@ class EditorController : public QObject,
   std::optional<QString> copiedBubble_;
   std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
   CastSource castSource_;
+  bool adjustSentThisFrame_ = false;  // a preview went to the engine since the last frame
+  bool adjustWaiting_ = false;        // newer values wait for the next frame
+  bool adjustFrameQueued_ = false;
+  int adjustIdleFrames_ = 0;          // frames without new tiles since the last preview
 
   PanelBinding binding_;
   ToolState tools_;

@@ -61,7 +61,13 @@ void normalOver(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, in
   const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
   for (; i + 4 <= n; i += 4, d += 16, s += 16) {
     __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())) == 0xFFFF) continue;
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+    // Opaque paint (a wash, a flat colour) covers what is below: no mixing to do.
+    if (full && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+      continue;
+    }
     if (!full) src = mulDiv255x4(src, opacity);
     const __m128i inv = _mm_sub_epi8(ones, alphaEverywhere(src));
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
@@ -229,12 +235,24 @@ void blendPixels(std::uint8_t* dst, const std::uint8_t* src, int n, BlendMode mo
   generalOver(dst, src, n, mode, std::min(opacity, 1.0f), atop);
 }
 
+const std::uint8_t* compositeTilePixels(const CompositeLayer& c, int index, std::uint8_t* scratch) {
+  const TileBuffer* tile = c.layer->tile(index).get();
+  if (!tile) return nullptr;
+  const Layer* mask = c.masked ? c.layer->mask() : nullptr;
+  const TileBuffer* maskTile = mask ? mask->tile(index).get() : nullptr;
+  if (!maskTile) return tile->px;
+  applyMaskTile(tile->px, maskTile->px, scratch);
+  return scratch;
+}
+
 void compositeArea(const std::vector<CompositeLayer>& layers, int x, int y, int w, int h, std::uint8_t* out,
                    int outStride) {
   for (int row = 0; row < h; ++row) std::memset(out + static_cast<std::ptrdiff_t>(row) * outStride, 0, w * 4u);
   if (layers.empty()) return;
   const Layer& any = *layers.front().layer;
   alignas(64) std::uint8_t isolated[kTileBytes];
+  alignas(64) std::uint8_t maskedBase[kTileBytes];
+  alignas(64) std::uint8_t maskedClip[kTileBytes];
 
   for (int by = y; by < y + h; by += kTileSize) {
     for (int bx = x; bx < x + w; bx += kTileSize) {
@@ -255,22 +273,23 @@ void compositeArea(const std::vector<CompositeLayer>& layers, int x, int y, int 
           i = end - 1;
           continue;
         }
-        const TileBuffer* baseTile = base.layer->tile(index).get();
-        if (!baseTile) {
+        const std::uint8_t* basePixels = compositeTilePixels(base, index, maskedBase);
+        if (!basePixels) {
           i = end - 1;
           continue;
         }
         bool clipped = false;
         for (std::size_t j = i + 1; j < end; ++j) {
-          const TileBuffer* t = layers[j].layer->tile(index).get();
-          if (!layers[j].shown || !t) continue;
+          if (!layers[j].shown) continue;
+          const std::uint8_t* t = compositeTilePixels(layers[j], index, maskedClip);
+          if (!t) continue;
           if (!clipped) {
-            std::memcpy(isolated, baseTile->px, kTileBytes);
+            std::memcpy(isolated, basePixels, kTileBytes);
             clipped = true;
           }
-          blendPixels(isolated, t->px, kTileSize * kTileSize, layers[j].blend, layers[j].opacity, true);
+          blendPixels(isolated, t, kTileSize * kTileSize, layers[j].blend, layers[j].opacity, true);
         }
-        blendTileInto(block, outStride, clipped ? isolated : baseTile->px, bw, bh, base.blend, base.opacity);
+        blendTileInto(block, outStride, clipped ? isolated : basePixels, bw, bh, base.blend, base.opacity);
         i = end - 1;
       }
     }

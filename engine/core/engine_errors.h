@@ -23,6 +23,9 @@ inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
 inline constexpr const char* kLayerHidden = "layer is hidden";
 inline constexpr const char* kKeepsNoLines = "the layer keeps no lines";
+inline constexpr const char* kNoMask = "the layer has no mask";
+inline constexpr const char* kNothingSelected = "nothing is selected";
+inline constexpr const char* kNoAdjustment = "no adjustment under way";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";
@@ -45,6 +48,19 @@ inline constexpr const char* kEmptyPanel = "empty panel";
 inline constexpr const char* kInvalidSplit = "invalid split";
 inline constexpr const char* kInvalidPanelCount = "invalid panel count";
 inline constexpr const char* kInvalidOutline = "invalid panel outline";
+
+// Exports.
+inline constexpr const char* kUnknownExportFormat = "unknown export format";
+inline constexpr const char* kInvalidExportDpi = "invalid export resolution";
+inline constexpr const char* kUnknownColourMode = "unknown colour mode";
+inline constexpr const char* kExportTooLarge = "export too large";
+inline constexpr const char* kInvalidStripHeight = "invalid strip height";
+inline constexpr const char* kStripFormat = "strips are written as png, jpeg or tiff";
+inline constexpr const char* kPsdScope = "psd is written for a panel or a sheet";
+inline constexpr const char* kNotADocument = "not a document format";
+inline constexpr const char* kDocumentFinished = "export document is finished";
+inline constexpr const char* kCannotWriteExport = "cannot write";
+inline constexpr const char* kInvalidPreviewSize = "invalid preview size";
 
 // The credential store.
 inline constexpr const char* kInvalidCredentialKey = "invalid credential key";

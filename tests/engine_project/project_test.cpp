@@ -10,12 +10,13 @@
 #include "engine_error_text.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
+#include "sheet_painting.h"
 #include "test_env.h"
 
 namespace quvrel::engine {
 namespace {
 
-std::string tempFile(const char* name) { return (test::freshDir("qvx") + "/" + name).toStdString(); }
+std::string tempFile(const char* name) { return (quvrel::test::freshDir("qvx") + "/" + name).toStdString(); }
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -25,18 +26,6 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << bytes;
-}
-
-void paint(DrawingSession& s, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-  s.beginEdit();
-  PaintSurface* p = s.currentSurface();
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint8_t* t = p->tileForWriting(x / kTileSize, y / kTileSize);
-      std::memcpy(t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, &colour, 4);
-      p->markDirty(x / kTileSize, y / kTileSize);
-    }
-  s.endEdit();
 }
 
 LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, rows, {}}; }
@@ -55,7 +44,7 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
 
   auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
   engineAddLayer(*s, "Encrage");
-  paint(*s, 100, 100, 400, 300, 0xFF102030u);
+  test::paintRect(*s, 100, 100, 400, 300, 0xFF102030u);
   LayerInfo l = s->layerList()[1];
   l.opacity = 0.5f;
   l.blend = "multiply";
@@ -84,6 +73,45 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   EXPECT_FALSE(engineCanUndo(*back)) << "an opened panel starts with no history";
   EXPECT_GT(engineCreateGroup(*back, static_cast<std::int32_t>(expectedLayers[0].id), "Groupe 2"), group)
       << "new groups get new ids";
+}
+
+// A mask is kept with its layer (its tiles after the layer's), shown or hidden; a mask removed
+// takes its tiles out of the file at the next save.
+TEST(Project, LayerMasksAreSavedWithTheirLayersAndGoWhenRemoved) {
+  const auto path = tempFile("Masks.qvx");
+  auto p = Project::createDrawing(path, "Masks", "", 100.0f, 100.0f, 150, 1);
+  const PanelInfo panel = engineProjectInfo(*p).pages[0].panels[0];
+  auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  test::paintRect(*s, 0, 0, 300, 300, 0xFF0000FFu);
+  const auto painted = static_cast<std::int32_t>(s->currentLayerId());
+  engineAddMask(*s, painted, false);
+  engineSetPaintingMask(*s, painted, true);
+  test::paintRect(*s, 50, 50, 250, 120, 0xFF000000u);  // black on the mask hides
+  engineSetPaintingMask(*s, painted, false);  // where strokes go is not kept in the file
+  const auto other = static_cast<std::int32_t>(engineAddLayer(*s, "Encrage"));
+  test::paintRect(*s, 0, 200, 300, 260, 0xFF00FF00u);
+  engineAddMask(*s, other, false);
+  engineSetMaskShown(*s, other, false);
+  engineStorePanelSession(*p, panel.id, *s);
+  const auto layers = s->layerList();
+  const auto shown = s->compositeSheet(false);
+  EXPECT_EQ(s->compositePixel(100, 100), 0u);
+  p.reset();
+
+  p = Project::open(path);
+  auto back = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  EXPECT_EQ(back->layerList(), layers);
+  EXPECT_TRUE(back->layerList()[0].hasMask);
+  EXPECT_FALSE(back->layerList()[1].maskShown);
+  EXPECT_EQ(back->compositeSheet(false), shown);
+  engineRemoveMask(*back, painted);
+  engineStorePanelSession(*p, panel.id, *back);
+  p.reset();
+
+  p = Project::open(path);
+  auto again = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  EXPECT_FALSE(again->layerList()[0].hasMask);
+  EXPECT_EQ(again->compositePixel(100, 100), 0xFF0000FFu) << "the layer shows whole again";
 }
 
 TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
@@ -140,7 +168,7 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
 
   auto s = engineOpenPanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, "Couleurs");
-  paint(*s, 0, 0, 50, 50, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 50, 50, 0xFF0000FFu);
   engineStorePanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, *s);
   const auto copy = engineDuplicatePage(*p, start[2]);
   EXPECT_EQ(ids().back(), copy);
@@ -170,11 +198,11 @@ TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
   auto p = Project::createDrawing(path, "Inc", "", 100, 100, 300, 1);
   const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-  paint(*s, 0, 0, 1181, 1181, 0xFF808080u);
+  test::paintRect(*s, 0, 0, 1181, 1181, 0xFF808080u);
   engineStorePanelSession(*p, panel, *s);
   EXPECT_EQ(p->lastSave().tilesWritten, 19u * 19u);
 
-  paint(*s, 70, 70, 120, 110, 0xFF000000u);  // within one tile
+  test::paintRect(*s, 70, 70, 120, 110, 0xFF000000u);  // within one tile
   engineStorePanelSession(*p, panel, *s);
   EXPECT_EQ(p->lastSave().tilesWritten, 1u);
 
@@ -195,9 +223,9 @@ TEST(Project, ASnapshotKeepsTheSheetAsItWasWhenTaken) {
   auto p = Project::createDrawing(path, "S", "", 50, 50, 300, 1);
   const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-  paint(*s, 0, 0, 20, 20, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 20, 20, 0xFF0000FFu);
   auto snap = Project::snapshot(*s);
-  paint(*s, 10, 10, 100, 100, 0xFFFF0000u);  // drawn on while the snapshot waits for the file
+  test::paintRect(*s, 10, 10, 100, 100, 0xFFFF0000u);  // drawn on while the snapshot waits for the file
   p->storePanelSnapshot(panel, std::move(snap));
   EXPECT_EQ(s->compositePixel(50, 50), 0xFFFF0000u);
   p.reset();
@@ -213,7 +241,7 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   engineInsertPage(*p, 0, grid(2, 2));
   const auto panel = engineProjectInfo(*p).pages[1].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-  paint(*s, 0, 0, 10, 10, 0xFF00FF00u);
+  test::paintRect(*s, 0, 0, 10, 10, 0xFF00FF00u);
   p->storePanelSession(panel, *s, false);
   const auto copyPath = tempFile("Copy.qvx");
   engineSaveProjectAs(*p, copyPath);
@@ -244,7 +272,7 @@ TEST(Project, ThumbnailsOfPanelsAndPages) {
   const auto page = engineProjectInfo(*p).pages[0];
   EXPECT_FALSE(engineProjectThumbnail(*p, page.panels[0].id).has_value()) << "nothing drawn yet";
   auto s = engineOpenPanelSession(*p, page.panels[0].id, "Couleurs");
-  paint(*s, 0, 0, 394, 100, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 394, 100, 0xFF0000FFu);
   engineStorePanelSession(*p, page.panels[0].id, *s);
   for (const auto id : {page.panels[0].id, page.id}) {
     const auto png = engineProjectThumbnail(*p, id);
@@ -310,7 +338,7 @@ TEST(Project, ANumberOutOfItsRangeIsADamagedRecord) {
     auto p = Project::createDrawing(good, "N", "", 60, 60, 300, 1);
     const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
     auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-    paint(*s, 0, 0, 20, 20, 0xFF102030u);
+    test::paintRect(*s, 0, 0, 20, 20, 0xFF102030u);
     engineStorePanelSession(*p, panel, *s);
     engineSaveProject(*p);
   }
@@ -383,7 +411,7 @@ TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
     second = engineProjectInfo(*p).pages[1].panels[0].id;
     for (const auto id : {first, second}) {
       auto s = engineOpenPanelSession(*p, id, "Couleurs");
-      paint(*s, 0, 0, 30, 30, 0xFF445566u);
+      test::paintRect(*s, 0, 0, 30, 30, 0xFF445566u);
       engineStorePanelSession(*p, id, *s);
     }
   }
@@ -403,7 +431,7 @@ TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
 TEST(Project, CreatingFromASheetKeepsItsLayers) {
   auto sheet = std::make_unique<DrawingSession>(600, 400, "Couleurs");
   engineAddLayer(*sheet, "Encrage");
-  paint(*sheet, 10, 10, 20, 20, 0xFF123456u);
+  test::paintRect(*sheet, 10, 10, 20, 20, 0xFF123456u);
   auto p = engineCreateFromSheet(tempFile("Sheet.qvx"), "S", "", 300, *sheet);
   const auto info = engineProjectInfo(*p);
   ASSERT_EQ(info.pages.size(), 1u);
