@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/async.h"
+#include "cloud/cloud_sync_setup.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -170,6 +171,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
 void installWorkspaceRoot() {
   installUpdateCheck();
   installWelcome();
+  installCloudSync();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });
