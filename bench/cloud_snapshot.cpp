@@ -33,7 +33,10 @@ class AcceptingBackend final : public CloudBackend {
   QCoro::Task<QList<CloudRemoteProject>> listProjects() override { co_return QList<CloudRemoteProject>(); }
   QCoro::Task<QList<CloudRevision>> listRevisions(QString) override { co_return QList<CloudRevision>(); }
   QCoro::Task<CloudRevision> upload(CloudUploadRequest& request) override {
-    co_return CloudRevision{.revision = QStringLiteral("1"), .size = request.size};
+    CloudRevision made;
+    made.revision = QStringLiteral("1");
+    made.size = request.size;
+    co_return made;
   }
   QCoro::Task<> download(QString, QString, QString, std::optional<QString>) override { co_return; }
   QCoro::Task<> restoreRevision(QString, std::optional<QString>) override { co_return; }

@@ -4,10 +4,8 @@
 #include <QVBoxLayout>
 
 #include "base/async.h"
-#include "bridge/engine_calls.h"
 #include "cloud/cloud_json.h"
 #include "cloud/cloud_sync_service.h"
-#include "core/document_controller.h"
 #include "core/error_report.h"
 #include "core/paths.h"
 #include "kit/app_palette.h"
@@ -124,39 +122,7 @@ QCoro::Task<std::optional<ConflictChoice>> showCloudConflictDialog(QWidget* cont
   co_return co_await std::move(showing);
 }
 
-DocumentConflictSide::DocumentConflictSide(DocumentController& document, std::function<QWidget*()> context)
-    : document_(&document), context_(std::move(context)) {}
-
-std::optional<QString> DocumentConflictSide::openProjectPath() const {
-  if (!document_ || !document_->project()) return std::nullopt;
-  return engineProjectInfo(*document_->project()).path;
-}
-
-QCoro::Task<bool> DocumentConflictSide::saveAndClose() {
-  if (!document_ || !document_->project()) co_return true;
-  QPointer<DocumentController> document = document_;
-  auto closing = document->closeProject();
-  co_await std::move(closing);
-  co_return document && !document->project();
-}
-
-QCoro::Task<> DocumentConflictSide::reopen(QString path) {
-  if (!document_) co_return;
-  auto opening = document_->open(path);
-  co_await std::move(opening);
-}
-
-QCoro::Task<> DocumentConflictSide::refreshRecent() {
-  if (!document_) co_return;
-  auto loading = document_->refreshRecent();
-  co_await std::move(loading);
-}
-
-std::optional<UiText> DocumentConflictSide::texts() const {
-  return document_ ? document_->texts() : std::nullopt;
-}
-
-CloudConflictAsker::CloudConflictAsker(CloudSyncService& service, std::shared_ptr<ConflictDocument> document,
+CloudConflictAsker::CloudConflictAsker(CloudSyncService& service, std::shared_ptr<CloudDocument> document,
                                        ChoiceSource ask)
     : service_(service), document_(std::move(document)), ask_(std::move(ask)) {}
 

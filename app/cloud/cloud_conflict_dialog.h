@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "cloud/cloud_document.h"
 #include "cloud/cloud_states.h"
 #include "cloud/cloud_sync_state.h"
 #include "core/ui_text.h"
@@ -19,7 +20,6 @@
 namespace quvrel {
 
 class CloudSyncService;
-class DocumentController;
 
 // The other side's device as the conflict dialog names it: the entry's, or "another device".
 QString conflictDeviceText(const UiText& texts, const CloudProjectEntry& entry);
@@ -66,42 +66,12 @@ class CloudConflictPanel : public QWidget {
 QCoro::Task<std::optional<ConflictChoice>> showCloudConflictDialog(QWidget* context, CloudProjectEntry entry,
                                                                    UiText texts);
 
-// What applying a choice needs of the open document.
-class ConflictDocument {
- public:
-  virtual ~ConflictDocument() = default;
-  // The path of the project open in the editor; none without one.
-  virtual std::optional<QString> openProjectPath() const = 0;
-  // Saves the open work and lets the project go; false when saving failed (nothing let go).
-  virtual QCoro::Task<bool> saveAndClose() = 0;
-  virtual QCoro::Task<> reopen(QString path) = 0;
-  virtual QCoro::Task<> refreshRecent() = 0;
-  virtual QWidget* dialogContext() const = 0;
-  virtual std::optional<UiText> texts() const = 0;
-};
-
-// The document controller as a ConflictDocument.
-class DocumentConflictSide final : public ConflictDocument {
- public:
-  DocumentConflictSide(DocumentController& document, std::function<QWidget*()> context);
-  std::optional<QString> openProjectPath() const override;
-  QCoro::Task<bool> saveAndClose() override;
-  QCoro::Task<> reopen(QString path) override;
-  QCoro::Task<> refreshRecent() override;
-  QWidget* dialogContext() const override { return context_ ? context_() : nullptr; }
-  std::optional<UiText> texts() const override;
-
- private:
-  QPointer<DocumentController> document_;
-  std::function<QWidget*()> context_;
-};
-
 // Asks the user how to settle a conflict and applies the answer, at most one dialog at a time.
 class CloudConflictAsker {
  public:
   using ChoiceSource = std::function<QCoro::Task<std::optional<ConflictChoice>>(QWidget*, CloudProjectEntry, UiText)>;
 
-  CloudConflictAsker(CloudSyncService& service, std::shared_ptr<ConflictDocument> document,
+  CloudConflictAsker(CloudSyncService& service, std::shared_ptr<CloudDocument> document,
                      ChoiceSource ask = showCloudConflictDialog);
   // Failures are journalled under "cloud.conflict"; it never throws.
   QCoro::Task<> askConflictChoice(QString id);
@@ -111,7 +81,7 @@ class CloudConflictAsker {
   QCoro::Task<> settle(QString id, ConflictChoice choice);
 
   CloudSyncService& service_;
-  std::shared_ptr<ConflictDocument> document_;
+  std::shared_ptr<CloudDocument> document_;
   ChoiceSource ask_;
   bool asking_ = false;
 };

@@ -55,7 +55,7 @@ void attachCloudSync(DocumentController& document, std::function<QWidget*()> dia
   document.setCloud(service);
   if (document.project()) service->projectFileOpened(engineProjectInfo(*document.project()).path);
   auto asker = std::make_shared<CloudConflictAsker>(
-      *service, std::make_shared<DocumentConflictSide>(document, std::move(dialogContext)));
+      *service, std::make_shared<DocumentCloudSide>(document, std::move(dialogContext)));
   service->onConflict = [asker](const CloudProjectEntry& entry) { startDetached(asker->askConflictChoice(entry.id)); };
   QPointer<DocumentController> target(&document);
   service->onNewer = [target](const CloudProjectEntry& entry) {

@@ -68,7 +68,10 @@ class ScriptedBackend final : public CloudBackend {
 
   QCoro::Task<CloudAccountStatus> fetchAccount() override {
     if (listFailure) throw *listFailure;
-    co_return CloudAccountStatus{.enabled = true, .quotaBytes = 1000};
+    CloudAccountStatus status;
+    status.enabled = true;
+    status.quotaBytes = 1000;
+    co_return status;
   }
 
   QCoro::Task<QList<CloudRemoteProject>> listProjects() override {
@@ -98,7 +101,10 @@ class ScriptedBackend final : public CloudBackend {
     const QString revision = QString::number(found == projects.end() ? 1 : found->second.record.revision.toInt() + 1);
     putRemote(request.id, revision, bytes, request.device);
     projects[request.id].record.title = request.title;
-    co_return CloudRevision{.revision = revision, .size = bytes.size()};
+    CloudRevision made;
+    made.revision = revision;
+    made.size = bytes.size();
+    co_return made;
   }
 
   QCoro::Task<> download(QString id, QString revision, QString target, std::optional<QString>) override {

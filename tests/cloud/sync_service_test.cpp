@@ -233,8 +233,12 @@ TEST_F(SyncServiceTest, TheFailureTableSetsStatusQueueAndAccount) {
     EXPECT_EQ(entry().status, c.status);
     EXPECT_EQ(entry().error, c.error);
     EXPECT_EQ(item() != nullptr, c.queued);
-    if (c.queued) EXPECT_EQ(waitOf(item()), c.wait);
-    if (c.accountDisabled) EXPECT_FALSE(service->accounts().value(CloudPlace::quvrel).enabled);
+    if (c.queued) {
+      EXPECT_EQ(waitOf(item()), c.wait);
+    }
+    if (c.accountDisabled) {
+      EXPECT_FALSE(service->accounts().value(CloudPlace::quvrel).enabled);
+    }
   }
   EXPECT_EQ(service->accounts().value(CloudPlace::quvrel).usedBytes, 10);
   EXPECT_TRUE(backend->uploads.empty());
@@ -509,7 +513,9 @@ TEST_F(SyncServiceTest, PullReconcilesEachEntryByTheDecisionTable) {
     EXPECT_EQ(entry().error.value_or(QString()), c.error);
     EXPECT_EQ(item() != nullptr, c.queued);
     EXPECT_EQ(readAll(path), c.file);
-    if (c.status != SyncStatus::conflict) EXPECT_EQ(entry().revision, c.revision);
+    if (c.status != SyncStatus::conflict) {
+      EXPECT_EQ(entry().revision, c.revision);
+    }
     EXPECT_EQ(entry().newerRevision, c.newerRevision);
   }
   EXPECT_EQ(newer, QStringList{kId});
@@ -570,7 +576,7 @@ namespace quvrel::test {
 namespace {
 
 // The open document as the conflict asker sees it, with what was asked of it written down.
-class RecordingDocument final : public ConflictDocument {
+class RecordingDocument final : public CloudDocument {
  public:
   std::optional<QString> open;
   bool saves = true;
@@ -647,6 +653,28 @@ TEST_F(ConflictAskerTest, KeepBothReloadsTheRecentList) {
   settle();
   EXPECT_EQ(document->calls, QStringList{QStringLiteral("recent")});
   EXPECT_EQ(detached, QStringList{copy});
+}
+
+
+TEST_F(SyncServiceTest, RestoringARevisionOfTheOpenProjectClosesRestoresAndReopensIt) {
+  const QString path = project(QStringLiteral("Album.qvx"), "two");
+  backend->putRemote(kId, QStringLiteral("1"), "one");
+  backend->putRemote(kId, QStringLiteral("2"), "two");
+  link(path, QStringLiteral("2"), true);
+  RecordingDocument document;
+  document.open = path;
+  document.saves = false;
+  awaitTask(restoreCloudRevision(*service, document, kId, QStringLiteral("1")));
+  EXPECT_EQ(document.calls, QStringList{QStringLiteral("close")});
+  EXPECT_EQ(backend->projects[kId].record.revision, QStringLiteral("2"));
+
+  document.saves = true;
+  document.calls.clear();
+  awaitTask(restoreCloudRevision(*service, document, kId, QStringLiteral("1")));
+  EXPECT_EQ(document.calls, (QStringList{QStringLiteral("close"), QStringLiteral("open ") + path}));
+  EXPECT_EQ(readAll(path), QByteArray("one"));
+  EXPECT_EQ(entry().revision, QStringLiteral("3"));
+  EXPECT_EQ(entry().status, SyncStatus::synced);
 }
 
 }  // namespace
