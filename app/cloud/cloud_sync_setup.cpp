@@ -38,8 +38,8 @@ QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*
     co_await std::move(detaching);
   };
   setCloudSyncService(service);
-  attachCloudSync(document, std::move(dialogContext));
   QPointer<CloudSyncService> alive(service);
+  QPointer<DocumentController> target(&document);
   try {
     auto loading = service->load();
     co_await std::move(loading);
@@ -47,6 +47,8 @@ QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*
   } catch (...) {
     reportError(QStringLiteral("cloud.open"), std::current_exception());
   }
+  // Attached once the state is read, so that a conflict left from an earlier run is found.
+  if (alive && target) attachCloudSync(*target, std::move(dialogContext));
 }
 
 void attachCloudSync(DocumentController& document, std::function<QWidget*()> dialogContext) {
@@ -64,17 +66,25 @@ void attachCloudSync(DocumentController& document, std::function<QWidget*()> dia
     const QString shown = device.isEmpty() ? target->text(QStringLiteral("cloud_other_device")) : device;
     target->editor()->showStatus(target->text(QStringLiteral("cloud_newer"), {{QStringLiteral("appareil"), shown}}));
   };
+  // A conflict left for later in an earlier run is offered again after the first frame of the
+  // application's screens with no other dialog open (not over the splash, which goes away with
+  // what it shows, nor under the welcome).
   QPointer<CloudSyncService> alive(service);
-  appTimers().afterFrame([alive, asker] {
+  auto offer = std::make_shared<std::function<void()>>();
+  *offer = [alive, asker, weak = std::weak_ptr<std::function<void()>>(offer)] {
     if (!alive) return;
-    // Offered again when it was left for later in an earlier run.
+    if (AppRoot* root = AppRoot::current(); root && (!root->content() || root->routesOpen())) {
+      if (auto again = weak.lock()) appTimers().afterFrame([again] { (*again)(); });
+      return;
+    }
     const QString id = [&] {
       for (const CloudProjectEntry& entry : alive->state().projects())
         if (entry.conflictPath) return entry.id;
       return QString();
     }();
     if (!id.isEmpty()) startDetached(asker->askConflictChoice(id));
-  });
+  };
+  appTimers().afterFrame([offer] { (*offer)(); });
 }
 
 void installCloudSync() {
