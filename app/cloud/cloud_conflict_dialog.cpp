@@ -148,23 +148,10 @@ QCoro::Task<> CloudConflictAsker::askConflictChoice(QString id) {
 QCoro::Task<> CloudConflictAsker::settle(QString id, ConflictChoice choice) {
   const CloudProjectEntry* entry = service_.state().find(id);
   if (!entry) co_return;
-  const QString path = entry->path;
-  const std::optional<QString> open = document_->openProjectPath();
-  // The same file under another spelling counts as open: the engine holds it either way.
-  if (choice == ConflictChoice::keepOther && open && samePath(*open, path)) {
-    auto closing = document_->saveAndClose();
-    if (!co_await std::move(closing)) co_return;
-    std::exception_ptr failure;
-    try {
-      auto applying = service_.applyConflictChoice(id, choice);
-      co_await std::move(applying);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    // Reopened whether the other side was taken or not: the user's project comes back either way.
-    auto reopening = document_->reopen(*open);
-    co_await std::move(reopening);
-    if (failure) std::rethrow_exception(failure);
+  if (choice == ConflictChoice::keepOther) {
+    // The other side's file replaces this one: the open project is let go first.
+    auto replacing = replaceWhileClosed(*document_, entry->path, [this, id, choice] { return service_.applyConflictChoice(id, choice); });
+    co_await std::move(replacing);
     co_return;
   }
   auto applying = service_.applyConflictChoice(id, choice);

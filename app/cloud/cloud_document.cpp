@@ -41,26 +41,34 @@ std::optional<UiText> DocumentCloudSide::texts() const {
   return document_ ? document_->texts() : std::nullopt;
 }
 
-QCoro::Task<> restoreCloudRevision(CloudSyncService& service, CloudDocument& document, QString id, QString revision) {
-  const CloudProjectEntry* entry = service.state().find(id);
+QCoro::Task<> replaceWhileClosed(CloudDocument& document, QString path, std::function<QCoro::Task<>()> replace) {
   const std::optional<QString> open = document.openProjectPath();
-  if (!entry || !open || !samePath(*open, entry->path)) {
-    auto restoring = service.restoreRevision(id, revision);
-    co_await std::move(restoring);
+  // The same file under another spelling counts as open: the engine holds it either way.
+  if (!open || !samePath(*open, path)) {
+    auto replacing = replace();
+    co_await std::move(replacing);
     co_return;
   }
   auto closing = document.saveAndClose();
   if (!co_await std::move(closing)) co_return;
   std::exception_ptr failure;
   try {
-    auto restoring = service.restoreRevision(id, revision);
-    co_await std::move(restoring);
+    auto replacing = replace();
+    co_await std::move(replacing);
   } catch (...) {
     failure = std::current_exception();
   }
+  // Reopened whether the file was replaced or not: the user's project comes back either way.
   auto reopening = document.reopen(*open);
   co_await std::move(reopening);
   if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> restoreCloudRevision(CloudSyncService& service, CloudDocument& document, QString id, QString revision) {
+  const CloudProjectEntry* entry = service.state().find(id);
+  if (!entry) co_return;
+  auto restoring = replaceWhileClosed(document, entry->path, [&service, id, revision] { return service.restoreRevision(id, revision); });
+  co_await std::move(restoring);
 }
 
 }  // namespace quvrel

@@ -47,6 +47,11 @@ class DocumentCloudSide final : public CloudDocument {
   std::function<QWidget*()> context_;
 };
 
+// Runs what replaces the project file at path. When that project is open in the editor it is
+// saved and let go first and opened again afterwards, also when the replacement failed (the
+// failure is then passed on); nothing runs when saving fails.
+QCoro::Task<> replaceWhileClosed(CloudDocument& document, QString path, std::function<QCoro::Task<>()> replace);
+
 // Makes the revision the project's newest. The project open in the editor is saved and let go
 // first, so that the pull may replace its file, and opened again afterwards, also when the restore
 // failed (the failure is then passed on). Nothing is let go when saving fails.

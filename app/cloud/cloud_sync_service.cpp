@@ -55,6 +55,33 @@ std::optional<QString> nonEmpty(const QString& text) {
   return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Downloads a revision to the hidden sibling, then renames it onto the target; a failure leaves
+// neither the hidden file nor a new target behind and is passed on.
+QCoro::Task<> downloadThrough(CloudBackend& backend, QString id, QString revision, QString sha, QString hidden,
+                              QString target) {
+  std::exception_ptr failure;
+  try {
+    auto downloading = backend.download(id, revision, hidden, nonEmpty(sha));
+    co_await std::move(downloading);
+    auto placing = renameOnWorker(hidden, target);
+    co_await std::move(placing);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    auto deleting = deleteOnWorker(hidden);
+    co_await std::move(deleting);
+    std::rethrow_exception(failure);
+  }
+}
+
+// The digest the place gave, or the file's own when it gave none.
+QCoro::Task<QString> knownOrFileDigest(QString known, QString path) {
+  if (!known.isEmpty()) co_return known;
+  auto hashing = digestOnWorker(path);
+  co_return co_await std::move(hashing);
+}
+
 // The conflict copy the state file names is touched only where it belongs: beside the project.
 bool isSiblingOf(const QString& project, const QString& copy) {
   const QString name = pathBaseName(copy);
@@ -846,18 +873,12 @@ QCoro::Task<> CloudSyncService::downloadRemote(QString id, CloudRemoteProject re
   std::optional<CloudException> failure;
   std::exception_ptr other;
   try {
-    auto downloading = backend.download(id, record.revision, hidden, nonEmpty(record.sha256));
+    auto downloading = downloadThrough(backend, id, record.revision, record.sha256, hidden, path);
     co_await std::move(downloading);
-    QString digest = record.sha256;
-    if (digest.isEmpty()) {
-      auto hashing = digestOnWorker(hidden);
-      digest = co_await std::move(hashing);
-    }
-    QCoro::Task<FileStat> placing = onWorker([hidden, path] {
-      renameReplacing(hidden, path);
-      return fileStat(path);
-    });
-    const FileStat status = co_await std::move(placing);
+    auto reading = statOnWorker(path);
+    const FileStat status = co_await std::move(reading);
+    auto hashing = knownOrFileDigest(record.sha256, path);
+    const QString digest = co_await std::move(hashing);
     if (CloudProjectEntry* e = state_.find(id)) {
       e->revision = record.revision;
       e->sha256 = digest;
@@ -873,10 +894,6 @@ QCoro::Task<> CloudSyncService::downloadRemote(QString id, CloudRemoteProject re
     failure = e;
   } catch (...) {
     other = std::current_exception();
-  }
-  if (failure || other) {
-    auto deleting = deleteOnWorker(hidden);
-    co_await std::move(deleting);
   }
   if (other) {
     if (CloudProjectEntry* e = state_.find(id); e && e->status == SyncStatus::syncing) e->status = SyncStatus::error;
@@ -961,28 +978,12 @@ QCoro::Task<QString> CloudSyncService::downloadCloudProject(CloudPlace place, Cl
     return path;
   });
   const QString path = co_await std::move(choosing);
-  const QString hidden = hiddenDownloadPath(path);
-  std::exception_ptr failure;
-  try {
-    auto downloading = backend->download(item.id, item.revision, hidden, nonEmpty(item.sha256));
-    co_await std::move(downloading);
-    auto placing = renameOnWorker(hidden, path);
-    co_await std::move(placing);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    auto deleting = deleteOnWorker(hidden);
-    co_await std::move(deleting);
-    std::rethrow_exception(failure);
-  }
+  auto downloading = downloadThrough(*backend, item.id, item.revision, item.sha256, hiddenDownloadPath(path), path);
+  co_await std::move(downloading);
   auto reading = statOnWorker(path);
   const FileStat status = co_await std::move(reading);
-  QString digest = item.sha256;
-  if (digest.isEmpty()) {
-    auto hashing = digestOnWorker(path);
-    digest = co_await std::move(hashing);
-  }
+  auto hashing = knownOrFileDigest(item.sha256, path);
+  const QString digest = co_await std::move(hashing);
   CloudProjectEntry entry;
   entry.id = item.id;
   entry.path = path;
@@ -1041,22 +1042,12 @@ QCoro::Task<> CloudSyncService::handleConflict(QString id, CloudBackend& backend
   const QString candidate = co_await std::move(choosing);
   const QString hidden = replaceFileName(path, QStringLiteral(".") + pathBaseName(candidate) + QStringLiteral(".cloud"));
   std::optional<CloudException> failure;
-  std::exception_ptr other;
   try {
-    auto downloading = backend.download(id, record->revision, hidden, nonEmpty(record->sha256));
+    auto downloading = downloadThrough(backend, id, record->revision, record->sha256, hidden, candidate);
     co_await std::move(downloading);
-    auto placing = renameOnWorker(hidden, candidate);
-    co_await std::move(placing);
   } catch (const CloudException& e) {
     failure = e;
-  } catch (...) {
-    other = std::current_exception();
   }
-  if (failure || other) {
-    auto deleting = deleteOnWorker(hidden);
-    co_await std::move(deleting);
-  }
-  if (other) std::rethrow_exception(other);
   CloudProjectEntry* current = state_.find(id);
   if (!current) co_return;
   if (failure) {
@@ -1107,29 +1098,13 @@ QCoro::Task<> CloudSyncService::applyConflictChoice(QString id, ConflictChoice c
       const CloudProjectEntry* e = state_.find(id);
       CloudBackend* backend = e ? this->backend(cloudPlaceFromName(e->place)) : nullptr;
       if (!backend) throw CloudException(CloudFailure::notConnected);
-      const QString hidden = hiddenDownloadPath(path);
-      std::exception_ptr failure;
-      try {
-        auto downloading = backend->download(id, otherRevision, hidden, nonEmpty(otherSha));
-        co_await std::move(downloading);
-        auto placing = renameOnWorker(hidden, path);
-        co_await std::move(placing);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      if (failure) {
-        auto deleting = deleteOnWorker(hidden);
-        co_await std::move(deleting);
-        std::rethrow_exception(failure);
-      }
+      auto downloading = downloadThrough(*backend, id, otherRevision, otherSha, hiddenDownloadPath(path), path);
+      co_await std::move(downloading);
     }
     auto reading = statOnWorker(path);
     const FileStat status = co_await std::move(reading);
-    QString digest = otherSha;
-    if (digest.isEmpty()) {
-      auto hashing = digestOnWorker(path);
-      digest = co_await std::move(hashing);
-    }
+    auto hashing = knownOrFileDigest(otherSha, path);
+    const QString digest = co_await std::move(hashing);
     CloudProjectEntry* current = state_.find(id);
     if (!current) co_return;
     current->revision = otherRevision;
