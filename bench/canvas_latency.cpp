@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -16,14 +15,10 @@
 #include <deque>
 #include <vector>
 
+#include "bench_editor.h"
 #include "bridge/engine_calls.h"
-#include "bridge/engine_lib.h"
-#include "bridge/engine_library_loader.h"
 #include "canvas/drawing_canvas.h"
-#include "core/app_preferences.h"
-#include "core/journal.h"
 #include "editor/editor_controller.h"
-#include "editor/editor_startup.h"
 
 using namespace quvrel;
 
@@ -244,21 +239,8 @@ RunFigures replay(EditorController& editor, TimedCanvas& canvas, double zoomFact
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  QTemporaryDir home;
-  Journal journal(home.filePath(QStringLiteral("logs")));
-  ScopedJournal scopedJournal(journal);
-  AppPreferences preferences(home.filePath(QStringLiteral("prefs")));
-  AppPreferences::setInstance(&preferences);
-
-  bool ready = false;
-  auto start = [&]() -> QCoro::Task<> {
-    co_await EngineLib::instance().init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
-    ready = true;
-  };
-  QCoro::Task<> starting = start();
-  while (!ready) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-
-  std::unique_ptr<EditorController> editor = buildStartupEditor(UiText());
+  bench::BenchEditorHome home;
+  std::unique_ptr<EditorController> editor = home.startEditor();
   TimedCanvas canvas(*editor);
   canvas.resize(1280, 800);
   canvas.show();
@@ -289,6 +271,5 @@ int main(int argc, char** argv) {
     if (f.unseen > 0) std::printf("  (%d events whose new dabs never showed)\n", f.unseen);
   }
   editor->dispose();
-  AppPreferences::setInstance(nullptr);
   return 0;
 }

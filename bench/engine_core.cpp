@@ -80,9 +80,11 @@ int main() {
     std::printf("one %dx%d canvas tile:   composite %.3f ms, memcpy of the same bytes %.3f ms (ratio %.1f)\n", T, T,
                 tileMs, copyTileMs, tileMs / copyTileMs);
 
+    // Batch after batch, as the canvas fetches them.
     const double fetchMs = medianMs(5, [&] {
       engineMarkAllTilesDirty(*s);
-      auto tiles = engineDirtyTiles(*s);
+      while (!engineDirtyTiles(*s).empty()) {
+      }
     });
     const std::size_t sheetBytes = static_cast<std::size_t>(s->width()) * s->height() * 4;
     const double sheetMs = medianMs(5, [&] { auto px = s->compositeSheet(false); });

@@ -94,12 +94,13 @@ int main() {
   const auto info = engineProjectInfo(*reopened);
   const double openMs = msSince(t);
   auto firstSheet = engineOpenPanelSession(*reopened, info.pages[0].panels[0].id, "Couleurs");
-  auto tiles = engineDirtyTiles(*firstSheet);
   engineMarkAllTilesDirty(*firstSheet);
-  tiles = engineDirtyTiles(*firstSheet);
+  std::size_t tiles = 0;
+  for (auto batch = engineDirtyTiles(*firstSheet); !batch.empty(); batch = engineDirtyTiles(*firstSheet))
+    tiles += batch.size();
   const double usableMs = msSince(t);
   std::printf("open: %.1f ms to the project records, %.0f ms to the first sheet with its %zu canvas tiles composited\n",
-              openMs, usableMs, tiles.size());
+              openMs, usableMs, tiles);
   reopened.reset();
   firstSheet.reset();
 

@@ -84,10 +84,17 @@ struct StepFigures {
   std::vector<QTransform> maps;  // where each step placed the piece, for QPainter
 };
 
+// Every canvas tile waiting, fetched batch after batch as the canvas does; answers how many came.
+std::size_t fetchWaitingTiles(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  std::size_t count = 0;
+  for (auto batch = engineDirtyTiles(sheet); !batch.empty(); batch = engineDirtyTiles(sheet)) count += batch.size();
+  return count;
+}
+
 StepFigures runDrag(const std::shared_ptr<DrawingSessionObject>& sheet, const Drag& drag) {
   StepFigures f;
   enginePlaceSelection(sheet, identityTransform());
-  engineDirtyTiles(sheet);
+  fetchWaitingTiles(sheet);
   const TransformSettings start = identityTransform();
   const PointF from = drag.pointer(0);
   for (int i = 1; i <= kSteps; ++i) {
@@ -99,7 +106,7 @@ StepFigures runDrag(const std::shared_ptr<DrawingSessionObject>& sheet, const Dr
     enginePlaceSelection(sheet, t);
     f.dragMs.push_back(msSince(a));
     const auto b = Clock::now();
-    f.tiles.push_back(double(engineDirtyTiles(sheet).size()));
+    f.tiles.push_back(double(fetchWaitingTiles(sheet)));
     f.fetchMs.push_back(msSince(b));
     f.maps.push_back(PiecePlacement{{kLeft, kTop, kWidth, kHeight}, t}.pieceToSheet());
   }
@@ -245,7 +252,7 @@ int main(int argc, char** argv) {
     t.rotation = 12;
     t.corners = {0, 0, 40, -20, 0, 0, 0, 0};
     enginePlaceSelection(sheet, t);
-    engineDirtyTiles(sheet);
+    fetchWaitingTiles(sheet);
     auto a = Clock::now();
     engineReleaseSelection(sheet);
     place.push_back(msSince(a));
@@ -253,7 +260,7 @@ int main(int argc, char** argv) {
     a = Clock::now();
     engineUndo(sheet);
     undo.push_back(msSince(a));
-    engineDirtyTiles(sheet);
+    fetchWaitingTiles(sheet);
   }
   std::printf("\nplacing for good (one history step): %.2f (%.2f) ms; its undo %.2f (%.2f) ms\n", median(place),
               worst(place), median(undo), worst(undo));

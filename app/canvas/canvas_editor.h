@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/tile_reductions.h"
+
 #include "bridge/engine_records.h"
 #include "core/side_panels.h"
 #include "kit/radial_menu.h"
@@ -43,6 +45,22 @@ struct LetteringMark {
 
 // One entry of the quick tool ring: label, icon (named or drawn), action, enabled.
 using QuickRingEntry = IconLabelItem;
+
+// The drawing aids as the painters draw them: the chosen template and where it stands (its centre
+// as fractions of the sheet), the ruler's outline in canvas pixels, the guide mode ("aucune",
+// "droite", "ellipse" or "perspective") and the vanishing points in sheet pixels, with the one
+// being dragged.
+struct CanvasGuides {
+  std::optional<QString> templateKey;
+  QPointF templatePosition{0.5, 0.5};
+  double templateScale = 1;
+  bool templatePlacing = false;
+  QList<float> rulerOutline;
+  QString rulerMode = QStringLiteral("aucune");
+  QList<QPointF> vanishingPoints;
+  std::optional<int> draggedVanishingPoint;
+  bool operator==(const CanvasGuides&) const = default;
+};
 
 // What the drawing canvas needs of the editor of the open drawing: the gesture road, hover, undo
 // and redo, the quick ring and the view operations that the canvas makes itself, and, for its
@@ -103,8 +121,10 @@ class CanvasEditor {
   // The sheet in sheet pixels, and the side of the engine's canvas tiles.
   virtual QSize canvasSize() const = 0;
   virtual int canvasTileSize() const = 0;
-  // The engine's rendering of the sheet: one image per (column, row).
+  // The engine's rendering of the sheet: one image per (column, row), and its reduced copies
+  // (reducedTiles()) for drawing it small.
   virtual const QHash<QPoint, QImage>& canvasTileImages() const = 0;
+  virtual const QHash<QPoint, TileReductions>& canvasTileReductions() const = 0;
   // The onion skin: the previous panel, shown at one third over the drawing; none when off.
   virtual const QImage* onionSkin() const = 0;
   // Paints the lettering items in sheet pixels through the painter's transform; `visible` is the
@@ -123,6 +143,7 @@ class CanvasEditor {
   virtual const QString& currentTool() const = 0;
   virtual Panel openPanel() const = 0;
   virtual const QString& viewFilter() const = 0;
+  virtual CanvasGuides canvasGuides() const = 0;
 
   // Calls the watch's functions on the editor's changes for as long as receiver lives.
   virtual void watchCanvas(QObject* receiver, CanvasEditorWatch watch) = 0;

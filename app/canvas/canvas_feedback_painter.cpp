@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "canvas/canvas_editor.h"
+#include "canvas/guide_markers.h"
 #include "kit/app_palette.h"
 #include "kit/theme.h"
 #include "tools/tool_catalogue.h"
@@ -127,8 +128,22 @@ void paintSelectionOutline(QPainter& p, const QList<float>& outline, const QList
   p.restore();
 }
 
+namespace {
+
+// The vanishing points on the canvas, while the guide is a perspective.
+std::vector<QPointF> shownVanishingPoints(const CanvasEditor& editor, const CanvasGuides& guides) {
+  if (guides.rulerMode != QLatin1String("perspective") || !editor.viewState()) return {};
+  const auto& t = editor.viewState()->transform;
+  return vanishingPointsOnCanvas(guides.vanishingPoints, std::vector<float>(t.begin(), t.end()));
+}
+
+}  // namespace
+
 void CanvasFeedbackPainter::paint(QPainter& p, QSizeF) const {
   if (!editor || !editor->viewState()) return;
+  const CanvasGuides guides = editor->canvasGuides();
+  paintRulerOutline(p, guides.rulerOutline);
+  paintVanishingMarkers(p, shownVanishingPoints(*editor, guides), guides.draggedVanishingPoint);
   if (const std::optional<SelectionPath>& outline = editor->selectionOutline()) {
     const BoxData box = boxOf(*editor);
     paintSelectionOutline(p, outline->points, box.corners, box.rotation);
@@ -150,6 +165,9 @@ void CanvasFeedbackPainter::paint(QPainter& p, QSizeF) const {
 QRectF CanvasFeedbackPainter::bounds() const {
   QRectF area;
   if (!editor || !editor->viewState()) return area;
+  const CanvasGuides guides = editor->canvasGuides();
+  area |= rulerOutlineBounds(guides.rulerOutline);
+  area |= vanishingMarkersBounds(shownVanishingPoints(*editor, guides));
   if (const std::optional<SelectionPath>& outline = editor->selectionOutline(); outline && outline->points.size() >= 4) {
     QPolygonF polygon;
     for (const QPointF& point : pointsOf(outline->points)) polygon << point;

@@ -27,8 +27,8 @@ bool brushCursorShown(const QString& tool, Panel openPanel);
 // The outer and inner radii of the brush ring.
 std::pair<double, double> brushRingRadii(double cursorSize);
 
-// The top layer of the canvas, in canvas pixels: the selection outline with its transform box and
-// the brush cursor. Repaints on canvasRevision and overlayRevision; equal while it draws the same
+// The top layer of the canvas, in canvas pixels: the placed ruler and, in perspective, the
+// vanishing points; the selection outline with its transform box; the brush cursor. Repaints on canvasRevision and overlayRevision; equal while it draws the same
 // editor.
 struct CanvasFeedbackPainter {
   const CanvasEditor* editor = nullptr;

@@ -229,7 +229,6 @@ void DrawingCanvas::collectSceneChanges() {
     const QRect part = drawn != drawnTiles_.end() ? changedPart(*drawn, *it) : whole;
     if (!part.isEmpty()) changed += onCanvas(it.key(), part);
     drawnTiles_.insert(it.key(), *it);
-    mips_.forget(it.key());
   }
   for (auto it = drawnTiles_.begin(); it != drawnTiles_.end();) {
     if (tiles.contains(it.key())) {
@@ -237,7 +236,6 @@ void DrawingCanvas::collectSceneChanges() {
       continue;
     }
     changed += onCanvas(it.key(), whole);
-    mips_.forget(it.key());
     it = drawnTiles_.erase(it);
   }
   changed += lettering;
@@ -263,7 +261,7 @@ void DrawingCanvas::renderScene() {
   p.setClipRegion(sceneDirty_);
   const QSizeF area(size());
   backdrop_.paint(p, area);
-  CanvasContentPainter{&editor_, &mips_}.paint(p, area);
+  CanvasContentPainter{&editor_, &overview_}.paint(p, area);
   sceneDirty_ = QRegion();
 }
 

@@ -103,7 +103,7 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   QHash<QPoint, QImage> drawnTiles_;
   // The lettering items the scene shows, by id.
   QHash<quint64, LetteringMark> drawnLettering_;
-  TileMipCache mips_;
+  SheetOverview overview_;
   QRectF feedbackShown_;
   QString filterShown_;
   qint64 onionShown_ = 0;

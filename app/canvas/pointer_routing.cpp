@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/bounded.h"
+
 namespace quvrel {
 
 namespace {
@@ -30,10 +32,8 @@ std::pair<float, float> penTiltFor(const PointerSample& s) {
 
 QPointF quickRingCentre(QPointF position, QSizeF canvasSize) {
   const double m = routing::kRingMargin;
-  // Bounds that would cross on a canvas narrower than two margins give way to the margin.
-  const double maxX = std::max(m, canvasSize.width() - m);
-  const double maxY = std::max(m, canvasSize.height() - m);
-  return {std::clamp(position.x(), m, maxX), std::clamp(position.y(), m, maxY)};
+  // On a canvas narrower than two margins the margin wins.
+  return {bounded(position.x(), m, canvasSize.width() - m), bounded(position.y(), m, canvasSize.height() - m)};
 }
 
 std::optional<int> ringSectorAt(QPointF centre, QPointF point, int count) {

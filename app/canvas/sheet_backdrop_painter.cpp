@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "canvas/canvas_editor.h"
+#include "canvas/guide_templates.h"
 #include "kit/app_palette.h"
 #include "kit/box_decoration.h"
 #include "kit/theme.h"
@@ -47,7 +48,18 @@ SheetBackdropPainter SheetBackdropPainter::of(const CanvasEditor& editor) {
     b.viewTransform = std::vector<float>(view->transform.begin(), view->transform.end());
     b.zoom = view->scale;
   }
+  const CanvasGuides guides = editor.canvasGuides();
+  if (findGuideTemplate(guides.templateKey)) {
+    b.templateKey = guides.templateKey;
+    b.templatePosition = guides.templatePosition;
+    b.templateScale = guides.templateScale;
+    b.templatePlacing = guides.templatePlacing;
+  }
   return b;
+}
+
+QColor guideTemplateColour(bool placing) {
+  return placing ? AppPalette::current().accentStrong : QColor::fromRgba(TemplatePreviewPainter::kLineColour);
 }
 
 namespace {
@@ -195,6 +207,14 @@ void SheetBackdropPainter::paint(QPainter& p, QSizeF size) const {
   p.setRenderHint(QPainter::Antialiasing, !upright);
   p.fillRect(onScreen, QColor(0xFF, 0xFF, 0xFF));
   p.restore();
+  const GuideTemplate* entry = findGuideTemplate(templateKey);
+  if (entry && entry->beneathDrawing) {
+    p.save();
+    p.setTransform(*t, true);
+    drawGuideTemplate(p, *entry, QSizeF(sheetWidth, sheetHeight), guideTemplateColour(templatePlacing),
+                      templateLineWidth(sheetWidth, sheetHeight, z), templatePosition, templateScale);
+    p.restore();
+  }
 }
 
 }  // namespace quvrel

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPainter>
+#include <QPointF>
 #include <QSizeF>
+#include <QString>
 #include <QTransform>
 
 #include <array>
@@ -24,13 +26,19 @@ double effectiveZoom(double zoom);
 // ceil(width / 22) columns by ceil(height / 22) rows.
 std::vector<float> dotGridPoints(QSizeF size);
 
-// The bottom layer of the canvas: the desk with its fixed dot grid, the sheet's two soft shadows
-// and the white sheet. An immutable value; a new one that compares unequal is repainted.
+// The bottom layer of the canvas: the desk with its fixed dot grid, the sheet's two soft shadows,
+// the white sheet and the grid templates that lie beneath the drawing. An immutable value; a new
+// one that compares unequal is repainted. It holds the template of any kind, so that a change of
+// the template paints the scene again, the drawing and the templates over it included.
 struct SheetBackdropPainter {
   std::optional<std::vector<float>> viewTransform;
   double zoom = 1.0;
   double sheetWidth = 0.0;
   double sheetHeight = 0.0;
+  std::optional<QString> templateKey;
+  QPointF templatePosition{0.5, 0.5};
+  double templateScale = 1.0;
+  bool templatePlacing = false;
 
   // Numbers compare exactly: a NaN never equals anything, so it always repaints.
   bool operator==(const SheetBackdropPainter&) const = default;
@@ -38,6 +46,9 @@ struct SheetBackdropPainter {
   static SheetBackdropPainter of(const CanvasEditor& editor);
   void paint(QPainter& p, QSizeF size) const;
 };
+
+// The colour of a template's lines: the accent while it is being placed, a quiet grey otherwise.
+QColor guideTemplateColour(bool placing);
 
 // One soft shadow of a rectangle: offset down by `offset` and blurred with `sigma`, both in the
 // units of the painter's current coordinates (screen pixels for the sheet's shadows). The part

@@ -101,6 +101,7 @@ QCoro::Task<bool> DocumentController::setProject(ProjectHandle project) {
     project_->dispose();
   }
   project_ = project;
+  pageEdited_ = false;
   currentPage_.reset();
   ++generation_;
   setScreen(Screen::album);
@@ -127,7 +128,7 @@ QCoro::Task<bool> DocumentController::keepParkedSheet() {
   QPointer<DocumentController> self(this);
   auto savingPanel = savePanel(QStringLiteral("farewell.savePanel"));
   if (!co_await std::move(savingPanel) || !self) co_return false;
-  if (project_ && engineIsDirty(*project_)) {
+  if (project_ && pageEdited_) {
     auto savingPage = savePage(QStringLiteral("farewell.savePage"));
     if (!co_await std::move(savingPage) || !self) co_return false;
   }
@@ -197,7 +198,7 @@ QList<UnsavedItem> DocumentController::unsavedItems() const {
   // A free sheet parked behind a panel is lost on quitting too.
   if (currentPanel_ && parkedSheetUnsaved())
     items.append({QStringLiteral("feuille"), text(QStringLiteral("quit_unsaved_sheet"))});
-  if (screen_ == Screen::page && project_ && engineIsDirty(*project_)) {
+  if (project_ && pageEdited_) {
     const auto page = pageById(pageInEditor_);
     items.append({QStringLiteral("ciseaux"),
                   text(QStringLiteral("quit_unsaved_page"), {{QStringLiteral("planche"), page ? placeLabel(*page) : QString()}})});
@@ -206,6 +207,12 @@ QList<UnsavedItem> DocumentController::unsavedItems() const {
 }
 
 void DocumentController::showStudio() { setScreen(Screen::studio); }
+
+void DocumentController::notePageEdited() {
+  if (!project_) return;
+  pageEdited_ = true;
+  Q_EMIT changed();
+}
 
 QCoro::Task<> DocumentController::backToAlbum() {
   QPointer<DocumentController> self(this);
@@ -251,6 +258,7 @@ QCoro::Task<> DocumentController::closeProject() {
   closePanel();
   project_->dispose();
   project_.reset();
+  pageEdited_ = false;
   currentPage_.reset();
   setScreen(Screen::home);
 }
@@ -447,11 +455,13 @@ QCoro::Task<bool> DocumentController::saveAll() {
 
 QCoro::Task<bool> DocumentController::savePage(QString tag) {
   if (!project_) co_return true;
+  QPointer<DocumentController> self(this);
   const ProjectHandle project = *project_;
   try {
     auto saving = engineSaveProject(project);
     co_await std::move(saving);
     engineMarkSaved(project);
+    if (self && project_ == project) pageEdited_ = false;
     auto telling = notifyProjectSaved();
     co_await std::move(telling);
     co_return true;
@@ -480,6 +490,7 @@ QCoro::Task<> DocumentController::save() {
     auto saving = engineSaveProject(project);
     co_await std::move(saving);
     engineMarkSaved(project);
+    if (self && project_ == project) pageEdited_ = false;
     auto telling = notifyProjectSaved();
     co_await std::move(telling);
   } catch (...) {
@@ -488,6 +499,7 @@ QCoro::Task<> DocumentController::save() {
   if (!failure) {
     // A save the user asked for says that it happened, on whatever screen it was asked.
     if (self && editor_) editor_->showStatus(text(QStringLiteral("saved"), {{QStringLiteral("chemin"), projectPath(project)}}));
+    if (self) Q_EMIT projectSaved();
     co_return;
   }
   reportError(QStringLiteral("project.save"), failure);
@@ -511,6 +523,7 @@ QCoro::Task<> DocumentController::saveAs() {
   try {
     auto saving = engineSaveProjectAs(project, *path);
     co_await std::move(saving);
+    if (self && project_ == project) pageEdited_ = false;
     if (!engineProjectInfo(project).uid.isEmpty()) {
       auto clearing = engineSetProjectUid(project, QString());
       co_await std::move(clearing);
@@ -593,6 +606,7 @@ QCoro::Task<> DocumentController::movePage(PageInfo page, int newPosition) {
     co_await std::move(moving);
     auto storing = engineSaveProject(project);
     co_await std::move(storing);
+    if (self && project_ == project) pageEdited_ = false;
     auto telling = notifyProjectSaved();
     co_await std::move(telling);
     if (!self) co_return;

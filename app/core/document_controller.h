@@ -54,6 +54,12 @@ class DocumentController : public QObject {
   std::optional<quint64> currentPanel() const { return currentPanel_; }
   std::optional<quint64> currentPage() const { return currentPage_; }
   std::optional<quint64> pageInEditor() const { return pageInEditor_; }
+  // Raised by every opening of the page editor: a new editor is built for it.
+  int pageEditorKey() const { return pageEditorKey_; }
+  // Whether the pages were edited since the project was last written: each page edit that
+  // succeeded (undo and redo too) raises it, a successful save clears it.
+  bool pageEdited() const { return pageEdited_; }
+  void notePageEdited();
   const std::optional<DrawingSession>& parkedSheet() const { return parkedSheet_; }
   bool parkedSheetUnsaved() const { return parkedSheet_ && parkedSheetUnsaved_; }
   // Before quitting with the free sheet parked behind a panel: saves the panel (and the project's
@@ -120,6 +126,8 @@ class DocumentController : public QObject {
 
  Q_SIGNALS:
   void changed();
+  // The save the user asked for (save()) wrote the project.
+  void projectSaved();
 
  private:
   void enterSideScreen(Screen target);
@@ -145,6 +153,7 @@ class DocumentController : public QObject {
   std::optional<DrawingSession> parkedSheet_;
   // Whether the free sheet held unsaved work when it was parked (it cannot change while parked).
   bool parkedSheetUnsaved_ = false;
+  bool pageEdited_ = false;
   bool busy_ = false;
   std::optional<quint64> currentPage_;
   QList<RecentProject> recent_;

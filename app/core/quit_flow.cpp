@@ -56,7 +56,8 @@ QList<FarewellTask> QuitFlow::farewellTasks(bool saveRequested) const {
                     co_return co_await std::move(saving);
                   }});
   }
-  if (document_.screen() == Screen::page) {
+  // The pages' edits are the project's own: saved whenever a project is open.
+  if (document_.project()) {
     tasks.append({texts.text(QStringLiteral("bye_saving_page")), [document]() -> QCoro::Task<bool> {
                     if (!document) co_return false;
                     auto saving = document->savePage(QStringLiteral("farewell.savePage"));

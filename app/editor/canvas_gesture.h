@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QPointF>
+#include <QSizeF>
+#include <QTransform>
 
 #include <memory>
 
@@ -54,5 +56,12 @@ std::unique_ptr<CanvasGesture> startRectangleSelection(EditorController& editor,
 std::unique_ptr<CanvasGesture> startLassoSelection(EditorController& editor, QPointF point, double pressure);
 std::unique_ptr<CanvasGesture> startRulerPlacing(EditorController& editor, QPointF point);
 std::unique_ptr<CanvasGesture> startTemplatePlacing(EditorController& editor, QPointF point);
+// The drag of the vanishing point under the point, which opens the guide window beside it; none
+// when no point is there (or the guide is not a perspective).
+std::unique_ptr<CanvasGesture> startVanishingPointDrag(EditorController& editor, QPointF point);
+
+// A template's centre (fractions of the sheet) after the pointer moved from one canvas point to
+// another, kept within −1..2.
+QPointF templateMovedBy(QPointF position, QPointF from, QPointF to, const QTransform& canvasToSheet, QSizeF sheet);
 
 }  // namespace quvrel

@@ -5,6 +5,7 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_images.h"
+#include "canvas/tile_reductions.h"
 #include "editor/editor_controller.h"
 
 namespace quvrel {
@@ -31,19 +32,38 @@ void CanvasImages::refreshTiles() {
     editor_.reportEngineFailure(QStringLiteral("engine.dirtyTiles"), std::current_exception());
     return;
   }
+  bool cleared = false;
   for (Tile& tile : dirty) {
     const CanvasTiles::Key key(tile.x, tile.y);
+    // A tile with nothing on it comes without pixels: the canvas shows the paper there.
+    if (tile.pixels.isEmpty()) {
+      cleared = tiles_.clearTile(key) || cleared;
+      continue;
+    }
     const quint64 version = tiles_.beginVersion(key);
     startDetached(decodeTile(key, version, std::move(tile.pixels), tileSize));
   }
+  if (cleared) editor_.raiseCanvasRevision();
+  // The engine hands the tiles out a bounded batch at a time, the shown ones first: the next
+  // batch comes after the next frame, until one comes empty.
+  if (!dirty.isEmpty()) scheduleRefresh();
 }
 
 QCoro::Task<> CanvasImages::decodeTile(CanvasTiles::Key key, quint64 version, QByteArray pixels, int tileSize) {
   QPointer<EditorController> self(&editor_);
-  auto decode = onWorker([pixels = std::move(pixels), tileSize] { return imageFromRgba(pixels, tileSize, tileSize); });
-  QImage image = co_await std::move(decode);
+  // The tile in the scene's format, then its reduced copies for drawing it small, both made on a
+  // worker; the tile shows as soon as it is ready, the pen waits for nothing else.
+  auto decode = onWorker([pixels = std::move(pixels), tileSize] {
+    return premultipliedTile(imageFromRgba(pixels, tileSize, tileSize));
+  });
+  const QImage image = co_await std::move(decode);
+  if (!self || self->isDisposed() || image.isNull()) co_return;
+  if (!tiles_.accept(key, version, image)) co_return;
+  self->raiseCanvasRevision();
+  auto reduce = onWorker([image] { return reducedTiles(image); });
+  QList<QImage> levels = co_await std::move(reduce);
   if (!self || self->isDisposed()) co_return;
-  if (tiles_.accept(key, version, std::move(image))) self->raiseCanvasRevision();
+  tiles_.acceptReductions(key, image, std::move(levels));
 }
 
 void CanvasImages::keepGrid(QSize canvasSize, qint64 tileSize) {

@@ -19,8 +19,9 @@ namespace quvrel {
 class EditorController;
 
 // The images the editor shows of the drawing and how they are brought up to date after an edit:
-// the canvas tiles once per frame (only those the engine says changed, decoded off the UI
-// thread), the layer and mask thumbnails 180 ms after the last edit.
+// the canvas tiles once per frame (only those the engine says changed, in the bounded batches it
+// hands out, shown ones first, decoded off the UI thread), the layer and mask thumbnails 180 ms
+// after the last edit.
 class CanvasImages {
  public:
   static constexpr int kThumbnailSize = 96;
@@ -36,6 +37,7 @@ class CanvasImages {
   bool refreshScheduled() const { return refreshScheduled_; }
 
   // Asks for one tile refresh after the next frame; further asks before it runs are folded in.
+  // A refresh that brought tiles asks for the next one itself.
   void scheduleRefresh();
   // The sheet's size changed: tiles outside its grid go.
   void keepGrid(QSize canvasSize, qint64 tileSize);

@@ -23,6 +23,19 @@ bool CanvasTiles::accept(Key key, quint64 v, QImage image) {
   return true;
 }
 
+bool CanvasTiles::acceptReductions(Key key, const QImage& source, QList<QImage> levels) {
+  const auto it = images_.constFind(key);
+  if (it == images_.constEnd() || it->cacheKey() != source.cacheKey()) return false;
+  reduced_.insert(key, TileReductions{source.cacheKey(), std::move(levels)});
+  return true;
+}
+
+bool CanvasTiles::clearTile(Key key) {
+  beginVersion(key);
+  reduced_.remove(key);
+  return images_.remove(key) > 0;
+}
+
 int CanvasTiles::keepGrid(int columns, int rows) {
   QSet<Key> gone;
   for (auto it = versions_.cbegin(); it != versions_.cend(); ++it)
@@ -32,12 +45,14 @@ int CanvasTiles::keepGrid(int columns, int rows) {
   for (const Key& key : gone) {
     versions_.remove(key);
     images_.remove(key);
+    reduced_.remove(key);
   }
   return int(gone.size());
 }
 
 void CanvasTiles::clear() {
   images_.clear();
+  reduced_.clear();
   versions_.clear();
 }
 

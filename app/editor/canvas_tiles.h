@@ -2,9 +2,12 @@
 
 #include <QHash>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 
 #include <optional>
+
+#include "canvas/tile_reductions.h"
 
 namespace quvrel {
 
@@ -23,17 +26,25 @@ class CanvasTiles {
   // Stores a finished decode when it is still the newest one asked for at its place; answers
   // whether it was stored. A refused image is dropped.
   bool accept(Key key, quint64 version, QImage image);
+  // Stores the reduced copies made of `source` when it is still the image at its place.
+  bool acceptReductions(Key key, const QImage& source, QList<QImage> levels);
+
+  // The place holds nothing now: its image goes, and a decode still under way for it is refused.
+  // Answers whether an image went.
+  bool clearTile(Key key);
 
   // Drops every tile and version outside a grid of the given size; answers how many places went.
   int keepGrid(int columns, int rows);
   void clear();
 
   const QHash<Key, QImage>& images() const { return images_; }
+  const QHash<Key, TileReductions>& reductions() const { return reduced_; }
   QImage image(Key key) const { return images_.value(key); }
   int versionCount() const { return int(versions_.size()); }
 
  private:
   QHash<Key, QImage> images_;
+  QHash<Key, TileReductions> reduced_;
   QHash<Key, quint64> versions_;
   quint64 lastVersion_ = 0;
 };

@@ -191,9 +191,9 @@ void EditorController::clearAllLayers() {
 
 void EditorController::placeRuler(QPointF start, QPointF end) {
   if (guides_.rulerKind() == QLatin1String("ellipse"))
-    engineRulerEllipse(session_, start.x(), start.y(), end.x(), end.y());
+    enginePlaceEllipseRuler(session_, start.x(), start.y(), end.x(), end.y());
   else
-    engineRulerLine(session_, start.x(), start.y(), end.x(), end.y());
+    enginePlaceStraightRuler(session_, start.x(), start.y(), end.x(), end.y());
   refreshRuler();
 }
 

@@ -51,6 +51,8 @@ DrawingSession EditorController::attachSession(DrawingSession session) {
   endGesture();
   DrawingSession previous = std::exchange(session_, std::move(session));
   guides_.resetForDrawing();
+  // The new drawing has no perspective for the window to show.
+  if (guides_.guideWindowKind() == QLatin1String("perspective")) guides_.setGuideWindowKind(QString());
   selection_.clear();
   selection_.resetTransforms();
   mirror_.setAdjustmentPreview(std::nullopt);

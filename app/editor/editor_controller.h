@@ -20,6 +20,7 @@
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
 #include "canvas/canvas_editor.h"
+#include "canvas/guide_editor.h"
 #include "core/document_dialogs.h"
 #include "core/document_editor.h"
 #include "core/ui_text.h"
@@ -30,7 +31,7 @@
 #include "editor/guides.h"
 #include "editor/panel_binding.h"
 #include "editor/selection_state.h"
-#include "editor/status_line.h"
+#include "base/status_line.h"
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
@@ -71,6 +72,7 @@ class EditorController : public QObject,
                          public LetteringHost,
                          public ColourEditor,
                          public HandWindowEditor,
+                         public GuideEditor,
                          public LayersEditor,
                          public SelectionBarEditor {
   Q_OBJECT
@@ -201,7 +203,7 @@ class EditorController : public QObject,
   const std::optional<SelectionOutline>& selectionCompanion() const override { return selection_.companion(); }
   static TransformSettings identityTransform() { return SelectionState::identityTransform(); }
   const QString& rulerKind() const { return guides_.rulerKind(); }
-  void setRulerKind(const QString& kind) { guides_.setRulerKind(kind); }
+  // The vanishing points in sheet pixels.
   const QList<QPointF>& vanishingPoints() const { return guides_.vanishingPoints(); }
   const std::optional<LayerAdjustments>& adjustmentPreview() const { return mirror_.adjustmentPreview(); }
   const std::optional<QSizeF>& canvasViewport() const override { return mirror_.canvasViewport(); }
@@ -333,7 +335,7 @@ class EditorController : public QObject,
   bool referenceShown() const override { return windows_.referenceShown(); }
   bool handWindowShown() const override { return windows_.handWindowShown(); }
   bool sheetsWindowShown() const override { return windows_.sheetsWindowShown(); }
-  QString guideWindowKind() const override { return QString(); }
+  QString guideWindowKind() const override { return guides_.guideWindowKind(); }
   void toggleBoardPreview() override;
   void toggleOnionSkin() override;
   void toggleReference() override;
@@ -354,6 +356,7 @@ class EditorController : public QObject,
   QString rulerMode() const override { return guides_.rulerKind(); }
   bool templateChosen() const override { return guides_.currentTemplate().has_value(); }
   bool templatePlacing() const override { return guides_.templatePlacing(); }
+  // Placing only with a template chosen; turned on, it says how.
   void setTemplatePlacing(bool on) override;
   double viewRotation() const override;
   QList<double> viewMatrix() const override;
@@ -373,6 +376,40 @@ class EditorController : public QObject,
   void beginBubbleTextEdit() override;
   bool shiftHeld() const override { return shiftHeld_; }
   void setShiftHeld(bool held) override { shiftHeld_ = held; }
+
+  // The guides (editor_guides.cpp): the guide mode and the perspective, the guide window, the
+  // symmetry and the template (see GuideEditor).
+  CanvasGuides canvasGuides() const override;
+  void setRulerMode(const QString& mode) override;
+  bool rulerAwaitingPlacement() const override { return guides_.rulerPlacing(); }
+  int vanishingPointCount() const override { return int(guides_.vanishingPoints().size()); }
+  // Lays the points out in the drawing area as it is now (1200 × 800 before it is known) and
+  // keeps them where they fall on the sheet.
+  void applyPerspectivePreset(int count) override;
+  // In sheet pixels.
+  double horizonHeight() const override;
+  void moveHorizon(double height) override;
+  void levelHorizon() override;
+  bool perspectiveVerticals() const override { return guides_.verticals(); }
+  void togglePerspectiveVerticals() override;
+  // Sends the points and the verticals flag to the engine, rereads the ruler, notifies.
+  void syncPerspective();
+  // The first vanishing point, in list order, within the pick radius of a canvas point, in
+  // perspective mode only.
+  std::optional<int> vanishingPointAt(QPointF position) const;
+  // Moves a point to where a canvas point shows on the sheet; an index out of range does nothing.
+  void setVanishingPoint(int index, QPointF position);
+  // Shows the window with that kind of panel; its place is the one given only when it has none.
+  void openGuideWindow(const QString& kind, std::optional<QPointF> position);
+  void closeGuideWindow() override;
+  std::optional<QPointF> guideWindowOffset() const override;
+  void setGuideWindowOffset(QPointF offset) override;
+  void setSymmetry(int count) override;
+  std::optional<QString> templateKey() const override;
+  double templateScale() const override { return guides_.templateScale(); }
+  void chooseTemplate(std::optional<QString> key) override;
+  void resetTemplatePlacement() override;
+  void setTemplateScale(double scale) override;
 
   // The rest of the canvas's door (editor_canvas.cpp).
   bool startGesture(QPointF point, double pressure) override { return road_.start(point, pressure); }
@@ -400,6 +437,7 @@ class EditorController : public QObject,
   bool penOnly() const override;
   int canvasTileSize() const override;
   const QHash<QPoint, QImage>& canvasTileImages() const override { return images_.tiles().images(); }
+  const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return images_.tiles().reductions(); }
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
   QList<LetteringMark> letteringMarks() const override;
@@ -427,6 +465,8 @@ class EditorController : public QObject,
   void resetLetteringItems();
   void readSelection();
   void readRulerPoints();
+  // A guide's engine call: a failure is journalled under "engine." and the name and shown.
+  void runGuideCommand(const QString& name, const std::function<void()>& action);
   QCoro::Task<> finishBrushPush(QCoro::Task<void> push, quint64 number, DrawingSession session);
 
   DrawingSession session_;

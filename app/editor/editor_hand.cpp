@@ -66,10 +66,7 @@ void EditorController::keepLearnedPressure() {
   }
 }
 
-std::optional<QPointF> EditorController::handWindowOffset() const {
-  const NamedPlaces<QPointF>& places = windows_.layout().floatingPlaces;
-  return places.contains(kHandWindow) ? std::optional<QPointF>(places.value(kHandWindow)) : std::nullopt;
-}
+std::optional<QPointF> EditorController::handWindowOffset() const { return windows_.windowPosition(kHandWindow); }
 
 void EditorController::setHandWindowOffset(QPointF offset) { placeWindow(kHandWindow, offset, std::nullopt); }
 

@@ -85,8 +85,13 @@ void EditorController::readRulerPoints() {
 
 void EditorController::refreshView() {
   const bool viewMoved = mirror_.readView(session_);
+  // The engine hands out first the waiting tiles that the view now shows.
+  if (viewMoved) scheduleRefresh();
   if (selection_.exists()) readSelection();
-  if (!guides_.rulerPoints().isEmpty()) readRulerPoints();
+  // The ruler is drawn in canvas pixels; the vanishing points stay on the sheet and need nothing.
+  if (!guides_.rulerPoints().isEmpty() || guides_.rulerKind() == QLatin1String("droite") ||
+      guides_.rulerKind() == QLatin1String("ellipse"))
+    readRulerPoints();
   tools_.setBrushCursorSize(engineBrushCursorSize(session_));
   raiseCanvasRevision();
   Q_EMIT viewRevisionChanged(++viewRevision_);
@@ -108,7 +113,7 @@ void EditorController::refreshRuler() {
     } catch (...) {
       reportEngineFailure(QStringLiteral("engine.vanishingPoints"), std::current_exception());
     }
-    guides_.setVanishingPoints(values);
+    guides_.setVanishingPointValues(values);
   }
   raiseCanvasRevision();
 }

@@ -111,8 +111,11 @@ void EditorController::toggleSheetsWindow() {
 }
 
 void EditorController::setTemplatePlacing(bool on) {
+  const bool before = guides_.templatePlacing();
   if (guides_.setTemplatePlacing(on))
     showStatus(texts_.textOr(QStringLiteral("tpl_place_hint"), QStringLiteral("Touchez la feuille pour placer le gabarit")));
+  // The template takes the placing colour and its cross, or gives them up.
+  if (guides_.templatePlacing() != before) raiseCanvasRevision();
   notify();
 }
 

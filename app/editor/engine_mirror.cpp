@@ -54,4 +54,11 @@ bool EngineMirror::setCanvasViewport(QSizeF size) {
   return true;
 }
 
+QTransform EngineMirror::sheetToCanvas() const {
+  if (!viewState_ || viewState_->transform.size() < 6) return {};
+  const auto& t = viewState_->transform;
+  const QTransform m(t[0], t[1], t[2], t[3], t[4], t[5]);
+  return m.isInvertible() ? m : QTransform();
+}
+
 }  // namespace quvrel

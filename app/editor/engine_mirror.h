@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSize>
 #include <QSizeF>
+#include <QTransform>
 
 #include <optional>
 
@@ -24,6 +25,10 @@ class EngineMirror {
   bool canUndo() const { return canUndo_; }
   bool canRedo() const { return canRedo_; }
   const std::optional<ViewState>& viewState() const { return viewState_; }
+  // The view's map from sheet to canvas pixels; the identity while there is no view, or one
+  // that cannot be undone.
+  QTransform sheetToCanvas() const;
+  QTransform canvasToSheet() const { return sheetToCanvas().inverted(); }
 
   // Rereads the sheet's size; answers whether it changed. Throws what the engine throws.
   bool readSize(const DrawingSession& session);

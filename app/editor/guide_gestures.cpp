@@ -1,5 +1,5 @@
-// The gestures that place a drawing aid: the ruler from two points, and the template, moved by a
-// drag or, with the constraint held, scaled by a vertical one.
+// The gestures that place a drawing aid: the ruler from two points; the template, moved by a
+// drag or, with the constraint held, scaled by a vertical one; a vanishing point dragged.
 #include <algorithm>
 #include <cmath>
 
@@ -34,18 +34,16 @@ class TemplateGesture final : public CanvasGesture {
         scaleAtStart_(editor.guides().templateScale()) {}
   Gesture kind() const override { return Gesture::placeTemplate; }
   void update(QPointF point, double) override {
-    // Drags are measured against the drawing area (1200 × 800 before it is known).
-    const QSizeF area = editor_.canvasViewport().value_or(QSizeF(1200, 800));
-    const double width = std::max(1.0, area.width()), height = std::max(1.0, area.height());
     if (editor_.tools().shapes().constrain) {
-      const double h = std::max(height / 3, 120.0);
+      // A drag up by a third of the drawing area (at least 120 px) scales by 2.4.
+      const QSizeF area = editor_.canvasViewport().value_or(QSizeF(1200, 800));
+      const double h = std::max(area.height() / 3, 120.0);
       const double factor = std::pow(2.4, (start_.y() - point.y()) / h);
-      editor_.guides().placeTemplate(positionAtStart_, std::clamp(scaleAtStart_ * factor, 0.2, 4.0));
+      editor_.guides().placeTemplate(positionAtStart_, scaleAtStart_ * factor);
     } else {
-      editor_.guides().placeTemplate(
-          QPointF(std::clamp(positionAtStart_.x() + (point.x() - start_.x()) / width, -1.0, 2.0),
-                  std::clamp(positionAtStart_.y() + (point.y() - start_.y()) / height, -1.0, 2.0)),
-          scaleAtStart_);
+      editor_.guides().placeTemplate(templateMovedBy(positionAtStart_, start_, point, editor_.mirror().canvasToSheet(),
+                                                     QSizeF(editor_.canvasSize())),
+                                     scaleAtStart_);
     }
     editor_.raiseCanvasRevision();
     editor_.notify();
@@ -61,6 +59,27 @@ class TemplateGesture final : public CanvasGesture {
   double scaleAtStart_;
 };
 
+class VanishingPointGesture final : public CanvasGesture {
+ public:
+  using CanvasGesture::CanvasGesture;
+  Gesture kind() const override { return Gesture::vanishing; }
+  void update(QPointF point, double) override {
+    editor_.setVanishingPoint(editor_.guides().draggedPoint().value_or(0), point);
+  }
+  void complete() override { forget(); }
+  bool cancel() override {
+    forget();
+    return CanvasGesture::cancel();
+  }
+
+ private:
+  void forget() {
+    editor_.guides().setDraggedPoint(std::nullopt);
+    editor_.raiseOverlayRevision();
+    editor_.notify();
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<CanvasGesture> startRulerPlacing(EditorController& editor, QPointF point) {
@@ -69,6 +88,22 @@ std::unique_ptr<CanvasGesture> startRulerPlacing(EditorController& editor, QPoin
 
 std::unique_ptr<CanvasGesture> startTemplatePlacing(EditorController& editor, QPointF point) {
   return std::make_unique<TemplateGesture>(editor, point);
+}
+
+std::unique_ptr<CanvasGesture> startVanishingPointDrag(EditorController& editor, QPointF point) {
+  const std::optional<int> index = editor.vanishingPointAt(point);
+  if (!index) return nullptr;
+  editor.guides().setDraggedPoint(index);
+  editor.openGuideWindow(QStringLiteral("perspective"), point + QPointF(30, 24));
+  editor.raiseOverlayRevision();
+  return std::make_unique<VanishingPointGesture>(editor, point);
+}
+
+QPointF templateMovedBy(QPointF position, QPointF from, QPointF to, const QTransform& canvasToSheet, QSizeF sheet) {
+  // The pointer's way on the sheet, whatever the zoom, turn or mirror of the view.
+  const QPointF moved = canvasToSheet.map(to) - canvasToSheet.map(from);
+  const double w = std::max(1.0, sheet.width()), h = std::max(1.0, sheet.height());
+  return {std::clamp(position.x() + moved.x() / w, -1.0, 2.0), std::clamp(position.y() + moved.y() / h, -1.0, 2.0)};
 }
 
 }  // namespace quvrel

@@ -1,6 +1,12 @@
 // The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
 // with the floating windows the editor serves.
+#include <type_traits>
+
 #include "canvas/drawing_canvas.h"
+#include "canvas/guide_window.h"
+#include "canvas/rulers_section.h"
+#include "canvas/symmetry_panel.h"
+#include "canvas/templates_panel.h"
 #include "core/app_root.h"
 #include "core/paths.h"
 #include "core/screens.h"
@@ -20,13 +26,24 @@ QWidget* buildStudioScreen(AppRoot& root) {
   auto* editor = dynamic_cast<EditorController*>(root.editor());
   if (!editor) return nullptr;
   auto* shell = new WorkspaceShell(editor, new DrawingCanvas(*editor));
+  // A side panel whose height follows its content has the shell lay it out again.
+  const auto sidePanel = [shell](Panel panel, auto* widget) {
+    shell->setSidePanel(panel, widget);
+    QObject::connect(widget, &std::remove_pointer_t<decltype(widget)>::naturalSizeChanged, shell,
+                     &WorkspaceShell::refresh);
+  };
   // The colour panel and chip, over the colours this device keeps.
-  auto* picker = new ColorPicker(editor, new KeptColours(appSupportDir(), shell));
-  shell->setSidePanel(Panel::color, picker);
+  sidePanel(Panel::color, new ColorPicker(editor, new KeptColours(appSupportDir(), shell)));
   shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
-  QObject::connect(picker, &ColorPicker::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
   shell->setPart(WorkspacePart::selectionBar, new SelectionBar(editor));
+  // The guides: their floating window and the panels of the symmetry, shapes and templates buttons.
+  auto* guideWindow = new GuideWindow(*editor);
+  shell->setPart(WorkspacePart::guideWindow, guideWindow);
+  QObject::connect(guideWindow, &GuideWindow::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  sidePanel(Panel::symmetry, new SymmetryPanel(*editor));
+  sidePanel(Panel::shapes, new RulersPanel(*editor));
+  sidePanel(Panel::templates, new TemplatesPanel(*editor));
   return shell;
 }
 

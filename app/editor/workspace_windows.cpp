@@ -8,6 +8,11 @@ bool WorkspaceWindows::setOpenPanel(Panel panel) {
   return true;
 }
 
+std::optional<QPointF> WorkspaceWindows::windowPosition(const QString& name) const {
+  const NamedPlaces<QPointF>& places = layout_.floatingPlaces;
+  return places.contains(name) ? std::optional<QPointF>(places.value(name)) : std::nullopt;
+}
+
 void WorkspaceWindows::toggleInterface() {
   interfaceShown_ = !interfaceShown_;
   if (!interfaceShown_) openPanel_ = Panel::none;

@@ -30,6 +30,8 @@ class WorkspaceWindows {
   PagesView pagesView() const { return layout_.pagesView; }
   // The places read from the file; a floating window placed before it was read keeps its place.
   void applyPlaces(const OrderedJson& places) { applyWindowPlaces(places, layout_); }
+  // The remembered place of one window, or none.
+  std::optional<QPointF> windowPosition(const QString& name) const;
   // A floating window put by hand, with its size when it was measured.
   bool placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size);
   // Back to its default place.

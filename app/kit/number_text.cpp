@@ -12,4 +12,6 @@ QString formatNumberShort(double number) {
   return QString::number(tenths / 10, 'f', 1);
 }
 
+QString percentText(double fraction) { return QStringLiteral("%1 %").arg(qint64(std::round(fraction * 100))); }
+
 }  // namespace quvrel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/bounded.h"
 #include "kit/appearance.h"
 
 namespace quvrel {
@@ -33,8 +34,8 @@ TipPlacement placeTip(const QRectF& target, const QSizeF& laidOut, const QSizeF&
   const double d = laidOut.width() - 28, e = laidOut.height() - 28;
   const double gap = tipGap(kind);
   const double cx = target.center().x(), cy = target.center().y();
-  const double hx = std::clamp(cx - d / 2, 6.0, std::max(6.0, W - 6 - d));
-  const double vy = std::clamp(cy - e / 2, 6.0, std::max(6.0, H - 6 - e));
+  const double hx = bounded(cx - d / 2, 6.0, W - 6 - d);
+  const double vy = bounded(cy - e / 2, 6.0, H - 6 - e);
   struct Candidate {
     QPointF at;
     bool fits;

@@ -17,6 +17,7 @@
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
+#include "root/pages_join.h"
 #include "root/help_join.h"
 #include "root/root_dialogs.h"
 #include "root/layers_join.h"
@@ -150,6 +151,7 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     if (const ScreenBuilder* build = screenBuilder(screen))
       if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
   joinSettings(root, *frame, *editor);
+  joinPages(root, *frame, *editor);
   joinUpdates(root, *frame);
   joinHelp(root, *frame, *editor);
   joinLayers(*frame, *editor);

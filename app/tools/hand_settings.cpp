@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/bounded.h"
+
 namespace quvrel {
 
 namespace {
-
-// The lower bound wins when the bounds cross.
-double bounded(double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); }
 
 // Float sums such as 0.35 − 0.3 land a hair under the width they stand for.
 constexpr double kTolerance = 1e-9;
@@ -93,8 +92,6 @@ QString firmnessTextKey(double firmness) {
   if (firmness > 1.18) return QStringLiteral("hand_firm");
   return QStringLiteral("hand_plain");
 }
-
-QString percentText(double value) { return QStringLiteral("%1 %").arg(qint64(std::round(value * 100))); }
 
 QString handSliderText(HandSlider slider, const HandValues& v, const UiText& texts) {
   switch (slider) {

@@ -8,6 +8,7 @@
 
 #include "core/app_preferences.h"
 #include "core/ui_text.h"
+#include "kit/number_text.h"
 
 namespace quvrel {
 
@@ -60,8 +61,6 @@ HandChange handSliderChange(HandSlider slider, double position);
 QString handSliderText(HandSlider slider, const HandValues& values, const UiText& texts);
 // The text key of a firmness: "hand_soft" under 0.85, "hand_firm" over 1.18, else "hand_plain".
 QString firmnessTextKey(double firmness);
-// A value 0..1 as a whole percentage: "42 %".
-QString percentText(double value);
 
 // The hand window's place in the workspace: the remembered top-left corner, or (W − 670, 110),
 // with x kept within 8..max(8, W − 338) and y within 8..max(8, H − 180).

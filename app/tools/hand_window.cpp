@@ -13,6 +13,7 @@
 #include "kit/buttons.h"
 #include "kit/clamped_text.h"
 #include "kit/close_button.h"
+#include "kit/floating_title_bar.h"
 #include "kit/panel_face.h"
 #include "kit/panel_texts.h"
 #include "kit/slider_row.h"
@@ -35,12 +36,16 @@ TextStyle titleStyle() { return kitTextStyle(14, 600, AppPalette::current().ink)
 
 // The title bar: grip, pen icon, the title in at most two lines and the close button. Dragging
 // it anywhere outside the close button moves the window.
-class HandTitleBar : public QWidget {
+class HandTitleBar : public FloatingTitleBar {
  public:
   static constexpr int kIconsWidth = 48, kMinHeight = 36;
 
-  HandTitleBar(HandWindowEditor& editor, QWidget* window, QWidget* parent) : QWidget(parent), editor_(editor), window_(window) {
-    setCursor(Qt::OpenHandCursor);
+  HandTitleBar(HandWindowEditor& editor, QWidget* window, QWidget* parent)
+      : FloatingTitleBar(
+            window, [&editor](QPointF at) { editor.setHandWindowOffset(at); },
+            // Where the drag left the window is kept for the next start.
+            [&editor] { editor.saveWindowLayout(); }, parent),
+        editor_(editor) {
     title_ = new ClampedTextView(QString(), titleStyle(), 2, this);
     title_->setAttribute(Qt::WA_TransparentForMouseEvents);
     HandWindowEditor* e = &editor_;
@@ -74,38 +79,12 @@ class HandTitleBar : public QWidget {
     paintIcon(p, QRectF(22, mid - 9, 18, 18), QStringLiteral("plume"), 18, AppPalette::current().inkSoft);
   }
 
-  void mousePressEvent(QMouseEvent* event) override {
-    event->accept();
-    if (event->button() != Qt::LeftButton) return;
-    pressedAt_ = event->globalPosition();
-    placeAtPress_ = window_->pos();
-    setCursor(Qt::ClosedHandCursor);
-  }
-  void mouseMoveEvent(QMouseEvent* event) override {
-    event->accept();
-    if (!pressedAt_) return;
-    // The shown place plus the drag's movement; the shell keeps the shown window inside.
-    editor_.setHandWindowOffset(placeAtPress_ + (event->globalPosition() - *pressedAt_));
-    moved_ = true;
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    event->accept();
-    pressedAt_.reset();
-    setCursor(Qt::OpenHandCursor);
-    // Where the drag left the window is kept for the next start.
-    if (std::exchange(moved_, false)) editor_.saveWindowLayout();
-  }
-
  private:
   static int titleWidth(int w) { return w - kIconsWidth - CloseButton::kSide - 6; }
 
   HandWindowEditor& editor_;
-  QWidget* window_;
   ClampedTextView* title_;
   CloseButton* close_;
-  std::optional<QPointF> pressedAt_;
-  QPointF placeAtPress_;
-  bool moved_ = false;
 };
 
 SecondaryButton* newButton(const QString& icon, QWidget* parent) {

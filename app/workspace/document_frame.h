@@ -62,6 +62,10 @@ class DocumentFrame : public QWidget {
   // The entries of one of the six menus, by its title key, built when it opens; until a builder
   // is given the menu opens empty. The help menu has its own.
   void setMenuEntries(const QString& titleKey, std::function<std::vector<MenuEntry>()> build);
+  // The builder given for a menu (none when none was), so that a join can add to it.
+  std::function<std::vector<MenuEntry>()> menuEntries(const QString& titleKey) const {
+    return menuEntries_.value(titleKey);
+  }
   // The help menu's actions; the shortcut card is offered only in the drawing workspace.
   void setHelpActions(HelpMenuActions actions);
   HelpMenuActions helpActions() const;

@@ -89,6 +89,8 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual bool handWindowShown() const = 0;
   virtual bool sheetsWindowShown() const = 0;
   virtual QString guideWindowKind() const = 0;  // "" while closed
+  // Where the guide window was last put, none before its first showing.
+  virtual std::optional<QPointF> guideWindowOffset() const = 0;
   virtual void toggleBoardPreview() = 0;        // only with a board place that is not a whole sheet
   virtual void toggleOnionSkin() = 0;           // only with a previous panel or sheet
   virtual void toggleReference() = 0;

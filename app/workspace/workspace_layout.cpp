@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/bounded.h"
+#include "canvas/guide_window.h"
 #include "kit/window_move_handle.h"
 #include "tools/hand_settings.h"
 #include "tools/tool_catalogue.h"
@@ -10,11 +12,13 @@ namespace quvrel {
 
 namespace {
 
-// value within low..high; an upper bound below the lower one gives the lower one.
-double bounded(double value, double low, double high) { return std::clamp(value, low, std::max(low, high)); }
-
 PlacedPart placed(QPointF topLeft, QSizeF size, bool atDefault = true) {
   return PlacedPart{true, QRectF(topLeft, size), atDefault};
+}
+
+std::optional<QPointF> storedPlace(const WorkspaceLayoutInput& in, const QString& name) {
+  if (!in.windowPositions.contains(name)) return std::nullopt;
+  return in.windowPositions.value(name);
 }
 
 // A movable floating window: at its remembered place, kept inside the area, or at its default.
@@ -192,11 +196,12 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
     out.selectionBar = placed({(W - bar.width()) / 2, 64}, bar);
   }
   out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
-  out.guideWindow = !in.guideKind.isEmpty();
+  if (!in.guideKind.isEmpty()) {
+    out.guideWindow = placed(guideWindowPlace(in.guidePosition, in.area), {kGuideWindowWidth, s.guideWindow.height()},
+                             !in.guidePosition);
+  }
   if (in.handShown) {
-    const std::optional<QPointF> at = in.windowPositions.contains(kHandWindow)
-                                          ? std::optional<QPointF>(in.windowPositions.value(kHandWindow))
-                                          : std::nullopt;
+    const std::optional<QPointF> at = storedPlace(in, kHandWindow);
     out.handWindow = placed(handWindowPlace(at, in.area), {kHandWindowWidth, s.handWindow.height()}, !at);
   }
 

@@ -40,6 +40,7 @@ struct WorkspacePartSizes {
   QSizeF contextualLetteringBar{560, 44};
   QSizeF status{240, 37};
   QSizeF handWindow{330, 560};
+  QSizeF guideWindow{312, 300};
   // Side panels: the layers panel's width and each popover's natural height.
   double layersPanelWidth = 320;
   double settingsPanelWidth = 300;
@@ -69,6 +70,7 @@ struct WorkspaceLayoutInput {
   bool sheetsShown = false;
   int pageCount = 0;
   QString guideKind;
+  std::optional<QPointF> guidePosition;  // the guide window's own place, kept apart from the window places
   bool handShown = false;
   NamedPlaces<QPointF> windowPositions;  // the remembered places of the floating windows
   NamedPlaces<QSizeF> windowSizes;
@@ -96,8 +98,9 @@ struct WorkspaceLayout {
   bool roundSaveButton = false;
   PlacedPart brushStrip, puck, colourStrip, zoom, minimap;
   PlacedPart letteringBar, contextualLetteringBar, selectionBar;
-  bool referenceWindow = false, boardPreviewWindow = false, sheetsWindow = false, guideWindow = false;
-  PlacedPart handWindow;  // at its remembered place (see handWindowPlace), 330 wide
+  bool referenceWindow = false, boardPreviewWindow = false, sheetsWindow = false;
+  PlacedPart guideWindow;  // while it has a kind, at its remembered place (see guideWindowPlace), 312 wide
+  PlacedPart handWindow;   // at its remembered place (see handWindowPlace), 330 wide
   Panel sidePanel = Panel::none;
   PlacedPart sidePanelBox;  // the width it is given, and its height (within the height it is given)
   std::optional<double> sidePanelHeightLimit;

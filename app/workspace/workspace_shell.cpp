@@ -309,6 +309,7 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   in.sheetsShown = editor_->sheetsWindowShown();
   in.pageCount = editor_->pageCount();
   in.guideKind = editor_->guideWindowKind();
+  in.guidePosition = editor_->guideWindowOffset();
   in.handShown = editor_->handWindowShown();
   in.windowPositions = editor_->windowLayout().floatingPlaces;
   in.windowSizes = editor_->windowLayout().floatingSizes;
@@ -332,6 +333,7 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   s.contextualLetteringBar = hintOf(parts_.value(WorkspacePart::contextualLetteringBar), s.contextualLetteringBar);
   s.status = QSizeF(status_->sizeHint());
   s.handWindow = hintOf(parts_.value(WorkspacePart::handWindow), s.handWindow);
+  s.guideWindow = hintOf(parts_.value(WorkspacePart::guideWindow), s.guideWindow);
   for (auto it = sidePanels_.constBegin(); it != sidePanels_.constEnd(); ++it) {
     if (!it.value()) continue;
     const QSize hint = it.value()->sizeHint();
@@ -436,6 +438,7 @@ void WorkspaceShell::refresh() {
   place(parts_.value(WorkspacePart::letteringBar), layout_.letteringBar, false);
   place(parts_.value(WorkspacePart::contextualLetteringBar), layout_.contextualLetteringBar, false);
   place(parts_.value(WorkspacePart::selectionBar), layout_.selectionBar, false);
+  place(parts_.value(WorkspacePart::guideWindow), layout_.guideWindow, false);
   place(parts_.value(WorkspacePart::handWindow), layout_.handWindow, false);
   const auto showOnly = [this](WorkspacePart part, bool shown) {
     if (QWidget* w = parts_.value(part)) w->setVisible(shown);
@@ -443,7 +446,6 @@ void WorkspaceShell::refresh() {
   showOnly(WorkspacePart::referenceWindow, layout_.referenceWindow);
   showOnly(WorkspacePart::boardPreviewWindow, layout_.boardPreviewWindow);
   showOnly(WorkspacePart::sheetsWindow, layout_.sheetsWindow);
-  showOnly(WorkspacePart::guideWindow, layout_.guideWindow);
   for (auto it = sidePanels_.constBegin(); it != sidePanels_.constEnd(); ++it) {
     if (!it.value()) continue;
     if (it.key() == layout_.sidePanel)

@@ -33,10 +33,10 @@ enum class WorkspacePart {
   letteringBar,
   contextualLetteringBar,
   selectionBar,
-  referenceWindow,   // these four place themselves; the shell only shows and hides them
+  referenceWindow,   // these three place themselves; the shell only shows and hides them
   boardPreviewWindow,
   sheetsWindow,
-  guideWindow,
+  guideWindow,      // placed by the layout at its remembered place, while it has a kind
   handWindow,       // placed by the layout at its remembered place
   bottomLeftLayer,  // always shown, at the bottom left
   quickRingLayer,   // always shown, over the whole area

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/handle_registry.h"
@@ -35,6 +36,10 @@ class CallScope {
     put(w, exportDocumentRegistry(), object);
   }
 
+  // The references the result handed out, to give back when the reply never reaches the
+  // application (an error replaced it, or the application's port refused it).
+  std::vector<std::function<void()>> takeHandedOut() { return std::exchange(handedOut_, {}); }
+
   // Bytes left after the last argument mean the two sides disagree on the function's layout.
   void endOfArguments(const WireIn& r) const {
     if (r.remaining() != 0)
@@ -50,11 +55,14 @@ class CallScope {
   }
   template <typename T>
   void put(WireOut& w, HandleRegistry<T>& registry, const std::shared_ptr<T>& object) {
-    w.putUint64(registry.adopt(object));
+    const std::uint64_t address = registry.adopt(object);
+    handedOut_.push_back([&registry, address] { registry.lower(address); });
+    w.putUint64(address);
     w.putInt32(0);  // the engine reports no external size
   }
 
   std::vector<std::function<void()>> releases_;
+  std::vector<std::function<void()>> handedOut_;
 };
 
 // Name and call kind of a function id of the table; name is null for an id the table does not list.

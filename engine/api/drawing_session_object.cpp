@@ -48,17 +48,10 @@ void DrawingSessionObject::endMark() {
 }
 
 void DrawingSessionObject::settleMarks() {
-  BrushEngine& brushes = tools_.brushes();
-  switch (brushes.gesture()) {
-    case BrushEngine::Gesture::stroke: brushes.endStroke(); break;
-    case BrushEngine::Gesture::stamp: brushes.endStamp(); break;
-    case BrushEngine::Gesture::shape: brushes.endShape(); break;
-    case BrushEngine::Gesture::none: break;
-  }
+  tools_.endGestures();
   // A layer that keeps its lines keeps the path of a stroke or shape, not only its pixels.
-  if (const auto finished = brushes.takeFinishedMark())
+  if (const auto finished = tools_.brushes().takeFinishedMark())
     if (auto kept = keptMarkOf(*finished)) session_->keepMark(std::move(*kept));
-  tools_.commitPreview();
   endMark();
   lettering_.endDrag();
 }

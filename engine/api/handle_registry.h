@@ -15,6 +15,10 @@ class DrawingSessionObject;
 class ProjectObject;
 class ExportDocumentObject;
 
+// The next token to hand out, from one sequence for every handle type: a token names one object of
+// one type, so a sheet's token passed where a project is expected is as unknown as a stale one.
+std::uint64_t nextHandleToken();
+
 // The live objects of one handle type with their strong counts. Every address that arrives from
 // the application is looked up here before use: a stale or foreign one is refused, never
 // dereferenced. All members are safe on any thread.
@@ -25,7 +29,7 @@ class HandleRegistry {
 
   // Takes an object into the registry with one strong reference (the one handed out with a result).
   // Addresses are tokens that are never reused, so a stale handle cannot reach an object that
-  // was later made where a freed one used to be.
+  // was later made where a freed one used to be, nor one of another type.
   std::uint64_t adopt(std::shared_ptr<T> object) {
     if (!object) throw EngineFailure(std::string("no ") + typeName_ + " to hand out");
     std::lock_guard lock(mutex_);
@@ -34,8 +38,7 @@ class HandleRegistry {
       ++entries_.at(known->second).count;
       return known->second;
     }
-    const std::uint64_t address = nextAddress_;
-    nextAddress_ += 16;
+    const std::uint64_t address = nextHandleToken();
     addresses_.emplace(object.get(), address);
     entries_.emplace(address, Entry{std::move(object), 1});
     return address;
@@ -90,7 +93,6 @@ class HandleRegistry {
   mutable std::mutex mutex_;
   std::unordered_map<std::uint64_t, Entry> entries_;
   std::unordered_map<const T*, std::uint64_t> addresses_;
-  std::uint64_t nextAddress_ = 0x10000;
 };
 
 HandleRegistry<DrawingSessionObject>& sessionRegistry();

@@ -24,6 +24,8 @@ using Session = std::shared_ptr<DrawingSessionObject>;
 // starts the gesture on the layer.
 template <typename Begin>
 bool beginGesture(DrawingSessionObject& sheet, Begin begin) {
+  // The guide's reach is measured on screen, whatever the zoom.
+  sheet.tools().setGuideScale(1 / sheet.session().view().zoom());
   MarkScope mark(sheet);
   if (!mark || !begin(*mark.layer())) return false;
   mark.keepOpen();
@@ -59,6 +61,7 @@ bool engineBeginShape(const Session& sheet, const std::string& shapeKind, const 
   MarkTools& tools = sheet->tools();
   // Begun again mid-shape (Shift pressed or released): the same mark goes on with the new settings.
   if (tools.brushes().gesture() == BrushEngine::Gesture::shape && sheet->markOpen()) {
+    // It keeps the way its guide took.
     PaintSurface* layer = sheet->session().currentSurface();
     return layer && tools.beginShape(*layer, false, shapeKind, shapeSettings);
   }

@@ -51,9 +51,8 @@ ProjectInfo engineProjectInfo(const ProjectRef& project) {
 void engineMarkSaved(const ProjectRef& project) {
   engineMarkSaved(project->project());
 }
-bool engineIsDirty(const ProjectRef& project) {
-  return engineIsDirty(project->project());
-}
+bool enginePageCanUndo(const ProjectRef& project) { return enginePageCanUndo(project->project()); }
+bool enginePageCanRedo(const ProjectRef& project) { return enginePageCanRedo(project->project()); }
 void engineSetProjectUid(const ProjectRef& project, const std::string& identifier) {
   engineSetProjectUid(project->project(), identifier);
 }
@@ -75,6 +74,29 @@ void engineDeletePage(const ProjectRef& project, std::uint64_t pageId) {
 void engineMovePage(const ProjectRef& project, std::uint64_t pageId, std::int32_t newPosition) {
   engineMovePage(project->project(), pageId, newPosition);
 }
+
+void engineSetPageLayout(const ProjectRef& project, std::uint64_t pageId, const LayoutPreset& layout) {
+  engineSetPageLayout(project->project(), pageId, layout);
+}
+std::uint64_t engineAddPanel(const ProjectRef& project, std::uint64_t pageId, const std::vector<PagePoint>& cornerPoints) {
+  return engineAddPanel(project->project(), pageId, cornerPoints);
+}
+std::uint64_t engineSplitPanel(const ProjectRef& project, std::uint64_t panelId, float x1, float y1, float x2, float y2) {
+  return engineSplitPanel(project->project(), panelId, x1, y1, x2, y2);
+}
+void engineRemovePanel(const ProjectRef& project, std::uint64_t panelId) {
+  engineRemovePanel(project->project(), panelId);
+}
+void engineBeginPanelEdit(const ProjectRef& project) { engineBeginPanelEdit(project->project()); }
+void engineEndPanelEdit(const ProjectRef& project) { engineEndPanelEdit(project->project()); }
+bool engineMovePanelCorner(const ProjectRef& project, std::uint64_t panelId, std::int32_t handleIndex, float x, float y) {
+  return engineMovePanelCorner(project->project(), panelId, handleIndex, x, y);
+}
+bool engineMovePanelEdge(const ProjectRef& project, std::uint64_t id, std::int32_t index, float value, bool flag) {
+  return engineMovePanelEdge(project->project(), id, index, value, flag);
+}
+bool enginePageUndo(const ProjectRef& project) { return enginePageUndo(project->project()); }
+bool enginePageRedo(const ProjectRef& project) { return enginePageRedo(project->project()); }
 
 bool enginePanelHasLayers(const ProjectRef& project, std::uint64_t panelId) {
   return enginePanelHasLayers(project->project(), panelId);

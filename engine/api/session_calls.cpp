@@ -153,20 +153,19 @@ void engineZoomAt(const std::shared_ptr<DrawingSessionObject>& sheet, float x, f
 }
 
 // The sheet as a picture file: the exported layers (sketches left out) with the lettering over
-// them, and their transparency.
+// them, and their transparency. The sheet's lock is held only to keep the mark under way and take
+// the picture (its layers share their tiles) and the lettering: compositing and encoding go on
+// while the artist draws.
 std::vector<std::uint8_t> engineExportSheetPng(const std::shared_ptr<DrawingSessionObject>& sheet) {
-  std::vector<std::uint8_t> pixels;
   std::vector<ItemState> lettering;
-  int width = 0;
-  int height = 0;
-  {
+  const SheetPicture picture = [&] {
     const auto guard = sheet->lock();
     sheet->settleMarks();
-    pixels = sheet->session().compositeSheet(true);
     lettering = sheet->lettering().states();
-    width = sheet->session().width();
-    height = sheet->session().height();
-  }
+    return sheet->session().picture(true);
+  }();
+  std::vector<std::uint8_t> pixels = picture.composite();
+  const int width = picture.width(), height = picture.height();
   QImage image(pixels.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
   if (!lettering.empty()) {
     QPainter painter(&image);

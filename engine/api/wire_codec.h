@@ -67,6 +67,10 @@ class WireIn {
 // Writes a reply into a growing byte vector.
 class WireOut {
  public:
+  WireOut() = default;
+  // Writes into `storage` from its start, keeping its capacity (a buffer used before).
+  explicit WireOut(std::vector<std::uint8_t> storage) : bytes_(std::move(storage)) { bytes_.clear(); }
+
   void putUint8(std::uint8_t value) { bytes_.push_back(value); }
   void putBool(bool value) { bytes_.push_back(value ? 1 : 0); }
   void putInt32(std::int32_t value) { store(static_cast<std::uint32_t>(value)); }

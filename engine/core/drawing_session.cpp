@@ -1,6 +1,7 @@
 #include "core/drawing_session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
@@ -640,27 +641,101 @@ void DrawingSession::markSaved() {
   saved_ = history_.position();
 }
 
+std::vector<int> DrawingSession::dirtyTilesInFetchOrder() const {
+  std::vector<int> order;
+  if (dirtyCount_ == 0) return order;
+  // The canvas tiles under the view: the viewport's corners on the sheet, as a range of tiles.
+  int c0 = 0, r0 = 0, c1 = canvasCols_ - 1, r1 = canvasRows_ - 1;
+  double cx = canvasCols_ / 2.0, cy = canvasRows_ / 2.0;
+  const std::vector<float> corners = view_.outline(view_.viewportWidth(), view_.viewportHeight());
+  const bool viewKnown = corners.size() == 8;
+  if (viewKnown) {
+    double x0 = corners[0], x1 = corners[0], y0 = corners[1], y1 = corners[1];
+    for (std::size_t i = 2; i < 8; i += 2) {
+      x0 = std::min<double>(x0, corners[i]), x1 = std::max<double>(x1, corners[i]);
+      y0 = std::min<double>(y0, corners[i + 1]), y1 = std::max<double>(y1, corners[i + 1]);
+    }
+    const auto tileOf = [](double v) { return static_cast<int>(std::clamp(std::floor(v / kCanvasTileSize), -1e6, 1e6)); };
+    c0 = tileOf(x0), c1 = tileOf(x1), r0 = tileOf(y0), r1 = tileOf(y1);
+    cx = (x0 + x1) / 2.0 / kCanvasTileSize, cy = (y0 + y1) / 2.0 / kCanvasTileSize;
+  }
+  // Around the view, a ring as wide as half of it: where a pan or a zoom out goes first.
+  const int ring = viewKnown ? std::max(2, (std::max(c1 - c0, r1 - r0) + 2) / 2) : 0;
+  const int a0 = std::max(0, c0 - ring), a1 = std::min(canvasCols_ - 1, c1 + ring);
+  const int b0 = std::max(0, r0 - ring), b1 = std::min(canvasRows_ - 1, r1 + ring);
+  std::vector<std::pair<double, int>> keyed;
+  for (int r = b0; r <= b1; ++r)
+    for (int c = a0; c <= a1; ++c) {
+      const int index = r * canvasCols_ + c;
+      if (!dirty_[static_cast<std::size_t>(index)]) continue;
+      const bool shown = c >= c0 && c <= c1 && r >= r0 && r <= r1;
+      const double dx = c + 0.5 - cx, dy = r + 0.5 - cy;
+      keyed.emplace_back((shown ? 0.0 : 1e12) + dx * dx + dy * dy, index);
+    }
+  std::sort(keyed.begin(), keyed.end());
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  return order;
+}
+
+bool DrawingSession::canvasTileIsEmpty(const std::vector<CompositeLayer>& layers, int cx, int cy) const {
+  constexpr int kSpan = kCanvasTileSize / kTileSize;
+  for (const CompositeLayer& c : layers) {
+    if (!c.shown) continue;
+    const Layer& l = *c.layer;
+    for (int ty = cy * kSpan; ty < std::min(l.rows(), (cy + 1) * kSpan); ++ty)
+      for (int tx = cx * kSpan; tx < std::min(l.columns(), (cx + 1) * kSpan); ++tx)
+        if (l.tile(ty * l.columns() + tx)) return false;
+  }
+  return true;
+}
+
 std::vector<Tile> DrawingSession::takeDirtyTiles() {
-  std::vector<int> indexes;
-  indexes.reserve(dirtyCount_);
-  for (std::size_t i = 0; i < dirty_.size(); ++i)
-    if (dirty_[i]) indexes.push_back(static_cast<int>(i));
-  std::vector<Tile> tiles(indexes.size());
+  const auto start = std::chrono::steady_clock::now();
+  const std::vector<int> order = dirtyTilesInFetchOrder();
   const auto layers = compositeLayers(false);
+  std::vector<Tile> marks;
+  std::vector<int> painted;
+  for (int index : order) {
+    const int cx = index % canvasCols_, cy = index / canvasCols_;
+    if (canvasTileIsEmpty(layers, cx, cy)) {
+      if (marks.size() < static_cast<std::size_t>(kTileBatchMarks)) marks.push_back(Tile{cx, cy, {}});
+    } else if (painted.size() < static_cast<std::size_t>(kTileBatchPixels)) {
+      painted.push_back(index);
+    }
+    if (marks.size() >= static_cast<std::size_t>(kTileBatchMarks) &&
+        painted.size() >= static_cast<std::size_t>(kTileBatchPixels))
+      break;
+  }
   constexpr std::size_t kPixels = static_cast<std::size_t>(kCanvasTileSize) * kCanvasTileSize;
-  parallelFor(static_cast<int>(indexes.size()), [&](int k) {
-    const int idx = indexes[static_cast<std::size_t>(k)];
+  std::vector<Tile> tiles(painted.size());
+  std::vector<std::uint8_t> done(painted.size(), 0);
+  parallelFor(static_cast<int>(painted.size()), [&](int k) {
+    // Past the call's time, a tile not yet begun waits for the next call.
+    if (k >= kTileBatchAlways && std::chrono::steady_clock::now() - start > kTileBatchTime) return;
+    const int idx = painted[static_cast<std::size_t>(k)];
     Tile& t = tiles[static_cast<std::size_t>(k)];
     t.x = idx % canvasCols_;
     t.y = idx / canvasCols_;
     t.pixels.resize(kPixels * 4);
     compositeArea(layers, t.x * kCanvasTileSize, t.y * kCanvasTileSize, kCanvasTileSize, kCanvasTileSize,
                   t.pixels.data(), kCanvasTileSize * 4);
-    unpremultiply(t.pixels.data(), kPixels);
-  });
-  std::fill(dirty_.begin(), dirty_.end(), 0);
-  dirtyCount_ = 0;
-  return tiles;
+    bool clear = true;
+    for (std::size_t i = 3; i < t.pixels.size() && clear; i += 4) clear = t.pixels[i] == 0;
+    if (clear)
+      t.pixels.clear();  // painted, then wiped: no pixels to send either
+    else
+      unpremultiply(t.pixels.data(), kPixels);
+    done[static_cast<std::size_t>(k)] = 1;
+  }, kTileBatchThreads);
+  std::vector<Tile> out = std::move(marks);
+  for (std::size_t k = 0; k < tiles.size(); ++k)
+    if (done[k]) out.push_back(std::move(tiles[k]));
+  for (const Tile& t : out) {
+    dirty_[static_cast<std::size_t>(t.y) * canvasCols_ + t.x] = 0;
+    --dirtyCount_;
+  }
+  return out;
 }
 
 std::size_t DrawingSession::dirtyTileCount() const { return dirtyCount_; }
@@ -696,17 +771,38 @@ void DrawingSession::compositeCanvasTile(int cx, int cy, std::uint8_t* out, bool
                 kCanvasTileSize, out, kCanvasTileSize * 4);
 }
 
-std::vector<std::uint8_t> DrawingSession::compositeSheet(bool forExport) const {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(width_) * height_ * 4);
-  const auto layers = compositeLayers(forExport);
-  const int bands = (height_ + kTileSize - 1) / kTileSize;
+namespace {
+
+std::vector<std::uint8_t> compositeWhole(const std::vector<CompositeLayer>& layers, int width, int height) {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+  const int bands = (height + kTileSize - 1) / kTileSize;
   parallelFor(bands, [&](int b) {
     const int y = b * kTileSize;
-    compositeArea(layers, 0, y, width_, std::min(kTileSize, height_ - y),
-                  out.data() + static_cast<std::size_t>(y) * width_ * 4, width_ * 4);
+    compositeArea(layers, 0, y, width, std::min(kTileSize, height - y),
+                  out.data() + static_cast<std::size_t>(y) * width * 4, width * 4);
   });
   return out;
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> DrawingSession::compositeSheet(bool forExport) const {
+  return compositeWhole(compositeLayers(forExport), width_, height_);
+}
+
+SheetPicture DrawingSession::picture(bool forExport) const {
+  SheetPicture p;
+  p.width_ = width_;
+  p.height_ = height_;
+  p.stack_ = compositeLayers(forExport);
+  for (CompositeLayer& c : p.stack_) {
+    p.layers_.push_back(std::make_unique<Layer>(c.layer->id(), *c.layer));
+    c.layer = p.layers_.back().get();
+  }
+  return p;
+}
+
+std::vector<std::uint8_t> SheetPicture::composite() const { return compositeWhole(stack_, width_, height_); }
 
 std::uint32_t DrawingSession::compositePixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;

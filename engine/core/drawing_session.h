@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,6 +14,24 @@
 #include "core/sheet_view.h"
 
 namespace quvrel::engine {
+
+// The sheet's picture at one moment, for work that goes on after the sheet is let go (an export
+// composites and encodes while the artist draws on): copies of its layers that share their tiles,
+// so that a later mark writes into a tile of its own and never into the picture.
+class SheetPicture {
+ public:
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Premultiplied RGBA8, rows of width() pixels; composited on all cores.
+  std::vector<std::uint8_t> composite() const;
+
+ private:
+  friend class DrawingSession;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::unique_ptr<Layer>> layers_;
+  std::vector<CompositeLayer> stack_;
+};
 
 // A selection's coverage, tile by tile: kTileSize × kTileSize bytes of 0–255 per layer tile.
 class SelectionCoverage {
@@ -148,8 +167,19 @@ class DrawingSession final : private LayerEditSink {
   std::size_t historyBytes() const { return history_.bytes(); }
   const History& history() const { return history_; }
 
-  // The canvas tiles changed since the last call, composited, then forgotten.
+  // The canvas tiles changed since they were last fetched, in one bounded batch, each then
+  // forgotten: first those the view shows, nearest its centre, then a ring around them. Tiles
+  // further out wait until the view comes near (all count as shown while no viewport is set). A
+  // tile with nothing on it comes as a mark without pixels; at most kTileBatchPixels come
+  // composited (2 MB), and none begun after kTileBatchTime (but the first kTileBatchAlways). The canvas
+  // calls again, frame after frame, until a batch comes empty.
   std::vector<Tile> takeDirtyTiles();
+  static constexpr int kTileBatchPixels = 8;
+  // A few threads: the call waits for the last of them, on a machine that may be busy.
+  static constexpr int kTileBatchThreads = 4;
+  static constexpr int kTileBatchMarks = 4096;
+  static constexpr int kTileBatchAlways = 4;
+  static constexpr std::chrono::milliseconds kTileBatchTime{4};
   // Count of canvas tiles waiting to be fetched.
   std::size_t dirtyTileCount() const;
   // Every canvas tile must be fetched again (a canvas that just attached the session).
@@ -161,6 +191,9 @@ class DrawingSession final : private LayerEditSink {
   void compositeCanvasTile(int cx, int cy, std::uint8_t* out, bool forExport = false) const;
   // The whole sheet, premultiplied RGBA8, rows of width() pixels; composited on all cores.
   std::vector<std::uint8_t> compositeSheet(bool forExport) const;
+  // The layers that make the picture as they are now, sharing their tiles; costs a copy of each
+  // layer's grid of tile references, not of a pixel.
+  SheetPicture picture(bool forExport) const;
   // Premultiplied RGBA8 of the composite at a sheet pixel (0 outside the sheet).
   std::uint32_t compositePixel(int x, int y) const;
 
@@ -193,6 +226,10 @@ class DrawingSession final : private LayerEditSink {
   // Whether the step on top of the history changed only the line colour or width of the layer.
   bool topIsLineStyleChange(std::uint32_t layerId) const;
   void markLayerDirty(const Layer& l);
+  // The waiting canvas tiles that a fetch takes, in the order it takes them.
+  std::vector<int> dirtyTilesInFetchOrder() const;
+  // No shown layer has a tile under canvas tile (cx, cy).
+  bool canvasTileIsEmpty(const std::vector<CompositeLayer>& layers, int cx, int cy) const;
   void reattachSinks();
   std::unique_ptr<Layer> makeLayer(const std::string& name);
   History::DirtyFn dirtyFn();

@@ -35,11 +35,16 @@ inline constexpr const char* kInvalidPageCount = "invalid page count";
 inline constexpr const char* kInvalidPageFormat = "invalid page format";
 inline constexpr const char* kFileReplaced = "the project file was moved or replaced; save it under a new name";
 inline constexpr const char* kProjectClosed = "project is closed";
+inline constexpr const char* kInvalidFilePath = "invalid file path";
+
+// Arguments.
+inline constexpr const char* kMalformedText = "malformed UTF-8 in a text argument";
 
 // Page editing.
 inline constexpr const char* kEmptyPanel = "empty panel";
 inline constexpr const char* kInvalidSplit = "invalid split";
 inline constexpr const char* kInvalidPanelCount = "invalid panel count";
+inline constexpr const char* kInvalidOutline = "invalid panel outline";
 
 // The credential store.
 inline constexpr const char* kInvalidCredentialKey = "invalid credential key";

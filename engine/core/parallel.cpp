@@ -7,10 +7,10 @@
 
 namespace quvrel::engine {
 
-void parallelFor(int count, const std::function<void(int)>& fn) {
+void parallelFor(int count, const std::function<void(int)>& fn, int maxWorkers) {
   if (count <= 0) return;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  const int workers = std::min({cores, count, 16});
+  const int workers = std::min({cores, count, std::max(1, maxWorkers)});
   if (workers <= 1) {
     for (int i = 0; i < count; ++i) fn(i);
     return;

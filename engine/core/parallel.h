@@ -4,7 +4,8 @@
 
 namespace quvrel::engine {
 
-// Runs fn(i) for i in [0, count) on up to all cores, each index once; returns when all are done.
-void parallelFor(int count, const std::function<void(int)>& fn);
+// Runs fn(i) for i in [0, count) on up to all cores (at most maxWorkers threads), each index
+// once; returns when all are done.
+void parallelFor(int count, const std::function<void(int)>& fn, int maxWorkers = 16);
 
 }  // namespace quvrel::engine

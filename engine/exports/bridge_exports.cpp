@@ -1,7 +1,5 @@
 // The C exports through which the application's bridge reaches the engine.
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <type_traits>
 
 #include "abi/engine_abi.h"
@@ -38,22 +36,15 @@ QVX_EXPORT QvxShutdownFn qvx_quvrel_create_shutdown_callback() { return &shutdow
 
 QVX_EXPORT QvxSyncReply qvx_quvrel_dispatch_sync(std::int32_t id, std::uint8_t* data, std::int32_t capacity,
                                                   std::int32_t used) {
-  (void)capacity;
-  std::vector<std::uint8_t> reply = runCall(id, false, data, used > 0 ? std::size_t(used) : 0);
-  freeBuffer(data);
-  auto* out = static_cast<std::uint8_t*>(std::malloc(reply.size()));
-  if (!out) return QvxSyncReply{nullptr, -1};
-  std::memcpy(out, reply.data(), reply.size());
-  return QvxSyncReply{out, static_cast<std::int32_t>(reply.size())};
+  return dispatchSync(id, data, capacity, used);
 }
 
 QVX_EXPORT void qvx_quvrel_dispatch_async(std::int32_t id, std::int64_t port, std::uint8_t* data,
                                           std::int32_t capacity, std::int32_t used) {
-  (void)capacity;
-  submitAsyncCall(id, port, data, used);
+  dispatchAsync(id, port, data, capacity, used);
 }
 
-QVX_EXPORT void qvx_quvrel_free_sync_reply(QvxSyncReply reply) { std::free(reply.data); }
+QVX_EXPORT void qvx_quvrel_free_sync_reply(QvxSyncReply reply) { freeSyncReply(reply); }
 
 QVX_EXPORT std::uint8_t* qvx_quvrel_byte_buffer_new(std::int32_t capacity) { return allocateBuffer(capacity); }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brush/brush_engine.h"
+#include "marks/drawing_guide.h"
 #include "marks/composite_source.h"
 #include "marks/flood_fill.h"
 #include "marks/gradient_tool.h"
@@ -15,7 +16,8 @@ namespace quvrel::engine {
 // Every marking tool of one drawing session behind one object, one call per engine function of the
 // stroke and tool family: a session keeps one and passes it the current layer, its lock and, for
 // the fill and the eyedropper, its composite. Points are sheet pixels. Only one gesture runs at a
-// time: beginning one ends (keeps) whatever was under way.
+// time: beginning one ends (keeps) whatever was under way. Strokes, stamps and shapes follow the
+// sheet's drawing guide (see GuidedPath).
 class MarkTools {
  public:
   BrushEngine& brushes() { return brushes_; }
@@ -30,18 +32,28 @@ class MarkTools {
   void setPenTilt(float tilt, float orientation) { brushes_.setPenTilt(tilt, orientation); }
   void setSymmetry(int count) { brushes_.setSymmetry(count); }
 
+  // The straight ruler, ellipse ruler or perspective that the marks follow.
+  DrawingGuide& guide() { return guide_; }
+  const DrawingGuide& guide() const { return guide_; }
+  // Sheet pixels per canvas pixel: the guide's distances (how near a ruler a mark must start,
+  // how far a perspective stroke goes before its way is chosen) are the same on screen at every
+  // zoom. Taken by the next mark that begins.
+  void setGuideScale(double sheetPixelsPerCanvasPixel);
+  static constexpr double kRulerReach = 28;  // canvas pixels
+  static constexpr double kGuideDecision = 8;
+
   bool beginStroke(PaintSurface& layer, bool locked, float x, float y, float pressure);
-  std::vector<TileIndex> strokeTo(float x, float y, float pressure) { return brushes_.strokeTo(x, y, pressure); }
-  std::vector<TileIndex> endStroke() { return brushes_.endStroke(); }
+  std::vector<TileIndex> strokeTo(float x, float y, float pressure);
+  std::vector<TileIndex> endStroke();
   std::vector<TileIndex> stopStroke() { return brushes_.stopStroke(); }
 
   bool beginStamp(PaintSurface& layer, bool locked);
-  std::vector<TileIndex> stampDrag(float x0, float y0, float x1, float y1) { return brushes_.stampDrag(x0, y0, x1, y1); }
+  std::vector<TileIndex> stampDrag(float x0, float y0, float x1, float y1);
   std::vector<TileIndex> endStamp() { return brushes_.endStamp(); }
   std::vector<TileIndex> stopStamp() { return brushes_.stopStamp(); }
 
   bool beginShape(PaintSurface& layer, bool locked, std::string_view kind, const ShapeSettings& settings);
-  std::vector<TileIndex> shapeDrag(float x0, float y0, float x1, float y1) { return brushes_.shapeDrag(x0, y0, x1, y1); }
+  std::vector<TileIndex> shapeDrag(float x0, float y0, float x1, float y1);
   std::vector<TileIndex> endShape() { return brushes_.endShape(); }
   std::vector<TileIndex> stopShape() { return brushes_.stopShape(); }
 
@@ -62,12 +74,20 @@ class MarkTools {
 
   // Whatever gesture is under way is abandoned and its layer put back (a cancelled pointer, a new session).
   std::vector<TileIndex> stopAll();
+  // Whatever gesture is under way ends and keeps what it drew.
+  void endGestures();
 
  private:
-  void endGestures();
+  void beginPath(float x, float y, float pressure);
+  // The guided drag of a stamp or shape, from its start (taken at its first drag).
+  std::pair<StrokePoint, StrokePoint> guidedDrag(float x0, float y0, float x1, float y1);
 
   BrushEngine brushes_;
   GradientTool gradient_;
+  DrawingGuide guide_;
+  GuidedPath path_;
+  bool dragPathBegun_ = false;
+  double guideScale_ = 1;
 };
 
 }  // namespace quvrel::engine

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "core/engine_errors.h"
+#include "core/file_path.h"
 #include "project/page_layout.h"
 #include "project/tile_codec.h"
 
@@ -41,6 +44,16 @@ void writeAside(const std::string& path, Write write) {
   }
 }
 
+// A number the file keeps as text: all of it digits, within the type's range.
+template <typename T>
+T wholeNumber(const std::string& text, const char* record) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || at != end || text.empty()) damagedProject(record);
+  return value;
+}
+
 std::string currentKey(std::uint64_t panelId) { return "current:" + std::to_string(panelId); }
 std::string groupsKey(std::uint64_t panelId) { return "groups:" + std::to_string(panelId); }
 std::string letteringKey(std::uint64_t panelId) { return "lettering:" + std::to_string(panelId); }
@@ -69,15 +82,7 @@ PageInfo Project::makePage(const LayoutPreset& layout, bool cover) {
                               : layoutPanels(rec_.format, layout);
   for (const auto& o : outlines) {
     if (page.panels.size() >= static_cast<std::size_t>(kMaxPanelsPerPage)) break;
-    PanelInfo panel;
-    panel.id = rec_.nextId++;
-    panel.outline = o;
-    int w = 0, h = 0;
-    panelPixelSize(rec_.format, o, w, h);
-    panel.width = static_cast<std::uint32_t>(w);
-    panel.height = static_cast<std::uint32_t>(h);
-    panels_[panel.id].loaded = true;  // new: nothing to read from the file
-    page.panels.push_back(std::move(panel));
+    page.panels.push_back(newPanel(o));
   }
   return page;
 }
@@ -159,6 +164,7 @@ std::unique_ptr<Project> Project::createFromSheet(const std::string& path, const
 
 std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRecords records,
                                              std::map<std::uint64_t, SheetSnapshot> sheets) {
+  checkFilePath(path);
   std::unique_ptr<Project> p(new Project());
   p->rec_ = std::move(records);
   p->rec_.created = p->rec_.modified = nowMicros();
@@ -174,6 +180,7 @@ std::unique_ptr<Project> Project::createFile(const std::string& path, ProjectRec
 }
 
 std::unique_ptr<Project> Project::open(const std::string& path) {
+  checkFilePath(path);
   std::unique_ptr<Project> p(new Project());
   p->store_ = ProjectStore::open(path);
   try {
@@ -189,12 +196,7 @@ Project::~Project() = default;
 void Project::readRecords() {
   const ProjectStore::Head head = store_.readHead(kMaxRecordsText);
   if (head.application != ProjectStore::kApplication) throw EngineError(errors::kNotAProject);
-  int v = 0;
-  try {
-    v = std::stoi(head.formatVersion);
-  } catch (...) {
-    damagedProject("format version");
-  }
+  const int v = wholeNumber<int>(head.formatVersion, "format version");
   if (v > kFormatVersion) throw EngineError(errors::kNewerProject);
   if (v < 1) damagedProject("format version");
 
@@ -241,7 +243,8 @@ std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, con
   const std::vector<ProjectStore::StoredTile> stored = store_.tiles(panelId, kMaxTileBlob);
   std::vector<const QByteArray*> blobs;
   for (const auto& t : stored) {
-    if (!byId.count(static_cast<std::uint32_t>(t.layer)) || t.index < 0 || t.index >= shape.tileCount())
+    if (t.layer <= 0 || t.layer > 0xFFFFFFFFll || !byId.count(static_cast<std::uint32_t>(t.layer)) || t.index < 0 ||
+        t.index >= shape.tileCount())
       damagedProject("tiles");
     blobs.push_back(&t.data);
   }
@@ -255,8 +258,7 @@ std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, con
 // The panel's current layer and its layer groups.
 void Project::readPanelState(std::uint64_t panelId, Panel& p) const {
   p.current = 0;
-  if (const auto current = store_.meta(currentKey(panelId)))
-    p.current = static_cast<std::uint32_t>(std::strtoul(current->c_str(), nullptr, 10));
+  if (const auto current = store_.meta(currentKey(panelId))) p.current = wholeNumber<std::uint32_t>(*current, "panel state");
   p.groups.clear();
   if (const auto groups = store_.meta(groupsKey(panelId))) p.groups = layerGroupsFromText(*groups);
   p.savedLettering = store_.meta(letteringKey(panelId));
@@ -385,6 +387,7 @@ void Project::save() {
 }
 
 void Project::saveAs(const std::string& path) {
+  checkFilePath(path);
   std::lock_guard lock(mutex_);
   // The saved state copied as it is, then this session's changes written into the copy.
   const auto before = rec_.modified;
@@ -488,6 +491,10 @@ void Project::deletePage(std::uint64_t pageId) {
     dropped_.insert(panel.id);
   }
   rec_.pages.erase(rec_.pages.begin() + index);
+  // Its steps would bring back panels of a page that is gone.
+  pageHistory_.clear();
+  drag_.reset();
+  dragOpen_ = false;
   dirty_ = true;
 }
 
@@ -596,6 +603,388 @@ std::optional<std::vector<std::uint8_t>> Project::thumbnail(std::uint64_t id) {
   const PageInfo* page = findPage(id);
   if (!page) return std::nullopt;
   return pageThumbnail(rec_.format, *page, [this](std::uint64_t panelId) { return panelThumbnail(panelId); });
+}
+
+Project::PageShape Project::shapeOf(const PageInfo& page) { return {page.layout, page.panels}; }
+
+PageInfo* Project::pageOfPanel(std::uint64_t panelId, std::size_t* index) {
+  for (auto& page : rec_.pages)
+    for (std::size_t i = 0; i < page.panels.size(); ++i)
+      if (page.panels[i].id == panelId) {
+        if (index) *index = i;
+        return &page;
+      }
+  return nullptr;
+}
+
+// Whether any of the panel's layers holds paint. One that cannot be read counts as drawn: it keeps
+// its size.
+bool Project::panelDrawn(std::uint64_t panelId) {
+  const auto it = panels_.find(panelId);
+  if (it == panels_.end()) return false;
+  Panel& p = it->second;
+  if (!p.loaded) {
+    if (!p.hasLayers) return false;
+    try {
+      ensureLoaded(panelId, p);
+    } catch (const EngineError&) {
+      return true;
+    }
+  }
+  for (const auto& layer : p.layers)
+    for (const auto& tile : layer.tiles)
+      if (tile) return true;
+  return false;
+}
+
+// The panel's layers (all without paint) take the tile grid of a new drawing size.
+void Project::fitLayers(std::uint64_t panelId, std::uint32_t width, std::uint32_t height) {
+  const auto it = panels_.find(panelId);
+  if (it == panels_.end()) return;
+  const std::size_t tiles = static_cast<std::size_t>((width + kTileSize - 1) / kTileSize) *
+                            static_cast<std::size_t>((height + kTileSize - 1) / kTileSize);
+  for (auto& layer : it->second.layers) layer.tiles.assign(tiles, nullptr);
+}
+
+PanelInfo Project::newPanel(Outline outline) {
+  PanelInfo panel;
+  panel.id = rec_.nextId++;
+  int w = 0, h = 0;
+  panelPixelSize(rec_.format, outline, w, h);
+  panel.width = static_cast<std::uint32_t>(w);
+  panel.height = static_cast<std::uint32_t>(h);
+  panel.outline = std::move(outline);
+  panels_[panel.id].loaded = true;  // new: nothing to read from the file
+  return panel;
+}
+
+// A drawn panel keeps its drawing's size and place on the page (its layers have that size), and
+// shows it through the new outline; an empty one is drawn at the size of its new outline.
+void Project::reshape(PanelInfo& panel, Outline outline) {
+  if (panelDrawn(panel.id)) {
+    if (panel.values5.size() != 4) panel.values5 = outlineBounds(panel.outline);
+  } else {
+    int w = 0, h = 0;
+    panelPixelSize(rec_.format, outline, w, h);
+    panel.width = static_cast<std::uint32_t>(w);
+    panel.height = static_cast<std::uint32_t>(h);
+    panel.values5.clear();
+    fitLayers(panel.id, panel.width, panel.height);
+  }
+  panel.outline = std::move(outline);
+}
+
+void Project::prepareToPark(std::uint64_t panelId) {
+  Panel& p = panels_[panelId];
+  ensureLoaded(panelId, p);
+  // Its thumbnail leaves the file with it at the next save; undo after that writes it back.
+  if (!p.layers.empty() && !p.pendingThumbnail) p.pendingThumbnail = panelThumbnail(panelId);
+}
+
+void Project::park(std::uint64_t panelId, std::map<std::uint64_t, Panel>& parked) {
+  Panel& held = parked[panelId];
+  if (auto it = panels_.find(panelId); it != panels_.end()) {
+    held = std::move(it->second);
+    panels_.erase(it);
+  }
+  dropped_.insert(panelId);
+}
+
+void Project::unpark(std::uint64_t panelId, std::map<std::uint64_t, Panel>& parked) {
+  Panel back;
+  back.loaded = true;
+  if (auto it = parked.find(panelId); it != parked.end()) {
+    back = std::move(it->second);
+    parked.erase(it);
+  }
+  // Removed and saved since: the file no longer holds its rows, so they are all written again.
+  if (dropped_.erase(panelId) == 0) back.saved.clear();
+  panels_[panelId] = std::move(back);
+}
+
+void Project::applyShape(PageInfo& page, const PageShape& target, std::map<std::uint64_t, Panel>& parked) {
+  std::map<std::uint64_t, const PanelInfo*> now;
+  for (const auto& panel : page.panels) now[panel.id] = &panel;
+  std::set<std::uint64_t> wanted;
+  for (const auto& panel : target.panels) wanted.insert(panel.id);
+  for (const auto& panel : page.panels)
+    if (!wanted.count(panel.id)) prepareToPark(panel.id);
+
+  std::vector<PanelInfo> panels = target.panels;
+  for (auto& panel : panels) {
+    const auto it = now.find(panel.id);
+    if (it == now.end() || (panel.width == it->second->width && panel.height == it->second->height)) continue;
+    // A panel drawn since at another size keeps that size and where its drawing lies; an empty one
+    // takes the size it had.
+    if (panelDrawn(panel.id)) {
+      panel.width = it->second->width;
+      panel.height = it->second->height;
+      panel.values5 = it->second->values5.size() == 4 ? it->second->values5 : outlineBounds(it->second->outline);
+    } else {
+      fitLayers(panel.id, panel.width, panel.height);
+    }
+  }
+  for (const auto& panel : page.panels)
+    if (!wanted.count(panel.id)) park(panel.id, parked);
+  for (const auto& panel : target.panels)
+    if (!now.count(panel.id)) unpark(panel.id, parked);
+  page.layout = target.layout;
+  page.panels = std::move(panels);
+}
+
+void Project::setPageLayout(std::uint64_t pageId, const LayoutPreset& layout) {
+  std::lock_guard lock(mutex_);
+  endDrag();
+  PageInfo* page = findPage(pageId);
+  if (!page) throw EngineError(errors::kNoSuchPage);
+  std::vector<Outline> outlines = layoutPanels(rec_.format, layout);
+  if (outlines.size() > static_cast<std::size_t>(kMaxPanelsPerPage)) throw EngineError(errors::kInvalidPanelCount);
+  // The page's panels take the new outlines in order, keeping their drawings; those left over go.
+  for (std::size_t i = outlines.size(); i < page->panels.size(); ++i) prepareToPark(page->panels[i].id);
+  PageStep step;
+  step.pageId = pageId;
+  step.before = shapeOf(*page);
+  std::vector<PanelInfo> panels;
+  for (std::size_t i = 0; i < outlines.size(); ++i) {
+    if (i < page->panels.size()) {
+      PanelInfo panel = page->panels[i];
+      reshape(panel, std::move(outlines[i]));
+      panels.push_back(std::move(panel));
+    } else {
+      panels.push_back(newPanel(std::move(outlines[i])));
+    }
+  }
+  for (std::size_t i = outlines.size(); i < page->panels.size(); ++i) park(page->panels[i].id, step.parked);
+  page->panels = std::move(panels);
+  page->layout = layout.id.empty() ? std::nullopt : std::optional<std::string>(layout.id);
+  step.after = shapeOf(*page);
+  if (!(step.after == step.before)) pageHistory_.push(std::move(step));
+  dirty_ = true;
+}
+
+std::uint64_t Project::addPanel(std::uint64_t pageId, const Outline& corners) {
+  std::lock_guard lock(mutex_);
+  endDrag();
+  PageInfo* page = findPage(pageId);
+  if (!page) throw EngineError(errors::kNoSuchPage);
+  if (page->panels.size() >= static_cast<std::size_t>(kMaxPanelsPerPage)) throw EngineError(errors::kInvalidPanelCount);
+  if (corners.size() > kMaxOutlinePoints) throw EngineError(errors::kInvalidOutline);
+  Outline outline;
+  for (const auto& p : corners) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) throw EngineError(errors::kEmptyPanel);
+    outline.push_back({std::clamp(p.x, 0.0f, rec_.format.width), std::clamp(p.y, 0.0f, rec_.format.height)});
+  }
+  outline = tidyOutline(std::move(outline));
+  if (outline.size() < 3 || outlineArea(outline) < 1e-3) throw EngineError(errors::kEmptyPanel);
+  if (!isConvexOutline(outline)) throw EngineError(errors::kInvalidOutline);
+  PageStep step;
+  step.pageId = pageId;
+  step.before = shapeOf(*page);
+  page->panels.push_back(newPanel(std::move(outline)));
+  const std::uint64_t id = page->panels.back().id;
+  step.after = shapeOf(*page);
+  pageHistory_.push(std::move(step));
+  dirty_ = true;
+  return id;
+}
+
+std::uint64_t Project::splitPanel(std::uint64_t panelId, PagePoint from, PagePoint to) {
+  std::lock_guard lock(mutex_);
+  endDrag();
+  std::size_t index = 0;
+  PageInfo* page = pageOfPanel(panelId, &index);
+  if (!page) throw EngineError(errors::kNoSuchPanel);
+  if (page->panels.size() >= static_cast<std::size_t>(kMaxPanelsPerPage)) throw EngineError(errors::kInvalidPanelCount);
+  auto pieces = splitOutline(page->panels[index].outline, from, to, rec_.format.gutter, rec_.format.rightToLeft);
+  if (!pieces) throw EngineError(errors::kInvalidSplit);
+  PageStep step;
+  step.pageId = page->id;
+  step.before = shapeOf(*page);
+  reshape(page->panels[index], std::move(pieces->first));
+  PanelInfo added = newPanel(std::move(pieces->second));
+  const std::uint64_t id = added.id;
+  page->panels.insert(page->panels.begin() + static_cast<std::ptrdiff_t>(index + 1), std::move(added));
+  step.after = shapeOf(*page);
+  pageHistory_.push(std::move(step));
+  dirty_ = true;
+  return id;
+}
+
+void Project::removePanel(std::uint64_t panelId) {
+  std::lock_guard lock(mutex_);
+  endDrag();
+  std::size_t index = 0;
+  PageInfo* page = pageOfPanel(panelId, &index);
+  if (!page) throw EngineError(errors::kNoSuchPanel);
+  prepareToPark(panelId);
+  PageStep step;
+  step.pageId = page->id;
+  step.before = shapeOf(*page);
+  park(panelId, step.parked);
+  page->panels.erase(page->panels.begin() + static_cast<std::ptrdiff_t>(index));
+  step.after = shapeOf(*page);
+  pageHistory_.push(std::move(step));
+  dirty_ = true;
+}
+
+void Project::beginPanelEdit() {
+  std::lock_guard lock(mutex_);
+  endDrag();
+  dragOpen_ = true;
+}
+
+void Project::endPanelEdit() {
+  std::lock_guard lock(mutex_);
+  endDrag();
+}
+
+void Project::endDrag() {
+  if (drag_) {
+    if (PageInfo* page = findPage(drag_->pageId)) {
+      PageShape now = shapeOf(*page);
+      // A drag that ends where it began is no step.
+      if (!(now == drag_->base)) {
+        pageHistory_.push({drag_->pageId, std::move(drag_->base), std::move(now), {}});
+        dirty_ = true;
+      }
+    }
+  }
+  drag_.reset();
+  dragOpen_ = false;
+}
+
+PageInfo* Project::dragPage(std::uint64_t panelId, std::size_t& index) {
+  PageInfo* page = pageOfPanel(panelId, &index);
+  if (!page) return nullptr;
+  if (!drag_) drag_ = PanelDrag{page->id, shapeOf(*page)};
+  if (drag_->pageId != page->id || drag_->base.panels.size() != page->panels.size()) return nullptr;
+  return page;
+}
+
+bool Project::moveAccepted(const Outline& outline, const Outline& before, const std::vector<PagePoint>& moved) const {
+  if (!isConvexOutline(outline) || !sidesLongEnough(outline, &before)) return false;
+  // Turned inside out it would still be convex.
+  if ((signedOutlineArea(outline) > 0) != (signedOutlineArea(before) > 0)) return false;
+  // Only the points that moved must keep to the page: an outline read from a file that reaches
+  // a little past it can still be edited.
+  return outlineInsidePage(moved, rec_.format);
+}
+
+bool Project::movePanelCorner(std::uint64_t panelId, int corner, PagePoint to) {
+  std::lock_guard lock(mutex_);
+  const bool single = !dragOpen_;
+  std::size_t index = 0;
+  bool accepted = false;
+  if (PageInfo* page = dragPage(panelId, index)) {
+    const Outline& before = drag_->base.panels[index].outline;
+    if (corner >= 0 && static_cast<std::size_t>(corner) < before.size() && std::isfinite(to.x) && std::isfinite(to.y)) {
+      Outline outline = before;
+      outline[static_cast<std::size_t>(corner)] = to;
+      if (moveAccepted(outline, before, {to})) {
+        page->panels = drag_->base.panels;
+        reshape(page->panels[index], std::move(outline));
+        accepted = true;
+      }
+    }
+  }
+  if (single) endDrag();
+  return accepted;
+}
+
+bool Project::movePanelEdge(std::uint64_t panelId, int edge, float offset, bool neighboursFollow) {
+  std::lock_guard lock(mutex_);
+  const bool single = !dragOpen_;
+  std::size_t index = 0;
+  bool accepted = false;
+  PageInfo* page = dragPage(panelId, index);
+  const std::size_t corners = page ? drag_->base.panels[index].outline.size() : 0;
+  if (page && edge >= 0 && static_cast<std::size_t>(edge) < corners && std::isfinite(offset)) {
+    std::vector<Outline> base;
+    for (const auto& panel : drag_->base.panels) base.push_back(panel.outline);
+    const PagePoint normal = edgeNormal(base[index], static_cast<std::size_t>(edge));
+    const PagePoint step{offset * normal.x, offset * normal.y};
+    std::vector<EdgeRef> edges{{index, static_cast<std::size_t>(edge)}};
+    if (neighboursFollow) {
+      const auto across = edgesAcrossGutter(base, index, static_cast<std::size_t>(edge), rec_.format.gutter);
+      edges.insert(edges.end(), across.begin(), across.end());
+    }
+    // Each corner moves once, even where two moved edges meet.
+    std::map<std::size_t, std::set<std::size_t>> movedCorners;
+    for (const auto& e : edges) {
+      movedCorners[e.panel].insert(e.edge);
+      movedCorners[e.panel].insert((e.edge + 1) % base[e.panel].size());
+    }
+    std::map<std::size_t, Outline> outlines;
+    accepted = true;
+    for (const auto& [panel, cornersMoved] : movedCorners) {
+      Outline outline = base[panel];
+      std::vector<PagePoint> moved;
+      for (std::size_t c : cornersMoved) {
+        outline[c] = {outline[c].x + step.x, outline[c].y + step.y};
+        moved.push_back(outline[c]);
+      }
+      if (!moveAccepted(outline, base[panel], moved)) {
+        accepted = false;
+        break;
+      }
+      outlines[panel] = std::move(outline);
+    }
+    if (accepted) {
+      page->panels = drag_->base.panels;
+      for (auto& [panel, outline] : outlines) reshape(page->panels[panel], std::move(outline));
+    }
+  }
+  if (single) endDrag();
+  return accepted;
+}
+
+bool Project::canUndoPageEdit() const {
+  std::lock_guard lock(mutex_);
+  if (pageHistory_.canUndo()) return true;
+  // A drag under way is a step once it ends.
+  if (!drag_) return false;
+  for (const auto& page : rec_.pages)
+    if (page.id == drag_->pageId) return !(shapeOf(page) == drag_->base);
+  return false;
+}
+
+bool Project::canRedoPageEdit() const {
+  std::lock_guard lock(mutex_);
+  return pageHistory_.canRedo();
+}
+
+bool Project::undoPageEdit() {
+  std::lock_guard lock(mutex_);
+  return stepHistory(false);
+}
+
+bool Project::redoPageEdit() {
+  std::lock_guard lock(mutex_);
+  return stepHistory(true);
+}
+
+bool Project::stepHistory(bool redo) {
+  endDrag();
+  std::optional<PageStep> step = redo ? pageHistory_.takeRedo() : pageHistory_.takeUndo();
+  if (!step) return false;
+  PageInfo* page = findPage(step->pageId);
+  if (!page) return false;
+  try {
+    applyShape(*page, redo ? step->after : step->before, step->parked);
+  } catch (const EngineError&) {
+    // A removed panel that cannot be read back (a damaged file): the step stays where it was.
+    if (redo)
+      pageHistory_.undone(std::move(*step));
+    else
+      pageHistory_.redone(std::move(*step));
+    return false;
+  }
+  if (redo)
+    pageHistory_.redone(std::move(*step));
+  else
+    pageHistory_.undone(std::move(*step));
+  dirty_ = true;
+  return true;
 }
 
 Project::SaveStats Project::lastSave() const {

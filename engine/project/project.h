@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/drawing_session.h"
+#include "project/page_history.h"
+#include "project/page_layout.h"
 #include "project/project_records.h"
 #include "project/project_store.h"
 #include "project/project_thumbnails.h"
@@ -62,6 +64,30 @@ class Project {
   std::uint64_t duplicatePage(std::uint64_t pageId);
   void deletePage(std::uint64_t pageId);
   void movePage(std::uint64_t pageId, int newPosition);
+
+  // The page edits. Each is one step of the page history, a corner or edge drag between
+  // beginPanelEdit and endPanelEdit one in all; the history lives as long as the open project (a
+  // save keeps it) and keeps the last kPageHistorySteps steps. A panel the edits remove keeps its
+  // drawing in the step, so that undo brings it back whole.
+  static constexpr std::size_t kPageHistorySteps = 200;
+  void setPageLayout(std::uint64_t pageId, const LayoutPreset& layout);
+  std::uint64_t addPanel(std::uint64_t pageId, const Outline& corners);
+  // Cuts the panel along the line with the format's gutter: the panel keeps the piece read first,
+  // the new one (whose id is answered) comes right after it.
+  std::uint64_t splitPanel(std::uint64_t panelId, PagePoint from, PagePoint to);
+  void removePanel(std::uint64_t panelId);
+  void beginPanelEdit();
+  void endPanelEdit();
+  // Moves are measured from the outlines the drag began with; a refused one changes nothing.
+  // They are refused when an outline would no longer be convex, leave the page or have a side
+  // under a millimetre. With `neighboursFollow` the edges facing this one across the gutter move
+  // along.
+  bool movePanelCorner(std::uint64_t panelId, int corner, PagePoint to);
+  bool movePanelEdge(std::uint64_t panelId, int edge, float offset, bool neighboursFollow);
+  bool canUndoPageEdit() const;
+  bool canRedoPageEdit() const;
+  bool undoPageEdit();
+  bool redoPageEdit();
 
   bool panelHasLayers(std::uint64_t panelId);
   // A drawing session of the panel's layers (or with one layer named `coloursLayer` when it has
@@ -127,6 +153,24 @@ class Project {
     std::vector<TileRow> clearedTiles;
   };
 
+  // What the page history keeps of a page, and one step of it. `parked` holds the panels that
+  // exist on only one side of the step while they are out of the page.
+  struct PageShape {
+    std::optional<std::string> layout;
+    std::vector<PanelInfo> panels;
+    bool operator==(const PageShape&) const = default;
+  };
+  struct PageStep {
+    std::uint64_t pageId = 0;
+    PageShape before;
+    PageShape after;
+    std::map<std::uint64_t, Panel> parked;
+  };
+  struct PanelDrag {
+    std::uint64_t pageId = 0;
+    PageShape base;
+  };
+
   Project() = default;
   static std::unique_ptr<Project> createFile(const std::string& path, ProjectRecords records,
                                              std::map<std::uint64_t, SheetSnapshot> sheets);
@@ -147,6 +191,25 @@ class Project {
   std::optional<std::vector<std::uint8_t>> panelThumbnail(std::uint64_t id);
   void keepSheet(std::uint64_t panelId, SheetSnapshot sheet);
 
+  static PageShape shapeOf(const PageInfo& page);
+  PageInfo* pageOfPanel(std::uint64_t panelId, std::size_t* index);
+  bool panelDrawn(std::uint64_t panelId);
+  void fitLayers(std::uint64_t panelId, std::uint32_t width, std::uint32_t height);
+  PanelInfo newPanel(Outline outline);
+  void reshape(PanelInfo& panel, Outline outline);
+  // Loads what a panel about to leave its page holds (this may fail; nothing has changed yet),
+  // then moves it out of the project into a step, or back in.
+  void prepareToPark(std::uint64_t panelId);
+  void park(std::uint64_t panelId, std::map<std::uint64_t, Panel>& parked);
+  void unpark(std::uint64_t panelId, std::map<std::uint64_t, Panel>& parked);
+  void applyShape(PageInfo& page, const PageShape& target, std::map<std::uint64_t, Panel>& parked);
+  bool stepHistory(bool redo);
+  // The page of the drag, which begins here when none is under way; none when the panel is not on
+  // the page the drag began on.
+  PageInfo* dragPage(std::uint64_t panelId, std::size_t& index);
+  void endDrag();
+  bool moveAccepted(const Outline& outline, const Outline& before, const std::vector<PagePoint>& moved) const;
+
   mutable std::mutex mutex_;
   ProjectStore store_;
   ProjectRecords rec_;
@@ -154,6 +217,9 @@ class Project {
   std::set<std::uint64_t> dropped_;
   bool dirty_ = false;
   SaveStats lastSave_;
+  BoundedHistory<PageStep> pageHistory_{kPageHistorySteps};
+  std::optional<PanelDrag> drag_;
+  bool dragOpen_ = false;
 };
 
 }  // namespace quvrel::engine

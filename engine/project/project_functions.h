@@ -20,13 +20,28 @@ void engineSaveProjectAs(Project& p, const std::string& path);
 ProjectInfo engineProjectInfo(const Project& p);
 std::string engineProjectExtension();
 void engineMarkSaved(Project& p);
-bool engineIsDirty(const Project& p);
+bool enginePageCanUndo(const Project& p);
+bool enginePageCanRedo(const Project& p);
 void engineSetProjectUid(Project& p, const std::string& uid);  // the project's synchronisation identity
 
 std::uint64_t engineInsertPage(Project& p, std::int32_t position, const LayoutPreset& layout);
 std::uint64_t engineDuplicatePage(Project& p, std::uint64_t pageId);
 void engineDeletePage(Project& p, std::uint64_t pageId);
 void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition);
+
+std::vector<LayoutPreset> engineDefaultLayoutPresets();
+std::vector<std::vector<PagePoint>> engineLayoutPolygons(const PageFormat& format, const LayoutPreset& layout);
+LayoutPreset engineGridLayout(std::uint8_t columns, std::uint8_t rows);
+void engineSetPageLayout(Project& p, std::uint64_t pageId, const LayoutPreset& layout);
+std::uint64_t engineAddPanel(Project& p, std::uint64_t pageId, const std::vector<PagePoint>& corners);
+std::uint64_t engineSplitPanel(Project& p, std::uint64_t panelId, float x1, float y1, float x2, float y2);
+void engineRemovePanel(Project& p, std::uint64_t panelId);
+void engineBeginPanelEdit(Project& p);
+void engineEndPanelEdit(Project& p);
+bool engineMovePanelCorner(Project& p, std::uint64_t panelId, std::int32_t corner, float x, float y);
+bool engineMovePanelEdge(Project& p, std::uint64_t panelId, std::int32_t edge, float offset, bool neighboursFollow);
+bool enginePageUndo(Project& p);
+bool enginePageRedo(Project& p);
 
 bool enginePanelHasLayers(Project& p, std::uint64_t panelId);
 std::unique_ptr<DrawingSession> engineOpenPanelSession(Project& p, std::uint64_t panelId,

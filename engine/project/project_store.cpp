@@ -65,6 +65,11 @@ class Statement {
     sqlite3_clear_bindings(st_);
   }
   std::int64_t integer(int c) const { return sqlite3_column_int64(st_, c); }
+  // An integer column of a row read from the file; any other kind of value is damage.
+  std::int64_t integer(int c, const char* table) const {
+    if (sqlite3_column_type(st_, c) != SQLITE_INTEGER) damagedProject(table);
+    return sqlite3_column_int64(st_, c);
+  }
   std::string text(int c) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, c));
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(st_, c))) : std::string();
@@ -103,32 +108,52 @@ sqlite3* openConnection(const std::string& path, int flags) {
   try {
     execOn(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;");
   } catch (const EngineError& e) {
+    const bool notADatabase = (sqlite3_extended_errcode(db) & 0xFF) == SQLITE_NOTADB;
     sqlite3_close(db);
+    if (notADatabase) throw EngineError(errors::kNotAProject);
     damagedProject(e.what());
   }
   return db;
 }
 
-// A file begins with the SQLite header, and is at least as long as the header says.
-void checkFileHead(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
+std::uint32_t bigEndian32(const unsigned char* at) {
+  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
+}
+
+// The first bytes of the file; fewer when it is shorter.
+std::size_t readHeadBytes(const std::string& path, unsigned char (&head)[100]) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw EngineError("cannot open project file " + path);
-  unsigned char head[100] = {};
   const std::size_t n = std::fread(head, 1, sizeof head, f);
   std::fclose(f);
-  if (n < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0) throw EngineError(errors::kNotAProject);
+  return n;
+}
+
+// Before SQLite touches the file: it begins with an SQLite database's header, so that a file of
+// something else is never written, not even by the rollback of a journal lying beside it. (A
+// save rewrites the header whole, in one write, and never its mark.) Answers the file's length,
+// its first 100 bytes in `head`.
+std::uint64_t checkSqliteMark(const std::string& path, unsigned char (&head)[100]) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
+  if (readHeadBytes(path, head) < sizeof head || std::memcmp(head, "SQLite format 3\0", 16) != 0)
+    throw EngineError(errors::kNotAProject);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+// After SQLite's first read, which rolls back a save that was cut short: the file holds its whole
+// header and is at least as long as the header says. Before that read, a save killed while the
+// file grew would look shorter than its content, though its journal restores it.
+void checkFileHead(const std::string& path) {
+  unsigned char head[100] = {};
+  const std::uint64_t length = checkSqliteMark(path, head);
   std::uint32_t pageSize = (std::uint32_t{head[16]} << 8) | head[17];
   if (pageSize == 1) pageSize = 65536;
-  const auto be32 = [&](int o) {
-    return (std::uint32_t{head[o]} << 24) | (std::uint32_t{head[o + 1]} << 16) | (std::uint32_t{head[o + 2]} << 8) | head[o + 3];
-  };
-  const std::uint32_t pages = be32(28);
+  const std::uint32_t pages = bigEndian32(head + 28);
   // The page count is trusted only when written by a writer that keeps it (its change counter
   // matches), as SQLite itself does.
-  if (pages > 0 && be32(24) == be32(92) &&
-      static_cast<std::uint64_t>(st.st_size) < static_cast<std::uint64_t>(pages) * pageSize)
+  if (pages > 0 && bigEndian32(head + 24) == bigEndian32(head + 92) &&
+      length < static_cast<std::uint64_t>(pages) * pageSize)
     damagedProject("the file is shorter than its content");
 }
 
@@ -169,8 +194,11 @@ ProjectStore ProjectStore::create(const std::string& path, int formatVersion) {
 }
 
 ProjectStore ProjectStore::open(const std::string& path) {
-  checkFileHead(path);
+  unsigned char head[100] = {};
+  checkSqliteMark(path, head);
   ProjectStore store(openConnection(path, SQLITE_OPEN_READWRITE), path);
+  store.firstRead();
+  checkFileHead(path);
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
     store.fileId_[0] = st.st_dev;
@@ -196,6 +224,16 @@ void ProjectStore::checkSameFile() const {
 }
 
 void ProjectStore::exec(const char* sql) { execOn(db_, sql); }
+
+void ProjectStore::firstRead() {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) return;
+  if ((sqlite3_extended_errcode(db_) & 0xFF) == SQLITE_NOTADB) throw EngineError(errors::kNotAProject);
+  failDb(db_, "cannot read project");
+}
 
 ProjectStore::Head ProjectStore::readHead(std::size_t maxRecordsBytes) const {
   Head head;
@@ -226,7 +264,7 @@ std::optional<std::string> ProjectStore::meta(const std::string& key) const {
 std::map<std::uint64_t, std::int64_t> ProjectStore::layerCounts() const {
   std::map<std::uint64_t, std::int64_t> counts;
   Statement q(db_, "SELECT panel, COUNT(*) FROM layers GROUP BY panel");
-  while (q.step()) counts[static_cast<std::uint64_t>(q.integer(0))] = q.integer(1);
+  while (q.step()) counts[static_cast<std::uint64_t>(q.integer(0, "layers"))] = q.integer(1);
   return counts;
 }
 
@@ -234,7 +272,7 @@ std::vector<std::pair<std::int64_t, std::string>> ProjectStore::layers(std::uint
   std::vector<std::pair<std::int64_t, std::string>> rows;
   Statement q(db_, "SELECT layer, props FROM layers WHERE panel = ? ORDER BY position");
   q.bind(1, panel);
-  while (q.step()) rows.emplace_back(q.integer(0), q.text(1));
+  while (q.step()) rows.emplace_back(q.integer(0, "layers"), q.text(1));
   return rows;
 }
 
@@ -244,7 +282,7 @@ std::vector<ProjectStore::StoredTile> ProjectStore::tiles(std::uint64_t panel, i
   q.bind(1, panel);
   while (q.step()) {
     if (q.bytes(2) > maxBlob) damagedProject("tiles");
-    tiles.push_back({q.integer(0), q.integer(1), q.blob(2)});
+    tiles.push_back({q.integer(0, "tiles"), q.integer(1, "tiles"), q.blob(2)});
   }
   return tiles;
 }

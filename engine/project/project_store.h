@@ -38,8 +38,9 @@ class ProjectStore {
 
   // A new, empty project file at `path` (nothing may be there), with the schema and the marks.
   static ProjectStore create(const std::string& path, int formatVersion);
-  // An existing file, opened read-write once its head says it is an SQLite database at least as
-  // long as it claims; "not a Quvrel project" or "damaged project" otherwise.
+  // An existing file, opened read-write: SQLite reads it first (rolling back a save that was cut
+  // short), then its head must say it is an SQLite database at least as long as it claims;
+  // "not a Quvrel project" or "damaged project" otherwise.
   static ProjectStore open(const std::string& path);
   // A copy of what this file holds, written to `path` (nothing may be there).
   ProjectStore copyTo(const std::string& path) const;
@@ -92,6 +93,8 @@ class ProjectStore {
   friend class StoreTransaction;
   ProjectStore(sqlite3* db, std::string path);
   void exec(const char* sql);
+  // Makes SQLite read the file, which recovers it from a hot journal.
+  void firstRead();
   void close();
 
   sqlite3* db_ = nullptr;

@@ -62,6 +62,7 @@ PngBytes pageThumbnail(const PageFormat& format, const PageInfo& page,
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const auto& panel : page.panels) {
+    if (panel.outline.size() < 3) continue;
     QPainterPath path;
     path.moveTo(panel.outline.front().x * scale, panel.outline.front().y * scale);
     for (const auto& pt : panel.outline) path.lineTo(pt.x * scale, pt.y * scale);
@@ -71,7 +72,12 @@ PngBytes pageThumbnail(const PageFormat& format, const PageInfo& page,
       if (!pic.isNull()) {
         painter.save();
         painter.setClipPath(path);
-        painter.drawImage(path.boundingRect(), pic);
+        // A panel reshaped after it was drawn keeps its drawing where it was on the page.
+        const QRectF target = panel.values5.size() == 4
+                                  ? QRectF(panel.values5[0] * scale, panel.values5[1] * scale,
+                                           panel.values5[2] * scale, panel.values5[3] * scale)
+                                  : path.boundingRect();
+        painter.drawImage(target, pic);
         painter.restore();
       }
     }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <type_traits>
+#include <utility>
 
 #include "core/blend_mode.h"
 #include "core/drawing_session.h"
@@ -16,14 +19,50 @@ using Json = nlohmann::json;
 
 namespace {
 
+// A number of a record, of the type the field holds and within its range: anything else (a text,
+// a real where an integer belongs, a value the type cannot hold) makes the record damaged.
 template <typename T>
-T field(const Json& j, const char* key, T fallback) {
+T number(const Json& j, const char* record) {
+  if constexpr (std::is_floating_point_v<T>) {
+    if (!j.is_number()) damagedProject(record);
+    const double v = j.get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max())) damagedProject(record);
+    return static_cast<T>(v);
+  } else {
+    if (j.is_number_unsigned()) {
+      const auto v = j.get<std::uint64_t>();
+      if (!std::in_range<T>(v)) damagedProject(record);
+      return static_cast<T>(v);
+    }
+    if (j.is_number_integer()) {
+      const auto v = j.get<std::int64_t>();
+      if (!std::in_range<T>(v)) damagedProject(record);
+      return static_cast<T>(v);
+    }
+    damagedProject(record);
+  }
+}
+
+template <typename T>
+T number(const Json& j, const char* key, const char* record) {
+  return number<T>(j.at(key), record);
+}
+
+// A field that falls back when absent or of another kind; a number out of its type's range is
+// still damage.
+template <typename T>
+T field(const Json& j, const char* key, T fallback, const char* record) {
   const auto it = j.find(key);
   if (it == j.end()) return fallback;
-  try {
-    return it->get<T>();
-  } catch (const Json::exception&) {
-    return fallback;
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    if (!it->is_number() || (std::is_integral_v<T> && it->is_number_float())) return fallback;
+    return number<T>(*it, record);
+  } else {
+    try {
+      return it->get<T>();
+    } catch (const Json::exception&) {
+      return fallback;
+    }
   }
 }
 
@@ -34,16 +73,22 @@ Json formatJson(const PageFormat& f) {
 }
 
 PageFormat formatFromJson(const Json& j) {
+  constexpr const char* kRecord = "page format";
   PageFormat f;
-  f.width = j.at("width").get<float>();
-  f.height = j.at("height").get<float>();
-  f.dpi = j.at("dpi").get<std::uint32_t>();
-  f.margin = j.at("margin").get<float>();
-  f.gutter = j.at("gutter").get<float>();
-  f.bleed = j.at("bleed").get<float>();
-  f.frame = j.at("frame").get<float>();
+  f.width = number<float>(j, "width", kRecord);
+  f.height = number<float>(j, "height", kRecord);
+  f.dpi = number<std::uint32_t>(j, "dpi", kRecord);
+  f.margin = number<float>(j, "margin", kRecord);
+  f.gutter = number<float>(j, "gutter", kRecord);
+  f.bleed = number<float>(j, "bleed", kRecord);
+  f.frame = number<float>(j, "frame", kRecord);
   f.rightToLeft = j.at("rightToLeft").get<bool>();
-  f.value9 = j.at("flags").get<std::uint32_t>();
+  f.value9 = number<std::uint32_t>(j, "flags", kRecord);
+  try {
+    checkPageFormat(f);
+  } catch (const EngineError&) {
+    damagedProject(kRecord);
+  }
   return f;
 }
 
@@ -77,32 +122,33 @@ class IdCheck {
 
 PanelInfo panelFromJson(const Json& qj, IdCheck& checkId) {
   PanelInfo panel;
-  panel.id = qj.at("id").get<std::uint64_t>();
+  panel.id = number<std::uint64_t>(qj, "id", "panel");
   checkId(panel.id);
   const Json& outline = qj.at("outline");
   if (!outline.is_array() || outline.size() < 3 || outline.size() > 256) damagedProject("panel outline");
   for (const Json& pt : outline) {
-    const PagePoint point{pt.at(0).get<float>(), pt.at(1).get<float>()};
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) damagedProject("panel outline");
-    panel.outline.push_back(point);
+    if (!pt.is_array() || pt.size() != 2) damagedProject("panel outline");
+    panel.outline.push_back({number<float>(pt[0], "panel outline"), number<float>(pt[1], "panel outline")});
   }
-  panel.width = qj.at("width").get<std::uint32_t>();
-  panel.height = qj.at("height").get<std::uint32_t>();
+  panel.width = number<std::uint32_t>(qj, "width", "panel");
+  panel.height = number<std::uint32_t>(qj, "height", "panel");
   if (panel.width < 1 || panel.height < 1 || panel.width > static_cast<std::uint32_t>(DrawingSession::kMaxSide) ||
       panel.height > static_cast<std::uint32_t>(DrawingSession::kMaxSide))
     damagedProject("panel size");
-  panel.values5 = qj.at("rect").get<std::vector<float>>();
+  const Json& rect = qj.at("rect");
+  if (!rect.is_array() || rect.size() > 16) damagedProject("panel");
+  for (const Json& v : rect) panel.values5.push_back(number<float>(v, "panel"));
   return panel;
 }
 
 PageInfo pageFromJson(const Json& pj, IdCheck& checkId) {
   PageInfo page;
-  page.id = pj.at("id").get<std::uint64_t>();
+  page.id = number<std::uint64_t>(pj, "id", "page");
   checkId(page.id);
   page.cover = pj.at("cover").get<bool>();
   page.title = pj.at("title").get<std::string>();
   page.text4 = pj.at("story").get<std::string>();
-  if (pj.contains("number") && pj["number"].is_number_unsigned()) page.number = pj["number"].get<std::uint32_t>();
+  if (pj.contains("number") && !pj["number"].is_null()) page.number = number<std::uint32_t>(pj, "number", "page");
   if (pj.contains("layout") && pj["layout"].is_string()) page.layout = pj["layout"].get<std::string>();
   const Json& panels = pj.at("panels");
   if (!panels.is_array() || panels.size() > static_cast<std::size_t>(kMaxPanelsPerPage)) damagedProject("panels");
@@ -138,12 +184,11 @@ ProjectRecords recordsFromText(const std::string& text) {
     r.title = j.at("title").get<std::string>();
     r.author = j.at("author").get<std::string>();
     r.format = formatFromJson(j.at("format"));
-    checkPageFormat(r.format);
     if (j.contains("layout") && j["layout"].is_string()) r.layout = j["layout"].get<std::string>();
-    r.created = j.at("created").get<std::uint64_t>();
-    r.modified = j.at("modified").get<std::uint64_t>();
+    r.created = number<std::uint64_t>(j, "created", "records");
+    r.modified = number<std::uint64_t>(j, "modified", "records");
     r.uid = j.at("uid").get<std::string>();
-    r.nextId = j.at("nextId").get<std::uint64_t>();
+    r.nextId = number<std::uint64_t>(j, "nextId", "records");
     const Json& pages = j.at("pages");
     if (!pages.is_array() || pages.empty() || pages.size() > static_cast<std::size_t>(kMaxProjectPages))
       damagedProject("pages");
@@ -174,25 +219,25 @@ std::string layerPropsText(const LayerProps& p) {
 }
 
 LayerProps layerPropsFromText(const std::string& text) {
+  constexpr const char* kRecord = "layer record";
   const Json j = Json::parse(text, nullptr, false);
-  if (!j.is_object()) damagedProject("layer record");
+  if (!j.is_object()) damagedProject(kRecord);
   LayerProps p;
-  p.name = field<std::string>(j, "name", "");
+  p.name = field<std::string>(j, "name", "", kRecord);
   if (p.name.empty() || p.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength)) p.name = "?";
-  p.visible = field(j, "visible", true);
-  const float op = field(j, "opacity", 1.0f);
-  p.opacity = std::isfinite(op) ? std::clamp(op, 0.0f, 1.0f) : 1.0f;
-  p.blend = blendModeFromName(field<std::string>(j, "blend", "normal")).value_or(BlendMode::Normal);
-  p.alphaLocked = field(j, "alphaLocked", false);
-  p.locked = field(j, "locked", false);
-  p.clipping = field(j, "clipping", false);
-  p.sketch = field(j, "sketch", false);
-  p.lines = field(j, "lines", false);
-  p.lineColour = field<std::uint32_t>(j, "lineColour", 0xFF000000u);
-  const float lw = field(j, "lineWidth", 6.0f);
-  p.lineWidth = std::isfinite(lw) && lw > 0.0f ? std::min(lw, 1000.0f) : 6.0f;
-  p.lineCount = field<std::uint32_t>(j, "lineCount", 0);
-  p.group = field<std::uint32_t>(j, "group", 0);
+  p.visible = field(j, "visible", true, kRecord);
+  p.opacity = std::clamp(field(j, "opacity", 1.0f, kRecord), 0.0f, 1.0f);
+  p.blend = blendModeFromName(field<std::string>(j, "blend", "normal", kRecord)).value_or(BlendMode::Normal);
+  p.alphaLocked = field(j, "alphaLocked", false, kRecord);
+  p.locked = field(j, "locked", false, kRecord);
+  p.clipping = field(j, "clipping", false, kRecord);
+  p.sketch = field(j, "sketch", false, kRecord);
+  p.lines = field(j, "lines", false, kRecord);
+  p.lineColour = field<std::uint32_t>(j, "lineColour", 0xFF000000u, kRecord);
+  const float lw = field(j, "lineWidth", 6.0f, kRecord);
+  p.lineWidth = lw > 0.0f ? std::min(lw, 1000.0f) : 6.0f;
+  p.lineCount = field<std::uint32_t>(j, "lineCount", 0, kRecord);
+  p.group = field<std::uint32_t>(j, "group", 0, kRecord);
   return p;
 }
 
@@ -210,8 +255,9 @@ std::vector<LayerGroup> layerGroupsFromText(const std::string& text) {
   std::vector<LayerGroup> groups;
   for (const Json& g : gs) {
     if (!g.is_object()) damagedProject("layer groups");
-    LayerGroup group{field<std::uint32_t>(g, "id", 0), field<std::string>(g, "name", "?"), field(g, "visible", true),
-                     field(g, "open", true)};
+    constexpr const char* kRecord = "layer groups";
+    LayerGroup group{field<std::uint32_t>(g, "id", 0, kRecord), field<std::string>(g, "name", "?", kRecord),
+                     field(g, "visible", true, kRecord), field(g, "open", true, kRecord)};
     if (group.id == 0) damagedProject("layer groups");
     if (group.name.empty() || group.name.size() > static_cast<std::size_t>(DrawingSession::kMaxNameLength))
       group.name = "?";

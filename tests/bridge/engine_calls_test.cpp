@@ -89,13 +89,13 @@ TEST(EngineLibInit, ProcessBridgeWrappers) {
   fake.pushReply(hexBytes("0003000000717678"));
   EXPECT_EQ(engineProjectExtension(), QStringLiteral("qvx"));
   fake.pushReply(hexBytes("00" "00000000" "0000" "00000000"));
-  EXPECT_EQ(enginePageGeometry(0x1FF, 2).cells.size(), 0);
+  EXPECT_EQ(engineGridLayout(0x1FF, 2).cells.size(), 0);
   const QList<FakeCall> calls = fake.calls();
   ASSERT_EQ(calls.size(), 2);
   EXPECT_EQ(calls[0].id, functionId::engineProjectExtension);
   EXPECT_FALSE(calls[0].async);
   EXPECT_TRUE(calls[0].bytes.isEmpty());  // no arguments: an empty buffer
-  EXPECT_EQ(calls[1].id, functionId::enginePageGeometry);
+  EXPECT_EQ(calls[1].id, functionId::engineGridLayout);
   EXPECT_EQ(calls[1].bytes.toHex(), QByteArray("ff02"));  // uint8 arguments keep their low 8 bits
 }
 

@@ -127,8 +127,7 @@ TEST(CanvasContent, TilesLandThroughTheView) {
   QImage tile(256, 256, QImage::Format_RGBA8888);
   tile.fill(QColor(200, 40, 20));
   editor.tiles.insert(QPoint(2, 1), tile);
-  TileMipCache mips;
-  const CanvasContentPainter painter{&editor, &mips};
+  const CanvasContentPainter painter{&editor};
   EXPECT_TRUE(render(painter, 300, 200).pixel(150, 100) == 0) << "nothing without a view";
 
   struct Case {
@@ -152,7 +151,92 @@ TEST(CanvasContent, TilesLandThroughTheView) {
   EXPECT_EQ(mipLevelFor(1.0), 0);
   EXPECT_EQ(mipLevelFor(0.5), 1);
   EXPECT_EQ(mipLevelFor(0.2), 2);
-  EXPECT_GT(mips.size(), 0) << "the reduced copy was kept";
+}
+
+// A tile drawn small comes from its reduced copy of the level the zoom asks for, made beforehand
+// (off the UI thread): the painter itself reduces nothing.
+TEST(CanvasContent, SmallTilesAreDrawnFromTheirReducedCopies) {
+  QImage checker(256, 256, QImage::Format_RGBA8888);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) checker.setPixelColor(x, y, (x + y) % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+  const QList<QImage> reduced = reducedTiles(checker);
+  ASSERT_EQ(reduced.size(), kTileLevels);
+  for (int level = 1; level <= kTileLevels; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(reduced[level - 1].size(), QSize(256 >> level, 256 >> level));
+    EXPECT_EQ(reduced[level - 1].format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(reduced[level - 1].pixelColor(1, 1), QColor(128, 0, 128)) << "the average of each two by two";
+  }
+  EXPECT_EQ(reducedTiles(QImage(3, 3, QImage::Format_RGBA8888)).size(), 1) << "no level under one pixel";
+
+  FakeCanvasEditor editor;
+  editor.sheet = QSize(256, 256);
+  QImage red(256, 256, QImage::Format_RGBA8888);
+  red.fill(QColor(200, 40, 20));
+  editor.tiles.insert(QPoint(0, 0), red);
+  QList<QImage> marked;
+  for (int level = 1; level <= kTileLevels; ++level) {
+    QImage copy(256 >> level, 256 >> level, QImage::Format_ARGB32_Premultiplied);
+    copy.fill(QColor(20, 40, 200));
+    marked.append(copy);
+  }
+  const CanvasContentPainter painter{&editor};
+  const struct {
+    double zoom;
+    qint64 source;  // the image the copies were made of
+    QColor shown;
+  } cases[] = {
+      {1.0, red.cacheKey(), QColor(200, 40, 20)},
+      {0.25, red.cacheKey(), QColor(20, 40, 200)},
+      {0.1, red.cacheKey(), QColor(20, 40, 200)},
+      {0.25, red.cacheKey() + 1, QColor(200, 40, 20)},  // a predecessor's copies: the tile itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    editor.reductions.insert(QPoint(0, 0), TileReductions{c.source, marked});
+    editor.view = viewAt(c.zoom);
+    const QRectF onCanvas = tileRectOnCanvas(editor, {0, 0}, 256);
+    EXPECT_EQ(render(painter, 400, 400).pixelColor(onCanvas.center().toPoint()), c.shown);
+  }
+}
+
+// Drawn small, the sheet comes from one overview image of its tiles' reduced copies, kept up to
+// date tile by tile; a tile whose own copies are not made yet is drawn by itself over it.
+TEST(CanvasContent, TheSheetDrawnSmallComesFromOneOverviewKeptUpToDate) {
+  FakeCanvasEditor editor;
+  editor.sheet = QSize(1024, 512);  // 4 x 2 tiles
+  auto put = [&](QPoint key, QColor colour, bool withCopies = true) {
+    QImage tile(256, 256, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(colour);
+    editor.tiles.insert(key, tile);
+    if (withCopies) editor.reductions.insert(key, TileReductions{tile.cacheKey(), reducedTiles(tile)});
+  };
+  put({0, 0}, Qt::red);
+  put({3, 1}, Qt::blue);
+  SheetOverview overview;
+  const CanvasContentPainter painter{&editor, &overview};
+  editor.view = viewAt(0.05);
+  ASSERT_GE(mipLevelFor(0.05), SheetOverview::kOverviewLevel);
+  auto shownAt = [&](QPoint key) {
+    return render(painter, 300, 200).pixelColor(tileRectOnCanvas(editor, key, 256).center().toPoint());
+  };
+  EXPECT_EQ(shownAt({0, 0}), QColor(Qt::red));
+  EXPECT_EQ(shownAt({3, 1}), QColor(Qt::blue));
+  EXPECT_EQ(shownAt({1, 0}).alpha(), 0);
+  EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 2);
+
+  put({0, 0}, Qt::green);
+  editor.tiles.remove(QPoint(3, 1));
+  editor.reductions.remove(QPoint(3, 1));
+  EXPECT_EQ(shownAt({0, 0}), QColor(Qt::green)) << "a tile that changed";
+  EXPECT_EQ(shownAt({3, 1}).alpha(), 0) << "a tile that went";
+  EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 1);
+
+  put({2, 0}, Qt::yellow, false);
+  EXPECT_EQ(shownAt({2, 0}), QColor(Qt::yellow)) << "no copies yet: drawn by itself";
+  put({0, 0}, Qt::magenta, false);
+  EXPECT_EQ(shownAt({0, 0}), QColor(Qt::magenta)) << "its predecessor's copies are not shown";
+  EXPECT_EQ(overview.tilesShown(mipLevelFor(0.05)), 0);
 }
 
 TEST(CanvasFeedback, Geometry) {

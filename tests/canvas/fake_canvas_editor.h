@@ -31,6 +31,7 @@ class FakeCanvasEditor : public CanvasEditor {
   QSize sheet{0, 0};
   int tileSide = 256;
   QHash<QPoint, QImage> tiles;
+  QHash<QPoint, TileReductions> reductions;
   std::optional<QImage> onion;
   mutable QList<QRectF> letteringPainted;  // the visible areas the content painter handed over
   QList<LetteringMark> lettering;
@@ -44,6 +45,7 @@ class FakeCanvasEditor : public CanvasEditor {
   Panel panel = Panel::none;
   QString filter = QStringLiteral("aucun");
   std::optional<QSizeF> viewport;
+  CanvasGuides guides;
 
   // The canvas's watch, to raise the revisions by hand.
   CanvasEditorWatch watch;
@@ -135,6 +137,7 @@ class FakeCanvasEditor : public CanvasEditor {
   QSize canvasSize() const override { return sheet; }
   int canvasTileSize() const override { return tileSide; }
   const QHash<QPoint, QImage>& canvasTileImages() const override { return tiles; }
+  const QHash<QPoint, TileReductions>& canvasTileReductions() const override { return reductions; }
   const QImage* onionSkin() const override { return onion ? &*onion : nullptr; }
   void paintLetteringItems(QPainter&, const QRectF& visible) const override { letteringPainted.push_back(visible); }
   QList<LetteringMark> letteringMarks() const override { return lettering; }
@@ -147,6 +150,7 @@ class FakeCanvasEditor : public CanvasEditor {
   const QString& currentTool() const override { return tool; }
   Panel openPanel() const override { return panel; }
   const QString& viewFilter() const override { return filter; }
+  CanvasGuides canvasGuides() const override { return guides; }
   void watchCanvas(QObject* receiver, CanvasEditorWatch w) override {
     watcher = receiver;
     watch = std::move(w);

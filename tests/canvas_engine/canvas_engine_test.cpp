@@ -5,6 +5,10 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <QTransform>
+
+#include <cmath>
+#include <functional>
 
 #include "await_task.h"
 #include "bridge/engine_calls.h"
@@ -58,14 +62,29 @@ class CanvasOverEngine : public EngineEditorTest {
     sendPen(canvas.get(), QEvent::TabletRelease, onCanvas(to), 0.0, clock += 8);
   }
 
-  // Alpha of the engine's composite at a sheet pixel, read back from every canvas tile.
-  int alphaAt(QPoint sheet) {
+  // Every canvas tile of the engine's composite, fetched afresh batch after batch; a tile that comes
+  // without pixels has nothing on it.
+  template <typename Visit>
+  void forEachCanvasTile(Visit visit) {
     engineMarkAllTilesDirty(editor->session());
+    for (QList<Tile> batch = engineDirtyTiles(editor->session()); !batch.isEmpty();
+         batch = engineDirtyTiles(editor->session()))
+      for (const Tile& tile : batch) visit(tile);
+  }
+
+  static int alphaIn(const Tile& tile, int side, int x, int y) {
+    return tile.pixels.isEmpty() ? 0
+                                 : static_cast<unsigned char>(tile.pixels[((y % side) * side + x % side) * 4 + 3]);
+  }
+
+  // Alpha of the engine's composite at a sheet pixel.
+  int alphaAt(QPoint sheet) {
     const int side = int(engineTileSize(editor->session()));
-    for (const Tile& tile : engineDirtyTiles(editor->session()))
-      if (tile.x == sheet.x() / side && tile.y == sheet.y() / side)
-        return static_cast<unsigned char>(tile.pixels[((sheet.y() % side) * side + sheet.x() % side) * 4 + 3]);
-    return -1;
+    int alpha = -1;
+    forEachCanvasTile([&](const Tile& tile) {
+      if (tile.x == sheet.x() / side && tile.y == sheet.y() / side) alpha = alphaIn(tile, side, sheet.x(), sheet.y());
+    });
+    return alpha;
   }
 
   // A horizontal pen stroke across the sheet at one pressure.
@@ -79,14 +98,13 @@ class CanvasOverEngine : public EngineEditorTest {
 
   // The alpha of the composite summed down the sheet's column x, from y0 to y1.
   int inkDown(int x, int y0, int y1) {
-    engineMarkAllTilesDirty(editor->session());
     const int side = int(engineTileSize(editor->session()));
     int sum = 0;
-    for (const Tile& tile : engineDirtyTiles(editor->session())) {
-      if (tile.x != x / side) continue;
+    forEachCanvasTile([&](const Tile& tile) {
+      if (tile.x != x / side) return;
       for (int y = std::max(y0, tile.y * side); y <= std::min(y1, (tile.y + 1) * side - 1); ++y)
-        sum += static_cast<unsigned char>(tile.pixels[((y % side) * side + x % side) * 4 + 3]);
-    }
+        sum += alphaIn(tile, side, x, y);
+    });
     return sum;
   }
 
@@ -188,6 +206,84 @@ TEST_F(CanvasOverEngine, FirmnessShapesTheNextPressureStrokeAndComesBackAfterARe
   settle();
   evenStroke(1000, 0.5, clock);
   EXPECT_NEAR(inkDown(1200, 940, 1060), firm, firm / 10 + 1) << "the restarted editor sends the stored firmness";
+}
+
+// A pen stroke through the widget along sheet points, at one pressure.
+void strokeThrough(QWidget* canvas, const std::function<QPointF(QPointF)>& onCanvas, const QList<QPointF>& points,
+                   quint64& clock) {
+  sendPen(canvas, QEvent::TabletPress, onCanvas(points.first()), 0.8, clock += 8);
+  for (qsizetype i = 1; i < points.size(); ++i) sendPen(canvas, QEvent::TabletMove, onCanvas(points[i]), 0.8, clock += 8);
+  sendPen(canvas, QEvent::TabletRelease, onCanvas(points.last()), 0.0, clock += 8);
+}
+
+TEST_F(CanvasOverEngine, AStrokeAlongARulerPlacedByADragComesOutStraight) {
+  const auto toCanvas = [this](QPointF p) { return onCanvas(p); };
+  editor->setRulerMode(QStringLiteral("droite"));
+  ASSERT_TRUE(editor->rulerAwaitingPlacement());
+  quint64 clock = 1000;
+  strokeThrough(canvas.get(), toCanvas, {{400, 1000}, {800, 1000}, {1600, 1000}, {2000, 1000}}, clock);
+  settle();
+  EXPECT_FALSE(editor->rulerAwaitingPlacement());
+  EXPECT_FALSE(editor->canUndo()) << "placing the ruler draws nothing";
+  // The outline runs across the sheet on the ruler, in canvas pixels.
+  const QList<float> outline = editor->guides().rulerPoints();
+  ASSERT_EQ(outline.size(), 4);
+  EXPECT_NEAR(outline[0], onCanvas({0, 1000}).x(), 0.5);
+  EXPECT_NEAR(outline[1], onCanvas({0, 1000}).y(), 0.5);
+  EXPECT_NEAR(outline[2], onCanvas({2480, 1000}).x(), 0.5);
+
+  // A stroke begun near it wobbles 60 sheet pixels either way and is laid on it.
+  QList<QPointF> wobbly;
+  for (int i = 0; i <= 40; ++i) wobbly << QPointF(500 + 35 * i, 1020 + 60 * std::sin(i * 0.7));
+  strokeThrough(canvas.get(), toCanvas, wobbly, clock);
+  settle();
+  for (const int x : {700, 1200, 1800}) {
+    SCOPED_TRACE(x);
+    EXPECT_GT(inkDown(x, 980, 1020), 0);
+    EXPECT_EQ(inkDown(x, 900, 975), 0);
+    EXPECT_EQ(inkDown(x, 1025, 1100), 0);
+  }
+
+  // Off again: the same stroke wobbles.
+  editor->setRulerMode(QStringLiteral("aucune"));
+  for (QPointF& p : wobbly) p.ry() += 800;
+  strokeThrough(canvas.get(), toCanvas, wobbly, clock);
+  settle();
+  // At the crests of the wobble, 60 pixels off its middle.
+  EXPECT_GT(inkDown(570, 1860, 1900), 0);
+  EXPECT_GT(inkDown(745, 1740, 1780), 0);
+}
+
+TEST_F(CanvasOverEngine, VanishingPointsStayOnTheSheetAndStrokesRunTowardThem) {
+  editor->applyPerspectivePreset(2);
+  const QList<QPointF> points = editor->vanishingPoints();
+  ASSERT_EQ(points.size(), 2);
+  // The view zooms in twice and pans: the points keep their sheet pixels and are picked there.
+  editor->zoomAt(QPointF(450, 350), 2);
+  editor->viewPan(60, -40);
+  editor->refreshView();
+  settle();
+  EXPECT_EQ(editor->vanishingPoints(), points);
+  EXPECT_EQ(editor->vanishingPointAt(onCanvas(points[1])), 1);
+  EXPECT_EQ(editor->vanishingPointAt(onCanvas(points[0])), 0);
+
+  // A stroke that sets off toward the right point runs on the line from its start to it.
+  const QList<float> t6 = editor->viewState()->transform;
+  const QTransform view(t6[0], t6[1], t6[2], t6[3], t6[4], t6[5]);
+  const QPointF start = view.inverted().map(QPointF(450, 450)), toward = points[1] - start;
+  const QPointF across = QPointF(-toward.y(), toward.x()) / std::hypot(toward.x(), toward.y());
+  QList<QPointF> wobbly;
+  for (int i = 0; i <= 25; ++i) wobbly << start + toward * (0.016 * i) + across * (12 * std::sin(i * 0.9));
+  quint64 clock = 1000;
+  strokeThrough(canvas.get(), [this](QPointF p) { return onCanvas(p); }, wobbly, clock);
+  settle();
+  for (const double t : {0.1, 0.2, 0.3}) {
+    SCOPED_TRACE(t);
+    const QPoint on = (start + toward * t).toPoint();
+    EXPECT_GT(alphaAt(on), 0);
+    EXPECT_EQ(alphaAt((start + toward * t + across * 40).toPoint()), 0);
+    EXPECT_EQ(alphaAt((start + toward * t - across * 40).toPoint()), 0);
+  }
 }
 
 // A bubble made through the engine shows on the canvas where it is, and follows its drag and undo.

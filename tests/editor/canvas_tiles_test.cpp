@@ -46,5 +46,24 @@ TEST(CanvasTiles, TilesToCover) {
   for (const Case& c : cases) EXPECT_EQ(tilesToCover(c.length, c.tile), c.expected) << c.length << "/" << c.tile;
 }
 
+// Reduced copies are made after their tile lands: they are kept only while that tile is still the
+// one at its place, and a tile left with nothing on it loses them.
+TEST(CanvasTiles, ReducedCopiesBelongToTheImageTheyWereMadeOf) {
+  CanvasTiles tiles;
+  const QPoint key(0, 0);
+  const QImage first = tileImage();
+  ASSERT_TRUE(tiles.accept(key, tiles.beginVersion(key), first));
+  const QImage second = tileImage();
+  ASSERT_TRUE(tiles.accept(key, tiles.beginVersion(key), second));
+  EXPECT_FALSE(tiles.acceptReductions(key, first, {QImage(2, 2, QImage::Format_ARGB32_Premultiplied)}))
+      << "made of the tile that was replaced";
+  EXPECT_TRUE(tiles.reductions().isEmpty());
+  EXPECT_TRUE(tiles.acceptReductions(key, second, {QImage(2, 2, QImage::Format_ARGB32_Premultiplied)}));
+  EXPECT_EQ(tiles.reductions().value(key).source, second.cacheKey());
+  EXPECT_FALSE(tiles.acceptReductions(QPoint(5, 5), second, {})) << "a place with no tile";
+  tiles.clearTile(key);
+  EXPECT_TRUE(tiles.reductions().isEmpty());
+}
+
 }  // namespace
 }  // namespace quvrel::test

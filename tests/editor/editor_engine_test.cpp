@@ -204,8 +204,10 @@ TEST_F(EditorOverEngine, AttachingADrawingStartsItsCanvasAfresh) {
   EXPECT_TRUE(editor->tiles().images().isEmpty());
   EXPECT_EQ(editor->canvasSize(), QSize(640, 480));
   EXPECT_FALSE(editor->hasUnsavedChanges());
-  // The whole new drawing is fetched once: 3 by 2 tiles of the engine's size.
-  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 6; }));
+  // The whole new drawing is fetched once: 3 by 2 tiles of the engine's size, each with nothing on
+  // it yet, so the paper shows through.
+  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().versionCount() == 6; }));
+  EXPECT_TRUE(editor->tiles().images().isEmpty());
   settle();
   EXPECT_EQ(editor->layerThumbnails().size(), 1);
 

@@ -44,6 +44,70 @@ TEST_F(EditorRefresh, DirtyTilesBecomeImagesAndRaiseTheCanvasRevision) {
   EXPECT_EQ(editor->tiles().image(QPoint(3, 1)).size(), QSize(64, 64));
 }
 
+// The engine hands the tiles out a bounded batch at a time: one fetch a frame, so the UI thread
+// never waits for a whole sheet, until a batch comes empty.
+TEST_F(EditorRefresh, TilesComeBatchAfterBatchFrameAfterFrameUntilOneIsEmpty) {
+  auto editor = settledEditor();
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply({tile(0, 0), tile(1, 0)}));
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply({tile(2, 0)}));
+  const int before = countCalls(functionId::engineDirtyTiles);
+  editor->scheduleRefresh();
+  const struct {
+    const char* name;
+    int calls;
+    bool scheduled;
+  } frames[] = {
+      {"the first batch", 1, true},
+      {"the second", 2, true},
+      {"an empty one ends it", 3, false},
+      {"nothing more is asked", 3, false},
+  };
+  for (const auto& f : frames) {
+    SCOPED_TRACE(f.name);
+    timers.runFrame();
+    EXPECT_EQ(countCalls(functionId::engineDirtyTiles) - before, f.calls);
+    EXPECT_EQ(editor->refreshScheduled(), f.scheduled);
+  }
+  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 3; }));
+}
+
+// A tile with nothing on it comes without pixels: its image goes at once, and a decode of older
+// pixels still under way for it does not bring them back.
+TEST_F(EditorRefresh, ATileWithoutPixelsClearsItsImage) {
+  auto editor = settledEditor();
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply({tile(0, 0), tile(1, 0)}));
+  editor->scheduleRefresh();
+  timers.runFrame();
+  ASSERT_TRUE(processEventsUntil([&] { return editor->tiles().images().size() == 2; }));
+
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply({tile(2, 0)}));
+  fake().pushReplyFor(functionId::engineDirtyTiles, tilesReply({Tile{0, 0, {}}, Tile{2, 0, {}}}));
+  const int before = editor->canvasRevision();
+  timers.runFrame();  // (2, 0) is being decoded
+  timers.runFrame();  // and is wiped before its decode ends, as (0, 0) is
+  EXPECT_GT(editor->canvasRevision(), before);
+  EXPECT_FALSE(editor->tiles().images().contains(QPoint(0, 0)));
+  // The late decode of (2, 0) lands and is refused.
+  QDeadlineTimer spin(300);
+  while (!spin.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(editor->tiles().images().keys(), QList<QPoint>{QPoint(1, 0)});
+}
+
+// A view that moved shows other tiles: those waiting there are fetched after the next frame.
+TEST_F(EditorRefresh, AViewThatMovedFetchesTheTilesItNowShows) {
+  auto editor = settledEditor();
+  ViewState zoomed;
+  zoomed.scale = 4;
+  zoomed.transform = {4, 0, 0, 4, -100, -100};
+  fake().setStandingReply(functionId::engineViewState, okReply([&](bridge::WireWriter& w) { zoomed.encode(w); }));
+  editor->refreshView();
+  EXPECT_TRUE(editor->refreshScheduled());
+  timers.runFrame();
+  EXPECT_FALSE(editor->refreshScheduled());
+  editor->refreshView();  // the same view again
+  EXPECT_FALSE(editor->refreshScheduled());
+}
+
 TEST_F(EditorRefresh, ShrinkingTheSheetDropsTheTilesOutsideTheNewGrid) {
   auto editor = settledEditor();
   QList<Tile> all;
@@ -141,7 +205,7 @@ TEST_F(EditorRefresh, APerspectiveRulerKeepsWholePairsOfValues) {
   fake().setStandingReply(functionId::engineVanishingPoints, okReply([](bridge::WireWriter& w) {
                             w.putFloat32List(QList<double>{1, 2, 3, 4, 5});
                           }));
-  editor->setRulerKind(QStringLiteral("perspective"));
+  editor->guides().setRulerKind(QStringLiteral("perspective"));
   editor->refreshRuler();
   EXPECT_EQ(editor->vanishingPoints(), (QList<QPointF>{{1, 2}, {3, 4}}));
 }

@@ -78,9 +78,9 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
                                                 });
   const std::uint64_t address = sessionRegistry().adopt(std::move(session));
   ASSERT_TRUE(sessionRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(functionId::engineClearRuler, false, uint64Bytes(address));
+  const Reply reply = call(functionId::engineEndTextEdit, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: enginePerspectiveCall");
+  EXPECT_EQ(reply.text, "not implemented: engineLayerPanelCall56");
   EXPECT_EQ(sessionRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   sessionRegistry().lower(address);

@@ -41,7 +41,7 @@ TEST_F(DrawingThroughTheBridge, AStrokeShowsInItsTilesAndUndoTakesItBack) {
   EXPECT_TRUE(api().engineUndo(sheet));
   const TileMap undone = takeTiles(sheet);
   EXPECT_EQ(undone.keys(), drawn.keys());
-  EXPECT_EQ(alphaAt(undone, size, size - 10, 100), 0);
+  for (const QByteArray& px : undone) EXPECT_TRUE(px.isEmpty()) << "tiles left with nothing on them come as marks";
   EXPECT_TRUE(api().engineCanRedo(sheet));
   EXPECT_TRUE(api().engineRedo(sheet));
   EXPECT_EQ(takeTiles(sheet), drawn) << "redo brings back the very pixels";

@@ -48,7 +48,7 @@ TEST_F(ProjectsThroughTheBridge, ADrawingComesBackAsItWasSaved) {
     awaitTask(api().engineStorePanelSession(project, panelId, panel));
     awaitTask(api().engineSaveProject(project));
     api().engineMarkSaved(project);
-    EXPECT_FALSE(api().engineIsDirty(project));
+    EXPECT_FALSE(api().enginePageCanUndo(project));
     EXPECT_TRUE(awaitTask(api().enginePanelHasLayers(project, panelId)));
     const std::optional<QByteArray> thumbnail =
         awaitTask(api().engineProjectThumbnail(project, info.pages[0].id));
@@ -71,7 +71,7 @@ TEST_F(ProjectsThroughTheBridge, ADrawingComesBackAsItWasSaved) {
   // Storing the panel writes it into the open file, as saving a panel does.
   api().engineAddLayer(panel, QStringLiteral("Trames"));
   awaitTask(api().engineStorePanelSession(reopened, panelId, panel));
-  EXPECT_FALSE(api().engineIsDirty(reopened)) << "a panel store is no page edit";
+  EXPECT_FALSE(api().enginePageCanUndo(reopened)) << "a panel store is no page edit";
   const QByteArray original = fileBytes(path);
 
   // A sheet added and not saved, then Save As: the project goes on under the new name with the
@@ -81,11 +81,11 @@ TEST_F(ProjectsThroughTheBridge, ADrawingComesBackAsItWasSaved) {
   whole.columns = 1;
   whole.rows = 1;
   awaitTask(api().engineInsertPage(reopened, 1, whole));
-  EXPECT_TRUE(api().engineIsDirty(reopened));
+  EXPECT_FALSE(api().enginePageCanUndo(reopened)) << "a change of the page list is no page edit";
   const QString copy = QDir(folder).filePath(QStringLiteral("Copie.qvx"));
   awaitTask(api().engineSaveProjectAs(reopened, copy));
   EXPECT_EQ(api().engineProjectInfo(reopened).path, copy);
-  EXPECT_FALSE(api().engineIsDirty(reopened));
+  EXPECT_FALSE(api().enginePageCanUndo(reopened));
   EXPECT_EQ(fileBytes(path), original);
   const ProjectHandle fromCopy = awaitTask(api().engineOpenProject(copy));
   EXPECT_EQ(api().engineProjectInfo(fromCopy).pages.size(), 2);
@@ -128,7 +128,6 @@ TEST_F(ProjectsThroughTheBridge, AlbumPagesAreInsertedCopiedMovedAndDeleted) {
   EXPECT_TRUE(pageIds().contains(copy));
   awaitTask(api().engineMovePage(album, first[1], 0));
   EXPECT_EQ(pageIds().first(), first[1]);
-  EXPECT_TRUE(api().engineIsDirty(album));
   awaitTask(api().engineSaveProject(album));
 
   for (const quint64 id : {inserted, copy, first[0]}) awaitTask(api().engineDeletePage(album, id));

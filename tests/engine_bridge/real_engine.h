@@ -54,9 +54,12 @@ class RealEngine : public ::testing::Test {
     awaitTask(api().engineSetBrush(sheet, settings));
   }
 
+  // The changed tiles, batch after batch until one comes empty, as the canvas fetches them. A tile
+  // with nothing on it comes without pixels.
   TileMap takeTiles(const DrawingSession& sheet) {
     TileMap tiles;
-    for (const Tile& t : api().engineDirtyTiles(sheet)) tiles.insert({t.x, t.y}, t.pixels);
+    for (QList<Tile> batch = api().engineDirtyTiles(sheet); !batch.isEmpty(); batch = api().engineDirtyTiles(sheet))
+      for (const Tile& t : batch) tiles.insert({t.x, t.y}, t.pixels);
     return tiles;
   }
   // Every canvas tile of the sheet, as a canvas that attaches it first sees them.
@@ -80,9 +83,12 @@ class RealEngine : public ::testing::Test {
 };
 
 // Alpha of a sheet pixel in a tile of `size` pixels.
+// The alpha at a sheet pixel of the tiles: 0 on a tile that came without pixels, -1 on none.
 inline int alphaAt(const RealEngine::TileMap& tiles, int size, int x, int y) {
-  const QByteArray px = tiles.value({x / size, y / size});
-  if (px.isEmpty()) return -1;
+  const auto it = tiles.constFind({x / size, y / size});
+  if (it == tiles.constEnd()) return -1;
+  const QByteArray px = *it;
+  if (px.isEmpty()) return 0;
   return static_cast<unsigned char>(px[((y % size) * size + (x % size)) * 4 + 3]);
 }
 

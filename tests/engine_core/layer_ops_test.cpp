@@ -251,5 +251,34 @@ TEST(LayerOps, ThumbnailKeepsTheSheetShapeAndShowsStraightColour) {
   EXPECT_EQ(bottom[3], 0);
 }
 
+// What an export composites while the artist draws on: the sheet as it was when the picture was
+// taken, whatever is painted, cleared, merged or undone after.
+TEST(SheetPicture, KeepsTheSheetAsItWasWhenTaken) {
+  auto s = std::make_unique<DrawingSession>(300, 200, "Fond");
+  fillRect(*s->currentSurface(), 10, 10, 120, 90, rgba(200, 0, 0, 255));
+  engineAddLayer(*s, "Encrage");
+  fillRect(*s->currentSurface(), 60, 40, 250, 150, rgba(0, 0, 100, 128));
+  const auto before = s->compositeSheet(true);
+  const SheetPicture picture = s->picture(true);
+
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"a mark over the picture's tiles", [&] { fillRect(*s->currentSurface(), 0, 0, 300, 200, rgba(0, 90, 0, 255)); }},
+      {"undo", [&] { engineUndo(*s); }},
+      {"a cleared layer", [&] { engineClearLayer(*s, static_cast<std::int32_t>(s->currentLayerId())); }},
+      {"a merge", [&] { engineMergeVisible(*s); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    EXPECT_EQ(picture.composite(), before);
+  }
+  EXPECT_NE(s->compositeSheet(true), before) << "the sheet itself did change";
+  EXPECT_EQ(picture.width(), 300);
+  EXPECT_EQ(picture.height(), 200);
+}
+
 }  // namespace
 }  // namespace quvrel::engine

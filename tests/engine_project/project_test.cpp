@@ -8,6 +8,7 @@
 
 #include "api/engine_functions.h"
 #include "core/engine_errors.h"
+#include "engine_error_text.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
 #include "test_env.h"
@@ -37,15 +38,6 @@ void paint(DrawingSession& s, int x0, int y0, int x1, int y1, std::uint32_t colo
       p->markDirty(x / kTileSize, y / kTileSize);
     }
   s.endEdit();
-}
-
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const EngineError& e) {
-    return e.what();
-  }
-  return "(no error)";
 }
 
 LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, rows, {}}; }
@@ -158,9 +150,8 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
     return v;
   };
   const auto start = ids();
-  EXPECT_FALSE(engineIsDirty(*p));
   const auto added = engineInsertPage(*p, 1, {"splash", 1, 1, {}});
-  EXPECT_TRUE(engineIsDirty(*p));
+  EXPECT_FALSE(enginePageCanUndo(*p)) << "a change of the page list is no page edit";
   EXPECT_EQ(ids(), (std::vector<std::uint64_t>{start[0], added, start[1], start[2]}));
   EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
 
@@ -175,7 +166,6 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   EXPECT_EQ(expected, (std::vector<std::uint64_t>{copy, added, start[1], start[2]}));
   engineSaveProject(*p);
   engineMarkSaved(*p);
-  EXPECT_FALSE(engineIsDirty(*p));
 
   EXPECT_EQ(errorOf([&] { engineDeletePage(*p, 9999); }), errors::kNoSuchPage);
   EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, 9999, "C"); }), errors::kNoSuchPanel);
@@ -325,6 +315,78 @@ TEST(Project, FilesThatAreNotGoodProjectsAnswerTheirPhrases) {
   for (const auto& c : cases) {
     const std::string message = errorOf([&] { Project::open(c.path); });
     EXPECT_NE(message.find(c.phrase), std::string::npos) << c.name << ": " << message;
+  }
+}
+
+// Every number the file gives is checked for its kind and its type's range before use: converting
+// one that does not fit would be undefined, and a wrong one would be taken as the artist's.
+TEST(Project, ANumberOutOfItsRangeIsADamagedRecord) {
+  const auto good = tempFile("Numbers.qvx");
+  {
+    auto p = Project::createDrawing(good, "N", "", 60, 60, 300, 1);
+    const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
+    auto s = engineOpenPanelSession(*p, panel, "Couleurs");
+    paint(*s, 0, 0, 20, 20, 0xFF102030u);
+    engineStorePanelSession(*p, panel, *s);
+    engineSaveProject(*p);
+  }
+  const auto bytes = readAll(good);
+  const std::string records = "UPDATE meta SET value = json_set(value, ";
+  const struct {
+    const char* name;
+    std::string sql;
+    bool atPanel;  // found when the panel is opened, not when the project is
+    const char* record;
+  } cases[] = {
+      {"a page width beyond a float", records + "'$.format.width', 1e300) WHERE key = 'records'", false, "page format"},
+      {"a resolution given as a real", records + "'$.format.dpi', 3e20) WHERE key = 'records'", false, "page format"},
+      {"a negative resolution", records + "'$.format.dpi', -300) WHERE key = 'records'", false, "page format"},
+      {"a resolution beyond 32 bits", records + "'$.format.dpi', 4294967596) WHERE key = 'records'", false,
+       "page format"},
+      {"the next id beyond 64 bits", records + "'$.nextId', 1e30) WHERE key = 'records'", false, "records"},
+      {"a negative date", records + "'$.created', -5) WHERE key = 'records'", false, "records"},
+      {"a page id with a fraction", records + "'$.pages[0].id', 1.5) WHERE key = 'records'", false, "page"},
+      {"a page number beyond 32 bits", records + "'$.pages[0].number', 1099511627776) WHERE key = 'records'", false,
+       "page"},
+      {"a panel width beyond 32 bits", records + "'$.pages[0].panels[0].width', 1e10) WHERE key = 'records'", false,
+       "panel"},
+      {"a panel corner beyond a float", records + "'$.pages[0].panels[0].outline[1][0]', 1e300) WHERE key = 'records'",
+       false, "panel outline"},
+      {"a panel rectangle value as text", records + "'$.pages[0].panels[0].rect', json('[\"x\"]')) WHERE key = 'records'",
+       false, "panel"},
+      {"the file's format version with letters", "UPDATE meta SET value = '1x' WHERE key = 'format_version'", false,
+       "format version"},
+      {"a layer's opacity beyond a float", "UPDATE layers SET props = json_set(props, '$.opacity', 1e300)", true,
+       "layer record"},
+      {"a layer's line colour below zero", "UPDATE layers SET props = json_set(props, '$.lineColour', -1)", true,
+       "layer record"},
+      {"a layer group id beyond 32 bits",
+       "UPDATE meta SET value = '[{\"id\": 8589934593, \"name\": \"g\"}]' WHERE key LIKE 'groups:%'", true,
+       "layer groups"},
+      {"a current layer beyond 32 bits", "UPDATE meta SET value = '99999999999' WHERE key LIKE 'current:%'", true,
+       "panel state"},
+      {"a layer id kept as text", "UPDATE layers SET layer = 'one'", true, "layers"},
+      {"a tile's place kept as a real", "UPDATE tiles SET idx = 0.5", true, "tiles"},
+      {"a tile's layer beyond 32 bits", "UPDATE tiles SET layer = layer + 4294967296", true, "tiles"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = tempFile("altered.qvx");
+    writeAll(path, bytes);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    ASSERT_GT(sqlite3_changes(db), 0) << "the change must land";
+    sqlite3_close(db);
+    const std::string expected = std::string(errors::kDamagedProject) + ": " + c.record;
+    if (!c.atPanel) {
+      EXPECT_EQ(errorOf([&] { Project::open(path); }), expected);
+      continue;
+    }
+    auto p = Project::open(path);
+    const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
+    EXPECT_EQ(errorOf([&] { engineOpenPanelSession(*p, panel, "C"); }), expected);
   }
 }
 

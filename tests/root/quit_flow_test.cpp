@@ -186,8 +186,12 @@ TEST_F(QuitFlowTest, EveryAnswerOfTheQuestionDoesWhatItSays) {
   } cases[] = {
       {"all saved, confirm on: Enter quits", Work::none, true, Way::quitCommand, Answer::enter, true,
        {texts.text(QStringLiteral("bye_tidying")), texts.text(QStringLiteral("bye_ready"))}, 1, -1},
+      // With a project open the farewell saves its pages too.
       {"unsaved sheet from the title bar: Enter saves, then one exit", Work::sheetOfDrawing, false, Way::titleBarClose,
-       Answer::enter, false, {texts.text(QStringLiteral("bye_saving_sheet")), texts.text(QStringLiteral("bye_saved"))}, 1, 1},
+       Answer::enter, false,
+       {texts.text(QStringLiteral("bye_saving_sheet")), texts.text(QStringLiteral("bye_saving_page")),
+        texts.text(QStringLiteral("bye_saved"))},
+       1, 1},
       {"unsaved sheet: discard", Work::sheetOfDrawing, false, Way::closeWindow, Answer::discard, false,
        {texts.text(QStringLiteral("bye_tidying")), texts.text(QStringLiteral("bye_ready"))}, 1, 0},
       {"unsaved sheet: cancel keeps everything", Work::sheetOfDrawing, false, Way::quitCommand, Answer::cancel, false, {}, 0, 0},

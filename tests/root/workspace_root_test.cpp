@@ -14,6 +14,13 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
+#include "canvas/guide_window.h"
+#include "canvas/rulers_section.h"
+#include "canvas/symmetry_panel.h"
+#include "canvas/templates_panel.h"
+#include "canvas/guide_panel_parts.h"
+#include "kit/buttons.h"
+#include "kit/choice_rows.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
@@ -28,6 +35,7 @@
 #include "core/window_places.h"
 #include "editor/editor_controller.h"
 #include "kit/brush_tip_icon.h"
+#include "kit/choice_tiles.h"
 #include "kit/icon_button.h"
 #include "kit/menu_bar.h"
 #include "kit/menu_panel.h"
@@ -40,6 +48,9 @@
 #include "kit/url_opener.h"
 #include "kit/value_controls.h"
 #include "kit/window_move_handle.h"
+#include "pages/page_editor.h"
+#include "pages/page_editor_canvas.h"
+#include "pages/page_screen.h"
 #include "root/workspace_root.h"
 #include "settings/help_panel.h"
 #include "settings/studio_help_popover.h"
@@ -464,6 +475,96 @@ TEST_F(WorkspaceRootTest, TheRailsPenButtonOpensTheHandWindowWhoseBarsFollowTheP
   EXPECT_FALSE(hand->isVisible());
 }
 
+bool paintsSomething(const QImage& image);
+
+// The rail's guide buttons open their panels in the shell, and a vanishing point touched on the
+// sheet opens the guide window beside it.
+TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  const auto openFromRail = [this](const char* key) {
+    IconButton* button = shell()->mainRail()->button(QString::fromLatin1(key));
+    EXPECT_NE(button, nullptr) << key;
+    if (button) QTest::mouseClick(button, Qt::LeftButton);
+    test::settle();
+  };
+  const auto shownInItsBox = [this](Panel panel) {
+    SCOPED_TRACE(int(panel));
+    EXPECT_EQ(shell()->currentLayout().sidePanel, panel);
+    for (QObject* child : shell()->children()) {
+      auto* widget = qobject_cast<QWidget*>(child);
+      if (widget && widget->isVisible() && widget->geometry() == shell()->currentLayout().sidePanelBox.box.toAlignedRect())
+        return widget;
+    }
+    ADD_FAILURE() << "no panel shown in the side panel's box";
+    return static_cast<QWidget*>(nullptr);
+  };
+
+  openFromRail("symmetry");
+  auto* symmetry = qobject_cast<SymmetryPanel*>(shownInItsBox(Panel::symmetry));
+  ASSERT_NE(symmetry, nullptr);
+  QTest::mouseClick(symmetry->rows()[3], Qt::LeftButton);
+  EXPECT_EQ(editor()->symmetryMode(), 6);
+  test::settle();
+  EXPECT_TRUE(shell()->mainRail()->button(QStringLiteral("symmetry"))->options().selected);
+  editor()->setSymmetry(0);
+
+  openFromRail("shapes");
+  auto* rulers = qobject_cast<RulersPanel*>(shownInItsBox(Panel::shapes));
+  ASSERT_NE(rulers, nullptr);
+  QTest::mouseClick(rulers->section()->pointChips()->chip(1), Qt::LeftButton);
+  ASSERT_EQ(editor()->vanishingPointCount(), 2);
+  test::settle();
+  EXPECT_GE(rulers->height(), rulers->sizeHint().height()) << "the panel holds its verticals row";
+  openFromRail("shapes");
+  EXPECT_FALSE(rulers->isVisible());
+
+  // A pen on the second point drags it; the window opens beside the pen.
+  auto* window = qobject_cast<GuideWindow*>(shell()->part(WorkspacePart::guideWindow));
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  const QList<double> m = editor()->viewMatrix();
+  const QPointF sheetPoint = editor()->vanishingPoints()[1];
+  const QPointF at(m[0] * sheetPoint.x() + m[2] * sheetPoint.y() + m[4], m[1] * sheetPoint.x() + m[3] * sheetPoint.y() + m[5]);
+  auto* canvas = qobject_cast<DrawingCanvas*>(shell()->canvas());
+  quint64 stamp = 1000;
+  test::sendPen(canvas, QEvent::TabletPress, at + QPointF(3, 3), 0.5, stamp += 8);
+  test::sendPen(canvas, QEvent::TabletMove, at + QPointF(-80, 40), 0.5, stamp += 8);
+  test::sendPen(canvas, QEvent::TabletRelease, at + QPointF(-80, 40), 0.0, stamp += 8);
+  test::settle();
+  EXPECT_FALSE(editor()->canUndo()) << "nothing was drawn";
+  EXPECT_NE(editor()->vanishingPoints()[1], sheetPoint);
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_EQ(window->geometry(), shell()->currentLayout().guideWindow.box.toAlignedRect());
+  EXPECT_EQ(shell()->currentLayout().guideWindow.box.topLeft(),
+            guideWindowPlace(at + QPointF(33, 27), QSizeF(shell()->size())));
+  QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+  test::settle();
+  EXPECT_FALSE(window->isVisible());
+
+  openFromRail("templates");
+  auto* templates = qobject_cast<TemplatesPanel*>(shownInItsBox(Panel::templates));
+  ASSERT_NE(templates, nullptr);
+  QTest::mouseClick(templates->tile(QStringLiteral("2pt")), Qt::LeftButton);
+  EXPECT_EQ(editor()->templateKey(), "2pt");
+  test::settle();
+  EXPECT_TRUE(templates->placingSection()->isVisible());
+  EXPECT_TRUE(shell()->mainRail()->button(QStringLiteral("templates"))->options().selected);
+
+  // The guides' icons: the buttons', the rows', the switch's and the window's kinds.
+  QSet<QString> icons{QStringLiteral("regle"), QStringLiteral("personnage"), QStringLiteral("poignee")};
+  for (const SymmetryOption& o : symmetryOptions(editor()->texts())) icons << o.icon;
+  for (const SecondaryButton* button : shell()->findChildren<SecondaryButton*>())
+    if (!button->options().icon.isEmpty()) icons << button->options().icon;
+  for (const QString& expected : {QStringLiteral("etoile"), QStringLiteral("deplacer"), QStringLiteral("alignC")})
+    EXPECT_TRUE(icons.contains(expected)) << expected.toStdString();
+  for (const QString& name : icons) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_TRUE(iconExists(name));
+    EXPECT_TRUE(paintsSomething(iconImage(name, 24, Qt::black, 1)));
+  }
+}
+
 // Whether a picture has any painted pixel.
 bool paintsSomething(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
@@ -539,6 +640,68 @@ TEST_F(WorkspaceRootTest, EveryIconTheApplicationUsesDrawsSomething) {
     EXPECT_TRUE(paintsSomething(picture));
   }
   EXPECT_TRUE(journal.entriesTagged(QStringLiteral("icon")).isEmpty());
+}
+
+// The page editor as a user reaches it, on the real engine: the sheet menu opens it on the
+// drawing's sheet, a layout applies, the edit menu undoes and redoes it, Ctrl+S saves the file
+// and says so, and the quit question lists the page only until then.
+TEST_F(WorkspaceRootTest, TheSheetMenuOpensThePageEditorWhoseEditsTheEditMenuUndoesAndCtrlSSaves) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  const QString path = openDrawing(root->document());
+  const UiText texts = *root->document().texts();
+  const auto entry = [&](const char* menu, const char* key) -> MenuEntry {
+    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
+      if (e.label == texts.text(QString::fromLatin1(key))) return e;
+    ADD_FAILURE() << key << " is not in " << menu;
+    return {};
+  };
+  MenuEntry edit = entry("menu_sheet", "pe_edit_page");
+  ASSERT_TRUE(edit.isEnabled()) << "the sheet of the open panel";
+  edit.action();
+  ASSERT_TRUE(test::processEventsUntil([&] { return frame()->currentScreen() == Screen::page; }));
+  auto* pages = qobject_cast<PageScreen*>(frame()->currentScreenWidget());
+  ASSERT_NE(pages, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return pages->editor() && pages->editor()->isVisible(); }));
+  PageEditor* editor = pages->editor();
+  EXPECT_FALSE(root->document().currentPanel()) << "the sheet was closed for the page editor";
+  EXPECT_TRUE(editor->canvas()->card()->isVisible());
+  EXPECT_FALSE(entry("menu_edit", "menu_undo").isEnabled()) << "no page edit yet";
+
+  // The grid of six panels, from its tile.
+  LayoutPresetTile* grid6 = nullptr;
+  for (LayoutPresetTile* tile : editor->layoutsPanel()->tiles())
+    if (tile->face().label == texts.text(QStringLiteral("layout_grid6"))) grid6 = tile;
+  ASSERT_NE(grid6, nullptr);
+  QTest::mouseClick(grid6, Qt::LeftButton, {}, grid6->rect().center());
+  const auto panelCount = [&] { return engineProjectInfo(*root->document().project()).pages[0].panels.size(); };
+  EXPECT_EQ(panelCount(), 6);
+  EXPECT_EQ(editor->canvas()->card()->page().panels.size(), 6u);
+  EXPECT_TRUE(grid6->face().selected);
+  EXPECT_TRUE(root->document().pageEdited());
+
+  MenuEntry undo = entry("menu_edit", "menu_undo");
+  ASSERT_TRUE(undo.isEnabled());
+  undo.action();
+  EXPECT_EQ(panelCount(), 1);
+  EXPECT_EQ(editor->canvas()->card()->page().panels.size(), 1u);
+  MenuEntry redo = entry("menu_edit", "menu_redo");
+  ASSERT_TRUE(redo.isEnabled());
+  redo.action();
+  EXPECT_EQ(panelCount(), 6);
+
+  bool listed = false;
+  for (const UnsavedItem& item : root->document().unsavedItems()) listed = listed || item.icon == QStringLiteral("ciseaux");
+  EXPECT_TRUE(listed) << "the quit question lists the page";
+
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !root->document().pageEdited(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return editor->state().hintText() == texts.text(QStringLiteral("pe_saved")); }));
+  ProjectHandle again = test::awaitTask(engineOpenProject(path));
+  EXPECT_EQ(engineProjectInfo(again).pages[0].panels.size(), 6) << "saved to its file";
+  again.dispose();
+  for (const UnsavedItem& item : root->document().unsavedItems()) EXPECT_NE(item.icon, QStringLiteral("ciseaux"));
+  EXPECT_TRUE(entry("menu_edit", "menu_undo").isEnabled()) << "the page history outlives the save";
 }
 
 // F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and

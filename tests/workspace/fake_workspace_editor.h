@@ -92,6 +92,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
   bool handWindowShown() const override { return hand; }
   bool sheetsWindowShown() const override { return sheets; }
   QString guideWindowKind() const override { return guide; }
+  std::optional<QPointF> guideWindowOffset() const override { return std::nullopt; }
   void toggleBoardPreview() override {
     calls << QStringLiteral("boardPreview");
     if (board && !board->wholeSheet) boardPreview = !boardPreview;

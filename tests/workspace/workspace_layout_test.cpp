@@ -314,39 +314,58 @@ TEST_F(WorkspaceLayoutTest, ConditionalWindows) {
   l = computeWorkspaceLayout(in);
   EXPECT_TRUE(l.boardPreviewWindow);
   EXPECT_TRUE(l.sheetsWindow);
-  EXPECT_TRUE(l.guideWindow);
+  EXPECT_TRUE(l.guideWindow.shown);
   in.boardPlace = BoardPlaceInfo{true, false};
   EXPECT_FALSE(computeWorkspaceLayout(in).boardPreviewWindow);
 }
 
-// The hand window stands at its remembered place or (W − 670, 110), with x kept within
-// 8..max(8, W − 338) and y within 8..max(8, H − 180), whatever its height.
-TEST_F(WorkspaceLayoutTest, HandWindowKeepsItsPlaceWithinItsMargins) {
+// The small floating windows stand at their remembered place or their default, kept within
+// their margins whatever their height: the hand window at (W − 670, 110) with x within
+// 8..max(8, W − 338) and y within 8..max(8, H − 180), while it is shown; the guide window at
+// (W − 652, 96) with x within 8..max(8, W − 320) and y within 8..max(8, H − 160), while it has
+// a kind.
+TEST_F(WorkspaceLayoutTest, SmallFloatingWindowsKeepTheirPlacesWithinTheirMargins) {
+  enum class Window { hand, guide };
   struct Case {
     const char* name;
+    Window window;
     QSizeF area;
     std::optional<QPointF> stored;
     QPointF shown;
   };
   const Case cases[] = {
-      {"default place", {1280, 720}, std::nullopt, {610, 110}},
-      {"default place of a narrow workspace", {600, 500}, std::nullopt, {8, 110}},
-      {"stored inside", {1280, 720}, QPointF(300, 240), {300, 240}},
-      {"stored beyond the right edge of a smaller workspace", {900, 700}, QPointF(1200, 100), {562, 100}},
-      {"stored beyond the right edge of a tiny one", {300, 150}, QPointF(1200, 100), {8, 8}},
-      {"stored above and left of the edges", {1280, 720}, QPointF(-50, -9), {8, 8}},
-      {"stored below the bottom", {1280, 720}, QPointF(100, 900), {100, 540}},
+      {"hand: default place", Window::hand, {1280, 720}, std::nullopt, {610, 110}},
+      {"hand: default place of a narrow workspace", Window::hand, {600, 500}, std::nullopt, {8, 110}},
+      {"hand: stored inside", Window::hand, {1280, 720}, QPointF(300, 240), {300, 240}},
+      {"hand: beyond the right edge of a smaller workspace", Window::hand, {900, 700}, QPointF(1200, 100), {562, 100}},
+      {"hand: beyond the right edge of a tiny one", Window::hand, {300, 150}, QPointF(1200, 100), {8, 8}},
+      {"hand: above and left of the edges", Window::hand, {1280, 720}, QPointF(-50, -9), {8, 8}},
+      {"hand: below the bottom", Window::hand, {1280, 720}, QPointF(100, 900), {100, 540}},
+      {"guide: first opening", Window::guide, {1000, 700}, std::nullopt, {348, 96}},
+      {"guide: beyond the bottom left", Window::guide, {1000, 700}, QPointF(-50, 900), {8, 540}},
+      {"guide: stored inside", Window::guide, {1000, 700}, QPointF(400, 300), {400, 300}},
+      {"guide: beyond the right", Window::guide, {1000, 700}, QPointF(900, 300), {680, 300}},
+      {"guide: an area narrower than the window and its margins", Window::guide, {327, 700}, QPointF(200, 300),
+       {8, 300}},
+      {"guide: first opening in a small area", Window::guide, {327, 150}, std::nullopt, {8, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool hand = c.window == Window::hand;
+    const QSizeF size = hand ? QSizeF(330, 470) : QSizeF(312, 380);
     WorkspaceLayoutInput in = input(c.area.width(), c.area.height());
-    in.sizes.handWindow = QSizeF(330, 470);
-    if (c.stored) in.windowPositions.insert(kHandWindow, *c.stored);
-    EXPECT_FALSE(computeWorkspaceLayout(in).handWindow.shown) << "hidden until shown";
-    in.handShown = true;
-    const PlacedPart placed = computeWorkspaceLayout(in).handWindow;
+    (hand ? in.sizes.handWindow : in.sizes.guideWindow) = size;
+    if (c.stored && hand) in.windowPositions.insert(kHandWindow, *c.stored);
+    if (c.stored && !hand) in.guidePosition = c.stored;
+    const auto window = [&] { return hand ? computeWorkspaceLayout(in).handWindow : computeWorkspaceLayout(in).guideWindow; };
+    EXPECT_FALSE(window().shown) << "hidden until shown";
+    if (hand)
+      in.handShown = true;
+    else
+      in.guideKind = QStringLiteral("perspective");
+    const PlacedPart placed = window();
     EXPECT_TRUE(placed.shown);
-    EXPECT_EQ(placed.box, QRectF(c.shown, QSizeF(330, 470)));
+    EXPECT_EQ(placed.box, QRectF(c.shown, size));
     EXPECT_EQ(placed.atDefault, !c.stored);
   }
 }

@@ -1,4 +1,4 @@
-#include "editor/status_line.h"
+#include "base/status_line.h"
 
 namespace quvrel {
 
