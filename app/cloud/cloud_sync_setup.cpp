@@ -1,5 +1,6 @@
 #include "cloud/cloud_sync_setup.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 #include <memory>
@@ -29,10 +30,17 @@ QString computerName() {
 }  // namespace
 
 QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*()> dialogContext) {
-  if (cloudSyncService()) co_return;
+  if (cloudSyncService()) {
+    // Made once for the run; a later window's document is connected to the same service.
+    attachCloudSync(document, std::move(dialogContext));
+    co_return;
+  }
   // The cloud layer's limits: 60 s for each step of a request.
   auto own = std::make_shared<OwnServiceClient>();
-  auto* service = new CloudSyncService({{CloudPlace::quvrel, own}}, computerName(), defaultCloudJournal(), nullptr, &document);
+  // Kept by the application, not by a window: its passes may still be waiting on the network
+  // when a window and its document go.
+  auto* service = new CloudSyncService({{CloudPlace::quvrel, own}}, computerName(), defaultCloudJournal(), nullptr,
+                                       QCoreApplication::instance());
   service->detachCopy = [](QString path) -> QCoro::Task<> {
     auto detaching = engineSetProjectCloudId(path, QString());
     co_await std::move(detaching);
@@ -55,6 +63,7 @@ void attachCloudSync(DocumentController& document, std::function<QWidget*()> dia
   CloudSyncService* service = cloudSyncService();
   if (!service) return;
   document.setCloud(service);
+  service->openPaths.clear();
   if (document.project()) service->projectFileOpened(engineProjectInfo(*document.project()).path);
   auto asker = std::make_shared<CloudConflictAsker>(
       *service, std::make_shared<DocumentCloudSide>(document, std::move(dialogContext)));
