@@ -1,7 +1,9 @@
 // Latency of the canvas: from a pen event reaching the drawing canvas to the end of the repaint
 // that shows its mark, through the whole road (routing, editor, engine stroke, tile fetch and
 // decode, repaint). Replays one pen stroke at 200 Hz on the default sheet, at fit zoom and at
-// 400 %, and prints the median and worst latency and the tiles fetched per frame.
+// 400 %, and prints the median and worst latency and the tiles fetched per frame; then the same
+// with the minimap and the board preview open over the canvas, both following the stroke
+// (QUVREL_BENCH_SHOT names a PNG file for the workspace as the strokes left it).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
@@ -17,7 +19,10 @@
 
 #include "bench_editor.h"
 #include "bridge/engine_calls.h"
+#include "canvas/board_preview_editor.h"
+#include "canvas/board_preview_window.h"
 #include "canvas/drawing_canvas.h"
+#include "canvas/minimap_window.h"
 #include "editor/editor_controller.h"
 
 using namespace quvrel;
@@ -99,6 +104,10 @@ RunFigures replay(EditorController& editor, TimedCanvas& canvas, double zoomFact
     editor.zoomAt(QPointF(canvas.width() / 2.0, canvas.height() / 2.0), to);
   }
   figures.zoom = editor.viewState()->scale;
+  // The tiles of the new view are fetched before the pen comes, so that every run starts alike.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 800) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   const QList<float> t = editor.viewState()->transform;
   const int side = editor.canvasTileSize();
   auto sheetOf = [&](QPointF c) {
@@ -234,6 +243,51 @@ RunFigures replay(EditorController& editor, TimedCanvas& canvas, double zoomFact
   return figures;
 }
 
+// The board preview over a page of six panels whose first is the sheet open in the editor: the
+// benchmark's sheet is a free one, which has no page of its own.
+class BenchBoard : public BoardPreviewEditor {
+ public:
+  explicit BenchBoard(EditorController& editor) : editor_(editor) {
+    const QSize sheet = editor.canvasSize();
+    page_.title = QStringLiteral("Page 1");
+    page_.pageWidth = sheet.width() * 2 + 30;
+    page_.pageHeight = sheet.height() * 3 + 40;
+    page_.borderWidth = 4;
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 2; ++column) {
+        const double l = 10 + column * (sheet.width() + 10), t = 10 + row * (sheet.height() + 10);
+        page_.panels.append(QPolygonF(QRectF(l, t, sheet.width(), sheet.height())));
+        page_.bounds.append({l, t, double(sheet.width()), double(sheet.height())});
+        QImage picture(120, 170, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(200, 190, 170));
+        page_.pictures.append(picture);
+      }
+    page_.livePanelIndex = 0;
+  }
+  QSize canvasSize() const override { return editor_.canvasSize(); }
+  int canvasTileSize() const override { return editor_.canvasTileSize(); }
+  const QHash<QPoint, QImage>& canvasTileImages() const override { return editor_.canvasTileImages(); }
+  void onRepaint(QObject* receiver, std::function<void()> callback) override {
+    editor_.onRepaint(receiver, std::move(callback));
+  }
+  const UiText& texts() const override { return editor_.texts(); }
+  void onChanged(QObject* receiver, std::function<void()> callback) override {
+    editor_.onChanged(receiver, std::move(callback));
+  }
+  int canvasRevision() const override { return editor_.canvasRevision(); }
+  std::optional<BoardSheet> boardSheet() const override { return page_; }
+  QPointF boardPreviewPlace() const override { return {80, 84}; }
+  QSizeF boardPreviewSize() const override { return {240, 340}; }
+  void moveBoardPreview(QPointF, QSizeF) override {}
+  void resizeBoardPreview(QPointF) override {}
+  void saveWindowLayout() override {}
+  void toggleBoardPreview() override {}
+
+ private:
+  EditorController& editor_;
+  BoardSheet page_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,34 +295,78 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bench::BenchEditorHome home;
   std::unique_ptr<EditorController> editor = home.startEditor();
-  TimedCanvas canvas(*editor);
-  canvas.resize(1280, 800);
-  canvas.show();
+  // The workspace: the canvas fills it; the floating windows open over it for the second runs.
+  QWidget host;
+  host.resize(1280, 800);
+  TimedCanvas canvas(*editor, &host);
+  canvas.setGeometry(0, 0, 1280, 800);
+  host.show();
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 1500) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  BenchBoard board(*editor);
 
   std::printf("Canvas latency, %d pen events at 200 Hz on the %d x %d sheet, canvas 1280 x 800\n", kSamples,
               editor->canvasSize().width(), editor->canvasSize().height());
-  std::printf("| view | median | 95 %% | worst | tiles per frame (median / most) | frames | events with a new dab |\n");
-  for (double zoom : {1.0, 4.0}) {
-    canvas.paintMs.clear();
-    const RunFigures f = replay(*editor, canvas, zoom);
-    if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
-      std::printf("paint: median %.2f, 95 %% %.2f, worst %.2f ms over %zu paints; latency 99 %% %.2f\n",
-                  percentile(canvas.paintMs, 0.5), percentile(canvas.paintMs, 0.95),
-                  *std::max_element(canvas.paintMs.begin(), canvas.paintMs.end()), canvas.paintMs.size(),
-                  percentile(f.latencyMs, 0.99));
-    if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
-      std::printf("to the fetch: median %.2f, 95 %% %.2f, worst %.2f\n", percentile(f.toFetchMs, 0.5),
-                  percentile(f.toFetchMs, 0.95), percentile(f.toFetchMs, 1.0));
-    std::printf("| %s (zoom %.2f) | %.2f ms | %.2f ms | %.2f ms | %.0f / %.0f | %d | %d of %d |\n",
-                zoom == 1.0 ? "fit" : "400 %", f.zoom, percentile(f.latencyMs, 0.5), percentile(f.latencyMs, 0.95),
-                f.latencyMs.empty() ? 0.0 : *std::max_element(f.latencyMs.begin(), f.latencyMs.end()),
-                percentile(f.tilesPerFrame, 0.5),
-                f.tilesPerFrame.empty() ? 0.0 : *std::max_element(f.tilesPerFrame.begin(), f.tilesPerFrame.end()),
-                f.frames, int(f.latencyMs.size()), kSamples);
-    if (f.unseen > 0) std::printf("  (%d events whose new dabs never showed)\n", f.unseen);
+  std::printf("| windows | view | median | 95 %% | worst | tiles per frame (median / most) | frames | events with a new dab |\n");
+  double medians[2][2] = {};
+  int mapPaints = 0, boardPaints = 0;
+  for (int open = 0; open < 2; ++open) {
+    std::unique_ptr<MinimapWindow> minimap;
+    std::unique_ptr<BoardPreviewWindow> preview;
+    struct PaintCount : QObject {
+      int* count;
+      explicit PaintCount(int* c) : count(c) {}
+      bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++*count;
+        return false;
+      }
+    };
+    PaintCount mapCount(&mapPaints), boardCount(&boardPaints);
+    if (open) {
+      minimap = std::make_unique<MinimapWindow>(*editor, nullptr, &host);
+      minimap->setGeometry(QRect(QPoint(1280 - 12 - minimap->sizeHint().width(), 800 - 12 - minimap->sizeHint().height()),
+                                 minimap->sizeHint()));
+      minimap->map()->installEventFilter(&mapCount);
+      minimap->show();
+      preview = std::make_unique<BoardPreviewWindow>(board, &host);
+      preview->view()->installEventFilter(&boardCount);
+      preview->show();
+      settle.restart();
+      while (settle.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      mapPaints = boardPaints = 0;
+    }
+    for (int z = 0; z < 2; ++z) {
+      const double zoom = z == 0 ? 1.0 : 4.0;
+      canvas.paintMs.clear();
+      const RunFigures f = replay(*editor, canvas, zoom);
+      medians[open][z] = percentile(f.latencyMs, 0.5);
+      if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+        std::printf("paint: median %.2f, 95 %% %.2f, worst %.2f ms over %zu paints; latency 99 %% %.2f\n",
+                    percentile(canvas.paintMs, 0.5), percentile(canvas.paintMs, 0.95),
+                    *std::max_element(canvas.paintMs.begin(), canvas.paintMs.end()), canvas.paintMs.size(),
+                    percentile(f.latencyMs, 0.99));
+      if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+        std::printf("to the fetch: median %.2f, 95 %% %.2f, worst %.2f\n", percentile(f.toFetchMs, 0.5),
+                    percentile(f.toFetchMs, 0.95), percentile(f.toFetchMs, 1.0));
+      std::printf("| %s | %s (zoom %.2f) | %.2f ms | %.2f ms | %.2f ms | %.0f / %.0f | %d | %d of %d |\n",
+                  open ? "minimap and board preview" : "none", zoom == 1.0 ? "fit" : "400 %", f.zoom,
+                  percentile(f.latencyMs, 0.5), percentile(f.latencyMs, 0.95),
+                  f.latencyMs.empty() ? 0.0 : *std::max_element(f.latencyMs.begin(), f.latencyMs.end()),
+                  percentile(f.tilesPerFrame, 0.5),
+                  f.tilesPerFrame.empty() ? 0.0 : *std::max_element(f.tilesPerFrame.begin(), f.tilesPerFrame.end()),
+                  f.frames, int(f.latencyMs.size()), kSamples);
+      if (f.unseen > 0) std::printf("  (%d events whose new dabs never showed)\n", f.unseen);
+    }
+    if (open && qEnvironmentVariableIsSet("QUVREL_BENCH_SHOT")) host.grab().save(qEnvironmentVariable("QUVREL_BENCH_SHOT"));
+    if (open) {
+      std::printf("while open: the minimap painted %d times, the board preview %d times\n", mapPaints, boardPaints);
+    }
+  }
+  for (int z = 0; z < 2; ++z) {
+    const double added = medians[1][z] - medians[0][z];
+    std::printf("%s: the windows add %+.2f ms to the median%s\n", z == 0 ? "fit" : "400 %", added,
+                added > 1.0 ? " -- WARNING: more than 1 ms" : " (within 1 ms)");
   }
   editor->dispose();
   return 0;

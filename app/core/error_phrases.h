@@ -18,6 +18,8 @@ inline constexpr std::string_view invalidPanelCount = "invalid panel count";
 inline constexpr std::string_view lastPage = "last page";
 inline constexpr std::string_view damagedProject = "damaged project";
 inline constexpr std::string_view newerQuvrel = "newer Quvrel";
+// A picture from outside that the application refuses to decode (see core/ui_image.h).
+inline constexpr std::string_view unreadableImage = "unreadable image";
 // How the engine answers a call it does not offer yet: the phrase, then the function's name.
 inline constexpr std::string_view notImplemented = "not implemented: ";
 
@@ -28,8 +30,8 @@ inline constexpr std::string_view errno2 = "errno = 2,";
 inline constexpr std::string_view errno3 = "errno = 3,";
 
 // Failures the user caused or expects: journalled as warnings without a stack.
-inline constexpr std::array<std::string_view, 13> userErrors = {
+inline constexpr std::array<std::string_view, 14> userErrors = {
     layerLocked, lastLayer, noLayerBelow, notAProject, newerProject, emptyPanel, invalidSplit,
-    invalidPanelCount, lastPage, osError2, osError3, errno2, errno3};
+    invalidPanelCount, lastPage, osError2, osError3, errno2, errno3, unreadableImage};
 
 }  // namespace quvrel::error_phrases

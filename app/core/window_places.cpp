@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/bounded.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/state_file.h"
@@ -40,8 +41,24 @@ OrderedJson placeJson(QPointF place, QSizeF size) {
 }  // namespace
 
 QSizeF SizeRange::clamp(QSizeF size) const {
-  return QSizeF(std::clamp(size.width(), min.width(), max.width()),
-                std::clamp(size.height(), min.height(), max.height()));
+  return QSizeF(bounded(size.width(), min.width(), max.width()), bounded(size.height(), min.height(), max.height()));
+}
+
+QPointF movedWindowPlace(QPointF place, QSizeF size, QPointF delta, QSizeF area) {
+  const QPointF to = place + delta;
+  return {bounded(to.x(), kWindowSideReach - size.width(), area.width() - kWindowSideReach),
+          bounded(to.y(), 0, area.height() - kWindowTitleReach)};
+}
+
+QSizeF resizedWindow(QSizeF size, QPointF delta, const SizeRange& range) {
+  return range.clamp(QSizeF(size.width() + delta.x(), size.height() + delta.y()));
+}
+
+std::optional<QSizeF> referenceSizeFor(QSize picture, QSizeF window) {
+  if (picture.width() <= 0 || picture.height() <= 0) return std::nullopt;
+  const double width = window.width();
+  // A very tall picture would make the window taller than any screen: the range keeps it in reach.
+  return referenceSizeRange().clamp(QSizeF(width, double(picture.height()) / picture.width() * width + kWindowTitleReach));
 }
 
 SizeRange boardSizeRange() { return {{180, 200}, {1200, 1200}}; }

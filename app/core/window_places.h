@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QPointF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -88,6 +90,22 @@ struct SizeRange {
 SizeRange boardSizeRange();
 SizeRange pagesSizeRange();
 SizeRange referenceSizeRange();
+
+// The height of the title bar of the board preview and reference windows, which always stays
+// within reach above the workspace's bottom edge.
+inline constexpr double kWindowTitleReach = 34;
+// The width of such a window that always stays inside the workspace on the left and the right.
+inline constexpr double kWindowSideReach = 80;
+
+// The top-left corner of the board preview or reference window after a drag by delta in an area:
+// x within (80 − width)..(area width − 80), y within 0..(area height − 34); where the bounds cross
+// (an area smaller than the reach), the lower bound wins.
+QPointF movedWindowPlace(QPointF place, QSizeF size, QPointF delta, QSizeF area);
+// The size after a drag of the resize grip by delta, kept within the range.
+QSizeF resizedWindow(QSizeF size, QPointF delta, const SizeRange& range);
+// The reference window's size for a picture: the same width and the picture's aspect below the
+// 34-px title bar, within the reference range; none for a picture without width or height.
+std::optional<QSizeF> referenceSizeFor(QSize picture, QSizeF window);
 
 QString windowPlacesFile(const QString& folder);
 QString windowPlacesFile();

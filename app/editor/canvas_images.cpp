@@ -32,6 +32,7 @@ void CanvasImages::refreshTiles() {
     editor_.reportEngineFailure(QStringLiteral("engine.dirtyTiles"), std::current_exception());
     return;
   }
+  lastRefreshTiles_ = int(dirty.size());
   bool cleared = false;
   for (Tile& tile : dirty) {
     const CanvasTiles::Key key(tile.x, tile.y);

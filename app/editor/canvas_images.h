@@ -35,6 +35,8 @@ class CanvasImages {
   // Layers waiting for a new thumbnail; none means all of them.
   const std::optional<QSet<qint64>>& changedLayers() const { return changedLayers_; }
   bool refreshScheduled() const { return refreshScheduled_; }
+  // How many tiles the last refresh brought (the engine may still be rendering a preview).
+  int lastRefreshTileCount() const { return lastRefreshTiles_; }
 
   // Asks for one tile refresh after the next frame; further asks before it runs are folded in.
   // A refresh that brought tiles asks for the next one itself.
@@ -58,6 +60,7 @@ class CanvasImages {
   QHash<qint64, QImage> maskThumbnails_;
   std::optional<QSet<qint64>> changedLayers_;
   bool refreshScheduled_ = false;
+  int lastRefreshTiles_ = 0;
   std::unique_ptr<Timer> thumbnailTimer_;
 };
 

@@ -11,6 +11,8 @@ namespace quvrel {
 
 void EditorController::runEngineCommand(const QString& name, const std::function<void()>& action,
                                         std::optional<QSet<qint64>> changedLayers) {
+  // The engine keeps an adjustment being tried before any other change of the drawing.
+  settleAdjustment();
   try {
     action();
   } catch (...) {
@@ -128,48 +130,6 @@ void EditorController::redrawLines(std::optional<quint32> colour, std::optional<
     mirror_.replaceLayer(updated);
     engineRedrawLayerLines(session_, qint32(updated.id));
   });
-}
-
-void EditorController::setPaintingMask(qint32 layerId, bool on) {
-  try {
-    engineSetLayerFlag(session_, layerId);
-    engineSetPaintingMask(session_, layerId, on);
-  } catch (...) {
-    reportCommandFailure(QStringLiteral("setPaintingMask"), std::current_exception(), true);
-  }
-  reloadEngineState(QSet<qint64>{});
-}
-
-void EditorController::resetLayerAdjustments() {
-  const std::optional<LayerInfo> layer = currentLayer();
-  if (layer && layer->locked) {
-    showStatus(layerLockedText(texts_));
-    return;
-  }
-  const LayerAdjustments neutral;
-  try {
-    enginePreviewAdjust(session_, neutral);
-    mirror_.setAdjustmentPreview(neutral);
-  } catch (...) {
-    reportEngineFailure(QStringLiteral("engine.previewAdjust"), std::current_exception());
-    mirror_.setAdjustmentPreview(std::nullopt);
-  }
-}
-
-void EditorController::previewAdjust(const LayerAdjustments& value) {
-  if (!mirror_.adjustmentPreview()) {
-    resetLayerAdjustments();
-    if (!mirror_.adjustmentPreview()) return;
-  }
-  mirror_.setAdjustmentPreview(value);
-  try {
-    enginePreviewAdjust(session_, value);
-  } catch (...) {
-    reportEngineFailure(QStringLiteral("engine.previewAdjust"), std::current_exception());
-    mirror_.setAdjustmentPreview(std::nullopt);
-  }
-  scheduleRefresh();
-  notify();
 }
 
 void EditorController::clearAllLayers() {

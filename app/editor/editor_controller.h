@@ -19,7 +19,10 @@
 
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
+#include "canvas/board_preview_editor.h"
 #include "canvas/canvas_editor.h"
+#include "canvas/minimap_editor.h"
+#include "canvas/reference_editor.h"
 #include "canvas/guide_editor.h"
 #include "core/document_dialogs.h"
 #include "core/document_editor.h"
@@ -74,7 +77,10 @@ class EditorController : public QObject,
                          public HandWindowEditor,
                          public GuideEditor,
                          public LayersEditor,
-                         public SelectionBarEditor {
+                         public SelectionBarEditor,
+                         public MinimapEditor,
+                         public BoardPreviewEditor,
+                         public ReferenceEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -132,7 +138,7 @@ class EditorController : public QObject,
   void setBackdropShown(bool on);
 
   void notify() override;
-  int canvasRevision() const { return canvasRevision_; }
+  int canvasRevision() const override { return canvasRevision_; }
   int overlayRevision() const { return overlayRevision_; }
   int viewRevision() const { return viewRevision_; }
   void raiseCanvasRevision() override;
@@ -237,9 +243,6 @@ class EditorController : public QObject,
   void deleteSelection() override;
   void fillSelection() override;
   void redrawLines(std::optional<quint32> colour = std::nullopt, std::optional<double> width = std::nullopt) override;
-  void setPaintingMask(qint32 layerId, bool on);
-  void resetLayerAdjustments();
-  void previewAdjust(const LayerAdjustments& value);
   // Clears every layer that is not locked; one status tells that locked layers were left.
   void clearAllLayers();
   // The ruler from two points, the selection's placement and its dropping.
@@ -271,8 +274,31 @@ class EditorController : public QObject,
   void removeLayer() override;
   void toggleKeepsLines() override;
   bool canClip() const override;
+  bool hasLayer(quint32 layerId) const;
   std::optional<LayerGroup> findGroup(quint32 groupId) const;
   std::optional<LayerGroup> groupBelow() const override;
+  // Masks: each command acts on the layer given and does nothing when it is gone. Painting on a
+  // mask makes its layer current first (a pending adjustment is applied to the old one before).
+  void addMask(quint32 layerId, bool fromSelection = false) override;
+  void applyMask(quint32 layerId) override;
+  void removeMask(quint32 layerId) override;
+  void setMaskShown(quint32 layerId, bool shown) override;
+  void setPaintingMask(quint32 layerId, bool on) override;
+  // Groups: the current layer leaves its group, joins the one below or starts "Groupe n+1".
+  void toggleGroupMembership() override;
+  void updateGroup(const LayerGroup& group) override;
+  void dissolveGroup(quint32 groupId) override;
+  // The adjustment of the current layer (layer_adjust.cpp). The values go to the engine at most
+  // once a frame: the first change of a frame at once, the newest of the rest after the frame;
+  // while the engine renders, the tiles are fetched every frame.
+  const std::optional<LayerAdjustments>& pendingAdjustments() const override { return mirror_.adjustmentPreview(); }
+  void resetLayerAdjustments();
+  void previewAdjust(const LayerAdjustments& values) override;
+  void applyLayerAdjust() override;
+  void cancelLayerAdjust() override;
+  // An adjustment the engine is about to keep for a command or a mark: its newest values go
+  // first, and nothing is pending any more.
+  void settleAdjustment();
 
   // The side panels and windows (see WorkspaceWindows).
   Panel openPanel() const override { return windows_.openPanel(); }
@@ -377,6 +403,36 @@ class EditorController : public QObject,
   bool shiftHeld() const override { return shiftHeld_; }
   void setShiftHeld(bool held) override { shiftHeld_ = held; }
 
+  // The floating views of the drawing (editor_views.cpp): the minimap, the board preview and the
+  // reference window.
+  QList<float> viewOutline(QSizeF viewSize) override;
+  // Has the engine show the sheet point in a view of that size, then rereads the view.
+  void setViewport(QPointF sheetPoint, QSizeF viewSize) override;
+  void toggleMinimap() override;
+  std::optional<BoardSheet> boardSheet() const override;
+  QPointF boardPreviewPlace() const override { return windows_.layout().boardPlace; }
+  QSizeF boardPreviewSize() const override { return windows_.layout().boardSize; }
+  void moveBoardPreview(QPointF delta, QSizeF area) override;
+  void resizeBoardPreview(QPointF delta) override;
+  const QImage& referenceImage() const override { return windows_.referenceImage(); }
+  bool referenceMirrored() const override { return windows_.referenceMirrored(); }
+  QPointF referencePlace() const override { return windows_.layout().referencePlace; }
+  QSizeF referenceSize() const override { return windows_.layout().referenceSize; }
+  void toggleReferenceMirror() override;
+  void moveReferenceWindow(QPointF delta, QSizeF area) override;
+  void resizeReferenceWindow(QPointF delta) override;
+  // The picture becomes the reference: the window shows, its height follows the picture. A
+  // picture without width or height is refused with the status "reference_unreadable" and
+  // nothing changes; answers whether it was taken.
+  bool setReferenceImage(QImage image);
+  // The file chooser for "Images"; the chosen file is read and decoded off the UI thread.
+  QCoro::Task<> pickReferenceImage() override;
+  QCoro::Task<> setReferenceFromBytes(QByteArray bytes) override;
+  // The album's cast, installed by the document while one of its panels is open.
+  void setCastSource(CastSource source);
+  bool hasCastSource() const override { return bool(castSource_); }
+  QCoro::Task<QList<CastPick>> castEntries() override;
+
   // The guides (editor_guides.cpp): the guide mode and the perspective, the guide window, the
   // symmetry and the template (see GuideEditor).
   CanvasGuides canvasGuides() const override;
@@ -468,6 +524,12 @@ class EditorController : public QObject,
   // A guide's engine call: a failure is journalled under "engine." and the name and shown.
   void runGuideCommand(const QString& name, const std::function<void()>& action);
   QCoro::Task<> finishBrushPush(QCoro::Task<void> push, quint64 number, DrawingSession session);
+  // A picture that could not be used: journalled under "reference.image", told as status.
+  void reportReferenceFailure(const std::exception_ptr& error);
+  // The adjustment's values to the engine; a failure ends the adjustment.
+  bool sendAdjustPreview();
+  void queueAdjustFrame();
+  void adjustFrame();
 
   DrawingSession session_;
   UiText texts_;
@@ -481,6 +543,11 @@ class EditorController : public QObject,
   bool shiftHeld_ = false;
   std::optional<QString> copiedBubble_;
   std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
+  CastSource castSource_;
+  bool adjustSentThisFrame_ = false;  // a preview went to the engine since the last frame
+  bool adjustWaiting_ = false;        // newer values wait for the next frame
+  bool adjustFrameQueued_ = false;
+  int adjustIdleFrames_ = 0;          // frames without new tiles since the last preview
 
   PanelBinding binding_;
   ToolState tools_;

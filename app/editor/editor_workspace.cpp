@@ -4,6 +4,7 @@
 // in nothing, never in a failure that escapes.
 #include <QPointer>
 
+#include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "core/window_places.h"
 #include "editor/editor_controller.h"
@@ -97,6 +98,8 @@ void EditorController::toggleOnionSkin() {
 void EditorController::toggleReference() {
   windows_.toggleReference();
   notify();
+  // Shown without a picture, the window asks for one at once.
+  if (windows_.referenceShown() && windows_.referenceImage().isNull()) startDetached(pickReferenceImage());
 }
 
 void EditorController::toggleHandWindow() {

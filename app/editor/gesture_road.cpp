@@ -19,8 +19,13 @@ bool GestureRoad::start(QPointF point, double pressure) {
       gesture_ = startTemplatePlacing(editor_, point);
     else if ((gesture_ = startVanishingPointDrag(editor_, point)))
       editor_.notify();
-    else if (const GestureStart begin = gestureStartFor(editor_.tools().currentKind()))
+    else if (const GestureStart begin = gestureStartFor(editor_.tools().currentKind())) {
+      // A mark, fill or selection is an edit: the engine keeps an adjustment being tried first.
+      const ToolKind kind = editor_.tools().currentKind();
+      if (kind != ToolKind::cursor && kind != ToolKind::eyedropper && kind != ToolKind::lettering)
+        editor_.settleAdjustment();
       gesture_ = begin(editor_, point, pressure);
+    }
     return gesture_ != nullptr;
   } catch (...) {
     gesture_.reset();

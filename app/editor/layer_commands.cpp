@@ -27,6 +27,8 @@ void EditorController::addLayer() {
 }
 
 void EditorController::selectLayer(quint32 layerId) {
+  // The adjustment being tried stays on the layer it was made for.
+  applyLayerAdjust();
   // A new current layer changes no pixel: no preview is rendered again.
   try {
     engineSetCurrentLayer(session_, qint32(layerId));
@@ -111,6 +113,69 @@ std::optional<LayerGroup> EditorController::groupBelow() const {
   const int i = indexOfLayer(layers(), layer->id);
   if (i <= 0 || layers()[i - 1].group == 0) return std::nullopt;
   return findGroup(layers()[i - 1].group);
+}
+
+bool EditorController::hasLayer(quint32 layerId) const { return indexOfLayer(layers(), layerId) >= 0; }
+
+void EditorController::addMask(quint32 layerId, bool fromSelection) {
+  if (!hasLayer(layerId)) return;
+  runEngineCommand(QStringLiteral("addMask"), [&] { engineAddMask(session_, qint32(layerId), fromSelection); });
+  if (fromSelection) refreshSelection();
+}
+
+void EditorController::applyMask(quint32 layerId) {
+  if (!hasLayer(layerId)) return;
+  runEngineCommand(QStringLiteral("applyMask"), [&] { engineApplyMask(session_, qint32(layerId)); });
+}
+
+void EditorController::removeMask(quint32 layerId) {
+  if (!hasLayer(layerId)) return;
+  runEngineCommand(QStringLiteral("removeMask"), [&] { engineRemoveMask(session_, qint32(layerId)); });
+}
+
+void EditorController::setMaskShown(quint32 layerId, bool shown) {
+  if (!hasLayer(layerId)) return;
+  runEngineCommand(QStringLiteral("setMaskShown"), [&] { engineSetMaskShown(session_, qint32(layerId), shown); });
+}
+
+void EditorController::setPaintingMask(quint32 layerId, bool on) {
+  if (!hasLayer(layerId)) return;
+  // The layer becomes current: an adjustment being tried is kept on the layer it was made for.
+  applyLayerAdjust();
+  try {
+    engineSetCurrentLayer(session_, qint32(layerId));
+    engineSetPaintingMask(session_, qint32(layerId), on);
+  } catch (...) {
+    reportCommandFailure(QStringLiteral("setPaintingMask"), std::current_exception(), true);
+  }
+  reloadEngineState(QSet<qint64>{});
+}
+
+void EditorController::toggleGroupMembership() {
+  const std::optional<LayerInfo> layer = currentLayer();
+  if (!layer) return;
+  if (layer->group != 0) {
+    runEngineCommand(QStringLiteral("setLayerGroup"), [&] { engineSetLayerGroup(session_, qint32(layer->id), 0); });
+    return;
+  }
+  if (const std::optional<LayerGroup> below = groupBelow()) {
+    runEngineCommand(QStringLiteral("setLayerGroup"),
+                     [&] { engineSetLayerGroup(session_, qint32(layer->id), qint32(below->id)); });
+    return;
+  }
+  // Numbered after the groups there are, whatever their names.
+  const QString name = texts_.textOr(QStringLiteral("group"), QStringLiteral("Groupe")) + QLatin1Char(' ') +
+                       QString::number(layerGroups().size() + 1);
+  runEngineCommand(QStringLiteral("createGroup"), [&] { engineCreateGroup(session_, qint32(layer->id), name); });
+}
+
+void EditorController::updateGroup(const LayerGroup& group) {
+  // Showing, hiding or folding a group renders no layer preview again.
+  runEngineCommand(QStringLiteral("updateGroup"), [&] { engineUpdateGroup(session_, group); }, QSet<qint64>{});
+}
+
+void EditorController::dissolveGroup(quint32 groupId) {
+  runEngineCommand(QStringLiteral("dissolveGroup"), [&] { engineDissolveGroup(session_, qint32(groupId)); });
 }
 
 }  // namespace quvrel

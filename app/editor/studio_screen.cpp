@@ -2,8 +2,11 @@
 // with the floating windows the editor serves.
 #include <type_traits>
 
+#include "canvas/board_preview_window.h"
 #include "canvas/drawing_canvas.h"
 #include "canvas/guide_window.h"
+#include "canvas/minimap_window.h"
+#include "canvas/reference_window.h"
 #include "canvas/rulers_section.h"
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
@@ -37,6 +40,9 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::colourStrip, new ColourChip(editor));
   shell->setPart(WorkspacePart::handWindow, new HandWindow(*editor));
   shell->setPart(WorkspacePart::selectionBar, new SelectionBar(editor));
+  shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
+  shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
+  shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
   // The guides: their floating window and the panels of the symmetry, shapes and templates buttons.
   auto* guideWindow = new GuideWindow(*editor);
   shell->setPart(WorkspacePart::guideWindow, guideWindow);

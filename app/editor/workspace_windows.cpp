@@ -38,4 +38,46 @@ bool WorkspaceWindows::resetWindows() {
   return any;
 }
 
+namespace {
+
+bool change(QPointF& place, QPointF to) {
+  if (place == to) return false;
+  place = to;
+  return true;
+}
+
+bool change(QSizeF& size, QSizeF to) {
+  if (size == to) return false;
+  size = to;
+  return true;
+}
+
+}  // namespace
+
+bool WorkspaceWindows::moveBoardPreview(QPointF delta, QSizeF area) {
+  return change(layout_.boardPlace, movedWindowPlace(layout_.boardPlace, layout_.boardSize, delta, area));
+}
+
+bool WorkspaceWindows::resizeBoardPreview(QPointF delta) {
+  return change(layout_.boardSize, resizedWindow(layout_.boardSize, delta, boardSizeRange()));
+}
+
+bool WorkspaceWindows::setReferenceImage(QImage image) {
+  const std::optional<QSizeF> size = referenceSizeFor(image.size(), layout_.referenceSize);
+  if (!size) return false;
+  referenceImage_ = std::move(image);
+  referenceShown_ = true;
+  layout_.referenceSize = *size;
+  return true;
+}
+
+bool WorkspaceWindows::moveReference(QPointF delta, QSizeF area) {
+  return change(layout_.referencePlace,
+                movedWindowPlace(layout_.referencePlace, layout_.referenceSize, delta, area));
+}
+
+bool WorkspaceWindows::resizeReference(QPointF delta) {
+  return change(layout_.referenceSize, resizedWindow(layout_.referenceSize, delta, referenceSizeRange()));
+}
+
 }  // namespace quvrel

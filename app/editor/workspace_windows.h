@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -41,8 +42,23 @@ class WorkspaceWindows {
 
   bool boardPreviewShown() const { return boardPreviewShown_; }
   void toggleBoardPreview() { boardPreviewShown_ = !boardPreviewShown_; }
+  // The board preview's place: moved within the area (see movedWindowPlace), resized within its
+  // range.
+  bool moveBoardPreview(QPointF delta, QSizeF area);
+  bool resizeBoardPreview(QPointF delta);
+
   bool referenceShown() const { return referenceShown_; }
   void toggleReference() { referenceShown_ = !referenceShown_; }
+  void showReference() { referenceShown_ = true; }
+  // The picture the reference window shows (null while there is none) and its mirror switch.
+  const QImage& referenceImage() const { return referenceImage_; }
+  bool referenceMirrored() const { return referenceMirrored_; }
+  void toggleReferenceMirror() { referenceMirrored_ = !referenceMirrored_; }
+  // A picture with pixels replaces the one shown, shows the window and fits its height to the
+  // picture; one without is refused (false) and nothing changes.
+  bool setReferenceImage(QImage image);
+  bool moveReference(QPointF delta, QSizeF area);
+  bool resizeReference(QPointF delta);
   bool handWindowShown() const { return handWindowShown_; }
   void toggleHandWindow() { handWindowShown_ = !handWindowShown_; }
   bool sheetsWindowShown() const { return sheetsWindowShown_; }
@@ -54,6 +70,8 @@ class WorkspaceWindows {
   WindowLayout layout_;
   bool boardPreviewShown_ = false;
   bool referenceShown_ = false;
+  QImage referenceImage_;
+  bool referenceMirrored_ = false;
   bool handWindowShown_ = false;
   bool sheetsWindowShown_ = false;
 };

@@ -4,7 +4,8 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
+
+#include "kit/drag_grip.h"
 
 namespace quvrel {
 
@@ -13,24 +14,16 @@ namespace quvrel {
 // is given each new top-left corner, and whoever lays the window out keeps it inside, so the
 // window never jumps when a drag starts from a place that was kept inside. `dropped` is called
 // once when a drag that moved the window ends.
-class FloatingTitleBar : public QWidget {
+class FloatingTitleBar : public DragGrip {
   Q_OBJECT
  public:
   FloatingTitleBar(QWidget* window, std::function<void(QPointF)> place, std::function<void()> dropped,
                    QWidget* parent = nullptr);
 
- protected:
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   QWidget* window_;
-  std::function<void(QPointF)> place_;
-  std::function<void()> dropped_;
-  std::optional<QPointF> pressedAt_;
   QPointF placeAtPress_;
-  bool moved_ = false;
+  QPointF movedSincePress_;
 };
 
 }  // namespace quvrel

@@ -1,6 +1,7 @@
 #include "kit/themed_scroll_bar.h"
 
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -112,6 +113,19 @@ void useThemedScrollBars(QAbstractScrollArea* area) {
     area->setHorizontalScrollBar(new ThemedScrollBar(Qt::Horizontal));
   for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
     bar->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QScrollArea* themedScrollArea(QWidget* content, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setFrameShape(QFrame::NoFrame);
+  area->setWidgetResizable(true);
+  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  area->setAttribute(Qt::WA_TranslucentBackground);
+  area->viewport()->setAutoFillBackground(false);
+  useThemedScrollBars(area);
+  area->setWidget(content);
+  content->setAutoFillBackground(false);
+  return area;
 }
 
 }  // namespace quvrel

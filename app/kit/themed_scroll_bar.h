@@ -6,6 +6,7 @@
 #include <optional>
 
 class QAbstractScrollArea;
+class QScrollArea;
 
 namespace quvrel {
 
@@ -39,5 +40,9 @@ class ThemedScrollBar : public QScrollBar {
 
 // Gives the scroll area the kit's bars, both ways; they follow the theme as it changes.
 void useThemedScrollBars(QAbstractScrollArea* area);
+
+// A vertical scroll area with the kit's bars, without frame or background, around the content,
+// which takes the area's width.
+QScrollArea* themedScrollArea(QWidget* content, QWidget* parent = nullptr);
 
 }  // namespace quvrel

@@ -34,7 +34,8 @@ void WindowMoveHandle::paintEvent(QPaintEvent*) {
 
 void WindowMoveHandle::mousePressEvent(QMouseEvent* event) {
   event->accept();
-  if (event->button() != Qt::LeftButton) return;
+  // Without places to keep (a window shown on its own) the handle moves nothing.
+  if (event->button() != Qt::LeftButton || !places_) return;
   dragging_ = true;
   dragFrom_ = event->globalPosition();
   if (const auto box = places_->layoutBox(id_)) places_->setPlace(id_, box->topLeft(), box->size());
@@ -61,6 +62,7 @@ void WindowMoveHandle::mouseReleaseEvent(QMouseEvent* event) {
 void WindowMoveHandle::mouseDoubleClickEvent(QMouseEvent* event) {
   event->accept();
   dragging_ = false;
+  if (!places_) return;
   places_->resetPlace(id_);
   places_->saveWindowLayout();
 }

@@ -67,7 +67,25 @@ void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor)
       }
     });
     dark.checked = currentAppearance().dark;
-    return {dark, textMenuEntry(texts(), "menu_appearance", "palette", "", settingsAction(app, studio, SettingsSection::appearance))};
+    const bool inStudio = studio && app && app->document().screen() == Screen::studio;
+    MenuEntry windows = textMenuEntry(texts(), "menu_windows", "calques", "", {});
+    windows.submenu = windowsMenuEntries(
+        texts(), AppPreferences::instance().values().hidden,
+        [](StudioWindow window) {
+          AppPreferences& preferences = AppPreferences::instance();
+          preferences.update({.window = std::pair{window, preferences.values().hidden.contains(window)}});
+        },
+        inStudio ? std::function<void()>([studio] {
+          if (studio) studio->resetWindowLayout();
+        })
+                 : std::function<void()>());
+    MenuEntry reference = textMenuEntry(texts(), "menu_reference_window", "", "R", inStudio ? std::function<void()>([studio] {
+      if (studio) studio->toggleReference();
+    })
+                                                                                             : std::function<void()>());
+    reference.checked = studio && studio->referenceShown();
+    return {windows, reference, MenuEntry::separatorItem(), dark,
+            textMenuEntry(texts(), "menu_appearance", "palette", "", settingsAction(app, studio, SettingsSection::appearance))};
   });
 
   StudioMenuHooks hooks;

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 
+#include "kit/popup_menu.h"
 #include "kit/theme.h"
+#include "tools/layer_mask_menu.h"
 #include "tools/layer_row.h"
 #include "tools/layers_editor.h"
 
@@ -70,6 +72,20 @@ void LayerList::refresh() {
       hooks.dragStart = [this](quint32 layerId, QPointF global) { startDrag(layerId, global); };
       hooks.dragMove = [this](QPointF global) { moveDrag(global); };
       hooks.dragEnd = [this](QPointF global) { endDrag(global); };
+      hooks.tapMask = [this](quint32 layerId) {
+        for (const LayerInfo& l : editor_->layers())
+          if (l.id == layerId && l.hasMask) {
+            editor_->setPaintingMask(layerId, !l.paintingMask);
+            return;
+          }
+      };
+      hooks.maskMenu = [this](quint32 layerId, QPointF at) {
+        for (const LayerInfo& l : editor_->layers())
+          if (l.id == layerId) {
+            showContextMenuAt(this, at, layerMaskMenuItems(*editor_, l));
+            return;
+          }
+      };
       row = new LayerRow(std::move(hooks), this);
       rowWidgets_.insert(id, row);
     }
@@ -78,10 +94,13 @@ void LayerList::refresh() {
     LayerGroupHeader* header = headers_.value(id);
     if (r.header) {
       if (!header) {
-        header = new LayerGroupHeader(this);
+        LayerGroupHeader::Hooks headerHooks;
+        headerHooks.update = [this](const LayerGroup& g) { editor_->updateGroup(g); };
+        headerHooks.dissolve = [this](quint32 groupId) { editor_->dissolveGroup(groupId); };
+        header = new LayerGroupHeader(std::move(headerHooks), this);
         headers_.insert(id, header);
       }
-      header->setGroup(*r.header, members.value(r.header->id));
+      header->setGroup(*r.header, members.value(r.header->id), texts);
     } else if (header) {
       headers_.remove(id);
       delete header;

@@ -19,15 +19,14 @@
 #include "kit/text_block.h"
 #include "kit/text_field.h"
 #include "kit/theme.h"
+#include "tools/layer_adjust_sheet.h"
 #include "tools/layer_list_rows.h"
+#include "tools/layer_mask_menu.h"
 #include "tools/layers_editor.h"
 
 namespace quvrel {
 
 namespace {
-
-// The mask menu and the groups have no commands yet: their tiles are shown, disabled, until then.
-constexpr bool kMaskCommands = false, kGroupCommands = false;
 
 constexpr int kTilesPerRow = 4, kTileRowGap = 2, kLabelWidth = 80, kFieldHeight = 34, kBlendHeight = 34;
 
@@ -139,8 +138,8 @@ std::array<LayerTileState, kLayerTileCount> layerOptionTiles(const QList<LayerIn
        current.sketch, true},
       {T::lines, t("layer_lines"), "ligne", t("layer_lines_hint"), current.lines, true},
       {T::clip, tf("layer_clip", "Masque d’écrêtage"), "ecretage", t("tt_layer_clip"), current.clipping, canClip},
-      {T::mask, t("layer_mask"), "pelure", t("layer_mask_hint"), current.hasMask, kMaskCommands},
-      {T::group, groupLabel, "groupe", {}, current.group != 0, kGroupCommands},
+      {T::mask, t("layer_mask"), "pelure", t("layer_mask_hint"), current.hasMask, true},
+      {T::group, groupLabel, "groupe", {}, current.group != 0, true},
       {T::clear, tf("layer_clear", "Effacer le calque"), "gomme", {}, false, !current.locked},
       {T::remove, tf("layer_delete", "Supprimer le calque"), "vider", {}, false, count >= 2 && !current.locked, true},
   }};
@@ -221,6 +220,8 @@ LayerOptionsTab::LayerOptionsTab(LayersEditor* editor, QWidget* parent) : QWidge
   blend_->setAction([this] { toggleBlendMenu(); });
   blend->addWidget(blend_, 1);
   column->addWidget(blendRow);
+  adjust_ = new LayerAdjustSheet(editor_, this);
+  column->addWidget(adjust_);
   column->addStretch(1);
   refresh();
 }
@@ -237,6 +238,7 @@ void LayerOptionsTab::refresh() {
     renameLayerId_ = current->id;
     opacityDrag_.reset();
     closeBlendMenu();
+    closeMaskMenu();
   }
   // A rename being typed is left alone; otherwise the field shows the name (an undo may change it).
   if (anotherLayer || (!rename_->hasInputFocus() && rename_->text() != current->name)) rename_->setText(current->name);
@@ -272,6 +274,28 @@ void LayerOptionsTab::refresh() {
   showOpacity(opacityDrag_.value_or(current->opacity));
   blendLabel_->setText(texts.textOr(QStringLiteral("blend"), QStringLiteral("Fusion")));
   blend_->setContent(layerBlendLabel(texts, current->blend), blendMenuOpen());
+  adjust_->refresh();
+}
+
+void LayerOptionsTab::closeMaskMenu() {
+  if (const PopupCloser close = std::exchange(maskCloser_, nullptr)) close();
+}
+
+void LayerOptionsTab::toggleMaskMenu() {
+  if (maskCloser_) {
+    closeMaskMenu();
+    return;
+  }
+  OptionTile* tile = tiles_[std::size_t(LayerTile::mask)];
+  QWidget* window = tile->window();
+  if (!window || !tile->isVisible()) return;
+  const std::optional<LayerInfo> current = editor_->currentLayer();
+  if (!current) return;
+  const QRectF anchor(QPointF(tile->mapTo(window, QPoint(0, 0))), QSizeF(tile->size()));
+  QPointer<LayerOptionsTab> self(this);
+  maskCloser_ = popupPlacement(window, anchor, layerMaskMenuItems(*editor_, *current), [self] {
+    if (self) self->maskCloser_ = nullptr;
+  });
 }
 
 void LayerOptionsTab::showOpacity(double value) {
@@ -287,6 +311,7 @@ void LayerOptionsTab::closeBlendMenu() {
 
 void LayerOptionsTab::release() {
   closeBlendMenu();
+  closeMaskMenu();
   renameLayerId_.reset();
   opacityDrag_.reset();
 }
@@ -356,8 +381,8 @@ void LayerOptionsTab::tapTile(LayerTile tile) {
     case LayerTile::sketch: flip(&LayerInfo::sketch); break;
     case LayerTile::lines: editor_->toggleKeepsLines(); break;
     case LayerTile::clip: flip(&LayerInfo::clipping); break;
-    case LayerTile::mask:
-    case LayerTile::group: break;  // their commands come with masks and groups
+    case LayerTile::mask: toggleMaskMenu(); break;
+    case LayerTile::group: editor_->toggleGroupMembership(); break;
     case LayerTile::clear: editor_->clearLayer(); break;
     case LayerTile::remove: editor_->removeLayer(); break;
   }

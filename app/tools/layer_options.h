@@ -17,6 +17,7 @@ class QLabel;
 namespace quvrel {
 
 class AppTextField;
+class LayerAdjustSheet;
 class LayersEditor;
 class OptionTile;
 class PillButton;
@@ -51,8 +52,7 @@ struct LayerTileState {
 };
 
 // The fourteen tiles for the current layer (engine order list, i its index): what each says, and
-// whether it is on and enabled. The mask and group tiles are shown disabled: their commands are
-// not offered yet.
+// whether it is on and enabled.
 std::array<LayerTileState, kLayerTileCount> layerOptionTiles(const QList<LayerInfo>& layers, const LayerInfo& current,
                                                             bool canClip, const std::optional<LayerGroup>& groupBelow,
                                                             const UiText& texts);
@@ -64,8 +64,8 @@ double lineWidthOfSlider(double value);
 // The blend mode drop-down: the mode's name and a chevron that turns while its menu is open.
 class BlendDropDown;
 
-// The options tab of the current layer: its name, the action tiles, the kept lines, the opacity
-// and the blend mode. Built once; each refresh shows the current layer's state in place. A drag
+// The options tab of the current layer: its name, the action tiles, the kept lines, the opacity,
+// the blend mode and the adjustments. Built once; each refresh shows the current layer's state in place. A drag
 // of the opacity reaches the engine only when it ends; the rename field is applied on Enter or
 // when it loses the focus.
 class LayerOptionsTab : public QWidget {
@@ -80,6 +80,11 @@ class LayerOptionsTab : public QWidget {
   void commitRename(const QString& text);
   void toggleBlendMenu();
   void closeBlendMenu();
+  // The mask menu under the mask tile, for the current layer.
+  void toggleMaskMenu();
+  void closeMaskMenu();
+  bool maskMenuOpen() const { return bool(maskCloser_); }
+  LayerAdjustSheet* adjustSheet() const { return adjust_; }
 
   AppTextField* renameField() const { return rename_; }
   OptionTile* tile(LayerTile tile) const { return tiles_[std::size_t(tile)]; }
@@ -110,7 +115,9 @@ class LayerOptionsTab : public QWidget {
   BlendDropDown* blend_;
   std::optional<quint32> renameLayerId_;
   std::optional<double> opacityDrag_;
+  LayerAdjustSheet* adjust_;
   PopupCloser blendCloser_;
+  PopupCloser maskCloser_;
   int styledRevision_ = -1;  // the theme the texts were styled in
 };
 

@@ -229,9 +229,17 @@ void LayerRowFace::paint(QPainter& p, QSizeF size) const {
   p.restore();
 }
 
-LayerMaskThumb::LayerMaskThumb(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+LayerMaskThumb::LayerMaskThumb(QWidget* parent) : QWidget(parent), tip_(new HoverTip(this)) {
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);
+}
 
-void LayerMaskThumb::setMask(const QImage& image, bool shown, bool painting) {
+void LayerMaskThumb::setMask(const QImage& image, bool shown, bool painting, const UiText& texts) {
+  setAccessibleName(texts.text(QStringLiteral("layer_mask_painting")));
+  HoverTipConfig c = tip_->config();
+  c.message = texts.text(QStringLiteral("layer_mask"));
+  c.detail = texts.text(painting ? QStringLiteral("layer_mask_painting_on") : QStringLiteral("layer_mask_hint"));
+  if (!(c == tip_->config())) tip_->setConfig(c);
   if (image_ == image && shown_ == shown && painting_ == painting) return;
   image_ = image;
   shown_ = shown;
@@ -242,8 +250,42 @@ void LayerMaskThumb::setMask(const QImage& image, bool shown, bool painting) {
 void LayerMaskThumb::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const Border border = painting_ ? Border::all(themeAccentColour(), 2) : Border::all(pal().line, 1);
+  const Border border = painting_  ? Border::all(themeAccentColour(), 2)
+                        : hovered_ ? Border::all(pal().inkSoft, 1)
+                                   : Border::all(pal().line, 1);
   paintPreviewBox(p, QRectF(rect()).adjusted(1, 1, -1, -1), image_, shown_ ? 1.0 : 0.4, border);
+}
+
+void LayerMaskThumb::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QWidget::enterEvent(event);
+}
+
+void LayerMaskThumb::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  pressed_ = false;
+  update();
+  QWidget::leaveEvent(event);
+}
+
+void LayerMaskThumb::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+  if (event->button() == Qt::RightButton && onMenu) onMenu(QPointF(mapTo(window(), event->position().toPoint())));
+}
+
+void LayerMaskThumb::mouseReleaseEvent(QMouseEvent* event) {
+  const bool tap = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (tap && onTap) onTap();
+}
+
+void LayerMaskThumb::contextMenuEvent(QContextMenuEvent* event) {
+  // Right presses open the menu already; this is the keyboard's menu key.
+  event->accept();
+  if (event->reason() != QContextMenuEvent::Mouse && onMenu) onMenu(QPointF(mapTo(window(), QPoint(0, height()))));
 }
 
 LayerRow::LayerRow(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)) {
@@ -256,6 +298,12 @@ LayerRow::LayerRow(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::
   eye_ = new IconButton(eye, this);
   clip_ = new TipIcon(QStringLiteral("ecretage"), kFlagIcon, this);
   mask_ = new LayerMaskThumb(this);
+  mask_->onTap = [this] {
+    if (hooks_.tapMask) hooks_.tapMask(entry_.id);
+  };
+  mask_->onMenu = [this](QPointF at) {
+    if (hooks_.maskMenu) hooks_.maskMenu(entry_.id, at);
+  };
   lock_ = new TipIcon(QStringLiteral("verrou"), kSmallIcon, this);
   alpha_ = new TipIcon(QStringLiteral("alpha"), kSmallIcon, this);
   handle_ = new DragHandle(this, &hooks_);
@@ -289,7 +337,7 @@ void LayerRow::setEntry(const LayerInfo& entry, bool current, const QImage& thum
       texts.textOr(QStringLiteral("layer_lock_alpha"), QStringLiteral("Transparence verrouillée")),
       texts.text(QStringLiteral("tt_layer_alpha")));
   static_cast<DragHandle*>(handle_)->setTip(texts.text(QStringLiteral("tt_layer_drag")));
-  mask_->setMask(mask, entry.maskShown, entry.paintingMask);
+  mask_->setMask(mask, entry.maskShown, entry.paintingMask, texts);
   if (changed) {
     place();
     update();
@@ -344,14 +392,73 @@ void LayerRow::mouseReleaseEvent(QMouseEvent* event) {
   if (tap && hooks_.select) hooks_.select(entry_.id);
 }
 
-LayerGroupHeader::LayerGroupHeader(QWidget* parent) : QWidget(parent) { setFixedHeight(kHeight); }
+namespace {
 
-void LayerGroupHeader::setGroup(const LayerGroup& group, int layerCount) {
-  if (group_ == group && count_ == layerCount) return;
+constexpr double kHeaderEye = 28, kHeaderFold = 24, kHeaderDissolve = 24, kHeaderPad = 4;
+
+IconButton* headerButton(double box, double icon, QWidget* parent) {
+  IconButton::Options o;
+  o.width = box;
+  o.height = box;
+  o.iconSize = icon;
+  return new IconButton(o, parent);
+}
+
+}  // namespace
+
+LayerGroupHeader::LayerGroupHeader(Hooks hooks, QWidget* parent) : QWidget(parent), hooks_(std::move(hooks)) {
+  setFixedHeight(kHeight);
+  eye_ = headerButton(kHeaderEye, 15, this);
+  fold_ = headerButton(kHeaderFold, 14, this);
+  dissolve_ = headerButton(kHeaderDissolve, 12, this);
+}
+
+void LayerGroupHeader::setGroup(const LayerGroup& group, int layerCount, const UiText& texts) {
+  const bool changed = !(group_ == group) || count_ != layerCount;
   group_ = group;
   count_ = layerCount;
   setAccessibleName(group.name);
-  update();
+  const auto flipped = [this](bool LayerGroup::*field) {
+    return [this, field] {
+      LayerGroup g = group_;
+      g.*field = !(g.*field);
+      if (hooks_.update) hooks_.update(g);
+    };
+  };
+  IconButton::Options eye = eye_->options();
+  eye.icon = group.visible ? QStringLiteral("oeil") : QStringLiteral("oeilOff");
+  eye.label = group.visible ? texts.textOr(QStringLiteral("layer"), QStringLiteral("Calque"))
+                            : texts.textOr(QStringLiteral("layer_hidden"), QStringLiteral("Calque masqué"));
+  eye.tipText = texts.text(group.visible ? QStringLiteral("tt_group_hide") : QStringLiteral("tt_group_show"));
+  eye.action = flipped(&LayerGroup::visible);
+  eye_->setOptions(eye);
+  IconButton::Options fold = fold_->options();
+  fold.icon = group.open ? QStringLiteral("chevronBas") : QStringLiteral("chevronHaut");
+  fold.label = group.open ? texts.textOr(QStringLiteral("group_fold"), QStringLiteral("Replier"))
+                          : texts.textOr(QStringLiteral("group_unfold"), QStringLiteral("Déplier"));
+  fold.tipText = fold.label;
+  fold.action = flipped(&LayerGroup::open);
+  fold_->setOptions(fold);
+  IconButton::Options dissolve = dissolve_->options();
+  dissolve.icon = QStringLiteral("fermer");
+  dissolve.iconColour = pal().muted;
+  dissolve.label = texts.textOr(QStringLiteral("group_dissolve"), QStringLiteral("Défaire le groupe"));
+  dissolve.tipText = dissolve.label;
+  const quint32 id = group.id;
+  dissolve.action = [this, id] {
+    if (hooks_.dissolve) hooks_.dissolve(id);
+  };
+  dissolve_->setOptions(dissolve);
+  if (changed) update();
+}
+
+void LayerGroupHeader::resizeEvent(QResizeEvent*) {
+  const double mid = height() / 2.0;
+  eye_->setGeometry(QRectF(kHeaderPad, mid - kHeaderEye / 2, kHeaderEye, kHeaderEye).toAlignedRect());
+  fold_->setGeometry(QRectF(kHeaderPad + kHeaderEye, mid - kHeaderFold / 2, kHeaderFold, kHeaderFold).toAlignedRect());
+  dissolve_->setGeometry(
+      QRectF(width() - kHeaderPad - kHeaderDissolve, mid - kHeaderDissolve / 2, kHeaderDissolve, kHeaderDissolve)
+          .toAlignedRect());
 }
 
 void LayerGroupHeader::paintEvent(QPaintEvent*) {
@@ -363,16 +470,13 @@ void LayerGroupHeader::paintEvent(QPaintEvent*) {
   const QRectF box(rect());
   paintBoxDecoration(p, box, d);
   const double mid = box.center().y();
-  double x = 10;
-  paintIcon(p, QRectF(x, mid - 7, 14, 14), group_.open ? QStringLiteral("chevronBas") : QStringLiteral("chevronHaut"), 14,
-            pal().muted);
-  x += 14 + 6;
+  double x = kHeaderPad + kHeaderEye + kHeaderFold + 2;
   paintIcon(p, QRectF(x, mid - 7.5, 15, 15), QStringLiteral("groupe"), 15, pal().inkSoft);
   x += 15 + 6;
   const TextStyle count = kitTextStyle(11, 400, pal().muted, QStringLiteral("GeistMono"));
   const QString countText = QString::number(count_);
   const QSizeF ct = measureText(countText, count);
-  const double countLeft = box.right() - 10 - ct.width();
+  const double countLeft = box.right() - kHeaderPad - kHeaderDissolve - 4 - ct.width();
   drawText(p, QPointF(countLeft, mid - ct.height() / 2), countText, count);
   const TextStyle ns = kitTextStyle(12.5, 600, pal().ink);
   const QString name = elidedLine(singleLine(group_.name), ns, std::max(0.0, countLeft - 6 - x));

@@ -63,20 +63,34 @@ struct LayerRowGeometry {
 LayerRowGeometry layerRowGeometry(QSizeF size, const LayerRowFace& face);
 
 // A layer's mask shown beside its thumbnail: the mask's preview in a small white box, faded while
-// the mask is not applied, ringed in the accent while strokes go to it.
+// the mask is not applied, ringed in the accent while strokes go to it. A tap turns painting on
+// the mask on or off; a right press (or a long press) opens the mask menu at the pointer.
 class LayerMaskThumb : public QWidget {
   Q_OBJECT
  public:
+  std::function<void()> onTap;
+  std::function<void(QPointF windowPoint)> onMenu;
+
   explicit LayerMaskThumb(QWidget* parent = nullptr);
-  void setMask(const QImage& image, bool shown, bool painting);
+  void setMask(const QImage& image, bool shown, bool painting, const UiText& texts);
+  bool painting() const { return painting_; }
+  bool shown() const { return shown_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   QImage image_;
   bool shown_ = true;
   bool painting_ = false;
+  bool hovered_ = false;
+  bool pressed_ = false;
+  HoverTip* tip_;
 };
 
 // A row of the layer list: a tap picks the layer; the eye shows or hides it; the handle starts
@@ -91,6 +105,8 @@ class LayerRow : public QWidget {
     std::function<void(quint32 layerId, QPointF global)> dragStart;
     std::function<void(QPointF global)> dragMove;
     std::function<void(QPointF global)> dragEnd;
+    std::function<void(quint32 layerId)> tapMask;
+    std::function<void(quint32 layerId, QPointF windowPoint)> maskMenu;
   };
   static constexpr int kHeight = 56, kBottomMargin = 4, kGroupIndent = 10;
 
@@ -130,22 +146,35 @@ class LayerRow : public QWidget {
   bool pressed_ = false;
 };
 
-// The header row of a group above its topmost member in the list: tinted, with the fold state,
-// the group's name and its number of layers.
+// The header row of a group above its topmost member in the list, tinted: its eye, the fold
+// button, the group's name, its number of layers and the button that dissolves it.
 class LayerGroupHeader : public QWidget {
   Q_OBJECT
  public:
+  struct Hooks {
+    std::function<void(const LayerGroup& changed)> update;  // the whole entry, one field flipped
+    std::function<void(quint32 groupId)> dissolve;
+  };
   static constexpr int kHeight = 34;
-  explicit LayerGroupHeader(QWidget* parent = nullptr);
-  void setGroup(const LayerGroup& group, int layerCount);
+  explicit LayerGroupHeader(Hooks hooks, QWidget* parent = nullptr);
+  void setGroup(const LayerGroup& group, int layerCount, const UiText& texts);
   const LayerGroup& group() const { return group_; }
+  int layerCount() const { return count_; }
+  IconButton* eye() const { return eye_; }
+  IconButton* fold() const { return fold_; }
+  IconButton* dissolve() const { return dissolve_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  Hooks hooks_;
   LayerGroup group_;
   int count_ = 0;
+  IconButton* eye_;
+  IconButton* fold_;
+  IconButton* dissolve_;
 };
 
 }  // namespace quvrel

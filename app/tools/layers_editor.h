@@ -59,6 +59,26 @@ class LayersEditor {
   virtual void toggleKeepsLines() = 0;
   // The current layer's kept lines drawn again with the colour and/or width given.
   virtual void redrawLines(std::optional<quint32> colour, std::optional<double> width) = 0;
+
+  // Whether a selection exists (a mask can be made from it).
+  virtual bool hasSelection() const = 0;
+  virtual void addMask(quint32 layerId, bool fromSelection) = 0;
+  virtual void applyMask(quint32 layerId) = 0;
+  virtual void removeMask(quint32 layerId) = 0;
+  virtual void setMaskShown(quint32 layerId, bool shown) = 0;
+  // Strokes go to the layer's mask (on) or its pixels; the layer becomes current.
+  virtual void setPaintingMask(quint32 layerId, bool on) = 0;
+  // The current layer leaves its group, joins the group below or starts a new one.
+  virtual void toggleGroupMembership() = 0;
+  // Writes the whole entry: its visibility and fold state.
+  virtual void updateGroup(const LayerGroup& group) = 0;
+  virtual void dissolveGroup(quint32 groupId) = 0;
+  // The values of the adjustment being tried on the current layer, none when there is none.
+  virtual const std::optional<LayerAdjustments>& pendingAdjustments() const = 0;
+  // Tries the values, starting an adjustment of the current layer first when none is pending.
+  virtual void previewAdjust(const LayerAdjustments& values) = 0;
+  virtual void applyLayerAdjust() = 0;
+  virtual void cancelLayerAdjust() = 0;
 };
 
 }  // namespace quvrel

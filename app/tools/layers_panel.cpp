@@ -113,18 +113,6 @@ class TitleLine : public QWidget {
   QString text_;
 };
 
-QScrollArea* scrollAreaOf(QWidget* content, QWidget* parent) {
-  auto* area = new QScrollArea(parent);
-  area->setFrameShape(QFrame::NoFrame);
-  area->setWidgetResizable(true);
-  area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  area->setAttribute(Qt::WA_TranslucentBackground);
-  area->viewport()->setAutoFillBackground(false);
-  useThemedScrollBars(area);
-  area->setWidget(content);
-  content->setAutoFillBackground(false);
-  return area;
-}
 
 }  // namespace
 
@@ -167,9 +155,9 @@ LayersPanel::LayersPanel(LayersEditor* editor, QWidget* parent) : QWidget(parent
 
   pages_ = new QStackedWidget(this);
   list_ = new LayerList(editor_);
-  listArea_ = scrollAreaOf(list_, pages_);
+  listArea_ = themedScrollArea(list_, pages_);
   options_ = new LayerOptionsTab(editor_);
-  optionsArea_ = scrollAreaOf(options_, pages_);
+  optionsArea_ = themedScrollArea(options_, pages_);
   nothing_ = new QWidget(pages_);
   pages_->addWidget(listArea_);
   pages_->addWidget(optionsArea_);

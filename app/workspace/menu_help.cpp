@@ -24,6 +24,23 @@ MenuEntry textMenuEntry(const UiText& texts, const char* key, const char* icon, 
   return e;
 }
 
+std::vector<MenuEntry> windowsMenuEntries(const UiText& texts, const QList<StudioWindow>& hidden,
+                                          std::function<void(StudioWindow)> toggle, std::function<void()> resetPlaces) {
+  std::vector<MenuEntry> entries;
+  for (const StudioWindow window : enumValues<StudioWindow>()) {
+    const bool map = window == StudioWindow::map;
+    MenuEntry e = textMenuEntry(texts, "", "", map ? "N" : "", [toggle, window] {
+      if (toggle) toggle(window);
+    });
+    e.label = texts.text(QStringLiteral("window_") + (map ? QStringLiteral("minimap") : valueName(window)));
+    e.checked = !hidden.contains(window);
+    entries.push_back(std::move(e));
+  }
+  entries.push_back(MenuEntry::separatorItem());
+  entries.push_back(textMenuEntry(texts, "settings_reset_places", "deplacer", "", std::move(resetPlaces)));
+  return entries;
+}
+
 QStringList documentMenuTitleKeys(bool isDrawing) {
   return {"menu_file", "menu_edit", isDrawing ? "menu_sheet" : "menu_page", "menu_layer", "menu_view", "menu_help"};
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "base/enum_names.h"
+#include "core/app_preferences.h"
 #include "core/ui_text.h"
 #include "kit/menu_item.h"
 #include "settings/help_topics.h"
@@ -22,6 +24,12 @@ using MenuEntry = MenuItem;
 // the language ("" for none) and its action.
 MenuEntry textMenuEntry(const UiText& texts, const char* key, const char* icon, const char* shortcut,
                         std::function<void()> action);
+
+// The view menu's windows submenu: one entry per studio window ("window_" and its name,
+// "window_minimap" for the map, with its N), ticked while shown, flipping it; then a separator and
+// the reset of the window places ("settings_reset_places"), offered only with an action.
+std::vector<MenuEntry> windowsMenuEntries(const UiText& texts, const QList<StudioWindow>& hidden,
+                                          std::function<void(StudioWindow)> toggle, std::function<void()> resetPlaces);
 
 // The text keys of the menu bar's six titles; the third names the sheet of a single drawing, or
 // the pages of an album.

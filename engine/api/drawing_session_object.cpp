@@ -1,5 +1,7 @@
 #include "api/drawing_session_object.h"
 
+#include "api/worker_pool.h"
+
 #include "core/compositor.h"
 #include "marks/line_redraw.h"
 
@@ -27,6 +29,9 @@ class SessionComposite final : public CompositeSource {
 DrawingSessionObject::DrawingSessionObject(std::unique_ptr<DrawingSession> session, std::vector<ItemState> lettering)
     : session_(std::move(session)),
       selection_(std::make_unique<SheetSelection>(*session_)),
+      adjustment_(std::make_unique<AdjustmentPreview>(
+          *session_, [](std::function<void()> job) { return previewWorkers().submit(std::move(job)); },
+          previewWorkerCount())),
       lettering_(*session_),
       composite_(std::make_unique<SessionComposite>(*session_)) {
   lettering_.restore(std::move(lettering));
@@ -59,6 +64,7 @@ void DrawingSessionObject::settleMarks() {
 void DrawingSessionObject::settleEdits() {
   settleMarks();
   selection_->settle();
+  adjustment_->keep();
 }
 
 }  // namespace quvrel::engine

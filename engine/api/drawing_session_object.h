@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "adjust/adjustment_preview.h"
 #include "core/drawing_session.h"
 #include "core/sheet_view.h"
 #include "lettering/lettering_items.h"
@@ -26,6 +27,7 @@ class DrawingSessionObject {
   DrawingSession& session() { return *session_; }
   MarkTools& tools() { return tools_; }
   SheetSelection& selection() { return *selection_; }
+  AdjustmentPreview& adjustment() { return *adjustment_; }
   LetteringItems& lettering() { return lettering_; }
 
   // Pointer positions arrive in canvas pixels; marks are made in sheet pixels.
@@ -36,9 +38,10 @@ class DrawingSessionObject {
   // Keeps whatever mark or lettering drag is under way and closes its step: layer changes, undo
   // and saving must not slip into the middle of a stroke.
   void settleMarks();
-  // The same, and a floating selection placed for good: what every other edit of the drawing
-  // does first. Saving only settles the marks, so a piece being transformed is not placed by an
-  // autosave under the artist's pen (the file keeps the layer as it was).
+  // The same, a floating selection placed for good and an adjustment being tried kept: what
+  // every other edit of the drawing does first. Saving only settles the marks, so neither a
+  // piece being transformed nor an adjustment is kept by an autosave under the artist's pen (the
+  // file keeps the layer as it was).
   void settleEdits();
   bool markOpen() const { return markOpen_; }
 
@@ -54,6 +57,7 @@ class DrawingSessionObject {
   std::mutex mutex_;
   std::unique_ptr<DrawingSession> session_;
   std::unique_ptr<SheetSelection> selection_;
+  std::unique_ptr<AdjustmentPreview> adjustment_;
   MarkTools tools_;
   LetteringItems lettering_;
   std::unique_ptr<CompositeSource> composite_;

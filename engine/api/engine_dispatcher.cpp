@@ -158,6 +158,7 @@ void dispatchAsync(std::int32_t id, std::int64_t port, std::uint8_t* data, std::
 void shutdownWorkers() {
   if (shutDown.exchange(true)) return;
   pool().shutdown();
+  previewWorkers().shutdown();
 }
 
 std::uint8_t* allocateBuffer(std::int32_t capacity) {

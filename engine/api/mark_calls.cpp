@@ -96,16 +96,19 @@ void engineGradientDrag(const Session& sheet, float xOfStart, float yOfStart, fl
   sheet->tools().gradientDrag(float(a.x), float(a.y), float(b.x), float(b.y), gradientSettings);
 }
 
+// Keeps the gradient's preview or the adjustment's (waiting for its latest values' result).
 bool engineCommitPreview(const Session& sheet) {
-  const bool kept = sheet->tools().commitPreview();
+  bool kept = sheet->tools().commitPreview();
   sheet->endMark();
+  kept = sheet->adjustment().keep() || kept;
   return kept;
 }
 
-// A gradient abandoned: its preview goes and the layer is as it was.
+// A gradient or an adjustment abandoned: its preview goes and the layer is as it was.
 void engineStopGradient(const Session& sheet) {
   sheet->tools().stopGradient();
   sheet->endMark();
+  sheet->adjustment().drop();
 }
 
 bool engineFill(const Session& sheet, float x, float y, const FillSettings& fillSettings) {

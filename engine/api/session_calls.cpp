@@ -30,6 +30,8 @@ std::uint32_t engineTileSize(const std::shared_ptr<DrawingSessionObject>& sheet)
   return engineTileSize(sheet->session());
 }
 std::vector<Tile> engineDirtyTiles(const std::shared_ptr<DrawingSessionObject>& sheet) {
+  // What the adjustment's workers finished since the last fetch comes with the rest.
+  sheet->adjustment().takeFinished();
   return engineDirtyTiles(sheet->session());
 }
 void engineMarkAllTilesDirty(const std::shared_ptr<DrawingSessionObject>& sheet) {
@@ -87,6 +89,62 @@ void engineRedrawLayerLines(const std::shared_ptr<DrawingSessionObject>& sheet, 
   if (layerId <= 0) throw EngineError(errors::kNoSuchLayer);
   redrawKeptLines(sheet->session(), static_cast<std::uint32_t>(layerId));
 }
+std::uint32_t engineCreateGroup(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
+                                const std::string& name) {
+  sheet->settleEdits();
+  return engineCreateGroup(sheet->session(), layerId, name);
+}
+void engineSetLayerGroup(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, std::int32_t groupId) {
+  sheet->settleEdits();
+  engineSetLayerGroup(sheet->session(), layerId, groupId);
+}
+void engineDissolveGroup(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t groupId) {
+  sheet->settleEdits();
+  engineDissolveGroup(sheet->session(), groupId);
+}
+void engineUpdateGroup(const std::shared_ptr<DrawingSessionObject>& sheet, const LayerGroup& group) {
+  sheet->settleEdits();
+  engineUpdateGroup(sheet->session(), group);
+}
+
+void engineAddMask(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, bool flag) {
+  sheet->settleEdits();
+  engineAddMask(sheet->session(), layerId, flag);
+}
+void engineApplyMask(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  sheet->settleEdits();
+  engineApplyMask(sheet->session(), layerId);
+}
+void engineRemoveMask(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  sheet->settleEdits();
+  engineRemoveMask(sheet->session(), layerId);
+}
+void engineSetMaskShown(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, bool shown) {
+  sheet->settleEdits();
+  engineSetMaskShown(sheet->session(), layerId, shown);
+}
+void engineSetPaintingMask(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId, bool on) {
+  // Strokes under way keep going where they began.
+  sheet->settleEdits();
+  engineSetPaintingMask(sheet->session(), layerId, on);
+}
+RawImage engineLayerMaskThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
+                                  std::int32_t longestSide) {
+  return engineLayerMaskThumbnail(sheet->session(), layerId, longestSide);
+}
+
+// A layer's adjustment: begun at neutral values, tried on the preview, kept or dropped by
+// engineCommitPreview and engineStopGradient (mark_calls.cpp).
+void engineResetLayerAdjustments(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId) {
+  sheet->settleMarks();
+  sheet->selection().settle();
+  if (layerId <= 0) throw EngineError(errors::kNoSuchLayer);
+  sheet->adjustment().start(static_cast<std::uint32_t>(layerId));
+}
+void enginePreviewAdjust(const std::shared_ptr<DrawingSessionObject>& sheet, const LayerAdjustments& adjustments) {
+  sheet->adjustment().preview(adjustments);
+}
+
 RawImage engineLayerThumbnail(const std::shared_ptr<DrawingSessionObject>& sheet, std::int32_t layerId,
                               std::int32_t longestSide) {
   return engineLayerThumbnail(sheet->session(), layerId, longestSide);
@@ -96,14 +154,20 @@ void engineFinishDefaultLayers(const std::shared_ptr<DrawingSessionObject>& shee
   engineFinishDefaultLayers(sheet->session());
 }
 
-// A piece still floating is the latest change: undo puts it back, and redo starts from there.
+// A piece still floating or an adjustment being tried is the latest change: undo puts the piece
+// back or drops the adjustment, and redo starts from there.
 bool engineUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
+  if (sheet->adjustment().active()) {
+    sheet->adjustment().drop();
+    return true;
+  }
   if (sheet->selection().cancelFloating()) return true;
   return engineUndo(sheet->session());
 }
 bool engineRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();
+  sheet->adjustment().drop();
   sheet->selection().cancelFloating();
   return engineRedo(sheet->session());
 }
@@ -112,7 +176,8 @@ bool engineCanRedo(const std::shared_ptr<DrawingSessionObject>& sheet) {
 }
 bool engineCanUndo(const std::shared_ptr<DrawingSessionObject>& sheet) {
   // A mark under way is a step to undo as soon as it is kept, and a floating piece can go back.
-  return sheet->markOpen() || sheet->selection().floating() || engineCanUndo(sheet->session());
+  return sheet->markOpen() || sheet->selection().floating() || sheet->adjustment().active() ||
+         engineCanUndo(sheet->session());
 }
 std::uint64_t engineHistoryState(const std::shared_ptr<DrawingSessionObject>& sheet) {
   sheet->settleMarks();

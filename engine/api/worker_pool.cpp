@@ -1,5 +1,7 @@
 #include "api/worker_pool.h"
 
+#include <algorithm>
+
 namespace quvrel::engine {
 
 WorkerPool::WorkerPool(unsigned threads) {
@@ -45,6 +47,16 @@ void WorkerPool::run() {
     }
     job();
   }
+}
+
+int previewWorkerCount() {
+  // All but one core, the UI thread's, and no more than eight.
+  return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1);
+}
+
+WorkerPool& previewWorkers() {
+  static auto* workers = new WorkerPool(static_cast<unsigned>(previewWorkerCount()));
+  return *workers;
 }
 
 }  // namespace quvrel::engine

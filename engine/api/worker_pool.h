@@ -31,4 +31,10 @@ class WorkerPool {
   bool stopping_ = false;
 };
 
+// The threads that render previews (a layer's adjustment), apart from those of the asynchronous
+// calls so that a long export never holds a slider's result back. Never destroyed: shut down
+// with the others when the library is unloaded.
+WorkerPool& previewWorkers();
+int previewWorkerCount();
+
 }  // namespace quvrel::engine

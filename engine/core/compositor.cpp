@@ -229,12 +229,24 @@ void blendPixels(std::uint8_t* dst, const std::uint8_t* src, int n, BlendMode mo
   generalOver(dst, src, n, mode, std::min(opacity, 1.0f), atop);
 }
 
+const std::uint8_t* compositeTilePixels(const CompositeLayer& c, int index, std::uint8_t* scratch) {
+  const TileBuffer* tile = c.layer->tile(index).get();
+  if (!tile) return nullptr;
+  const Layer* mask = c.masked ? c.layer->mask() : nullptr;
+  const TileBuffer* maskTile = mask ? mask->tile(index).get() : nullptr;
+  if (!maskTile) return tile->px;
+  applyMaskTile(tile->px, maskTile->px, scratch);
+  return scratch;
+}
+
 void compositeArea(const std::vector<CompositeLayer>& layers, int x, int y, int w, int h, std::uint8_t* out,
                    int outStride) {
   for (int row = 0; row < h; ++row) std::memset(out + static_cast<std::ptrdiff_t>(row) * outStride, 0, w * 4u);
   if (layers.empty()) return;
   const Layer& any = *layers.front().layer;
   alignas(64) std::uint8_t isolated[kTileBytes];
+  alignas(64) std::uint8_t maskedBase[kTileBytes];
+  alignas(64) std::uint8_t maskedClip[kTileBytes];
 
   for (int by = y; by < y + h; by += kTileSize) {
     for (int bx = x; bx < x + w; bx += kTileSize) {
@@ -255,22 +267,23 @@ void compositeArea(const std::vector<CompositeLayer>& layers, int x, int y, int 
           i = end - 1;
           continue;
         }
-        const TileBuffer* baseTile = base.layer->tile(index).get();
-        if (!baseTile) {
+        const std::uint8_t* basePixels = compositeTilePixels(base, index, maskedBase);
+        if (!basePixels) {
           i = end - 1;
           continue;
         }
         bool clipped = false;
         for (std::size_t j = i + 1; j < end; ++j) {
-          const TileBuffer* t = layers[j].layer->tile(index).get();
-          if (!layers[j].shown || !t) continue;
+          if (!layers[j].shown) continue;
+          const std::uint8_t* t = compositeTilePixels(layers[j], index, maskedClip);
+          if (!t) continue;
           if (!clipped) {
-            std::memcpy(isolated, baseTile->px, kTileBytes);
+            std::memcpy(isolated, basePixels, kTileBytes);
             clipped = true;
           }
-          blendPixels(isolated, t->px, kTileSize * kTileSize, layers[j].blend, layers[j].opacity, true);
+          blendPixels(isolated, t, kTileSize * kTileSize, layers[j].blend, layers[j].opacity, true);
         }
-        blendTileInto(block, outStride, clipped ? isolated : baseTile->px, bw, bh, base.blend, base.opacity);
+        blendTileInto(block, outStride, clipped ? isolated : basePixels, bw, bh, base.blend, base.opacity);
         i = end - 1;
       }
     }

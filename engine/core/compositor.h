@@ -17,7 +17,13 @@ struct CompositeLayer {
   float opacity = 1.0f;
   bool clipping = false;
   bool shown = true;
+  // The layer's mask (layer->mask()) takes effect: its pixels show as the mask lets them.
+  bool masked = false;
 };
+
+// The pixels of layer tile `index` as the composite takes them: the layer's own, or weighed by
+// its mask into `scratch` (kTileBytes) when it is masked there. nullptr where the layer has none.
+const std::uint8_t* compositeTilePixels(const CompositeLayer& layer, int index, std::uint8_t* scratch);
 
 // Composites the tiles of `layers` over the area (x, y, w, h) of the sheet into `out`
 // (premultiplied RGBA8, `outStride` bytes per row). x and y are multiples of kTileSize; the

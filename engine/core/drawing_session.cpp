@@ -31,6 +31,9 @@ LayerInfo infoOf(const Layer& l) {
   // Counted from what the layer keeps: a project file keeps the lines' count but not the lines.
   i.lineCount = p.kept ? p.kept->lineCount() : 0;
   i.group = p.group;
+  i.hasMask = l.mask() != nullptr;
+  i.maskShown = i.hasMask && p.maskShown;
+  i.paintingMask = l.paintingMask();
   return i;
 }
 
@@ -148,8 +151,14 @@ void DrawingSession::showLayerAs(std::uint32_t layerId, const Layer* shown) {
   shownLayer_ = shown;
 }
 
+void DrawingSession::showAdjustedAs(std::uint32_t layerId, const Layer* shown) {
+  adjustedLayerId_ = shown ? layerId : 0;
+  adjustedLayer_ = shown;
+}
+
 const Layer& DrawingSession::layerAsShown(const Layer& l) const {
-  return shownLayer_ && l.id() == shownLayerId_ ? *shownLayer_ : l;
+  if (shownLayer_ && l.id() == shownLayerId_) return *shownLayer_;
+  return adjustedLayer_ && l.id() == adjustedLayerId_ ? *adjustedLayer_ : l;
 }
 
 bool DrawingSession::applyTileEdits(std::vector<TileEdit> edits) {
@@ -296,11 +305,16 @@ void DrawingSession::mergeLayerDown(std::uint32_t id) {
   requireUnlocked(lower);
   HistoryStep step;
   markLayerDirty(upper);
+  // The lower layer takes what showed of both: a shown mask of either is laid into the pixels.
+  if (lower.mask() && lower.props().maskShown) layMaskIntoPixels(lower, step);
+  const CompositeLayer top{&upper, upper.props().blend, upper.props().opacity, upper.props().clipping, true,
+                           upper.props().maskShown};
+  alignas(64) std::uint8_t scratch[kTileBytes];
   for (int i = 0; i < upper.tileCount(); ++i) {
-    const TilePtr& top = upper.tile(i);
-    if (!top) continue;
+    const std::uint8_t* pixels = compositeTilePixels(top, i, scratch);
+    if (!pixels) continue;
     TilePtr merged = lower.tile(i) ? copyTile(*lower.tile(i)) : newEmptyTile();
-    blendPixels(merged->px, top->px, kTileSize * kTileSize, upper.props().blend, upper.props().opacity,
+    blendPixels(merged->px, pixels, kTileSize * kTileSize, upper.props().blend, upper.props().opacity,
                 upper.props().clipping);
     if (tileIsTransparent(*merged)) merged.reset();
     step.changes.emplace_back(change::TileSwap{lower.id(), i, lower.tile(i)});
@@ -336,7 +350,12 @@ void DrawingSession::mergeVisible() {
     step.changes.emplace_back(change::TileSwap{target.id(), i, target.tile(i)});
     target.setTile(i, std::move(merged));
   }
-  // The flattened layer shows what the stack showed: plain blending at full strength.
+  // The flattened layer shows what the stack showed: its mask is in its pixels now, and it
+  // blends plainly at full strength.
+  if (target.mask() && target.props().maskShown) {
+    markLayerDirty(target);
+    step.changes.emplace_back(change::MaskSwap{target.id(), target.swapMask(nullptr)});
+  }
   LayerProps flat = target.props();
   flat.opacity = 1.0f;
   flat.blend = BlendMode::Normal;
@@ -424,6 +443,100 @@ void DrawingSession::updateGroup(const LayerGroup& group) {
   pushStep(std::move(step));
 }
 
+void DrawingSession::addMask(std::uint32_t layerId, bool fromSelection) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  requireUnlocked(l);
+  if (fromSelection && !coverage_) throw EngineError(errors::kNothingSelected);
+  std::unique_ptr<Layer> mask = l.newMask();
+  if (fromSelection) {
+    // Opaque black hides; the selection's coverage lets that much of the layer through. Tiles
+    // wholly outside share one hiding tile.
+    TilePtr hidden = newEmptyTile();
+    for (int p = 0; p < kTileSize * kTileSize; ++p) hidden->px[p * 4 + 3] = 255;
+    for (int i = 0; i < mask->tileCount(); ++i) {
+      const std::uint8_t* coverage = coverage_->coverageTile(i % mask->columns(), i / mask->columns());
+      if (!coverage) continue;  // the selection went: everything shows
+      const bool none = std::all_of(coverage, coverage + kTileSize * kTileSize, [](std::uint8_t v) { return v == 0; });
+      const bool full = std::all_of(coverage, coverage + kTileSize * kTileSize, [](std::uint8_t v) { return v == 255; });
+      if (full) continue;
+      if (none) {
+        mask->setTile(i, hidden);
+        continue;
+      }
+      TilePtr t = newEmptyTile();
+      for (int p = 0; p < kTileSize * kTileSize; ++p) t->px[p * 4 + 3] = static_cast<std::uint8_t>(255 - coverage[p]);
+      mask->setTile(i, std::move(t));
+    }
+  }
+  HistoryStep step;
+  if (!l.props().maskShown) {
+    step.changes.emplace_back(change::PropsSwap{layerId, l.props()});
+    l.props().maskShown = true;
+  }
+  markLayerDirty(l);
+  step.changes.emplace_back(change::MaskSwap{layerId, l.swapMask(std::move(mask))});
+  pushStep(std::move(step));
+}
+
+void DrawingSession::layMaskIntoPixels(Layer& l, HistoryStep& step) {
+  const Layer* mask = l.mask();
+  for (int i = 0; mask && i < l.tileCount(); ++i) {
+    const TilePtr& tile = l.tile(i);
+    const TilePtr& m = mask->tile(i);
+    if (!tile || !m) continue;
+    TilePtr masked = newEmptyTile();
+    applyMaskTile(tile->px, m->px, masked->px);
+    if (tileIsTransparent(*masked)) masked.reset();
+    layerTileDirty(i % l.columns(), i / l.columns());
+    step.changes.emplace_back(change::TileSwap{l.id(), i, tile});
+    l.setTile(i, std::move(masked));
+  }
+  step.changes.emplace_back(change::MaskSwap{l.id(), l.swapMask(nullptr)});
+}
+
+void DrawingSession::applyMask(std::uint32_t layerId) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  if (!l.mask()) throw EngineError(errors::kNoMask);
+  requireUnlocked(l);
+  HistoryStep step;
+  // A hidden mask is laid in as well: applying is asked for outright.
+  if (!l.props().maskShown) markLayerDirty(l);
+  layMaskIntoPixels(l, step);
+  pushStep(std::move(step));
+}
+
+void DrawingSession::removeMask(std::uint32_t layerId) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  if (!l.mask()) throw EngineError(errors::kNoMask);
+  requireUnlocked(l);
+  if (l.props().maskShown) markLayerDirty(l);
+  HistoryStep step;
+  step.changes.emplace_back(change::MaskSwap{layerId, l.swapMask(nullptr)});
+  pushStep(std::move(step));
+}
+
+void DrawingSession::setMaskShown(std::uint32_t layerId, bool shown) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  if (!l.mask()) throw EngineError(errors::kNoMask);
+  if (l.props().maskShown == shown) return;
+  markLayerDirty(l);
+  HistoryStep step;
+  step.changes.emplace_back(change::PropsSwap{layerId, l.props()});
+  l.props().maskShown = shown;
+  pushStep(std::move(step));
+}
+
+void DrawingSession::setPaintingMask(std::uint32_t layerId, bool on) {
+  commitAnyEdit();
+  Layer& l = layerOrThrow(layerId);
+  if (on && !l.mask()) throw EngineError(errors::kNoMask);
+  l.setPaintingMask(on);
+}
+
 void DrawingSession::moveLayer(std::uint32_t id, int newIndex) {
   commitAnyEdit();
   const Layer& l = layerOrThrow(id);
@@ -482,6 +595,23 @@ RawImage DrawingSession::layerThumbnail(std::uint32_t id, int longestSide) const
   return img;
 }
 
+RawImage DrawingSession::maskThumbnail(std::uint32_t id, int longestSide) const {
+  const Layer* l = stack_.find(id);
+  if (!l || isMaskId(id)) throw EngineError(errors::kNoSuchLayer);
+  if (!l->mask()) throw EngineError(errors::kNoMask);
+  RawImage img = layerThumbnail(maskIdOf(id), longestSide);
+  // The mask's pixels over white, in grey: white where the layer shows, black where it is hidden.
+  for (std::size_t i = 0; i < img.pixels.size(); i += 4) {
+    std::uint8_t* p = &img.pixels[i];
+    const std::uint32_t back = 255u - p[3];
+    const auto over = [&](int c) { return (p[c] * static_cast<std::uint32_t>(p[3]) + 127u) / 255u + back; };
+    const auto grey = static_cast<std::uint8_t>((77u * over(0) + 150u * over(1) + 29u * over(2) + 128u) >> 8);
+    p[0] = p[1] = p[2] = grey;
+    p[3] = 255;
+  }
+  return img;
+}
+
 RawImage DrawingSession::compositeThumbnail(int longestSide, bool forExport) const {
   if (longestSide < 1 || longestSide > kMaxThumbnailSide) throw EngineError(errors::kInvalidThumbnailSize);
   const double scale = static_cast<double>(longestSide) / std::max(width_, height_);
@@ -495,9 +625,21 @@ RawImage DrawingSession::compositeThumbnail(int longestSide, bool forExport) con
   parallelFor(static_cast<int>(layers.size()), [&](int i) {
     const CompositeLayer& c = layers[static_cast<std::size_t>(i)];
     if (!c.shown || c.layer->paintedTileCount() == 0) return;
-    small[static_cast<std::size_t>(i)].assign(n * 4, 0);
+    std::vector<std::uint8_t>& out = small[static_cast<std::size_t>(i)];
+    out.assign(n * 4, 0);
     // Two by two samples per pixel: a project thumbnail is made at every panel save.
-    shrinkLayer(*c.layer, width_, height_, img.width, img.height, small[static_cast<std::size_t>(i)].data(), 2);
+    shrinkLayer(*c.layer, width_, height_, img.width, img.height, out.data(), 2);
+    if (c.masked && c.layer->mask() && c.layer->mask()->paintedTileCount() > 0) {
+      // At this size the mask is weighed in after shrinking, pixel by pixel.
+      std::vector<std::uint8_t> mask(n * 4, 0);
+      shrinkLayer(*c.layer->mask(), width_, height_, img.width, img.height, mask.data(), 2);
+      for (std::size_t k = 0; k < n; ++k) {
+        const std::uint8_t* m = &mask[k * 4];
+        const std::uint32_t back = 255u - m[3];
+        const std::uint32_t v = (77u * (m[0] + back) + 150u * (m[1] + back) + 29u * (m[2] + back) + 128u) >> 8;
+        for (int ch = 0; ch < 4; ++ch) out[k * 4 + ch] = static_cast<std::uint8_t>((out[k * 4 + ch] * v + 127u) / 255u);
+      }
+    }
   });
   // Clipped layers are painted atop what lies below them: close to the full composite at this size.
   for (std::size_t i = 0; i < layers.size(); ++i)
@@ -589,7 +731,8 @@ PaintSurface* DrawingSession::currentSurface() { return surfaceOf(stack_.current
 
 PaintSurface* DrawingSession::surfaceOf(std::uint32_t layerId) {
   Layer* l = stack_.find(layerId);
-  return l && l->editable() ? l : nullptr;
+  if (!l || !l->editable()) return nullptr;
+  return l->paintingMask() ? l->mask() : l;
 }
 
 void DrawingSession::keepStep(std::vector<std::unique_ptr<StateSwap>> swaps) {
@@ -761,7 +904,7 @@ std::vector<CompositeLayer> DrawingSession::compositeLayers(bool forExport) cons
       shown = shown && baseShown;  // nothing to paint on when the base is not shown
     else
       baseShown = shown;
-    out.push_back({&layerAsShown(*l), p.blend, p.opacity, clipping, shown});
+    out.push_back({&layerAsShown(*l), p.blend, p.opacity, clipping, shown, p.maskShown && l->mask()});
   }
   return out;
 }
@@ -901,7 +1044,17 @@ void DrawingSession::commitOpenStep() {
   redrawing_ = 0;
 }
 
+void DrawingSession::dropEmptyGroups(HistoryStep& step) {
+  const auto empty = [&](const LayerGroup& g) {
+    return std::none_of(stack_.layers.begin(), stack_.layers.end(), [&](const auto& l) { return l->props().group == g.id; });
+  };
+  if (std::none_of(stack_.groups.begin(), stack_.groups.end(), empty)) return;
+  step.changes.emplace_back(change::GroupsSwap{stack_.groups});
+  std::erase_if(stack_.groups, empty);
+}
+
 void DrawingSession::pushStep(HistoryStep step) {
+  if (!step.changes.empty() && step.mergeKey == 0) dropEmptyGroups(step);
   foldIntoKeptLines(step);
   history_.push(std::move(step), stack_);
   ++serial_;

@@ -104,6 +104,18 @@ class DrawingSession final : private LayerEditSink {
   void setLayerGroup(std::uint32_t layerId, std::uint32_t groupId);
   void dissolveGroup(std::uint32_t groupId);
   void updateGroup(const LayerGroup& group);
+  // Masks, each change one step (but the painting flag, which changes no pixel). A new mask is
+  // empty (everything shows), or made from the selection: what lies outside it is hidden, and
+  // without a selection the call fails. A layer that had a mask gets the new one in its place.
+  // Applying lays the mask into the layer's pixels and removes it. Adding, applying and
+  // removing fail on a locked layer.
+  void addMask(std::uint32_t layerId, bool fromSelection);
+  void applyMask(std::uint32_t layerId);
+  void removeMask(std::uint32_t layerId);
+  void setMaskShown(std::uint32_t layerId, bool shown);
+  void setPaintingMask(std::uint32_t layerId, bool on);
+  // The mask as the eye sees it over white, grey and opaque, scaled to fit `longestSide`.
+  RawImage maskThumbnail(std::uint32_t layerId, int longestSide) const;
   // The composite at a longest side of `longestSide`, premultiplied: layers are shrunk one by
   // one and then blended, so it costs little however large the sheet.
   RawImage compositeThumbnail(int longestSide, bool forExport) const;
@@ -133,6 +145,8 @@ class DrawingSession final : private LayerEditSink {
   // Composites show `shown` in the place of the layer until it is reset with nullptr; the layer
   // and its history are untouched (a selection being transformed floats over the sheet so).
   void showLayerAs(std::uint32_t layerId, const Layer* shown);
+  // The same for an adjustment being previewed, apart from the selection's, which it goes under.
+  void showAdjustedAs(std::uint32_t layerId, const Layer* shown);
   const Layer& layerAsShown(const Layer& l) const;
   // Layer tile (tx, ty) must be composited and fetched again.
   void markTileDirty(int tx, int ty) { layerTileDirty(tx, ty); }
@@ -146,7 +160,8 @@ class DrawingSession final : private LayerEditSink {
   void beginEdit();
   void endEdit();
   bool editOpen() const { return open_.has_value(); }
-  // The current layer to paint on, or nullptr when it is hidden, locked or missing.
+  // The current layer to paint on (its mask while strokes go to the mask), or nullptr when it is
+  // hidden, locked or missing.
   PaintSurface* currentSurface();
   PaintSurface* surfaceOf(std::uint32_t layerId);
 
@@ -226,6 +241,10 @@ class DrawingSession final : private LayerEditSink {
   // Whether the step on top of the history changed only the line colour or width of the layer.
   bool topIsLineStyleChange(std::uint32_t layerId) const;
   void markLayerDirty(const Layer& l);
+  // A group left without layers by the step goes with it.
+  void dropEmptyGroups(HistoryStep& step);
+  // The mask laid into the layer's pixels, its tile changes added to the step.
+  void layMaskIntoPixels(Layer& l, HistoryStep& step);
   // The waiting canvas tiles that a fetch takes, in the order it takes them.
   std::vector<int> dirtyTilesInFetchOrder() const;
   // No shown layer has a tile under canvas tile (cx, cy).
@@ -254,6 +273,8 @@ class DrawingSession final : private LayerEditSink {
   const SelectionCoverage* coverage_ = nullptr;
   std::uint32_t shownLayerId_ = 0;
   const Layer* shownLayer_ = nullptr;
+  std::uint32_t adjustedLayerId_ = 0;
+  const Layer* adjustedLayer_ = nullptr;
 };
 
 }  // namespace quvrel::engine

@@ -23,6 +23,9 @@ inline constexpr const char* kInvalidSheetSize = "invalid sheet size";
 inline constexpr const char* kInvalidThumbnailSize = "invalid thumbnail size";
 inline constexpr const char* kLayerHidden = "layer is hidden";
 inline constexpr const char* kKeepsNoLines = "the layer keeps no lines";
+inline constexpr const char* kNoMask = "the layer has no mask";
+inline constexpr const char* kNothingSelected = "nothing is selected";
+inline constexpr const char* kNoAdjustment = "no adjustment under way";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";

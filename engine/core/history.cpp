@@ -6,15 +6,17 @@
 namespace quvrel::engine {
 
 Layer* LayerStack::find(std::uint32_t id) {
+  if (isMaskId(id)) {
+    Layer* owner = find(id & ~kMaskIdBit);
+    return owner ? owner->mask() : nullptr;
+  }
   for (auto& l : layers)
     if (l->id() == id) return l.get();
   return nullptr;
 }
 
 const Layer* LayerStack::find(std::uint32_t id) const {
-  for (const auto& l : layers)
-    if (l->id() == id) return l.get();
-  return nullptr;
+  return const_cast<LayerStack*>(this)->find(id);
 }
 
 int LayerStack::indexOf(std::uint32_t id) const {
@@ -32,7 +34,7 @@ void dirtyPainted(const Layer& l, const History::DirtyFn& dirty) {
 
 bool looksDifferent(const LayerProps& a, const LayerProps& b) {
   return a.visible != b.visible || a.opacity != b.opacity || a.blend != b.blend || a.clipping != b.clipping ||
-         a.sketch != b.sketch || a.group != b.group;
+         a.sketch != b.sketch || a.group != b.group || a.maskShown != b.maskShown;
 }
 
 }  // namespace
@@ -41,19 +43,24 @@ std::size_t HistoryStep::bytes() const {
   // Only the tiles a step holds alone cost memory; shared ones belong to a layer as well.
   std::unordered_set<const TileBuffer*> own;
   std::size_t total = sizeof(HistoryStep) + changes.size() * sizeof(Change);
+  const auto heldLayer = [&total](const Layer* held) {
+    for (; held; held = held->mask()) {
+      total += held->tileCount() * sizeof(TilePtr);
+      for (int i = 0; i < held->tileCount(); ++i) {
+        const TilePtr& tile = held->tile(i);
+        if (tile && tile.use_count() == 1) total += sizeof(TileBuffer);
+      }
+    }
+  };
   for (const auto& c : changes) {
     if (const auto* t = std::get_if<change::TileSwap>(&c)) {
       if (t->tile && t->tile.use_count() == 1 && own.insert(t->tile.get()).second) total += sizeof(TileBuffer);
     } else if (const auto* o = std::get_if<change::OtherSwap>(&c)) {
       if (o->state) total += o->state->bytes();
     } else if (const auto* p = std::get_if<change::Presence>(&c)) {
-      if (p->held) {
-        total += p->held->tileCount() * sizeof(TilePtr);
-        for (int i = 0; i < p->held->tileCount(); ++i) {
-          const TilePtr& tile = p->held->tile(i);
-          if (tile && tile.use_count() == 1) total += sizeof(TileBuffer);
-        }
-      }
+      heldLayer(p->held.get());
+    } else if (const auto* m = std::get_if<change::MaskSwap>(&c)) {
+      heldLayer(m->mask.get());
     }
   }
   return total;
@@ -157,6 +164,12 @@ void History::apply(Change& c, LayerStack& stack, const DirtyFn& dirty) {
             if (l->props().group != 0 && visible(stack.groups, l->props().group) != visible(ch.groups, l->props().group))
               dirtyPainted(*l, dirty);
           std::swap(stack.groups, ch.groups);
+        } else if constexpr (std::is_same_v<T, change::MaskSwap>) {
+          Layer* l = stack.find(ch.layer);
+          if (!l) return;
+          ch.mask = l->swapMask(std::move(ch.mask));
+          // Where the layer has pixels, the mask's coming or going changes what shows.
+          if (l->props().maskShown) dirtyPainted(*l, dirty);
         } else if constexpr (std::is_same_v<T, change::OtherSwap>) {
           if (ch.state) ch.state->swap();
         }

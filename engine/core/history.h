@@ -18,6 +18,7 @@ struct LayerStack {
   std::uint32_t current = 0;
   std::vector<LayerGroup> groups;
 
+  // A layer by id; a mask's id (kMaskIdBit) finds its owner's mask.
   Layer* find(std::uint32_t id);
   const Layer* find(std::uint32_t id) const;
   int indexOf(std::uint32_t id) const;
@@ -60,12 +61,17 @@ struct CurrentSwap {
 struct GroupsSwap {
   std::vector<LayerGroup> groups;
 };
+// A layer's mask given or taken away: the one the layer does not hold (nullptr: none).
+struct MaskSwap {
+  std::uint32_t layer;
+  std::unique_ptr<Layer> mask;
+};
 struct OtherSwap {
   std::unique_ptr<StateSwap> state;
 };
 }  // namespace change
 using Change = std::variant<change::TileSwap, change::PropsSwap, change::Presence, change::Move, change::CurrentSwap,
-                            change::GroupsSwap, change::OtherSwap>;
+                            change::GroupsSwap, change::MaskSwap, change::OtherSwap>;
 
 struct HistoryStep {
   std::uint64_t id = 0;

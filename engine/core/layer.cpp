@@ -34,7 +34,51 @@ Layer::Layer(std::uint32_t id, const Layer& other)
       rows_(other.rows_),
       props_(other.props_),
       tiles_(other.tiles_),
-      recordedIn_(tiles_.size(), 0) {}
+      recordedIn_(tiles_.size(), 0),
+      mask_(other.mask_ ? std::make_unique<Layer>(maskIdOf(id), *other.mask_) : nullptr),
+      paintingMask_(other.paintingMask_) {}
+
+void Layer::setEditSink(LayerEditSink* sink) {
+  sink_ = sink;
+  if (mask_) mask_->setEditSink(sink);
+}
+
+std::unique_ptr<Layer> Layer::swapMask(std::unique_ptr<Layer> mask) {
+  std::swap(mask_, mask);
+  if (mask_) mask_->setEditSink(sink_);
+  if (mask) mask->setEditSink(nullptr);
+  return mask;
+}
+
+void maskCoverage(const std::uint8_t* m, std::uint8_t* coverage) {
+  constexpr int n = kTileSize * kTileSize;
+  if (!m) {
+    std::memset(coverage, 255, n);
+    return;
+  }
+  // Over white, a premultiplied channel c of alpha a shows c + 255 − a; its brightness weighs
+  // the channels as the eye does (weights summing to 256).
+  for (int i = 0; i < n; ++i, m += 4) {
+    const std::uint32_t back = 255u - m[3];
+    coverage[i] = static_cast<std::uint8_t>((77u * (m[0] + back) + 150u * (m[1] + back) + 29u * (m[2] + back) + 128u) >> 8);
+  }
+}
+
+void applyMaskTile(const std::uint8_t* tile, const std::uint8_t* maskTile, std::uint8_t* out) {
+  if (!maskTile) {
+    std::memcpy(out, tile, kTileBytes);
+    return;
+  }
+  alignas(64) std::uint8_t coverage[kTileSize * kTileSize];
+  maskCoverage(maskTile, coverage);
+  for (int i = 0; i < kTileSize * kTileSize; ++i) {
+    const std::uint32_t k = coverage[i];
+    for (int c = 0; c < 4; ++c) {
+      const std::uint32_t v = tile[i * 4 + c] * k + 128u;
+      out[i * 4 + c] = static_cast<std::uint8_t>((v + (v >> 8)) >> 8);
+    }
+  }
+}
 
 int Layer::paintedTileCount() const {
   int n = 0;

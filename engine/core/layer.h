@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,17 +43,27 @@ struct LayerProps {
   float lineWidth = 6.0f;
   std::uint32_t lineCount = 0;  // of kept: what a project file stores of it
   std::uint32_t group = 0;
+  // The mask, when the layer has one, takes effect in the composite.
+  bool maskShown = true;
   // While `lines` is on: what a redraw of the lines starts from and makes again.
   std::shared_ptr<const KeptLines> kept;
 
   bool operator==(const LayerProps&) const = default;
 };
 
+// A layer's mask is itself a layer of the same size, painted like any other, whose id is its
+// owner's with this bit set: history names its tiles by that id. What the mask shows of the
+// layer is the brightness of its pixels laid over white, so an untouched mask shows everything,
+// black paint hides and erasing the mask brings the layer back.
+inline constexpr std::uint32_t kMaskIdBit = 0x80000000u;
+inline constexpr std::uint32_t maskIdOf(std::uint32_t layerId) { return layerId | kMaskIdBit; }
+inline constexpr bool isMaskId(std::uint32_t id) { return (id & kMaskIdBit) != 0; }
+
 // One layer: a sparse grid of kTileSize tiles, absent where nothing is painted.
 class Layer final : public PaintSurface {
  public:
   Layer(std::uint32_t id, int width, int height);
-  // A copy that shares every tile with `other` until one side writes.
+  // A copy that shares every tile with `other` (its mask's too) until one side writes.
   Layer(std::uint32_t id, const Layer& other);
 
   std::uint32_t id() const { return id_; }
@@ -71,7 +82,19 @@ class Layer final : public PaintSurface {
   // Count of painted (allocated) tiles.
   int paintedTileCount() const;
 
-  void setEditSink(LayerEditSink* sink) { sink_ = sink; }
+  // The sink reaches the mask too.
+  void setEditSink(LayerEditSink* sink);
+
+  // The mask (nullptr: none). Swapping one in or out is the history's business; the mask takes
+  // the layer's sink.
+  Layer* mask() { return mask_.get(); }
+  const Layer* mask() const { return mask_.get(); }
+  std::unique_ptr<Layer> swapMask(std::unique_ptr<Layer> mask);
+  // A fresh, empty mask for this layer (everything shows).
+  std::unique_ptr<Layer> newMask() const { return std::make_unique<Layer>(maskIdOf(id_), width_, height_); }
+  // Strokes go to the mask rather than to the pixels. Not part of the drawing: no history.
+  bool paintingMask() const { return paintingMask_ && mask_; }
+  void setPaintingMask(bool on) { paintingMask_ = on; }
 
   // PaintSurface
   int width() const override { return width_; }
@@ -98,6 +121,15 @@ class Layer final : public PaintSurface {
   // Edit serial in which each tile was last handed over to the sink.
   std::vector<std::uint32_t> recordedIn_;
   LayerEditSink* sink_ = nullptr;
+  std::unique_ptr<Layer> mask_;
+  bool paintingMask_ = false;
 };
+
+// How much of the layer a mask tile lets through at each pixel (0–255, kTileSize² values): the
+// brightness of the mask's premultiplied pixels laid over white. A null tile lets all through.
+void maskCoverage(const std::uint8_t* maskTile, std::uint8_t* coverage);
+// The layer tile as its mask shows it: every premultiplied channel weighed by the coverage.
+// `maskTile` null copies the tile as it is.
+void applyMaskTile(const std::uint8_t* layerTile, const std::uint8_t* maskTile, std::uint8_t* out);
 
 }  // namespace quvrel::engine

@@ -52,6 +52,20 @@ void engineDissolveGroup(DrawingSession& s, std::int32_t groupId) {
   s.dissolveGroup(static_cast<std::uint32_t>(groupId));
 }
 void engineUpdateGroup(DrawingSession& s, const LayerGroup& group) { s.updateGroup(group); }
+void engineAddMask(DrawingSession& s, std::int32_t layerId, bool fromSelection) {
+  s.addMask(layerIdOf(layerId), fromSelection);
+}
+void engineApplyMask(DrawingSession& s, std::int32_t layerId) { s.applyMask(layerIdOf(layerId)); }
+void engineRemoveMask(DrawingSession& s, std::int32_t layerId) { s.removeMask(layerIdOf(layerId)); }
+void engineSetMaskShown(DrawingSession& s, std::int32_t layerId, bool shown) {
+  s.setMaskShown(layerIdOf(layerId), shown);
+}
+void engineSetPaintingMask(DrawingSession& s, std::int32_t layerId, bool on) {
+  s.setPaintingMask(layerIdOf(layerId), on);
+}
+RawImage engineLayerMaskThumbnail(const DrawingSession& s, std::int32_t layerId, std::int32_t longestSide) {
+  return s.maskThumbnail(layerIdOf(layerId), longestSide);
+}
 
 bool engineUndo(DrawingSession& s) { return s.undo(); }
 bool engineRedo(DrawingSession& s) { return s.redo(); }

@@ -39,6 +39,12 @@ std::uint32_t engineCreateGroup(DrawingSession& s, std::int32_t layerId, const s
 void engineSetLayerGroup(DrawingSession& s, std::int32_t layerId, std::int32_t groupId);
 void engineDissolveGroup(DrawingSession& s, std::int32_t groupId);
 void engineUpdateGroup(DrawingSession& s, const LayerGroup& group);
+void engineAddMask(DrawingSession& s, std::int32_t layerId, bool fromSelection);
+void engineApplyMask(DrawingSession& s, std::int32_t layerId);
+void engineRemoveMask(DrawingSession& s, std::int32_t layerId);
+void engineSetMaskShown(DrawingSession& s, std::int32_t layerId, bool shown);
+void engineSetPaintingMask(DrawingSession& s, std::int32_t layerId, bool on);
+RawImage engineLayerMaskThumbnail(const DrawingSession& s, std::int32_t layerId, std::int32_t longestSide);
 
 bool engineUndo(DrawingSession& s);
 bool engineRedo(DrawingSession& s);

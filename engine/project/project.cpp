@@ -65,7 +65,13 @@ std::unique_ptr<DrawingSession> sessionOf(int width, int height, const std::vect
   for (const auto& s : stored) {
     auto l = std::make_unique<Layer>(s.id, width, height);
     l->props() = s.props;
-    for (std::size_t i = 0; i < s.tiles.size(); ++i) l->setTile(static_cast<int>(i), s.tiles[i]);
+    const std::size_t n = static_cast<std::size_t>(l->tileCount());
+    for (std::size_t i = 0; i < std::min(n, s.tiles.size()); ++i) l->setTile(static_cast<int>(i), s.tiles[i]);
+    if (s.masked) {
+      std::unique_ptr<Layer> mask = l->newMask();
+      for (std::size_t i = n; i < std::min(2 * n, s.tiles.size()); ++i) mask->setTile(static_cast<int>(i - n), s.tiles[i]);
+      l->swapMask(std::move(mask));
+    }
     layers.push_back(std::move(l));
   }
   return DrawingSession::restore(width, height, std::move(layers), current, groups);
@@ -218,7 +224,7 @@ void Project::ensureLoaded(std::uint64_t panelId, Panel& p) {
   readPanelState(panelId, p);
   p.saved.clear();
   for (std::size_t i = 0; i < layers.size(); ++i)
-    p.saved[layers[i].id] = {layerPropsText(layers[i].props), static_cast<int>(i), layers[i].tiles};
+    p.saved[layers[i].id] = {layerPropsText(layers[i].props, layers[i].masked), static_cast<int>(i), layers[i].tiles};
   p.layers = std::move(layers);
   p.hasLayers = !p.layers.empty();
   p.loaded = true;
@@ -235,8 +241,9 @@ std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, con
       damagedProject("layers");
     StoredLayer l;
     l.id = static_cast<std::uint32_t>(id);
-    l.props = layerPropsFromText(props);
-    l.tiles.resize(static_cast<std::size_t>(shape.tileCount()));
+    l.props = layerPropsFromText(props, &l.masked);
+    // A mask's tiles are kept after the layer's own, at indexes from the tile count on.
+    l.tiles.resize(static_cast<std::size_t>(shape.tileCount()) * (l.masked ? 2 : 1));
     byId[l.id] = layers.size();
     layers.push_back(std::move(l));
   }
@@ -244,7 +251,7 @@ std::vector<Project::StoredLayer> Project::readLayers(std::uint64_t panelId, con
   std::vector<const QByteArray*> blobs;
   for (const auto& t : stored) {
     if (t.layer <= 0 || t.layer > 0xFFFFFFFFll || !byId.count(static_cast<std::uint32_t>(t.layer)) || t.index < 0 ||
-        t.index >= shape.tileCount())
+        static_cast<std::size_t>(t.index) >= layers[byId.at(static_cast<std::uint32_t>(t.layer))].tiles.size())
       damagedProject("tiles");
     blobs.push_back(&t.data);
   }
@@ -286,13 +293,15 @@ Project::Changes Project::collectChanges() const {
     for (std::size_t pos = 0; pos < p.layers.size(); ++pos) {
       const StoredLayer& l = p.layers[pos];
       present.insert(l.id);
-      std::string props = layerPropsText(l.props);
+      std::string props = layerPropsText(l.props, l.masked);
       const auto it = p.saved.find(l.id);
       if (it == p.saved.end() || it->second.props != props || it->second.position != static_cast<int>(pos))
         changes.layers.push_back({pid, l.id, static_cast<int>(pos), std::move(props)});
-      for (std::size_t i = 0; i < l.tiles.size(); ++i) {
+      // A mask that went leaves its tiles, past the layer's, to be cleared.
+      const std::size_t count = std::max(l.tiles.size(), it != p.saved.end() ? it->second.tiles.size() : 0);
+      for (std::size_t i = 0; i < count; ++i) {
         const TileBuffer* before = it != p.saved.end() && i < it->second.tiles.size() ? it->second.tiles[i].get() : nullptr;
-        const TileBuffer* now = l.tiles[i].get();
+        const TileBuffer* now = i < l.tiles.size() ? l.tiles[i].get() : nullptr;
         // Tiles are shared, never changed in place: the same buffer means the same pixels.
         if (now == before) continue;
         if (now) {
@@ -349,7 +358,8 @@ void Project::rememberSaved() {
     if (!p.loaded) continue;
     p.saved.clear();
     for (std::size_t i = 0; i < p.layers.size(); ++i)
-      p.saved[p.layers[i].id] = {layerPropsText(p.layers[i].props), static_cast<int>(i), p.layers[i].tiles};
+      p.saved[p.layers[i].id] = {layerPropsText(p.layers[i].props, p.layers[i].masked), static_cast<int>(i),
+                                 p.layers[i].tiles};
     p.savedLettering = p.lettering;
     p.pendingThumbnail.reset();
   }
@@ -543,8 +553,11 @@ Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
     StoredLayer s;
     s.id = l->id();
     s.props = l->props();
-    s.tiles.reserve(static_cast<std::size_t>(l->tileCount()));
+    s.masked = l->mask() != nullptr;
+    s.tiles.reserve(static_cast<std::size_t>(l->tileCount()) * (s.masked ? 2 : 1));
     for (int i = 0; i < l->tileCount(); ++i) s.tiles.push_back(l->tile(i));
+    if (s.masked)
+      for (int i = 0; i < l->tileCount(); ++i) s.tiles.push_back(l->mask()->tile(i));
     snap.layers.push_back(std::move(s));
   }
   return snap;
@@ -574,7 +587,7 @@ void Project::storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, boo
   const auto tiles = static_cast<std::size_t>((sheet.width + kTileSize - 1) / kTileSize) *
                      static_cast<std::size_t>((sheet.height + kTileSize - 1) / kTileSize);
   for (const auto& l : sheet.layers)
-    if (l.tiles.size() != tiles) throw EngineError(errors::kInvalidSheetSize);
+    if (l.tiles.size() != tiles * (l.masked ? 2 : 1)) throw EngineError(errors::kInvalidSheetSize);
   ensureLoaded(panelId, p);
   keepSheet(panelId, std::move(sheet));
   if (thenSave) {

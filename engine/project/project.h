@@ -102,7 +102,9 @@ class Project {
   struct StoredLayer {
     std::uint32_t id = 0;
     LayerProps props;
+    // The layer's tiles; when it has a mask, the mask's tiles follow them (twice as many).
     std::vector<TilePtr> tiles;
+    bool masked = false;
   };
   struct SheetSnapshot {
     int width = 0;

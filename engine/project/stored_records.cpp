@@ -200,7 +200,7 @@ ProjectRecords recordsFromText(const std::string& text) {
   }
 }
 
-std::string layerPropsText(const LayerProps& p) {
+std::string layerPropsText(const LayerProps& p, bool masked) {
   Json j;
   j["name"] = p.name;
   j["visible"] = p.visible;
@@ -215,10 +215,14 @@ std::string layerPropsText(const LayerProps& p) {
   j["lineWidth"] = p.lineWidth;
   j["lineCount"] = p.lineCount;
   j["group"] = p.group;
+  if (masked) {
+    j["mask"] = true;
+    j["maskShown"] = p.maskShown;
+  }
   return j.dump();
 }
 
-LayerProps layerPropsFromText(const std::string& text) {
+LayerProps layerPropsFromText(const std::string& text, bool* masked) {
   constexpr const char* kRecord = "layer record";
   const Json j = Json::parse(text, nullptr, false);
   if (!j.is_object()) damagedProject(kRecord);
@@ -238,6 +242,8 @@ LayerProps layerPropsFromText(const std::string& text) {
   p.lineWidth = lw > 0.0f ? std::min(lw, 1000.0f) : 6.0f;
   p.lineCount = field<std::uint32_t>(j, "lineCount", 0, kRecord);
   p.group = field<std::uint32_t>(j, "group", 0, kRecord);
+  p.maskShown = field(j, "maskShown", true, kRecord);
+  if (masked) *masked = field(j, "mask", false, kRecord);
   return p;
 }
 

@@ -32,8 +32,9 @@ struct ProjectRecords {
 // project"; layer properties and groups fall back to defaults field by field.
 std::string recordsText(const ProjectRecords& records);
 ProjectRecords recordsFromText(const std::string& text);
-std::string layerPropsText(const LayerProps& props);
-LayerProps layerPropsFromText(const std::string& text);
+// `masked`: the layer has a mask (whose tiles are kept after the layer's).
+std::string layerPropsText(const LayerProps& props, bool masked = false);
+LayerProps layerPropsFromText(const std::string& text, bool* masked = nullptr);
 std::string layerGroupsText(const std::vector<LayerGroup>& groups);
 std::vector<LayerGroup> layerGroupsFromText(const std::string& text);
 

@@ -85,10 +85,10 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
   EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
   try {
-    lib.api().engineResetLayerAdjustments(sheet, 1);
-    ADD_FAILURE() << "the engine reset adjustments it does not have";
+    lib.api().engineEndTextEdit(sheet);
+    ADD_FAILURE() << "the engine ended a text edit it does not have";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineLayerCall8"));
+    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineLayerPanelCall56"));
   }
   // Asynchronous calls are answered from the engine's worker threads.
   try {

@@ -3,6 +3,7 @@
 #include "base/errors.h"
 #include "bridge/engine_function_ids.h"
 #include "editor_fixture.h"
+#include "tools/layer_adjust_sheet.h"
 
 namespace quvrel::test {
 namespace {
@@ -222,31 +223,169 @@ TEST_F(EditorCommands, PaintingMaskRereadsWithoutRefreshingExistingThumbnails) {
   EXPECT_EQ(countCalls(functionId::engineCanvasWidth), 1);
 }
 
-TEST_F(EditorCommands, AdjustmentPreview) {
-  LayerAdjustments value;
-  value.hue = 20;
+// The first change starts the adjustment on the current layer (8) and sends the values (86) at
+// once; the rest of a frame's changes wait, and only the newest goes after the frame.
+TEST_F(EditorCommands, AdjustmentsSendAtMostOnePreviewAFrameAndApplyTheNewest) {
+  LayerAdjustments value = neutralLayerAdjustments();
   {
     layersOnStart = {layer(1, true)};
     auto locked = makeEditor();
     clearCalls();
     locked->previewAdjust(value);
     EXPECT_EQ(locked->status(), QStringLiteral("Calque verrouillé"));
-    EXPECT_FALSE(locked->adjustmentPreview());
-    EXPECT_EQ(countCalls(functionId::enginePreviewAdjust), 0);
+    EXPECT_FALSE(locked->pendingAdjustments());
+    EXPECT_EQ(countCalls(functionId::engineResetLayerAdjustments) + countCalls(functionId::enginePreviewAdjust), 0)
+        << "a locked layer calls nothing";
   }
   layersOnStart = {layer(1)};
   auto editor = makeEditor();
   clearCalls();
-  editor->previewAdjust(value);
-  EXPECT_EQ(countCalls(functionId::enginePreviewAdjust), 2) << "the neutral start, then the value";
-  EXPECT_EQ(editor->adjustmentPreview()->hue, 20);
-  EXPECT_TRUE(editor->refreshScheduled());
+  for (int i = 1; i <= 30; ++i) {
+    value.hue = i;
+    editor->previewAdjust(value);
+  }
+  EXPECT_EQ(callIds().mid(0, 2), (QList<int>{functionId::engineResetLayerAdjustments, functionId::enginePreviewAdjust}));
+  EXPECT_EQ(countCalls(functionId::engineResetLayerAdjustments), 1);
+  EXPECT_EQ(countCalls(functionId::enginePreviewAdjust), 1) << "thirty changes in one frame send one preview";
+  EXPECT_EQ(sentRecord<LayerAdjustments>(callsOf(functionId::enginePreviewAdjust)[0]).hue, 1);
+  EXPECT_EQ(editor->pendingAdjustments()->hue, 30);
+  timers.runFrame();
+  ASSERT_EQ(countCalls(functionId::enginePreviewAdjust), 2);
+  EXPECT_EQ(sentRecord<LayerAdjustments>(callsOf(functionId::enginePreviewAdjust)[1]).hue, 30) << "the newest";
+  timers.runFrame();
+  EXPECT_EQ(countCalls(functionId::enginePreviewAdjust), 2) << "nothing new, nothing sent";
+  EXPECT_GT(countCalls(functionId::engineDirtyTiles), 0) << "the engine's tiles are fetched while it renders";
 
+  // Apply sends what still waits, then keeps it.
+  value.hue = 31;
+  editor->previewAdjust(value);
+  value.hue = 45;
+  editor->previewAdjust(value);
+  clearCalls();
+  fake().pushReplyFor(functionId::engineCommitPreview, boolReply(true));
+  editor->applyLayerAdjust();
+  EXPECT_EQ(callIds().mid(0, 2), (QList<int>{functionId::enginePreviewAdjust, functionId::engineCommitPreview}));
+  EXPECT_EQ(sentRecord<LayerAdjustments>(callsOf(functionId::enginePreviewAdjust)[0]).hue, 45);
+  EXPECT_FALSE(editor->pendingAdjustments());
+  EXPECT_EQ(editor->status(), QStringLiteral("Retouche appliquée"));
+
+  // Cancel drops it; a failed preview ends it without a status.
+  editor->showStatus(QString());
+  editor->previewAdjust(value);
+  clearCalls();
+  editor->cancelLayerAdjust();
+  EXPECT_EQ(countCalls(functionId::engineStopGradient), 1);
+  EXPECT_FALSE(editor->pendingAdjustments());
+  timers.runFrame();
   fake().pushReplyFor(functionId::enginePreviewAdjust, errorReply(QStringLiteral("disk on fire")));
   editor->previewAdjust(value);
-  EXPECT_FALSE(editor->adjustmentPreview());
-  EXPECT_FALSE(editor->status()) << "a preview failure shows no status";
+  EXPECT_FALSE(editor->pendingAdjustments());
+  EXPECT_TRUE(editor->status().value_or(QString()).isEmpty()) << "a preview failure shows no status";
   EXPECT_TRUE(journalHas(QStringLiteral("engine.previewAdjust"), QStringLiteral("ERROR")));
+}
+
+// Painting on a row's mask makes that layer current: a pending adjustment is kept on the layer
+// it was made for first, as selecting a layer does.
+TEST_F(EditorCommands, PaintingOnAnotherLayersMaskAppliesThePendingAdjustmentFirst) {
+  layersOnStart = {layer(1), layer(2, false, true)};
+  for (const bool viaMask : {true, false}) {
+    SCOPED_TRACE(viaMask ? "mask thumbnail" : "row");
+    auto editor = makeEditor();
+    LayerAdjustments value = neutralLayerAdjustments();
+    value.invert = true;
+    editor->previewAdjust(value);
+    clearCalls();
+    fake().pushReplyFor(functionId::engineCommitPreview, boolReply(true));
+    if (viaMask)
+      editor->setPaintingMask(2, true);
+    else
+      editor->selectLayer(2);
+    const QList<int> ids = callIds();
+    const qsizetype kept = ids.indexOf(functionId::engineCommitPreview);
+    const qsizetype current = ids.indexOf(functionId::engineSetCurrentLayer);
+    ASSERT_GE(kept, 0);
+    EXPECT_GT(current, kept) << "kept before the layer changes";
+    if (viaMask) EXPECT_GT(ids.indexOf(functionId::engineSetPaintingMask), current);
+    EXPECT_FALSE(editor->pendingAdjustments());
+    timers.runFrame();
+  }
+}
+
+TEST_F(EditorCommands, MaskCommandsActOnTheLayerGivenAndNothingWhenItIsGone) {
+  layersOnStart = {layer(1), layer(2, false, true)};
+  auto editor = makeEditor();
+  const struct {
+    const char* name;
+    std::function<void()> run;
+    int id;
+  } cases[] = {
+      {"add", [&] { editor->addMask(1); }, functionId::engineAddMask},
+      {"apply", [&] { editor->applyMask(2); }, functionId::engineApplyMask},
+      {"remove", [&] { editor->removeMask(2); }, functionId::engineRemoveMask},
+      {"hide", [&] { editor->setMaskShown(2, false); }, functionId::engineSetMaskShown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearCalls();
+    c.run();
+    ASSERT_EQ(countCalls(c.id), 1);
+    EXPECT_GT(countCalls(functionId::engineLayerList), 0) << "the layers are read again";
+  }
+  clearCalls();
+  editor->addMask(9, true);
+  editor->removeMask(9);
+  editor->setPaintingMask(9, true);
+  EXPECT_TRUE(callIds().isEmpty()) << "a layer that is gone gets nothing";
+
+  fake().pushReplyFor(functionId::engineAddMask, errorReply(QStringLiteral("nothing is selected")));
+  editor->addMask(1, true);
+  EXPECT_EQ(editor->status(), QStringLiteral("nothing is selected"));
+  EXPECT_TRUE(journalHas(QStringLiteral("engine.addMask"), QStringLiteral("ERROR")));
+}
+
+// The group tile: leave, join the group below, or a new group numbered after the groups there are.
+TEST_F(EditorCommands, TheGroupTileLeavesJoinsOrNumbersANewGroupByTheGroupCount) {
+  const auto groups = [](QList<LayerGroup> list) {
+    return okReply([list](bridge::WireWriter& w) {
+      w.putCount(qint32(list.size()));
+      for (const LayerGroup& g : list) g.encode(w);
+    });
+  };
+  LayerGroup three{.id = 7, .name = QStringLiteral("Groupe 3"), .visible = true, .open = true};
+  LayerGroup other{.id = 8, .name = QStringLiteral("Décor"), .visible = true, .open = true};
+  fake().setStandingReply(functionId::engineLayerGroups, groups({three, other}));
+  LayerInfo grouped = layer(2);
+  grouped.group = 7;
+  struct Case {
+    const char* name;
+    QList<LayerInfo> layers;  // the last one is current
+    int call;
+    qint32 groupSent;  // for setLayerGroup
+  };
+  const Case cases[] = {
+      {"a layer whose neighbour below has no group starts one", {layer(1), layer(3)}, functionId::engineCreateGroup, 0},
+      {"a layer above a grouped one joins its group", {grouped, layer(3)}, functionId::engineSetLayerGroup, 7},
+      {"a grouped layer leaves with group 0", {layer(3), grouped}, functionId::engineSetLayerGroup, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    layersOnStart = c.layers;
+    fake().setStandingReply(functionId::engineCurrentLayerId, uint32Reply(c.layers.last().id));
+    auto editor = makeEditor();
+    clearCalls();
+    editor->toggleGroupMembership();
+    const QList<FakeCall> sent = callsOf(c.call);
+    ASSERT_EQ(sent.size(), 1);
+    bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(sent[0].bytes.constData()) + kHandleBytes,
+                         sent[0].bytes.size() - kHandleBytes);
+    EXPECT_EQ(quint32(r.readInt32()), c.layers.last().id);
+    if (c.call == functionId::engineCreateGroup)
+      EXPECT_EQ(r.readText(), QStringLiteral("Groupe 3")) << "two groups: the third, whatever the names";
+    else
+      EXPECT_EQ(r.readInt32(), c.groupSent);
+  }
+  fake().setStandingReply(functionId::engineLayerGroups, groups({}));
+  fake().setStandingReply(functionId::engineCurrentLayerId, uint32Reply(1));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine_editor_fixture.h"
 #include "fake_engine_control.h"
 #include "test_env.h"
+#include "tools/layer_adjust_sheet.h"
 
 namespace quvrel::test {
 namespace {
@@ -120,21 +121,6 @@ TEST_F(EditorOverEngine, ALockedLayerRefusesAndTheStatusSaysSo) {
 
 TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothing) {
   const QList<LayerInfo> layers = editor->layers();
-  struct Case {
-    const char* name;
-    std::function<void(EditorController&)> run;
-  };
-  const Case cases[] = {
-      {"engineSetPaintingMask", [&](EditorController& e) { e.setPaintingMask(qint32(layers.first().id), true); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QString missing = QStringLiteral("not implemented: ") + QLatin1String(c.name);
-    c.run(*editor);
-    EXPECT_EQ(editor->status(), missing);
-    c.run(*editor);
-    EXPECT_EQ(entriesContaining(missing), 1);
-  }
   // The lettering tools ask for fonts the engine cannot list yet: the tool is chosen all the same.
   editor->selectTool(QStringLiteral("bulle"));
   settle();
@@ -143,6 +129,32 @@ TEST_F(EditorOverEngine, CallsTheEngineDoesNotOfferAreReportedOnceAndChangeNothi
   EXPECT_EQ(editor->currentTool(), QStringLiteral("texte"));
   EXPECT_EQ(entriesContaining(QStringLiteral("not implemented: engineFontList")), 1);
   EXPECT_EQ(editor->layers().size(), layers.size());
+}
+
+// A stroke is an edit: the engine keeps the adjustment being tried first, and the editor knows
+// it, so the next slider change starts a new adjustment instead of failing.
+TEST_F(EditorOverEngine, AStrokeKeepsTheAdjustmentBeingTriedAndTheNextChangeStartsAnew) {
+  drawStroke({300, 300}, {900, 900});
+  settle();
+  LayerAdjustments value = neutralLayerAdjustments();
+  value.invert = true;
+  editor->previewAdjust(value);
+  ASSERT_TRUE(editor->pendingAdjustments());
+  const std::int64_t before = editor->historyPosition();
+  const QList<float> v = editor->viewState()->transform;
+  auto canvas = [&](QPointF p) { return QPointF(v[0] * p.x() + v[2] * p.y() + v[4], v[1] * p.x() + v[3] * p.y() + v[5]); };
+  ASSERT_TRUE(editor->startGesture(canvas({300, 900}), 1));
+  editor->updateGesture(canvas({600, 600}), 1);
+  editor->updateGesture(canvas({900, 300}), 1);
+  editor->completeGesture();
+  settle();
+  EXPECT_FALSE(editor->pendingAdjustments());
+  EXPECT_GE(editor->historyPosition(), before + 2) << "the adjustment and the stroke, one step each";
+  value.hue = 30;
+  editor->previewAdjust(value);
+  EXPECT_TRUE(editor->pendingAdjustments());
+  EXPECT_EQ(entriesContaining(QStringLiteral("no adjustment under way")), 0);
+  editor->cancelLayerAdjust();
 }
 
 // A selection taken, scaled and distorted by its handles, flipped from the bar and placed with

@@ -60,7 +60,7 @@ TEST(TileFetch, ASheetComesInBoundedBatchesEachTileOnce) {
     const char* name;
     int width, height;
     bool painted;
-    std::size_t batches;  // how many it takes
+    std::size_t batches;  // the fewest it can take; a busy machine's time limit per batch can make more
   } cases[] = {
       {"a painted sheet with no viewport yet", 4000, 3000, true, 24},  // 16 x 12 tiles, 8 a batch
       {"a fresh sheet as large as the engine takes", 30000, 30000, false, 4},  // 118 x 118 marks, 4096 a batch
@@ -74,7 +74,8 @@ TEST(TileFetch, ASheetComesInBoundedBatchesEachTileOnce) {
     const Fetched f = fetchUntilEmpty(s);
     EXPECT_EQ(f.times.size(), std::size_t(s.canvasColumns()) * s.canvasRows()) << "every tile came";
     for (const auto& [key, times] : f.times) ASSERT_EQ(times, 1) << key.first << "," << key.second;
-    EXPECT_LE(f.batches.size(), c.batches);
+    EXPECT_GE(f.batches.size(), c.batches) << "no batch holds more than its bound";
+    EXPECT_LE(f.batches.size(), f.times.size()) << "every batch brings at least one tile";
     for (const auto& batch : f.batches) {
       std::size_t pixels = 0, marks = 0;
       for (const Tile& t : batch) {

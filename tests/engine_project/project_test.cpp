@@ -102,6 +102,45 @@ TEST(Project, AConflictCopyTakesItsCloudIdWithoutBeingOpenedInAnEditor) {
   EXPECT_EQ(readAll(other), "not a project");
 }
 
+// A mask is kept with its layer (its tiles after the layer's), shown or hidden; a mask removed
+// takes its tiles out of the file at the next save.
+TEST(Project, LayerMasksAreSavedWithTheirLayersAndGoWhenRemoved) {
+  const auto path = tempFile("Masks.qvx");
+  auto p = Project::createDrawing(path, "Masks", "", 100.0f, 100.0f, 150, 1);
+  const PanelInfo panel = engineProjectInfo(*p).pages[0].panels[0];
+  auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  paint(*s, 0, 0, 300, 300, 0xFF0000FFu);
+  const auto painted = static_cast<std::int32_t>(s->currentLayerId());
+  engineAddMask(*s, painted, false);
+  engineSetPaintingMask(*s, painted, true);
+  paint(*s, 50, 50, 250, 120, 0xFF000000u);  // black on the mask hides
+  engineSetPaintingMask(*s, painted, false);  // where strokes go is not kept in the file
+  const auto other = static_cast<std::int32_t>(engineAddLayer(*s, "Encrage"));
+  paint(*s, 0, 200, 300, 260, 0xFF00FF00u);
+  engineAddMask(*s, other, false);
+  engineSetMaskShown(*s, other, false);
+  engineStorePanelSession(*p, panel.id, *s);
+  const auto layers = s->layerList();
+  const auto shown = s->compositeSheet(false);
+  EXPECT_EQ(s->compositePixel(100, 100), 0u);
+  p.reset();
+
+  p = Project::open(path);
+  auto back = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  EXPECT_EQ(back->layerList(), layers);
+  EXPECT_TRUE(back->layerList()[0].hasMask);
+  EXPECT_FALSE(back->layerList()[1].maskShown);
+  EXPECT_EQ(back->compositeSheet(false), shown);
+  engineRemoveMask(*back, painted);
+  engineStorePanelSession(*p, panel.id, *back);
+  p.reset();
+
+  p = Project::open(path);
+  auto again = engineOpenPanelSession(*p, panel.id, "Couleurs");
+  EXPECT_FALSE(again->layerList()[0].hasMask);
+  EXPECT_EQ(again->compositePixel(100, 100), 0xFF0000FFu) << "the layer shows whole again";
+}
+
 TEST(Project, AlbumPagesAndPanelsFollowTheLayout) {
   PageFormat f = defaultPageFormat();
   f.margin = 10.0f;

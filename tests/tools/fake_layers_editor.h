@@ -63,6 +63,27 @@ class FakeLayersEditor : public LayersEditor {
                       width ? QString::number(*width) : QStringLiteral("-"));
   }
 
+  bool hasSelection() const override { return selection; }
+  void addMask(quint32 id, bool fromSelection) override {
+    calls << QStringLiteral("addMask %1 %2").arg(id).arg(fromSelection);
+  }
+  void applyMask(quint32 id) override { calls << QStringLiteral("applyMask %1").arg(id); }
+  void removeMask(quint32 id) override { calls << QStringLiteral("removeMask %1").arg(id); }
+  void setMaskShown(quint32 id, bool shown) override { calls << QStringLiteral("setMaskShown %1 %2").arg(id).arg(shown); }
+  void setPaintingMask(quint32 id, bool on) override { calls << QStringLiteral("setPaintingMask %1 %2").arg(id).arg(on); }
+  void toggleGroupMembership() override { calls << QStringLiteral("toggleGroupMembership"); }
+  void updateGroup(const LayerGroup& g) override {
+    calls << QStringLiteral("updateGroup %1 %2 %3 %4").arg(g.id).arg(g.name).arg(g.visible).arg(g.open);
+  }
+  void dissolveGroup(quint32 id) override { calls << QStringLiteral("dissolveGroup %1").arg(id); }
+  const std::optional<LayerAdjustments>& pendingAdjustments() const override { return pending; }
+  void previewAdjust(const LayerAdjustments& values) override {
+    calls << QStringLiteral("previewAdjust");
+    previews << values;
+  }
+  void applyLayerAdjust() override { calls << QStringLiteral("applyLayerAdjust"); }
+  void cancelLayerAdjust() override { calls << QStringLiteral("cancelLayerAdjust"); }
+
   // Tells the panel that the state changed.
   void notify() {
     for (auto& [receiver, callback] : listeners)
@@ -90,6 +111,9 @@ class FakeLayersEditor : public LayersEditor {
   QHash<qint64, QImage> thumbnails, masks;
   QStringList calls;
   QList<LayerInfo> updates;
+  bool selection = false;
+  std::optional<LayerAdjustments> pending;
+  QList<LayerAdjustments> previews;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> listeners;
 };
 

@@ -41,7 +41,7 @@ TEST(LayerOptionTiles, EnabledByTheLayersPlaceAndLocks) {
     QList<LayerInfo> layers;  // bottom first
     int current;              // engine index
     bool canClip;
-    std::set<LayerTile> disabled;  // the mask and group tiles are always disabled
+    std::set<LayerTile> disabled;
   };
   using T = LayerTile;
   const QList<LayerInfo> three{F::layer(1, "A"), F::layer(2, "B"), F::layer(3, "C")};
@@ -62,9 +62,7 @@ TEST(LayerOptionTiles, EnabledByTheLayersPlaceAndLocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto tiles = layerOptionTiles(c.layers, c.layers[c.current], c.canClip, std::nullopt, UiText());
-    std::set<LayerTile> disabled = c.disabled;
-    disabled.insert(T::mask);
-    disabled.insert(T::group);
+    const std::set<LayerTile>& disabled = c.disabled;
     for (int k = 0; k < kLayerTileCount; ++k) {
       EXPECT_EQ(tiles[std::size_t(k)].tile, LayerTile(k));
       EXPECT_EQ(tiles[std::size_t(k)].enabled, !disabled.count(LayerTile(k))) << "tile " << k << " "
@@ -262,7 +260,6 @@ TEST_F(LayerOptionsTest, TilesSendTheirCommandsAndDisabledOnesDoNothing) {
   editor.currentId = 1;  // the bottom layer
   refresh();
   EXPECT_FALSE(tab->tile(LayerTile::mergeDown)->isActionEnabled());
-  EXPECT_FALSE(tab->tile(LayerTile::mask)->isActionEnabled());
   EXPECT_EQ(tab->tile(LayerTile::mergeDown)->face().label, QStringLiteral("Fusionner vers le bas"));
   QTest::mouseClick(tab->tile(LayerTile::mergeDown), Qt::LeftButton);
   EXPECT_TRUE(editor.calls.isEmpty());
@@ -271,7 +268,8 @@ TEST_F(LayerOptionsTest, TilesSendTheirCommandsAndDisabledOnesDoNothing) {
     const char* call;
   } cases[] = {{LayerTile::duplicate, "duplicateLayer"},  {LayerTile::up, "moveCurrentLayerBy 1"},
                {LayerTile::lines, "toggleKeepsLines"},    {LayerTile::clear, "clearLayer"},
-               {LayerTile::remove, "removeLayer"},        {LayerTile::mergeVisible, "mergeVisible"}};
+               {LayerTile::remove, "removeLayer"},        {LayerTile::mergeVisible, "mergeVisible"},
+               {LayerTile::group, "toggleGroupMembership"}};
   for (const auto& c : cases) {
     editor.calls.clear();
     QTest::mouseClick(tab->tile(c.tile), Qt::LeftButton);

@@ -52,6 +52,19 @@ class RecordingEditor : public LayersEditor {
   void removeLayer() override { e_.removeLayer(); }
   void toggleKeepsLines() override { e_.toggleKeepsLines(); }
   void redrawLines(std::optional<quint32> colour, std::optional<double> width) override { e_.redrawLines(colour, width); }
+  bool hasSelection() const override { return e_.hasSelection(); }
+  void addMask(quint32 id, bool fromSelection) override { e_.addMask(id, fromSelection); }
+  void applyMask(quint32 id) override { e_.applyMask(id); }
+  void removeMask(quint32 id) override { e_.removeMask(id); }
+  void setMaskShown(quint32 id, bool shown) override { e_.setMaskShown(id, shown); }
+  void setPaintingMask(quint32 id, bool on) override { e_.setPaintingMask(id, on); }
+  void toggleGroupMembership() override { e_.toggleGroupMembership(); }
+  void updateGroup(const LayerGroup& g) override { e_.updateGroup(g); }
+  void dissolveGroup(quint32 id) override { e_.dissolveGroup(id); }
+  const std::optional<LayerAdjustments>& pendingAdjustments() const override { return e_.pendingAdjustments(); }
+  void previewAdjust(const LayerAdjustments& values) override { e_.previewAdjust(values); }
+  void applyLayerAdjust() override { e_.applyLayerAdjust(); }
+  void cancelLayerAdjust() override { e_.cancelLayerAdjust(); }
 
   QList<int> moves;
 
