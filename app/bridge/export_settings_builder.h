@@ -10,7 +10,7 @@
 namespace quvrel {
 
 // What an export covers.
-QUVREL_ENUM(ExportScope, "ExportScope", sheet, panel, page, album)
+QUVREL_ENUM(ExportScope, "ExportScope", panel, page, album, sheet)
 
 // What the export dialog offers, before the rules of each scope and format apply.
 struct ExportChoices {

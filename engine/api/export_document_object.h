@@ -1,28 +1,50 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
-#include <string>
 
-#include "api/engine_records.h"
+#include "core/engine_errors.h"
+#include "export/export_jobs.h"
 
 namespace quvrel::engine {
 
 // What an ExportDocument handle holds: a document being exported, page after page, to one file.
+// A document that fails, or is dropped before it is finished, leaves no file behind: its hidden
+// files go at once, and later calls fail with "export document is finished".
 class ExportDocumentObject {
  public:
-  ExportDocumentObject(std::string path, ExportSettings settings, std::string title)
-      : path_(std::move(path)), settings_(std::move(settings)), title_(std::move(title)) {}
+  ExportDocumentObject(ExportOptions options, std::unique_ptr<ExportDocumentWriter> writer)
+      : options_(options), writer_(std::move(writer)) {}
 
   [[nodiscard]] std::unique_lock<std::mutex> lock() { return std::unique_lock(mutex_); }
-  const std::string& path() const { return path_; }
-  const ExportSettings& settings() const { return settings_; }
-  const std::string& title() const { return title_; }
+  const ExportOptions& options() const { return options_; }
+
+  // A source that cannot make a page (an empty panel) is refused before anything is written.
+  void addPage(const ExportSource& source) {
+    if (!writer_) throw EngineError(errors::kDocumentFinished);
+    const ExportPicture page = documentPageOf(source, options_);
+    run([&](ExportDocumentWriter& w) { w.addPage(page); });
+  }
+  void finish() {
+    run([](ExportDocumentWriter& w) { w.finish(); });
+    writer_.reset();
+  }
 
  private:
+  template <typename Step>
+  void run(Step step) {
+    if (!writer_) throw EngineError(errors::kDocumentFinished);
+    try {
+      step(*writer_);
+    } catch (...) {
+      writer_.reset();
+      throw;
+    }
+  }
+
   std::mutex mutex_;
-  std::string path_;
-  ExportSettings settings_;
-  std::string title_;
+  ExportOptions options_;
+  std::unique_ptr<ExportDocumentWriter> writer_;
 };
 
 }  // namespace quvrel::engine

@@ -61,7 +61,13 @@ void normalOver(std::uint8_t* __restrict d, const std::uint8_t* __restrict s, in
   const __m128i ones = _mm_set1_epi8(static_cast<char>(0xFF));
   for (; i + 4 <= n; i += 4, d += 16, s += 16) {
     __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(src, 24), _mm_setzero_si128())) == 0xFFFF) continue;
+    const __m128i alpha = _mm_srli_epi32(src, 24);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+    // Opaque paint (a wash, a flat colour) covers what is below: no mixing to do.
+    if (full && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+      continue;
+    }
     if (!full) src = mulDiv255x4(src, opacity);
     const __m128i inv = _mm_sub_epi8(ones, alphaEverywhere(src));
     const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));

@@ -49,6 +49,19 @@ inline constexpr const char* kInvalidSplit = "invalid split";
 inline constexpr const char* kInvalidPanelCount = "invalid panel count";
 inline constexpr const char* kInvalidOutline = "invalid panel outline";
 
+// Exports.
+inline constexpr const char* kUnknownExportFormat = "unknown export format";
+inline constexpr const char* kInvalidExportDpi = "invalid export resolution";
+inline constexpr const char* kUnknownColourMode = "unknown colour mode";
+inline constexpr const char* kExportTooLarge = "export too large";
+inline constexpr const char* kInvalidStripHeight = "invalid strip height";
+inline constexpr const char* kStripFormat = "strips are written as png, jpeg or tiff";
+inline constexpr const char* kPsdScope = "psd is written for a panel or a sheet";
+inline constexpr const char* kNotADocument = "not a document format";
+inline constexpr const char* kDocumentFinished = "export document is finished";
+inline constexpr const char* kCannotWriteExport = "cannot write";
+inline constexpr const char* kInvalidPreviewSize = "invalid preview size";
+
 // The credential store.
 inline constexpr const char* kInvalidCredentialKey = "invalid credential key";
 inline constexpr const char* kCredentialTooLong = "credential too long";

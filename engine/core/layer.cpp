@@ -1,5 +1,7 @@
 #include "core/layer.h"
 
+#include <atomic>
+
 namespace quvrel::engine {
 
 bool sameTilePixels(const TileBuffer* a, const TileBuffer* b) {
@@ -112,6 +114,10 @@ std::uint8_t* Layer::tileForWriting(int tx, int ty) {
     slot = newEmptyTile();
   else if (slot.use_count() > 1)
     slot = copyTile(*slot);
+  else
+    // The last other holder may have been an export reading on another thread: its reads must
+    // be over before these writes (the count's release pairs with this acquire).
+    std::atomic_thread_fence(std::memory_order_acquire);
   return slot->px;
 }
 

@@ -7,6 +7,8 @@
 
 namespace quvrel::engine {
 
+int parallelWidth() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16); }
+
 void parallelFor(int count, const std::function<void(int)>& fn, int maxWorkers) {
   if (count <= 0) return;
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

@@ -563,6 +563,39 @@ Project::SheetSnapshot Project::snapshot(const DrawingSession& session) {
   return snap;
 }
 
+std::unique_ptr<DrawingSession> Project::restore(const SheetSnapshot& sheet) {
+  if (sheet.layers.empty()) return nullptr;
+  return sessionOf(sheet.width, sheet.height, sheet.layers, sheet.current, sheet.groups);
+}
+
+Project::SheetSnapshot Project::storedSheet(std::uint64_t panelId, const PanelInfo& info) {
+  Panel& p = panelData(panelId);
+  ensureLoaded(panelId, p);
+  SheetSnapshot snap;
+  snap.width = static_cast<int>(info.width);
+  snap.height = static_cast<int>(info.height);
+  snap.current = p.current;
+  snap.layers = p.layers;
+  snap.groups = p.groups;
+  return snap;
+}
+
+Project::PanelSnapshot Project::panelSnapshot(std::uint64_t panelId) {
+  std::lock_guard lock(mutex_);
+  const PanelInfo* info = findPanel(panelId);
+  if (!info) throw EngineError(errors::kNoSuchPanel);
+  return {rec_.format, *info, storedSheet(panelId, *info)};
+}
+
+Project::PageSnapshot Project::pageSnapshot(std::uint64_t pageId) {
+  std::lock_guard lock(mutex_);
+  const PageInfo* page = findPage(pageId);
+  if (!page) throw EngineError(errors::kNoSuchPage);
+  PageSnapshot snap{rec_.format, *page, {}};
+  for (const auto& panel : page->panels) snap.panels[panel.id] = storedSheet(panel.id, panel);
+  return snap;
+}
+
 void Project::keepSheet(std::uint64_t panelId, SheetSnapshot sheet) {
   Panel& p = panels_[panelId];
   p.pendingThumbnail.reset();

@@ -115,6 +115,22 @@ class Project {
     std::string lettering;
   };
   static SheetSnapshot snapshot(const DrawingSession& session);
+  // A drawing session over a snapshot's layers, sharing their tiles; none when it has no layers.
+  static std::unique_ptr<DrawingSession> restore(const SheetSnapshot& sheet);
+  // A panel or a page with the layers of its panels as last stored, for an export to read while
+  // the project goes on.
+  struct PanelSnapshot {
+    PageFormat format;
+    PanelInfo panel;
+    SheetSnapshot sheet;
+  };
+  PanelSnapshot panelSnapshot(std::uint64_t panelId);
+  struct PageSnapshot {
+    PageFormat format;
+    PageInfo page;
+    std::map<std::uint64_t, SheetSnapshot> panels;
+  };
+  PageSnapshot pageSnapshot(std::uint64_t pageId);
   // Keeps the snapshot's layers as the panel's; with `thenSave`, writes the file too.
   void storePanelSnapshot(std::uint64_t panelId, SheetSnapshot sheet, bool thenSave = true);
   void storePanelSession(std::uint64_t panelId, const DrawingSession& session, bool thenSave = true);
@@ -192,6 +208,7 @@ class Project {
   PageInfo makePage(const LayoutPreset& layout, bool cover);
   std::optional<std::vector<std::uint8_t>> panelThumbnail(std::uint64_t id);
   void keepSheet(std::uint64_t panelId, SheetSnapshot sheet);
+  SheetSnapshot storedSheet(std::uint64_t panelId, const PanelInfo& info);
 
   static PageShape shapeOf(const PageInfo& page);
   PageInfo* pageOfPanel(std::uint64_t panelId, std::size_t* index);

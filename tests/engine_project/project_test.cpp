@@ -11,12 +11,13 @@
 #include "engine_error_text.h"
 #include "core/session_functions.h"
 #include "project/project_functions.h"
+#include "sheet_painting.h"
 #include "test_env.h"
 
 namespace quvrel::engine {
 namespace {
 
-std::string tempFile(const char* name) { return (test::freshDir("qvx") + "/" + name).toStdString(); }
+std::string tempFile(const char* name) { return (quvrel::test::freshDir("qvx") + "/" + name).toStdString(); }
 
 std::string readAll(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -26,18 +27,6 @@ std::string readAll(const std::string& path) {
 void writeAll(const std::string& path, const std::string& bytes) {
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f << bytes;
-}
-
-void paint(DrawingSession& s, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-  s.beginEdit();
-  PaintSurface* p = s.currentSurface();
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      std::uint8_t* t = p->tileForWriting(x / kTileSize, y / kTileSize);
-      std::memcpy(t + ((y % kTileSize) * kTileSize + x % kTileSize) * 4, &colour, 4);
-      p->markDirty(x / kTileSize, y / kTileSize);
-    }
-  s.endEdit();
 }
 
 LayoutPreset grid(std::uint8_t cols, std::uint8_t rows) { return {"grid", cols, rows, {}}; }
@@ -56,7 +45,7 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
 
   auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
   engineAddLayer(*s, "Encrage");
-  paint(*s, 100, 100, 400, 300, 0xFF102030u);
+  test::paintRect(*s, 100, 100, 400, 300, 0xFF102030u);
   LayerInfo l = s->layerList()[1];
   l.opacity = 0.5f;
   l.blend = "multiply";
@@ -195,7 +184,7 @@ TEST(Project, PageOperationsChangeTheListAndSurviveASave) {
   EXPECT_EQ(engineProjectInfo(*p).pages[1].panels.size(), 1u);
 
   auto s = engineOpenPanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, "Couleurs");
-  paint(*s, 0, 0, 50, 50, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 50, 50, 0xFF0000FFu);
   engineStorePanelSession(*p, engineProjectInfo(*p).pages[3].panels[0].id, *s);
   const auto copy = engineDuplicatePage(*p, start[2]);
   EXPECT_EQ(ids().back(), copy);
@@ -225,11 +214,11 @@ TEST(Project, ASecondSaveWritesOnlyTheChangedTiles) {
   auto p = Project::createDrawing(path, "Inc", "", 100, 100, 300, 1);
   const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-  paint(*s, 0, 0, 1181, 1181, 0xFF808080u);
+  test::paintRect(*s, 0, 0, 1181, 1181, 0xFF808080u);
   engineStorePanelSession(*p, panel, *s);
   EXPECT_EQ(p->lastSave().tilesWritten, 19u * 19u);
 
-  paint(*s, 70, 70, 120, 110, 0xFF000000u);  // within one tile
+  test::paintRect(*s, 70, 70, 120, 110, 0xFF000000u);  // within one tile
   engineStorePanelSession(*p, panel, *s);
   EXPECT_EQ(p->lastSave().tilesWritten, 1u);
 
@@ -250,9 +239,9 @@ TEST(Project, ASnapshotKeepsTheSheetAsItWasWhenTaken) {
   auto p = Project::createDrawing(path, "S", "", 50, 50, 300, 1);
   const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-  paint(*s, 0, 0, 20, 20, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 20, 20, 0xFF0000FFu);
   auto snap = Project::snapshot(*s);
-  paint(*s, 10, 10, 100, 100, 0xFFFF0000u);  // drawn on while the snapshot waits for the file
+  test::paintRect(*s, 10, 10, 100, 100, 0xFFFF0000u);  // drawn on while the snapshot waits for the file
   p->storePanelSnapshot(panel, std::move(snap));
   EXPECT_EQ(s->compositePixel(50, 50), 0xFFFF0000u);
   p.reset();
@@ -268,7 +257,7 @@ TEST(Project, SaveAsLeavesTheOriginalUntouched) {
   engineInsertPage(*p, 0, grid(2, 2));
   const auto panel = engineProjectInfo(*p).pages[1].panels[0].id;
   auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-  paint(*s, 0, 0, 10, 10, 0xFF00FF00u);
+  test::paintRect(*s, 0, 0, 10, 10, 0xFF00FF00u);
   p->storePanelSession(panel, *s, false);
   const auto copyPath = tempFile("Copy.qvx");
   engineSaveProjectAs(*p, copyPath);
@@ -299,7 +288,7 @@ TEST(Project, ThumbnailsOfPanelsAndPages) {
   const auto page = engineProjectInfo(*p).pages[0];
   EXPECT_FALSE(engineProjectThumbnail(*p, page.panels[0].id).has_value()) << "nothing drawn yet";
   auto s = engineOpenPanelSession(*p, page.panels[0].id, "Couleurs");
-  paint(*s, 0, 0, 394, 100, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 394, 100, 0xFF0000FFu);
   engineStorePanelSession(*p, page.panels[0].id, *s);
   for (const auto id : {page.panels[0].id, page.id}) {
     const auto png = engineProjectThumbnail(*p, id);
@@ -365,7 +354,7 @@ TEST(Project, ANumberOutOfItsRangeIsADamagedRecord) {
     auto p = Project::createDrawing(good, "N", "", 60, 60, 300, 1);
     const auto panel = engineProjectInfo(*p).pages[0].panels[0].id;
     auto s = engineOpenPanelSession(*p, panel, "Couleurs");
-    paint(*s, 0, 0, 20, 20, 0xFF102030u);
+    test::paintRect(*s, 0, 0, 20, 20, 0xFF102030u);
     engineStorePanelSession(*p, panel, *s);
     engineSaveProject(*p);
   }
@@ -438,7 +427,7 @@ TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
     second = engineProjectInfo(*p).pages[1].panels[0].id;
     for (const auto id : {first, second}) {
       auto s = engineOpenPanelSession(*p, id, "Couleurs");
-      paint(*s, 0, 0, 30, 30, 0xFF445566u);
+      test::paintRect(*s, 0, 0, 30, 30, 0xFF445566u);
       engineStorePanelSession(*p, id, *s);
     }
   }
@@ -458,7 +447,7 @@ TEST(Project, PanelsAreReadOnlyWhenOpenedAndADamagedOneFailsAlone) {
 TEST(Project, CreatingFromASheetKeepsItsLayers) {
   auto sheet = std::make_unique<DrawingSession>(600, 400, "Couleurs");
   engineAddLayer(*sheet, "Encrage");
-  paint(*sheet, 10, 10, 20, 20, 0xFF123456u);
+  test::paintRect(*sheet, 10, 10, 20, 20, 0xFF123456u);
   auto p = engineCreateFromSheet(tempFile("Sheet.qvx"), "S", "", 300, *sheet);
   const auto info = engineProjectInfo(*p);
   ASSERT_EQ(info.pages.size(), 1u);

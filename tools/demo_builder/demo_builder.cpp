@@ -38,6 +38,7 @@ class Sketcher {
     settings.size = size;
     settings.opacity = 1;  // a record's default is 0: a brush that lays no paint
     settings.colour = static_cast<std::int32_t>(colour);
+    settings.opacity = 1.0f;  // a record's floats start at 0: a brush at 0 lays nothing
     tools_.setBrush(settings);
   }
 
