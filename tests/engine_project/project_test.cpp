@@ -98,14 +98,14 @@ TEST(Project, LayerMasksAreSavedWithTheirLayersAndGoWhenRemoved) {
   auto p = Project::createDrawing(path, "Masks", "", 100.0f, 100.0f, 150, 1);
   const PanelInfo panel = engineProjectInfo(*p).pages[0].panels[0];
   auto s = engineOpenPanelSession(*p, panel.id, "Couleurs");
-  paint(*s, 0, 0, 300, 300, 0xFF0000FFu);
+  test::paintRect(*s, 0, 0, 300, 300, 0xFF0000FFu);
   const auto painted = static_cast<std::int32_t>(s->currentLayerId());
   engineAddMask(*s, painted, false);
   engineSetPaintingMask(*s, painted, true);
-  paint(*s, 50, 50, 250, 120, 0xFF000000u);  // black on the mask hides
+  test::paintRect(*s, 50, 50, 250, 120, 0xFF000000u);  // black on the mask hides
   engineSetPaintingMask(*s, painted, false);  // where strokes go is not kept in the file
   const auto other = static_cast<std::int32_t>(engineAddLayer(*s, "Encrage"));
-  paint(*s, 0, 200, 300, 260, 0xFF00FF00u);
+  test::paintRect(*s, 0, 200, 300, 260, 0xFF00FF00u);
   engineAddMask(*s, other, false);
   engineSetMaskShown(*s, other, false);
   engineStorePanelSession(*p, panel.id, *s);
