@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/async.h"
+#include "cloud/cloud_sync_setup.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -192,6 +193,7 @@ void installWorkspaceRoot() {
   installUpdateCheck();
   installWelcome();
   installBugReports();
+  installCloudSync();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });
