@@ -27,17 +27,6 @@ constexpr qint64 kChunk = 1 << 20;
   throw FileSystemError(QStringLiteral("cannot %1 %2: %3").arg(QLatin1String(what), file.fileName(), file.errorString()));
 }
 
-void renameReplacing(const QString& from, const QString& to) {
-#ifdef Q_OS_WIN
-  if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    throw FileSystemError(QStringLiteral("cannot rename %1: system error %2").arg(from).arg(GetLastError()));
-#else
-  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-    throw FileSystemError(QStringLiteral("cannot rename %1: %2").arg(from, QString::fromLocal8Bit(strerror(errno))));
-#endif
-}
-
 // UTF-16 that has no UTF-8 form: a surrogate without its other half.
 bool hasLoneSurrogate(const QString& text) {
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -74,6 +63,17 @@ void writeFileBytes(const QString& path, const QString& text, WriteMode mode, bo
   if (flush) syncToDisk(file);
   file.close();
   if (file.error() != QFileDevice::NoError) failOn(file, "write");
+}
+
+void renameReplacing(const QString& from, const QString& to) {
+#ifdef Q_OS_WIN
+  if (!MoveFileExW(reinterpret_cast<const wchar_t*>(from.utf16()), reinterpret_cast<const wchar_t*>(to.utf16()),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    throw FileSystemError(QStringLiteral("cannot rename %1: system error %2").arg(from).arg(GetLastError()));
+#else
+  if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+    throw FileSystemError(QStringLiteral("cannot rename %1: %2").arg(from, QString::fromLocal8Bit(strerror(errno))));
+#endif
 }
 
 void deleteFileQuietly(const QString& path) { QFile::remove(path); }

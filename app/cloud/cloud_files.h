@@ -31,6 +31,9 @@ enum class WriteMode { replace, append };
 void writeFileBytes(const QString& path, const QString& text, WriteMode mode = WriteMode::replace,
                     bool flush = false);
 
+// Renames the file onto the target, replacing it in one step.
+void renameReplacing(const QString& from, const QString& to);
+
 // Deletes the file when it exists; every failure is ignored.
 void deleteFileQuietly(const QString& path);
 

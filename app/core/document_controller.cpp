@@ -595,38 +595,6 @@ QCoro::Task<bool> DocumentController::keepSheetAsDrawing() {
   co_return true;
 }
 
-QCoro::Task<> DocumentController::movePage(PageInfo page, int newPosition) {
-  if (!project_ || !editor_) co_return;
-  QPointer<DocumentController> self(this);
-  auto saving = savePanel();
-  if (!co_await std::move(saving) || !self || !project_) co_return;
-  const ProjectHandle project = *project_;
-  try {
-    auto moving = engineMovePage(project, page.id, newPosition);
-    co_await std::move(moving);
-    auto storing = engineSaveProject(project);
-    co_await std::move(storing);
-    if (self && project_ == project) pageEdited_ = false;
-    auto telling = notifyProjectSaved();
-    co_await std::move(telling);
-    if (!self) co_return;
-    const ProjectInfo info = engineProjectInfo(project);
-    editor_->setPages(info.pages);
-    if (EditPlace* place = editor_->place()) {
-      for (const PageInfo& p : info.pages) {
-        if (p.id != place->page.id) continue;
-        for (const PanelInfo& panel : p.panels)
-          if (currentPanel_ == panel.id) title(project, p, panel);
-      }
-    }
-    Q_EMIT changed();
-  } catch (...) {
-    const auto failure = std::current_exception();
-    reportError(QStringLiteral("project.movePage"), failure);
-    if (self) editor_->showStatus(errorTextOf(failure));
-  }
-}
-
 QCoro::Task<> DocumentController::newProjectAction() {
   auto creating = createAndOpen(false);
   co_await std::move(creating);

@@ -7,6 +7,7 @@
 #include <QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <optional>
 
 #include "bridge/engine_records.h"
@@ -108,7 +109,21 @@ class DocumentController : public QObject {
   QCoro::Task<> save();
   QCoro::Task<> saveAs();
   QCoro::Task<bool> keepSheetAsDrawing();
-  QCoro::Task<> movePage(PageInfo page, int newPosition);
+  // The page list's changes (page_list.cpp). Each saves what is open first and skips the change
+  // when that fails; a failed change is journalled under "project.pages" and said; what shows the
+  // pages is refreshed either way. The new, copied or moved page becomes the selected one.
+  QList<PageInfo> pages() const;
+  QCoro::Task<bool> applyPageChange(std::function<QCoro::Task<>(ProjectHandle)> change);
+  void afterPageListChange();
+  // After the page (at the end without one); splash unset gives a full-page sheet to a drawing.
+  // Answers the new page's id, none when nothing was added.
+  QCoro::Task<std::optional<quint64>> addPage(std::optional<PageInfo> after, std::optional<bool> splash);
+  QCoro::Task<> duplicatePage(PageInfo page);
+  QCoro::Task<> movePageTo(PageInfo page, int newIndex);
+  // Asks first; closes the page's panel when it is open (the studio then shows the album).
+  QCoro::Task<> deletePage(PageInfo page);
+  // Raised by every change of the page list, failed or not.
+  int albumRevision() const { return albumRevision_; }
   QCoro::Task<> newProjectAction();
   // Saves what is open, asks for a new drawing and makes it current.
   QCoro::Task<> newDrawingAction();
@@ -154,6 +169,7 @@ class DocumentController : public QObject {
   // Whether the free sheet held unsaved work when it was parked (it cannot change while parked).
   bool parkedSheetUnsaved_ = false;
   bool pageEdited_ = false;
+  int albumRevision_ = 0;
   bool busy_ = false;
   std::optional<quint64> currentPage_;
   QList<RecentProject> recent_;

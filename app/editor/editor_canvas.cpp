@@ -79,6 +79,23 @@ void EditorController::zoomAt(QPointF focus, double factor) {
     refreshView();
 }
 
+void EditorController::zoomCentred(double factor) {
+  if (const std::optional<QSizeF>& viewport = mirror_.canvasViewport())
+    zoomAt(QPointF(viewport->width() / 2, viewport->height() / 2), factor);
+}
+
+void EditorController::mirrorView() {
+  if (moveView(QStringLiteral("mirrorView"), [&] { engineMirrorView(session_); })) refreshView();
+}
+
+void EditorController::setViewFilter(const QString& name) {
+  const QString shown = name == guides_.viewFilter() ? QStringLiteral("aucun") : name;
+  guides_.setViewFilter(shown);
+  showStatus(texts_.text(shown == QLatin1String("aucun") ? QStringLiteral("filter_off") : QStringLiteral("filter_on")));
+  raiseCanvasRevision();
+  notify();
+}
+
 void EditorController::fitView() {
   if (moveView(QStringLiteral("fitView"), [&] { fitSheet(); })) refreshView();
 }

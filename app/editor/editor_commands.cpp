@@ -25,8 +25,8 @@ void EditorController::mergeVisible() {
   try {
     engineMergeVisible(session_);
   } catch (...) {
+    // A merge that failed half-way may still have changed the layers: they are read again.
     reportCommandFailure(QStringLiteral("mergeVisible"), std::current_exception(), true);
-    return;
   }
   syncAfterEngineEdit();
 }

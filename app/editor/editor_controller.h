@@ -324,6 +324,12 @@ class EditorController : public QObject,
   void setOpenPanel(Panel panel);
   void closeMenus() override;
   const QString& viewFilter() const override { return guides_.viewFilter(); }
+  // Shows the canvas through a filter ("gris", "valeurs", "flou", "daltonien"); the filter shown
+  // already, or "aucun", turns filtering off. Says which in the status line.
+  void setViewFilter(const QString& name);
+  // Zooms about the canvas's centre; nothing before the canvas is laid out.
+  void zoomCentred(double factor);
+  void mirrorView();
   PagesView pagesView() const { return windows_.pagesView(); }
 
   // The gesture road (see GestureRoad).

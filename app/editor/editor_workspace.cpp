@@ -143,6 +143,7 @@ void EditorController::resetView() {
 }
 
 void EditorController::selectAll() {
+  if (!isSelectionTool(tools_.currentTool())) selectTool(QStringLiteral("selRect"));
   runEngineCommand(QStringLiteral("selectAll"), [this] { engineSelectAll(session_); });
   refreshSelection();
 }

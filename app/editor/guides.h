@@ -75,6 +75,7 @@ class Guides {
   int symmetry() const { return symmetry_; }
   void setSymmetry(int count) { symmetry_ = count; }
   const QString& viewFilter() const { return viewFilter_; }
+  void setViewFilter(QString name) { viewFilter_ = std::move(name); }
 
   // A new drawing: no template, and the guide off.
   void resetForDrawing();

@@ -5,8 +5,11 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "core/app_root.h"
+#include "core/app_shortcuts.h"
 #include "core/document_controller.h"
 #include "editor/editor_controller.h"
+#include "core/panel_order.h"
+#include "pages/page_actions.h"
 #include "pages/page_commands.h"
 #include "pages/page_editor.h"
 #include "pages/page_screen.h"
@@ -35,14 +38,84 @@ std::vector<MenuEntry> historyEntries(DocumentController& document, EditorContro
           textMenuEntry(texts, "menu_redo", "refaire", "Ctrl+Shift+Z", std::move(redo)), MenuEntry::separatorItem()};
 }
 
-// The page the sheet or page menu acts on: the one in the page editor, else the open panel's,
+QCoro::Task<> openNeighbour(QPointer<DocumentController> document, int step) {
+  if (!document) co_return;
+  auto moving = openNeighbourPanel(*document, step);
+  co_await std::move(moving);
+}
+
+QCoro::Task<> savePageAndBack(QPointer<DocumentController> document) {
+  if (!document) co_return;
+  auto saving = savePageAndRefresh(*document);
+  co_await std::move(saving);
+}
+
+// The page the sheet or page menu acts on: the one in the page editor, in the studio the open panel's,
 // else (nothing of the project open yet) the project's first.
 std::optional<PageInfo> menuPage(const DocumentController& document) {
   if (!document.project()) return std::nullopt;
   if (document.screen() == Screen::page) return document.pageById(document.pageInEditor());
+  // In the studio, the page of the open panel, whatever page a change last selected.
+  if (document.screen() == Screen::studio && document.currentPanel())
+    for (const PageInfo& page : engineProjectInfo(*document.project()).pages)
+      for (const PanelInfo& panel : page.panels)
+        if (panel.id == *document.currentPanel()) return page;
   if (const auto page = document.pageById(document.currentPage())) return page;
   const QList<PageInfo> pages = engineProjectInfo(*document.project()).pages;
   return pages.isEmpty() ? std::nullopt : std::optional<PageInfo>(pages.first());
+}
+
+// Cut, copy, paste, select all and deselect: the drawing's, in the studio only.
+std::vector<MenuEntry> selectionEntries(DocumentController& document, EditorController* studio, const UiText& texts) {
+  std::function<void()> cut, copy, paste, all, none;
+  if (document.screen() == Screen::studio && studio) {
+    QPointer<EditorController> editor(studio);
+    const auto run = [editor](void (EditorController::*command)()) {
+      return [editor, command] { if (editor) (editor.data()->*command)(); };
+    };
+    if (studio->hasSelection()) {
+      cut = [editor] { if (editor) editor->copyOrCutSelection(true); };
+      copy = [editor] { if (editor) editor->copyOrCutSelection(false); };
+      none = run(&EditorController::dropSelection);
+    }
+    if (studio->canPaste()) paste = run(&EditorController::pasteClipboard);
+    all = run(&EditorController::selectAll);
+  }
+  return {textMenuEntry(texts, "menu_cut", "ciseaux", "Ctrl+X", std::move(cut)),
+          textMenuEntry(texts, "menu_copy", "copier", "Ctrl+C", std::move(copy)),
+          textMenuEntry(texts, "menu_paste", "coller", "Ctrl+V", std::move(paste)),
+          textMenuEntry(texts, "menu_select_all", "toutSelectionner", "Ctrl+A", std::move(all)),
+          textMenuEntry(texts, "menu_deselect", "", "Esc", std::move(none)),
+          MenuEntry::separatorItem()};
+}
+
+// Back to the sheets or the album, the previous and next sheet or panel, and the crop to the
+// selection; a separator then leads to the page actions.
+std::vector<MenuEntry> sheetNavigationEntries(DocumentController& document, EditorController* studio, const UiText& texts) {
+  const bool drawing = document.isDrawing();
+  const bool inStudio = document.screen() == Screen::studio;
+  QPointer<DocumentController> target(&document);
+  std::function<void()> back, previous, next, crop;
+  if (inStudio && document.currentPanel()) {
+    back = [target] { if (target) startDetached(target->backToAlbum()); };
+    const auto step = [target](int by) {
+      return [target, by] { startDetached(openNeighbour(target, by)); };
+    };
+    previous = step(-1);
+    next = step(+1);
+  } else if (document.screen() == Screen::page) {
+    back = [target] { if (target) startDetached(savePageAndBack(target)); };
+  }
+  if (inStudio && studio && studio->hasSelection()) {
+    QPointer<EditorController> editor(studio);
+    crop = [editor] { if (editor) editor->cropToSelection(); };
+  }
+  return {textMenuEntry(texts, drawing ? "menu_back_sheets" : "menu_back_album", "livre", "", std::move(back)),
+          textMenuEntry(texts, drawing ? "menu_prev_sheet" : "menu_prev_panel", "retour", "Alt+←", std::move(previous)),
+          textMenuEntry(texts, drawing ? "menu_next_sheet" : "menu_next_panel", "suivant", "Alt+→", std::move(next)),
+          MenuEntry::separatorItem(),
+          textMenuEntry(texts, "menu_crop_selection", "recadrer", "", std::move(crop)),
+          MenuEntry::separatorItem()};
 }
 
 }  // namespace
@@ -56,15 +129,14 @@ void joinPages(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
     return studio ? studio->texts() : UiText();
   };
 
-  const auto pageMenu = [document, texts]() -> std::vector<MenuEntry> {
+  const auto pageMenu = [document, studio, texts]() -> std::vector<MenuEntry> {
     if (!document) return {};
-    std::function<void()> edit;
-    if (const std::optional<PageInfo> page = menuPage(*document))
-      edit = [document, page = *page] {
-        if (document) startDetached(openPageLayout(*document, page));
-      };
-    return {textMenuEntry(texts(), "pe_edit_page", "ciseaux", "", std::move(edit))};
+    std::vector<MenuEntry> entries = sheetNavigationEntries(*document, studio.data(), texts());
+    for (MenuEntry& entry : pageActions(*document, menuPage(*document))) entries.push_back(std::move(entry));
+    return entries;
   };
+  // Alt+arrows move through the album's panels as the menu's previous and next do.
+  appCommands().movePanel = [document](int step) { return openNeighbour(document, step); };
   frame.setMenuEntries(QStringLiteral("menu_sheet"), pageMenu);
   frame.setMenuEntries(QStringLiteral("menu_page"), pageMenu);
 
@@ -72,6 +144,7 @@ void joinPages(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
   frame.setMenuEntries(QStringLiteral("menu_edit"), [document, studio, pages, texts, rest]() -> std::vector<MenuEntry> {
     if (!document) return rest ? rest() : std::vector<MenuEntry>{};
     std::vector<MenuEntry> entries = historyEntries(*document, studio.data(), pages.data(), texts());
+    for (MenuEntry& entry : selectionEntries(*document, studio.data(), texts())) entries.push_back(std::move(entry));
     if (rest)
       for (MenuEntry& entry : rest()) entries.push_back(std::move(entry));
     return entries;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/async.h"
+#include "cloud/cloud_sync_setup.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -22,6 +23,7 @@
 #include "root/layers_join.h"
 #include "root/settings_join.h"
 #include "root/update_join.h"
+#include "root/view_join.h"
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
 #include "workspace/document_frame.h"
@@ -72,12 +74,15 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (new album, export, cloud, reference) are left out rather than shown doing nothing.
+// come (export, cloud, the home screen) are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
   const bool studio = document.screen() == Screen::studio;
   std::vector<MenuEntry> entries;
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_new_project")), QStringLiteral("plus"),
+                              QStringLiteral("Ctrl+N"), texts,
+                              startOn(document, [](DocumentController& d) { return d.newProjectAction(); })));
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_new_drawing")), QStringLiteral("pinceau"),
                               QStringLiteral("Ctrl+Shift+N"), texts,
                               startOn(document, [](DocumentController& d) { return d.newDrawingAction(); })));
@@ -110,6 +115,19 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_save_as")), QStringLiteral("feuille"),
                               QStringLiteral("Ctrl+Shift+S"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
+                                   : std::function<void()>()));
+  entries.push_back(MenuEntry::separatorItem());
+  std::function<void()> reference;
+  if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor) {
+    QPointer<EditorController> target(editor);
+    reference = [target] { if (target) startDetached(target->pickReferenceImage()); };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
+                              texts, std::move(reference)));
+  entries.push_back(MenuEntry::separatorItem());
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_close_project")), QStringLiteral("fermer"),
+                              QStringLiteral("Ctrl+W"), texts,
+                              open ? startOn(document, [](DocumentController& d) { return d.closeProject(); })
                                    : std::function<void()>()));
   entries.push_back(MenuEntry::separatorItem());
   MenuEntry quit = menuEntry(textOf(document, QStringLiteral("menu_quit")), QStringLiteral("quitter"),
@@ -151,10 +169,11 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     if (const ScreenBuilder* build = screenBuilder(screen))
       if (QWidget* built = (*build)(root)) frame->setModeScreen(screen, built);
   joinSettings(root, *frame, *editor);
+  joinView(root, *frame, *editor);
   joinPages(root, *frame, *editor);
   joinUpdates(root, *frame);
   joinHelp(root, *frame, *editor);
-  joinLayers(*frame, *editor);
+  joinLayers(*frame, *editor, document);
 
   // The title follows the editor's; a new language reaches the frame and the editor.
   QObject::connect(editor, &EditorController::changed, frame, [frame] { frame->refresh(); });
@@ -174,6 +193,7 @@ void installWorkspaceRoot() {
   installUpdateCheck();
   installWelcome();
   installBugReports();
+  installCloudSync();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

@@ -56,6 +56,11 @@ bool enginePageCanRedo(const ProjectRef& project) { return enginePageCanRedo(pro
 void engineSetProjectUid(const ProjectRef& project, const std::string& identifier) {
   engineSetProjectUid(project->project(), identifier);
 }
+// Writes the cloud id into a project file that no editor holds open; the empty id detaches a
+// conflict copy from the cloud so that it lives on as a project of its own.
+void engineResolveConflictCopy(const std::string& localPath, const std::string& text) {
+  Project::open(localPath)->setUid(text);
+}
 
 std::uint64_t engineInsertPage(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
   return engineInsertPage(project->project(), position, layout);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <algorithm>
 #include <exception>
 #include <type_traits>
 
@@ -20,6 +21,7 @@
 #include "core/paths.h"
 #include "core/project_creation.h"
 #include "core/project_files.h"
+#include "pages/page_actions.h"
 #include "await_task.h"
 #include "document_support.h"
 #include "test_env.h"
@@ -240,6 +242,126 @@ TEST_F(DocumentFiles, OpeningADrawingIsJournalledWithItsPages) {
   });
   EXPECT_TRUE(found);
   EXPECT_EQ(controller.screen(), Screen::studio);  // one sheet: straight to drawing
+}
+
+// The page list's changes on the demo drawing (three sheets).
+class DocumentPages : public DocumentFiles {
+ protected:
+  void SetUp() override {
+    DocumentFiles::SetUp();
+    awaitTask(controller.open(demoCopy(QStringLiteral("Story.qvx"))));
+    ASSERT_TRUE(controller.project()) << dialogs.messages.join(QLatin1Char('\n')).toStdString();
+  }
+
+  QList<quint64> ids() const {
+    QList<quint64> out;
+    for (const PageInfo& p : controller.pages()) out << p.id;
+    return out;
+  }
+  // The page action of a label key, by its text.
+  MenuItem action(std::optional<PageInfo> of, const char* key) {
+    for (const MenuItem& item : pageActions(controller, of))
+      if (item.label == texts.text(QString::fromLatin1(key))) return item;
+    ADD_FAILURE() << key << " is not among the page actions";
+    return {};
+  }
+  QStringList enabledKeys(std::optional<PageInfo> of) {
+    QStringList keys;
+    for (const char* key : {"pe_edit_page", "sheet_add", "sheet_add_after", "sheet_add_cut", "sheet_duplicate",
+                            "page_move_earlier", "page_move_later", "sheet_delete"})
+      for (const MenuItem& item : pageActions(controller, of))
+        if (item.label == texts.text(QString::fromLatin1(key)) && item.isEnabled()) keys << QString::fromLatin1(key);
+    return keys;
+  }
+
+  UiText texts = UiText::load(QLocale(QStringLiteral("en")));
+};
+
+TEST_F(DocumentPages, WhichPageActionsAreEnabled) {
+  const QList<PageInfo> pages = controller.pages();
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_EQ(enabledKeys(std::nullopt), (QStringList{"sheet_add", "sheet_add_cut"})) << "no page: only the two adds";
+  EXPECT_EQ(enabledKeys(pages[0]), (QStringList{"pe_edit_page", "sheet_add_after", "sheet_add_cut", "sheet_duplicate",
+                                                "page_move_later", "sheet_delete"}));
+  EXPECT_EQ(enabledKeys(pages[1]), (QStringList{"pe_edit_page", "sheet_add_after", "sheet_add_cut", "sheet_duplicate",
+                                                "page_move_earlier", "page_move_later", "sheet_delete"}));
+  EXPECT_FALSE(action(pages[2], "page_move_later").isEnabled()) << "the last cannot move later";
+  EXPECT_TRUE(action(pages[2], "sheet_delete").danger);
+
+  // Down to one sheet: it cannot be deleted.
+  dialogs.confirmAnswer = true;
+  awaitTask(controller.deletePage(pages[2]));
+  awaitTask(controller.deletePage(pages[1]));
+  ASSERT_EQ(ids(), (QList<quint64>{pages[0].id}));
+  EXPECT_FALSE(action(controller.pages()[0], "sheet_delete").isEnabled());
+}
+
+TEST_F(DocumentPages, AddDuplicateMoveAndDeleteChangeTheListAndTheSelectedPage) {
+  const QList<quint64> before = ids();
+  const int revision = controller.albumRevision();
+
+  // After the first sheet; a drawing's new sheet is a full page.
+  const std::optional<quint64> added = awaitTask(controller.addPage(controller.pages()[0], std::nullopt));
+  ASSERT_TRUE(added);
+  EXPECT_EQ(ids(), (QList<quint64>{before[0], *added, before[1], before[2]}));
+  EXPECT_EQ(controller.pageById(added)->layout, QStringLiteral("splash"));
+  EXPECT_EQ(controller.currentPage(), added);
+  EXPECT_EQ(editor.pages.size(), 4) << "the editor's pages follow";
+  EXPECT_GT(controller.albumRevision(), revision);
+
+  // No page given: at the end.
+  const std::optional<quint64> last = awaitTask(controller.addPage(std::nullopt, false));
+  ASSERT_TRUE(last);
+  EXPECT_EQ(ids().last(), *last);
+
+  awaitTask(controller.duplicatePage(*controller.pageById(before[2])));
+  EXPECT_EQ(ids().size(), 6);
+  EXPECT_EQ(ids()[4], *controller.currentPage()) << "the copy follows its original";
+
+  awaitTask(controller.movePageTo(*controller.pageById(before[0]), 2));
+  EXPECT_EQ(ids()[2], before[0]);
+  EXPECT_EQ(controller.currentPage(), before[0]);
+
+  // Deleting asks first; "no" keeps the sheet.
+  dialogs.confirmAnswer = false;
+  awaitTask(controller.deletePage(*controller.pageById(before[1])));
+  EXPECT_EQ(ids().size(), 6);
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_TRUE(dialogs.questions[0].endsWith(texts.text(QStringLiteral("sheet_delete_message"))));
+  dialogs.confirmAnswer = true;
+  awaitTask(controller.deletePage(*controller.pageById(before[1])));
+  EXPECT_FALSE(ids().contains(before[1]));
+  EXPECT_FALSE(controller.currentPage());
+  EXPECT_TRUE(controller.pageEdited()) << "the changes wait for the next save";
+}
+
+TEST_F(DocumentPages, DeletingThePageOfTheOpenPanelClosesItAndShowsTheAlbum) {
+  const PageInfo first = controller.pages()[0];
+  awaitTask(controller.openPanel(first, first.panels.first()));
+  ASSERT_EQ(controller.screen(), Screen::studio);
+  ASSERT_EQ(controller.currentPanel(), first.panels.first().id);
+  dialogs.confirmAnswer = true;
+  awaitTask(controller.deletePage(first));
+  EXPECT_FALSE(controller.currentPanel());
+  EXPECT_EQ(controller.screen(), Screen::album);
+  EXPECT_FALSE(ids().contains(first.id));
+}
+
+TEST_F(DocumentPages, AFailedChangeIsJournalledAndSaidAndTheListRefreshedAllTheSame) {
+  const int revision = controller.albumRevision();
+  PageInfo gone;
+  gone.id = 987654321;
+  awaitTask(controller.duplicatePage(gone));
+  EXPECT_EQ(ids().size(), 3);
+  EXPECT_GT(controller.albumRevision(), revision) << "refreshed in any case";
+  ASSERT_FALSE(editor.statuses.isEmpty());
+  const QString said = editor.statuses.last();
+  EXPECT_TRUE(said.startsWith(texts.text(QStringLiteral("page_change_failed"), {{QStringLiteral("erreur"), QString()}})))
+      << said.toStdString();
+  journal->waitForPendingWrites();
+  const QList<JournalEntry> entries = journal->readEntries().result();
+  EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const JournalEntry& e) { return e.tag == QStringLiteral("project.pages"); }));
+  EXPECT_FALSE(controller.pageEdited());
 }
 
 }  // namespace

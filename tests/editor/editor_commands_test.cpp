@@ -24,8 +24,9 @@ TEST_F(EditorCommands, ALockedLayerReachesTheStatusAndTheJournalAsAWarning) {
   editor->mergeVisible();
   EXPECT_EQ(editor->status(), QStringLiteral("Calque verrouillé"));
   EXPECT_TRUE(journalHas(QStringLiteral("engine.mergeVisible"), QStringLiteral("WARN")));
-  // A failed merge does not reread the engine state.
-  EXPECT_EQ(countCalls(functionId::engineCanvasWidth), 0);
+  // A merge that failed may have changed some layers: the layer list is read again all the same.
+  EXPECT_GT(countCalls(functionId::engineLayerList), 0);
+  EXPECT_GT(countCalls(functionId::engineCanvasWidth), 0);
 }
 
 TEST_F(EditorCommands, OtherFailuresShowTheEngineTextAndAreJournalledAsErrors) {
@@ -386,6 +387,62 @@ TEST_F(EditorCommands, TheGroupTileLeavesJoinsOrNumbersANewGroupByTheGroupCount)
   }
   fake().setStandingReply(functionId::engineLayerGroups, groups({}));
   fake().setStandingReply(functionId::engineCurrentLayerId, uint32Reply(1));
+}
+
+}  // namespace
+}  // namespace quvrel::test
+
+namespace quvrel::test {
+namespace {
+
+TEST_F(EditorCommands, AViewFilterChosenAgainTurnsFilteringOff) {
+  auto editor = makeEditor();
+  const UiText texts = editor->texts();
+  struct Step {
+    const char* chosen;
+    const char* shown;
+    const char* status;
+  } steps[] = {
+      {"gris", "gris", "filter_on"},    {"gris", "aucun", "filter_off"}, {"flou", "flou", "filter_on"},
+      {"daltonien", "daltonien", "filter_on"}, {"aucun", "aucun", "filter_off"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.chosen);
+    const int revision = editor->canvasRevision();
+    editor->setViewFilter(QString::fromLatin1(s.chosen));
+    EXPECT_EQ(editor->viewFilter(), QString::fromLatin1(s.shown));
+    EXPECT_EQ(editor->status(), texts.text(QString::fromLatin1(s.status)));
+    EXPECT_EQ(editor->canvasRevision(), revision + 1);
+  }
+}
+
+TEST_F(EditorCommands, ZoomingFromTheMenuIsAboutTheCanvasCentreOnceItIsLaidOut) {
+  auto editor = makeEditor();
+  clearCalls();
+  editor->zoomCentred(1.25);
+  EXPECT_EQ(countCalls(functionId::engineZoomAt), 0) << "no canvas yet";
+  editor->setCanvasViewport(QSizeF(800, 600));
+  clearCalls();
+  editor->zoomCentred(0.8);
+  const QList<FakeCall> calls = callsOf(functionId::engineZoomAt);
+  ASSERT_EQ(calls.size(), 1);
+  bridge::WireReader reader(reinterpret_cast<const std::uint8_t*>(calls[0].bytes.constData()) + kHandleBytes,
+                            calls[0].bytes.size() - kHandleBytes);
+  EXPECT_DOUBLE_EQ(reader.readFloat32(), 400.0);
+  EXPECT_DOUBLE_EQ(reader.readFloat32(), 300.0);
+  EXPECT_NEAR(reader.readFloat32(), 0.8, 1e-6);
+}
+
+TEST_F(EditorCommands, SelectAllTakesTheRectangleUnlessASelectionToolIsInHand) {
+  auto editor = makeEditor();
+  editor->selectTool(brushIds().first());
+  editor->selectAll();
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("selRect"));
+  editor->selectTool(QStringLiteral("selLasso"));
+  clearCalls();
+  editor->selectAll();
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("selLasso"));
+  EXPECT_EQ(countCalls(functionId::engineSelectAll), 1);
 }
 
 }  // namespace

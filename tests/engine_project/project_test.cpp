@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "api/engine_functions.h"
 #include "core/engine_errors.h"
 #include "engine_error_text.h"
 #include "core/session_functions.h"
@@ -73,6 +74,21 @@ TEST(Project, DrawingSavesAndReopensWithItsPixelsAndRecords) {
   EXPECT_FALSE(engineCanUndo(*back)) << "an opened panel starts with no history";
   EXPECT_GT(engineCreateGroup(*back, static_cast<std::int32_t>(expectedLayers[0].id), "Groupe 2"), group)
       << "new groups get new ids";
+}
+
+TEST(Project, AConflictCopyTakesItsCloudIdWithoutBeingOpenedInAnEditor) {
+  const auto path = tempFile("Fox (conflict).qvx");
+  {
+    auto p = Project::createDrawing(path, "Fox", "", 210.0f, 297.0f, 150, 1);
+    p->setUid("3f2b8c1e-9a4d-4c6b-8e2f-1a2b3c4d5e6f");
+  }
+  engineResolveConflictCopy(path, "");
+  EXPECT_EQ(Project::open(path)->info().uid, "");
+  EXPECT_EQ(Project::open(path)->info().title, "Fox");
+  const auto other = tempFile("notes.txt");
+  writeAll(other, "not a project");
+  EXPECT_NE(errorOf([&] { engineResolveConflictCopy(other, ""); }), "(no error)");
+  EXPECT_EQ(readAll(other), "not a project");
 }
 
 // A mask is kept with its layer (its tiles after the layer's), shown or hidden; a mask removed

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "base/async.h"
 #include "bridge/engine_calls.h"
@@ -43,6 +44,7 @@
 #include "kit/brush_tip_icon.h"
 #include "kit/choice_tiles.h"
 #include "kit/icon_button.h"
+#include "core/shortcut_labels.h"
 #include "kit/menu_bar.h"
 #include "kit/menu_panel.h"
 #include "kit/overlay.h"
@@ -117,6 +119,7 @@ class WorkspaceRootTest : public test::ProjectTest {
     startupServices().showBugReportDialog = {};
     startupServices().sendBugReport = {};
     appCommands().newDrawing = {};
+    appCommands().movePanel = {};
     appCommands().openHelp = {};
     ProjectTest::TearDown();
   }
@@ -133,6 +136,14 @@ class WorkspaceRootTest : public test::ProjectTest {
     test::settle();
   }
   DocumentFrame* frame() const { return qobject_cast<DocumentFrame*>(root->content()); }
+  // The entry of a menu of the menu bar by its label's key, as the menu builds it now.
+  MenuEntry menuEntry(const char* menu, const char* key) const {
+    const UiText texts = *root->document().texts();
+    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
+      if (e.label == texts.text(QString::fromLatin1(key))) return e;
+    ADD_FAILURE() << key << " is not in " << menu;
+    return {};
+  }
   WorkspaceShell* shell() const { return frame() ? qobject_cast<WorkspaceShell*>(frame()->currentScreenWidget()) : nullptr; }
   EditorController* editor() const { return dynamic_cast<EditorController*>(root->editor()); }
   QStringList layerNames() const {
@@ -693,12 +704,7 @@ TEST_F(WorkspaceRootTest, TheSheetMenuOpensThePageEditorWhoseEditsTheEditMenuUnd
   ASSERT_NO_FATAL_FAILURE(startRoot());
   const QString path = openDrawing(root->document());
   const UiText texts = *root->document().texts();
-  const auto entry = [&](const char* menu, const char* key) -> MenuEntry {
-    for (const MenuEntry& e : frame()->menuEntries(QString::fromLatin1(menu))())
-      if (e.label == texts.text(QString::fromLatin1(key))) return e;
-    ADD_FAILURE() << key << " is not in " << menu;
-    return {};
-  };
+  const auto entry = [&](const char* menu, const char* key) { return menuEntry(menu, key); };
   MenuEntry edit = entry("menu_sheet", "pe_edit_page");
   ASSERT_TRUE(edit.isEnabled()) << "the sheet of the open panel";
   edit.action();
@@ -746,6 +752,92 @@ TEST_F(WorkspaceRootTest, TheSheetMenuOpensThePageEditorWhoseEditsTheEditMenuUnd
   again.dispose();
   for (const UnsavedItem& item : root->document().unsavedItems()) EXPECT_NE(item.icon, QStringLiteral("ciseaux"));
   EXPECT_TRUE(entry("menu_edit", "menu_undo").isEnabled()) << "the page history outlives the save";
+}
+
+// The menus over a one-sheet drawing, as a user opens them: the studio's entries act, the page
+// screen's leave the drawing alone; adding a sheet from the sheet menu reaches the file's pages.
+TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSelection) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  openDrawing(root->document());
+  const UiText texts = *root->document().texts();
+  const auto entry = [&](const char* menu, const char* key) { return menuEntry(menu, key); };
+  const auto enabled = [&](const char* menu, std::initializer_list<const char*> keys) {
+    QStringList on;
+    for (const char* key : keys)
+      if (entry(menu, key).isEnabled()) on << QString::fromLatin1(key);
+    return on;
+  };
+  const auto layerKeys = {"menu_new_layer", "menu_duplicate_layer", "menu_merge_down", "menu_merge_visible",
+                          "menu_clear_layer", "menu_delete_layer", "menu_layers_panel"};
+  const auto selectionKeys = {"menu_cut", "menu_copy", "menu_select_all", "menu_deselect"};
+
+  // The studio.
+  EXPECT_EQ(enabled("menu_layer", layerKeys).size(), 7);
+  EXPECT_EQ(entry("menu_layer", "menu_layers_panel").shortcut, QStringLiteral("L"));
+  EXPECT_TRUE(entry("menu_layer", "menu_delete_layer").danger);
+  EXPECT_EQ(enabled("menu_edit", selectionKeys), QStringList{"menu_select_all"}) << "nothing selected";
+  EXPECT_EQ(entry("menu_edit", "menu_redo").shortcut, shortcutLabel(QStringLiteral("Ctrl+Shift+Z"), texts));
+  EXPECT_EQ(enabled("menu_sheet", {"menu_back_sheets", "menu_prev_sheet", "menu_next_sheet", "menu_crop_selection",
+                                   "pe_edit_page", "sheet_add_after", "sheet_add_cut", "sheet_duplicate",
+                                   "page_move_earlier", "page_move_later", "sheet_delete"}),
+            (QStringList{"menu_back_sheets", "menu_prev_sheet", "menu_next_sheet", "pe_edit_page", "sheet_add_after",
+                         "sheet_add_cut", "sheet_duplicate"}))
+      << "one sheet: it neither moves nor goes";
+  EXPECT_EQ(entry("menu_sheet", "menu_next_sheet").shortcut, QStringLiteral("Alt+→"));
+  EXPECT_EQ(enabled("menu_view", {"menu_zoom_in", "menu_zoom_out", "menu_fit", "menu_mirror", "menu_hide_ui"}).size(), 5);
+  EXPECT_EQ(entry("menu_view", "menu_hide_ui").shortcut, QStringLiteral("Tab"));
+  QStringList view, expected;
+  for (const MenuEntry& e : frame()->menuEntries(QStringLiteral("menu_view"))()) view << (e.separator ? QStringLiteral("-") : e.label);
+  for (const char* key : {"menu_zoom_in", "menu_zoom_out", "menu_fit", "menu_mirror", "filters_menu", "-", "menu_windows",
+                          "menu_reference_window", "menu_hide_ui", "menu_fullscreen", "-", "dark_mode", "menu_appearance"})
+    expected << (key == std::string("-") ? QStringLiteral("-") : texts.text(QString::fromLatin1(key)));
+  EXPECT_EQ(view, expected);
+  EXPECT_EQ(enabled("menu_file", {"menu_save", "menu_save_as", "menu_reference", "menu_close_project"}).size(), 4);
+
+  // The new layer is numbered after those there are.
+  const int layers = int(layerNames().size());
+  entry("menu_layer", "menu_new_layer").action();
+  EXPECT_TRUE(layerNames().contains(texts.text(QStringLiteral("layer_numbered"), {{QStringLiteral("n"), layers + 1}})));
+
+  // A filter shows as ticked in its submenu, and goes when chosen again.
+  const auto filter = [&](const char* name) -> MenuEntry {
+    for (const MenuEntry& e : entry("menu_view", "filters_menu").submenu)
+      if (e.label == texts.text(QStringLiteral("filter_") + QString::fromLatin1(name))) return e;
+    ADD_FAILURE() << name << " is not among the filters";
+    return {};
+  };
+  filter("gris").action();
+  EXPECT_EQ(filter("gris").checked, true);
+  EXPECT_EQ(filter("aucun").checked, false);
+  filter("gris").action();
+  EXPECT_EQ(editor()->viewFilter(), QStringLiteral("aucun"));
+
+  // Select all gives the selection entries and the crop; deselect takes them back.
+  entry("menu_edit", "menu_select_all").action();
+  ASSERT_TRUE(editor()->hasSelection());
+  EXPECT_EQ(enabled("menu_edit", selectionKeys).size(), 4);
+  EXPECT_TRUE(entry("menu_sheet", "menu_crop_selection").isEnabled());
+  entry("menu_edit", "menu_deselect").action();
+  EXPECT_FALSE(entry("menu_sheet", "menu_crop_selection").isEnabled());
+
+  // A sheet added after the open one.
+  entry("menu_sheet", "sheet_add_after").action();
+  const auto pageCount = [&] { return engineProjectInfo(*root->document().project()).pages.size(); };
+  ASSERT_TRUE(test::processEventsUntil([&] { return pageCount() == 2; }));
+  EXPECT_TRUE(entry("menu_sheet", "sheet_delete").isEnabled());
+  EXPECT_TRUE(entry("menu_sheet", "page_move_later").isEnabled()) << "the menu acts on the open sheet, the first";
+
+  // The page screen: the drawing's entries are disabled, the way back is not.
+  entry("menu_sheet", "pe_edit_page").action();
+  ASSERT_TRUE(test::processEventsUntil([&] { return frame()->currentScreen() == Screen::page; }));
+  EXPECT_TRUE(enabled("menu_layer", layerKeys).isEmpty());
+  EXPECT_TRUE(enabled("menu_edit", selectionKeys).isEmpty());
+  EXPECT_TRUE(enabled("menu_view", {"menu_zoom_in", "menu_zoom_out", "menu_fit", "menu_mirror", "menu_hide_ui"}).isEmpty());
+  EXPECT_EQ(enabled("menu_sheet", {"menu_back_sheets", "menu_prev_sheet", "menu_next_sheet", "menu_crop_selection"}),
+            QStringList{"menu_back_sheets"});
+  EXPECT_TRUE(entry("menu_view", "dark_mode").isEnabled());
+  EXPECT_FALSE(entry("menu_file", "menu_reference").isEnabled());
+  EXPECT_TRUE(entry("menu_file", "menu_save").isEnabled()) << "the page screen saves the project";
 }
 
 // F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and
