@@ -6,9 +6,9 @@ namespace quvrel {
 
 QString formatNumberShort(double number) {
   if (!std::isfinite(number)) return QStringLiteral("0");
-  const double tenths = std::round(number * 10);  // std::round is half away from zero
-  if (tenths == 0) return QStringLiteral("0");  // no "-0"
-  if (std::fmod(tenths, 10) == 0) return QString::number(tenths / 10, 'f', 0);
+  if (number == std::round(number)) return QString::number(number == 0 ? 0.0 : number, 'f', 0);
+  double tenths = std::round(number * 10);  // std::round is half away from zero
+  if (tenths == 0) tenths = 0;              // no "-0.0"
   return QString::number(tenths / 10, 'f', 1);
 }
 

@@ -9,6 +9,8 @@
 #include "core/error_report.h"
 #include "core/project_creation.h"
 #include "core/project_files.h"
+#include "home/new_drawing_dialog.h"
+#include "bridge/engine_calls.h"
 #include "kit/dialog_frame.h"
 
 namespace quvrel {
@@ -28,29 +30,16 @@ QCoro::Task<bool> RootDialogs::confirm(QString title, QString message, QString c
 }
 
 QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newDrawing(std::optional<DrawingSession> sheet) {
-  QPointer<AppRoot> root(root_);
-  const UiText texts = root_->document().texts().value_or(UiText());
-  auto browsing = browseProjectLocation(texts.text(QStringLiteral("untitled")), projectsFolder(), texts, this);
-  const std::optional<QString> path = co_await std::move(browsing);
-  if (!path || !root) co_return std::nullopt;
-  NewDrawingRequest request;
-  request.title = QFileInfo(*path).completeBaseName();
-  request.chosenPath = *path;
-  request.keepSheet = sheet;
-  std::exception_ptr failure;
-  try {
-    auto creating = createNewDrawing(request);
-    ProjectHandle created = co_await std::move(creating);
-    co_return created;
-  } catch (...) {
-    failure = std::current_exception();
+  NewDrawingDialog::Options options;
+  options.texts = root_->document().texts().value_or(UiText());
+  options.folder = projectsFolder();
+  options.dialogs = this;
+  if (sheet) {
+    options.sheetSize = QSize(int(engineCanvasWidth(*sheet)), int(engineCanvasHeight(*sheet)));
+    options.sheet = sheet;
   }
-  reportError(creationTag(request), failure);
-  if (!root) co_return std::nullopt;
-  auto showing = showMessage(texts.text(QStringLiteral("save_failed_title")), mapOpenError(texts, errorText(failure), true),
-                             texts.text(QStringLiteral("close")));
-  co_await std::move(showing);
-  co_return std::nullopt;
+  auto showing = showNewDrawingDialog(context(), std::move(options));
+  co_return co_await std::move(showing);
 }
 
 QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newProject() { co_return std::nullopt; }

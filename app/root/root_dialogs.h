@@ -13,10 +13,9 @@ namespace quvrel {
 
 class AppRoot;
 
-// The window's dialogs for the document controller, shown over the root's overlay. Until the
-// new-drawing dialog exists, a new drawing (and a free sheet kept as one) is made on the sheet
-// size of the start-up under the name and place the system's save dialog gives; albums need the
-// new-project dialog and are not offered.
+// The window's dialogs for the document controller, shown over the root's overlay: messages,
+// questions and the new-drawing dialog (also for a free sheet kept as a project); albums need the
+// new-project dialog and are not offered yet.
 class RootDialogs : public DocumentDialogs {
  public:
   explicit RootDialogs(AppRoot& root);

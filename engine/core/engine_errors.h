@@ -38,6 +38,7 @@ inline constexpr const char* kNoSuchPanel = "no such panel";
 inline constexpr const char* kLastPage = "last page";
 inline constexpr const char* kInvalidPageCount = "invalid page count";
 inline constexpr const char* kInvalidPageFormat = "invalid page format";
+inline constexpr const char* kUnknownPageFormat = "unknown page format";
 inline constexpr const char* kFileReplaced = "the project file was moved or replaced; save it under a new name";
 inline constexpr const char* kProjectClosed = "project is closed";
 inline constexpr const char* kInvalidFilePath = "invalid file path";

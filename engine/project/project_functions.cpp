@@ -1,5 +1,7 @@
 #include "project/project_functions.h"
 
+#include "project/page_formats.h"
+
 namespace quvrel::engine {
 
 std::unique_ptr<Project> engineCreateFromSheet(const std::string& path, const std::string& title,
@@ -24,6 +26,8 @@ void engineDeletePage(Project& p, std::uint64_t pageId) { p.deletePage(pageId); 
 void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition) { p.movePage(pageId, newPosition); }
 
 std::vector<LayoutPreset> engineDefaultLayoutPresets() { return layoutPresetCatalogue(); }
+std::vector<PagePreset> enginePagePresets() { return pageFormatCatalogue(); }
+PageFormat enginePagePreset(const std::string& presetId, std::int32_t dpi) { return pageFormatDefaults(presetId, dpi); }
 std::vector<std::vector<PagePoint>> engineLayoutPolygons(const PageFormat& format, const LayoutPreset& layout) {
   return layoutPolygons(format, layout);
 }

@@ -30,6 +30,8 @@ void engineDeletePage(Project& p, std::uint64_t pageId);
 void engineMovePage(Project& p, std::uint64_t pageId, std::int32_t newPosition);
 
 std::vector<LayoutPreset> engineDefaultLayoutPresets();
+std::vector<PagePreset> enginePagePresets();
+PageFormat enginePagePreset(const std::string& presetId, std::int32_t dpi);
 std::vector<std::vector<PagePoint>> engineLayoutPolygons(const PageFormat& format, const LayoutPreset& layout);
 LayoutPreset engineGridLayout(std::uint8_t columns, std::uint8_t rows);
 void engineSetPageLayout(Project& p, std::uint64_t pageId, const LayoutPreset& layout);

@@ -68,8 +68,8 @@ TEST(ChoiceTileGeometryTest, PageSizePreviewScaleAndText) {
   const struct {
     double number;
     const char* text;
-  } numbers[] = {{210, "210"}, {148.5, "148.5"}, {215.94, "215.9"}, {99.96, "100"}, {0.05, "0.1"},
-                 {-0.04, "0"}, {-2.25, "-2.3"}, {kNaN, "0"}, {kInf, "0"}};
+  } numbers[] = {{210, "210"}, {148.5, "148.5"}, {215.94, "215.9"}, {99.96, "100.0"}, {0.05, "0.1"},
+                 {-0.04, "0.0"}, {-0.0, "0"}, {-2.25, "-2.3"}, {kNaN, "0"}, {kInf, "0"}};
   for (const auto& n : numbers) {
     SCOPED_TRACE(n.number);
     EXPECT_EQ(formatNumberShort(n.number), QString::fromUtf8(n.text));
