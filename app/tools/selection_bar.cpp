@@ -39,7 +39,7 @@ class BarDivider : public QWidget {
 
 // One button of the bar: its label key (with its French text when it has one), icon, shortcut,
 // action and whether it may act now.
-struct ButtonSpec {
+struct BarButton {
   const char* key;
   const char* french;  // null: the application table's text
   const char* icon;
@@ -48,8 +48,8 @@ struct ButtonSpec {
   std::function<bool(SelectionBarEditor&)> enabled;
 };
 
-const std::vector<ButtonSpec>& buttonSpecs() {
-  static const std::vector<ButtonSpec> specs = {
+const std::vector<BarButton>& barButtons() {
+  static const std::vector<BarButton> kinds = {
       {"sel_flip_h", "Retourner horizontalement", "miroir", "", [](auto& e) { e.flipSelection(true); }, {}},
       {"sel_flip_v", "Retourner verticalement", "miroirV", "", [](auto& e) { e.flipSelection(false); }, {}},
       {"sel_rotate_90", "Pivoter d\u2019un quart de tour", "pivoter", "", [](auto& e) { e.rotateSelectionQuarter(); },
@@ -67,7 +67,7 @@ const std::vector<ButtonSpec>& buttonSpecs() {
       {"|", nullptr, "", "", {}, {}},
       {"palette_done", "Termin\u00e9", "valider", "", [](auto& e) { e.dropSelection(); }, {}},
   };
-  return specs;
+  return kinds;
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ const std::vector<ButtonSpec>& buttonSpecs() {
 SelectionBar::SelectionBar(SelectionBarEditor* editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   flow_ = new FlowLayout(this, kButtonGap, kRowGap, true);
   flow_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  for (const ButtonSpec& spec : buttonSpecs()) {
-    Entry entry{QString::fromLatin1(spec.key)};
+  for (const BarButton& kind : barButtons()) {
+    Entry entry{QString::fromLatin1(kind.key)};
     QWidget* w = nullptr;
     if (entry.key == QLatin1String("|")) {
       w = new BarDivider(this);
@@ -100,22 +100,22 @@ void SelectionBar::showEvent(QShowEvent*) { refresh(); }
 
 void SelectionBar::refresh() {
   const UiText& texts = editor_->texts();
-  const std::vector<ButtonSpec>& specs = buttonSpecs();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    const ButtonSpec& spec = specs[i];
+  const std::vector<BarButton>& kinds = barButtons();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const BarButton& kind = kinds[i];
     IconButton* button = entries_[i].button;
     if (!button) continue;
-    const QString key = QString::fromLatin1(spec.key);
+    const QString key = QString::fromLatin1(kind.key);
     IconButton::Options o;
-    o.label = spec.french ? texts.textOr(key, QString::fromUtf8(spec.french)) : texts.text(key);
-    if (*spec.shortcut) o.tipShortcut = shortcutLabel(QString::fromLatin1(spec.shortcut), texts);
+    o.label = kind.french ? texts.textOr(key, QString::fromUtf8(kind.french)) : texts.text(key);
+    if (*kind.shortcut) o.tipShortcut = shortcutLabel(QString::fromLatin1(kind.shortcut), texts);
     o.tipSide = TooltipSide::below;
-    o.icon = QString::fromLatin1(spec.icon);
+    o.icon = QString::fromLatin1(kind.icon);
     if (key == QLatin1String("sel_clear")) o.iconColour = AppPalette::current().danger;
     o.selected = key == QLatin1String("sel_distort") && editor_->distortCorners();
-    if (!spec.enabled || spec.enabled(*editor_)) {
+    if (!kind.enabled || kind.enabled(*editor_)) {
       SelectionBarEditor* editor = editor_;
-      const auto act = spec.act;
+      const auto act = kind.act;
       o.action = [editor, act] { act(*editor); };
     }
     button->setOptions(std::move(o));
