@@ -1,0 +1,149 @@
+// The album screen on a painted album of 41 pages and 241 panels, offscreen in a 1600 × 1000
+// window: the time from building the screen to its first frame, the longest single event the
+// UI thread handles while every panel's picture arrives (fetched from the engine and decoded on
+// the workers), and, in the same run, the time to decode the same picture bytes with
+// QImage::fromData on one thread. Warns when the UI thread is held over a frame (16 ms).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "album_fixture.h"
+#include "bench_editor.h"
+#include "core/document_controller.h"
+#include "home/album_screen.h"
+
+using namespace quvrel;
+
+namespace {
+
+constexpr double kFrameMs = 16.0;
+
+double msOf(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// Times every event delivered from the event loop: how long the UI thread was held by one.
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  double longestMs = 0;
+  QString longestWhat;
+  int events = 0;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_++ > 0) {
+      const bool handled = QApplication::notify(receiver, event);
+      --depth_;
+      return handled;
+    }
+    QElapsedTimer t;
+    t.start();
+    const bool handled = QApplication::notify(receiver, event);
+    --depth_;
+    ++events;
+    if (msOf(t) > longestMs) {
+      longestMs = msOf(t);
+      longestWhat = QStringLiteral("%1, event %2").arg(QString::fromLatin1(receiver->metaObject()->className())).arg(int(event->type()));
+    }
+    return handled;
+  }
+
+ private:
+  int depth_ = 0;
+};
+
+// Notes the end of the first paint of a widget.
+class FirstPaint : public QObject {
+ public:
+  using QObject::QObject;
+  bool painted = false;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted = true;
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TimedApplication app(argc, argv);
+  bench::BenchEditorHome home;
+  if (!home.started()) {
+    std::fprintf(stderr, "the engine library did not start\n");
+    return 1;
+  }
+  QElapsedTimer building;
+  building.start();
+  bench::PaintedAlbum album = bench::buildPaintedAlbum(home.filePath(QStringLiteral("Album.qvx")));
+  std::printf("album: %d pages (the cover included), %d painted panels, built in %.0f ms\n", album.pages, album.panels,
+              msOf(building));
+
+  DocumentController document;
+  document.setTexts(UiText::load(QLocale(QLocale::English)));
+  bench::waitOn(document.setProject(album.project));
+  if (document.screen() != Screen::album) {
+    std::fprintf(stderr, "the album did not open on its album screen\n");
+    return 1;
+  }
+
+  QWidget window;
+  window.resize(1600, 1000);
+  window.show();
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+  app.longestMs = 0;
+  app.events = 0;
+  QElapsedTimer firstFrame;
+  firstFrame.start();
+  auto* screen = new AlbumScreen(document, AlbumActions{}, &window);
+  FirstPaint painted;
+  screen->grid()->installEventFilter(&painted);
+  screen->resize(window.size());
+  screen->show();
+  while (!painted.painted && msOf(firstFrame) < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  const double toFirstFrame = msOf(firstFrame);
+
+  // Every picture arrives; the loop waits for events rather than spinning.
+  QElapsedTimer arriving;
+  arriving.start();
+  QTimer wake;
+  wake.start(5);
+  while (screen->thumbnailsPending() > 0 && msOf(arriving) < 120000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const double allIn = msOf(firstFrame);
+  const double longest = app.longestMs;
+  const QString longestWhat = app.longestWhat;
+  const int events = app.events;
+  const int pictures = int(screen->grid()->thumbnails().size());
+
+  // The same bytes decoded on this one thread.
+  std::vector<QByteArray> bytes;
+  for (const PageInfo& page : engineProjectInfo(album.project).pages)
+    for (const PanelInfo& panel : page.panels)
+      if (auto png = bench::waitOn(engineProjectThumbnail(album.project, panel.id))) bytes.push_back(*png);
+  qint64 totalBytes = 0;
+  QElapsedTimer decoding;
+  decoding.start();
+  int decoded = 0;
+  for (const QByteArray& b : bytes) {
+    totalBytes += b.size();
+    if (!QImage::fromData(b, "PNG").isNull()) ++decoded;
+  }
+  const double decodeMs = msOf(decoding);
+
+  std::printf("| what | figure |\n|---|---|\n");
+  std::printf("| first frame of the album screen | %.1f ms |\n", toFirstFrame);
+  std::printf("| every picture in (%d of %d panels) | %.0f ms after the screen was built |\n", pictures, album.panels, allIn);
+  std::printf("| longest UI-thread event meanwhile (of %d) | %.2f ms (%s) |\n", events, longest, qPrintable(longestWhat));
+  std::printf("| QImage::fromData of the same %d pictures (%.1f MB), one thread | %.1f ms (%.2f ms each) |\n", decoded,
+              double(totalBytes) / 1e6, decodeMs, decoded ? decodeMs / decoded : 0.0);
+  if (longest > kFrameMs || toFirstFrame > kFrameMs)
+    std::printf("warning: the UI thread was held over %.0f ms (first frame %.1f ms, longest event %.1f ms)\n", kFrameMs,
+                toFirstFrame, longest);
+  delete screen;
+  album.project.dispose();
+  return 0;
+}
