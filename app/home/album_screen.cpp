@@ -290,6 +290,8 @@ AlbumGrid::AlbumGrid(const AlbumActions& actions, QWidget* parent) : QWidget(par
   flow->setContentsMargins(kGridMargin, 24, kGridMargin, 40);
 }
 
+AlbumGrid::~AlbumGrid() = default;
+
 void AlbumGrid::setProject(ProjectInfo project, std::optional<quint64> selected, const UiText& texts) {
   project_ = std::move(project);
   selected_ = selected;
@@ -488,8 +490,11 @@ void AlbumScreen::rebuildHeader() {
   const ProjectInfo& info = grid_->project();
   const bool compact = width() < kCompactWidth;
   builtCompact_ = compact;
-  for (QObject* child : header_->children()) {
-    if (auto* w = qobject_cast<QWidget*>(child)) w->deleteLater();
+  // The former row goes at once from the header (its buttons may be running their own tap).
+  for (QWidget* w : header_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
   }
   delete header_->layout();
   auto* row = new QHBoxLayout(header_);

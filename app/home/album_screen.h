@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -92,6 +93,7 @@ class AlbumGrid : public QWidget {
   Q_OBJECT
  public:
   AlbumGrid(const AlbumActions& actions, QWidget* parent);
+  ~AlbumGrid() override;
   void setProject(ProjectInfo project, std::optional<quint64> selected, const UiText& texts);
   void setSelected(std::optional<quint64> selected);
   void setThumbnail(quint64 panelId, QImage image);

@@ -74,7 +74,7 @@ class HomeScreens : public ::testing::Test {
     AppPreferences::setInstance(preferences.get());
     PreferencesUpdate folder;
     folder.projectFolder = QDir(dir).filePath(QStringLiteral("Projects"));
-    awaitTask(updatePreferences(folder));
+    updatePreferences(folder).waitForFinished();
     controller.setEditor(&editor);
     controller.setDialogs(&dialogs);
     controller.setTexts(texts);
@@ -258,9 +258,25 @@ TEST_F(AlbumScreens, TilesShowEverySheetWithItsPicturesAndOpenThePanelUnderThePo
   EXPECT_EQ(tile(0)->text().title, texts.text(QStringLiteral("album_cover")));
   EXPECT_EQ(tile(1)->text().subtitle, QStringLiteral("6 panels"));
   EXPECT_NEAR(tile(1)->width(), 230.0 * 210 / 297, 1.0);
-  int panels = 0;
-  for (const PageInfo& p : controller.pages()) panels += int(p.panels.size());
-  EXPECT_EQ(grid->thumbnails().size(), panels) << "a picture for every panel";
+  EXPECT_TRUE(grid->thumbnails().isEmpty()) << "blank panels have no picture";
+  // Two panels inked; the next revision brings their pictures.
+  const QList<PageInfo> pages = controller.pages();
+  for (const PanelInfo& inked : {pages[0].panels.first(), pages[2].panels.last()}) {
+    DrawingSession sheet = awaitTask(engineOpenPanelSession(*controller.project(), inked.id, QStringLiteral("Couleurs")));
+    engineSetViewportSize(sheet, 400, 400);
+    engineFitView(sheet);
+    engineBeginStroke(sheet, 50, 50, 1);
+    for (int i = 1; i <= 20; ++i) engineStrokeTo(sheet, 50 + 15 * i, 50 + 12 * i, 1);
+    engineStopStroke(sheet);
+    awaitTask(engineStorePanelSession(*controller.project(), inked.id, sheet));
+    sheet.dispose();
+  }
+  const int revision = screen->shownRevision();
+  controller.afterPageListChange();
+  ASSERT_TRUE(rebuiltAfter(revision));
+  ASSERT_TRUE(until([&] { return screen->thumbnailsPending() == 0; }));
+  EXPECT_EQ(grid->thumbnails().size(), 2);
+  EXPECT_TRUE(grid->thumbnails().contains(pages[2].panels.last().id));
   EXPECT_TRUE(grid->addTile()->isVisible());
   EXPECT_EQ(screen->headerButtons().size(), 1) << "only the way home while story, cast, notes and export are not there";
 
