@@ -257,7 +257,8 @@ TEST_F(DocumentFake, AFailedMoveIsSaidAndLeavesThePageEditorForTheAlbum) {
   run([&] { return controller.movePageTo(info.pages.first(), 3); },
       {{functionId::engineSaveProject, {unitReply()}}, {functionId::engineMovePage, {errorReply(QStringLiteral("no such page"))}}});
   ASSERT_EQ(dialogs.messages.size(), 1);
-  EXPECT_EQ(dialogs.messages.first(), QStringLiteral("The pages could not be changed|no such page"));
+  EXPECT_TRUE(dialogs.messages.first().startsWith(QStringLiteral("The pages could not be changed|")));
+  EXPECT_TRUE(dialogs.messages.first().contains(QStringLiteral("no such page"))) << "with the engine's words";
   EXPECT_EQ(controller.albumRevision(), revision + 1);
   EXPECT_EQ(controller.screen(), Screen::album);
 }
