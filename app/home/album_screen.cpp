@@ -124,8 +124,32 @@ class TileBar : public QWidget {
 
 SheetTile::SheetTile(AlbumGrid& grid, int index, QWidget* parent) : QWidget(parent), grid_(grid), index_(index) {
   setMouseTracking(true);
-  const double w = sheetPreviewWidth(grid.project().format);
+  refresh();
+}
+
+void SheetTile::setIndex(int index) {
+  index_ = index;
+  refresh();
+}
+
+void SheetTile::refresh() {
+  const double w = sheetPreviewWidth(grid_.project().format);
   setFixedSize(int(std::ceil(w)), int(kSheetPreviewHeight) + kTextBand);
+  // The bar follows the project's kind and texts: made again when next hovered.
+  if (bar_) {
+    bar_->hide();
+    bar_->deleteLater();
+    bar_ = nullptr;
+    scissors_ = nullptr;
+    menu_ = nullptr;
+  }
+  hoveredPanel_.reset();
+  pressedAt_.reset();
+  refreshText();
+}
+
+void SheetTile::ensureBar() {
+  if (bar_) return;
   bar_ = new TileBar(this);
   auto* row = new QHBoxLayout(bar_);
   row->setContentsMargins(3, 3, 3, 3);
@@ -143,19 +167,19 @@ SheetTile::SheetTile(AlbumGrid& grid, int index, QWidget* parent) : QWidget(pare
     row->addWidget(b);
     return b;
   };
-  if (!isDrawingProject(grid.project()) && grid.actions().openPageEditor)
-    scissors_ = button(QStringLiteral("ciseaux"), grid.texts().text(QStringLiteral("pe_edit_page")), [self] {
+  if (!isDrawingProject(grid_.project()) && grid_.actions().openPageEditor)
+    scissors_ = button(QStringLiteral("ciseaux"), grid_.texts().text(QStringLiteral("pe_edit_page")), [self] {
       if (self) self->grid_.actions().openPageEditor(self->sheet());
     });
-  menu_ = button(QStringLiteral("menu"), grid.texts().text(QStringLiteral("page_actions")), [self] {
-    if (!self) return;
-    self->openMenuAt(self->menu_->geometry().translated(self->bar_->pos()).center() +
-                     QPoint(0, self->menu_->height() / 2));
+  menu_ = button(QStringLiteral("menu"), grid_.texts().text(QStringLiteral("page_actions")), [self] {
+    if (!self || !self->menu_) return;
+    // Under the middle of the button's bottom edge.
+    const QRect button = self->menu_->geometry().translated(self->bar_->pos());
+    self->openMenuAt(QPoint(button.center().x(), button.bottom()));
   });
   bar_->adjustSize();
-  bar_->move(int(w) - 6 - bar_->width(), 6);
+  bar_->move(int(previewRect().width()) - 6 - bar_->width(), 6);
   bar_->hide();
-  refreshText();
 }
 
 const PageInfo& SheetTile::sheet() const { return grid_.project().pages[index_]; }
@@ -214,6 +238,7 @@ void SheetTile::paintEvent(QPaintEvent*) {
 void SheetTile::enterEvent(QEnterEvent* event) {
   QWidget::enterEvent(event);
   hovered_ = true;
+  ensureBar();
   bar_->show();
   bar_->raise();
   update();
@@ -222,7 +247,7 @@ void SheetTile::enterEvent(QEnterEvent* event) {
 void SheetTile::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   hovered_ = false;
-  bar_->hide();
+  if (bar_) bar_->hide();
   setHoveredPanel(std::nullopt);
   update();
 }
@@ -313,15 +338,34 @@ void AlbumGrid::setThumbnail(quint64 panelId, QImage image) {
 }
 
 void AlbumGrid::rebuildTiles() {
-  for (SheetTile* tile : tiles_) tile->deleteLater();
-  tiles_.clear();
-  if (addTile_) addTile_->deleteLater();
-  addTile_ = nullptr;
-  while (QLayoutItem* item = layout()->takeAt(0)) delete item;
-  for (int i = 0; i < project_.pages.size(); ++i) {
-    auto* tile = new SheetTile(*this, i, this);
+  // A drag does not outlive the list it was made in.
+  if (dragSource_) {
+    dragSource_.reset();
+    dropTarget_.reset();
+    dragData_.reset();
+    if (dragPicture_) dragPicture_->deleteLater();
+    dragPicture_ = nullptr;
+  }
+  // The tiles stay (their hover and the pointer's place with them) and take the sheet of their
+  // position; only the tiles of pages added or removed are made or go, at the end.
+  if (addTile_) {
+    layout()->removeWidget(addTile_);
+    addTile_->hide();
+    addTile_->deleteLater();
+    addTile_ = nullptr;
+  }
+  while (tiles_.size() > project_.pages.size()) {
+    SheetTile* gone = tiles_.takeLast();
+    layout()->removeWidget(gone);
+    gone->hide();
+    gone->deleteLater();
+  }
+  for (int i = 0; i < tiles_.size(); ++i) tiles_[i]->setIndex(i);
+  while (tiles_.size() < project_.pages.size()) {
+    auto* tile = new SheetTile(*this, int(tiles_.size()), this);
     layout()->addWidget(tile);
     tiles_.append(tile);
+    tile->show();
   }
   const bool drawing = isDrawingProject(project_);
   const QSizeF page(project_.format.width, project_.format.height);
@@ -329,9 +373,7 @@ void AlbumGrid::rebuildTiles() {
   addTile_ = new AddPageTile(page, texts_.text(drawing ? QStringLiteral("sheet_add") : QStringLiteral("page_add")), [self] {
     if (self && self->actions_.addPage) self->actions_.addPage();
   }, this);
-  // Under the tiles' text band too, so that the rows line up.
   layout()->addWidget(addTile_);
-  for (QWidget* w : tiles_) w->show();
   addTile_->show();
   updateGeometry();
 }
@@ -510,6 +552,7 @@ void AlbumScreen::rebuildHeader() {
   row->addWidget(separator);
 
   auto* titles = new QWidget(header_);
+  titles->setObjectName(QStringLiteral("albumTitles"));
   auto* titleColumn = new QVBoxLayout(titles);
   titleColumn->setContentsMargins(0, 0, 0, 0);
   titleColumn->setSpacing(2);

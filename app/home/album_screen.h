@@ -57,13 +57,18 @@ class SheetTile : public QWidget {
   bool hovered() const { return hovered_; }
   QRectF previewRect() const;
   SheetTileText text() const { return text_; }
+  // The hover bar's buttons, made the first time the tile is hovered.
   IconButton* scissorsButton() const { return scissors_; }
   IconButton* menuButton() const { return menu_; }
+  void ensureBar();
+  // Takes the sheet at another position (the grid keeps its tiles across changes of the list).
+  void setIndex(int index);
   // Whether a drag's data may drop here: another sheet's id.
   bool acceptsDrop(const QMimeData& data) const;
   // The preview as the drag shows it under the pointer: no highlight, at 0.85.
   QPixmap dragPicture() const;
   void refreshText();
+  void refresh();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -82,9 +87,9 @@ class SheetTile : public QWidget {
   bool hovered_ = false;
   std::optional<int> hoveredPanel_;
   std::optional<QPoint> pressedAt_;
-  QWidget* bar_;
+  QWidget* bar_ = nullptr;
   IconButton* scissors_ = nullptr;
-  IconButton* menu_;
+  IconButton* menu_ = nullptr;
 };
 
 // The wrapping grid of sheet tiles and the add tile; it runs the drags between tiles and paints
