@@ -127,6 +127,10 @@ SheetTile::SheetTile(AlbumGrid& grid, int index, QWidget* parent) : QWidget(pare
   refresh();
 }
 
+void SheetTile::hideBar() {
+  if (bar_) bar_->hide();
+}
+
 void SheetTile::setIndex(int index) {
   index_ = index;
   refresh();
@@ -348,10 +352,11 @@ void AlbumGrid::rebuildTiles() {
   }
   // The tiles stay (their hover and the pointer's place with them) and take the sheet of their
   // position; only the tiles of pages added or removed are made or go, at the end.
-  if (addTile_) {
-    layout()->removeWidget(addTile_);
-    addTile_->hide();
-    addTile_->deleteLater();
+  if (addTileBox_) {
+    layout()->removeWidget(addTileBox_);
+    addTileBox_->hide();
+    addTileBox_->deleteLater();
+    addTileBox_ = nullptr;
     addTile_ = nullptr;
   }
   while (tiles_.size() > project_.pages.size()) {
@@ -370,11 +375,15 @@ void AlbumGrid::rebuildTiles() {
   const bool drawing = isDrawingProject(project_);
   const QSizeF page(project_.format.width, project_.format.height);
   QPointer<AlbumGrid> self(this);
+  // The add tile stands at the top of a box as high as a sheet tile, so that it lines up with the
+  // previews rather than with the middle of the row.
+  addTileBox_ = new QWidget(this);
   addTile_ = new AddPageTile(page, texts_.text(drawing ? QStringLiteral("sheet_add") : QStringLiteral("page_add")), [self] {
     if (self && self->actions_.addPage) self->actions_.addPage();
-  }, this);
-  layout()->addWidget(addTile_);
-  addTile_->show();
+  }, addTileBox_);
+  addTileBox_->setFixedSize(addTile_->width(), int(kSheetPreviewHeight) + kTextBand);
+  layout()->addWidget(addTileBox_);
+  addTileBox_->show();
   updateGeometry();
 }
 
@@ -396,6 +405,7 @@ void AlbumGrid::dragStarted(SheetTile* source, QPoint gridPoint) {
   auto* picture = new DragPicture(source->dragPicture(), this);
   dragPicture_ = picture;
   dragGrip_ = gridPoint - source->pos();
+  source->hideBar();
   picture->move(gridPoint - dragGrip_);
   picture->show();
   picture->raise();

@@ -61,6 +61,7 @@ class SheetTile : public QWidget {
   IconButton* scissorsButton() const { return scissors_; }
   IconButton* menuButton() const { return menu_; }
   void ensureBar();
+  void hideBar();
   // Takes the sheet at another position (the grid keeps its tiles across changes of the list).
   void setIndex(int index);
   // Whether a drag's data may drop here: another sheet's id.
@@ -133,6 +134,7 @@ class AlbumGrid : public QWidget {
   std::optional<quint64> selected_;
   UiText texts_;
   QList<SheetTile*> tiles_;
+  QWidget* addTileBox_ = nullptr;
   PressableArea* addTile_ = nullptr;
   std::optional<int> dragSource_;
   std::optional<int> dropTarget_;

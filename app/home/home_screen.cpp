@@ -333,10 +333,14 @@ void RecentProjectCard::paintCover(QPainter& p, const QRectF& box) {
   p.setClipPath(clip);
   const QString title = entry_.title.isEmpty() ? texts_.text(QStringLiteral("untitled")) : entry_.title;
   if (demo_) {
+    // The story's picture rests on the cover's bottom edge, fitted to its width, and leaves the
+    // upper part of the cover to the title.
     const QImage& preview = demoPreview();
     if (!preview.isNull()) {
-      const double h = box.width() * preview.height() / std::max(preview.width(), 1);
-      p.drawImage(QRectF(box.left(), box.bottom() - h, box.width(), h), preview);
+      const double room = box.height() * 0.62;
+      double w = box.width(), h = w * preview.height() / std::max(preview.width(), 1);
+      if (h > room) w *= room / h, h = room;
+      p.drawImage(QRectF(box.center().x() - w / 2, box.bottom() - h, w, h), preview);
     }
     const TextStyle style = styleOf(16, 600, kDemoTitle, QStringLiteral("Geist"), 1.1);
     const double w = box.width() - 28;
@@ -540,7 +544,9 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 void HomeScreen::layOutColumn() {
   const bool compact = width() < kCompactWidth;
   const int margin = compact ? 20 : 56;
-  column_->setFixedWidth(std::max(0, std::min(width() - 2 * margin, int(kColumnMaxWidth))));
+  // The column's content is the given width; the cards' room for their lift and shadows lies
+  // beyond it on both sides.
+  column_->setFixedWidth(std::max(0, std::min(width() - 2 * margin, int(kColumnMaxWidth))) + 2 * kHomeCardRoom);
   static_cast<HeadlineView*>(headline_)->setContent(texts().text(QStringLiteral("home_title_a")),
                                                     texts().text(QStringLiteral("home_title_b")), compact ? 28 : 40);
 }
