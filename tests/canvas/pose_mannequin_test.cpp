@@ -13,6 +13,7 @@
 
 #include "canvas/canvas_feedback_painter.h"
 #include "canvas/guide_window.h"
+#include "canvas/perspective_panel.h"
 #include "canvas/pose_mannequin.h"
 #include "canvas/pose_mannequin_painter.h"
 #include "canvas/pose_panel.h"
@@ -219,16 +220,18 @@ QImage paintFigure(const PoseMannequinPainter& painter) {
 }
 
 TEST(PoseMannequinPainter, OnlyTheHighlightedJointIsDrawnLarger) {
-  // Joints far apart on an empty page, the figure 1 px tall so that the bones stay thin.
+  // Joints far apart on an empty page, each at the centre of a pixel, the figure 1 px tall so
+  // that the bones stay thin.
   PoseMannequin f;
-  for (int i = 0; i < kPoseJointCount; ++i) f.joints[std::size_t(i)] = QPointF(30 + (i % 4) * 100, 30 + (i / 4) * 100);
-  f.joints[std::size_t(J::head)] = QPointF(30, 330);
+  for (int i = 0; i < kPoseJointCount; ++i)
+    f.joints[std::size_t(i)] = QPointF(30.5 + (i % 4) * 100, 30.5 + (i / 4) * 100);
+  f.joints[std::size_t(J::head)] = QPointF(30.5, 330.5);
   PoseMannequinPainter painter{f, std::nullopt};
-  // 7.5 px above a joint (where no bone runs): inside a knob of radius 9, outside one of 6 and
-  // its outline.
+  // The pixel 8 px above a joint (where no bone runs): inside a knob of radius 9, outside one of
+  // 6 and its outline.
   const auto knobReaches = [&](const QImage& image, int joint) {
-    const QPointF at = f.joints[std::size_t(joint)] - QPointF(0, 7.5);
-    return qAlpha(image.pixel(at.toPoint())) > 128;
+    const QPointF at = f.joints[std::size_t(joint)] - QPointF(0, 8);
+    return qAlpha(image.pixel(int(at.x()), int(at.y()))) > 128;
   };
   const QImage plain = paintFigure(painter);
   painter.highlighted = int(J::elbowRight);
