@@ -60,7 +60,7 @@ class TemplateGesture final : public CanvasGesture {
   double scaleAtStart_;
 };
 
-// A guide's handle dragged: when it ends, either way, the guide forgets which handle it was.
+// A guide's handle dragged: when it ends, however, the guide forgets which handle it was.
 class GuideHandleGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
@@ -69,6 +69,7 @@ class GuideHandleGesture : public CanvasGesture {
     forget();
     return CanvasGesture::cancel();
   }
+  void stop() override { forget(); }
 
  protected:
   virtual void forget() = 0;

@@ -134,6 +134,12 @@ TEST_F(PoseEditor, AJointDraggedCarriesItsDependantsAndOpensThePoseWindowBesideT
   EXPECT_EQ(editor->canvasGuides().highlightedJoint, std::nullopt);
   EXPECT_EQ(countCalls(functionId::engineBeginStroke), 0);
 
+  // A drag cut short by another drawing forgets its joint; the figure stays.
+  ASSERT_TRUE(editor->startGesture(shown(*editor, J::kneeRight), 1));
+  editor->attachSession(DrawingSession::adopt(0x5e56, 0, fake().library()));
+  EXPECT_EQ(editor->canvasGuides().highlightedJoint, std::nullopt);
+  EXPECT_TRUE(editor->poseShown());
+
   // The joint under a hovering pointer is the one drawn larger.
   editor->hoverAt(shown(*editor, J::head));
   EXPECT_EQ(editor->canvasGuides().highlightedJoint, int(J::head));
