@@ -63,6 +63,12 @@ QCoro::Task<CloudResponse> cloudRequest(const CloudApi& api, CloudApiCall call) 
   co_return co_await std::move(running);
 }
 
+QString cloudPathSegment(const QString& text) {
+  if (text.isEmpty() || text == u"." || text == u"..")
+    throw CloudException(CloudFailure::invalid, 0, QStringLiteral("path"));
+  return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
 CloudException cloudErrorFromResponse(const CloudResponse& response) {
   const OrderedJson map = parseJsonObjectOrEmpty(response);
   QString reason;

@@ -54,6 +54,11 @@ QUrl cloudCallUrl(const CloudApi& api, const CloudApiCall& call);
 // 401. The answer is returned as it came; notConnected without an OAuth client.
 QCoro::Task<CloudResponse> cloudRequest(const CloudApi& api, CloudApiCall call);
 
+// A component of a request's path, percent-encoded. Ids, revisions and upload ids from anywhere
+// are put into paths through it, and one that would still name another place ("", ".", "..") is
+// refused (invalid, "path"), so no value can move the request to another target.
+QString cloudPathSegment(const QString& text);
+
 // The failure of an answer in the error format of the Google APIs.
 CloudException cloudErrorFromResponse(const CloudResponse& response);
 

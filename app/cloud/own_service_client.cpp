@@ -18,30 +18,9 @@ namespace {
 
 const char* const kUploadIncomplete = "upload did not complete";
 
-OrderedJson member(const OrderedJson& object, const char* key) {
-  if (!object.is_object()) return OrderedJson();
-  const auto it = object.find(key);
-  return it == object.end() ? OrderedJson() : *it;
-}
-
-// A value written as text: a text as it is, a number in decimal, nothing as "".
-QString jsonText(const OrderedJson& value) {
-  if (value.is_null()) return QString();
-  if (value.is_string()) return toQString(value.get_ref<const std::string&>());
-  if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
-  if (value.is_number_integer()) return QString::number(value.get<qint64>());
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) return QString::number(qint64(d));
-    return QString::number(d, 'g', 17);
-  }
-  return toQString(value.dump());
-}
-
-QString textOr(const OrderedJson& object, const char* key) {
-  const OrderedJson value = member(object, key);
-  return value.is_string() ? toQString(value.get_ref<const std::string&>()) : QString();
-}
+OrderedJson member(const OrderedJson& object, const char* key) { return jsonField(object, key); }
+QString jsonText(const OrderedJson& value) { return jsonValueText(value); }
+QString textOr(const OrderedJson& object, const char* key) { return jsonTextOrEmpty(object, key); }
 
 // A revision the service counts: a whole number written plainly.
 std::optional<qint64> wholeNumber(const QString& text) {
@@ -56,14 +35,7 @@ OrderedJson wholeNumberOrNull(const std::optional<QString>& text) {
   return number ? OrderedJson(*number) : OrderedJson();
 }
 
-// A component of a request's path. Ids, revisions, upload ids and chunk numbers are encoded, and
-// one that would still name another place ("", ".", "..") is refused, so no value can move the
-// request to another target.
-QString segment(const QString& text) {
-  if (text.isEmpty() || text == u"." || text == u"..")
-    throw CloudException(CloudFailure::invalid, 0, QStringLiteral("path"));
-  return encodePathSegment(text);
-}
+QString segment(const QString& text) { return cloudPathSegment(text); }
 
 CloudRemoteProject readCloudDrawing(const OrderedJson& object) {
   CloudRemoteProject project;

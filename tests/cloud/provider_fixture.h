@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+#include <memory>
+
+#include "cloud/cloud_secrets.h"
+#include "cloud/oauth_client.h"
+#include "cloud_fixture.h"
+#include "fake_provider_tokens.h"
+
+namespace quvrel::test {
+
+// A provider's account as a finished sign-in leaves it: an OAuth client whose token endpoint is
+// the fake's, with a refresh token the fake accepts in the credential store.
+class ProviderTest : public EngineKeyringTest {
+ protected:
+  void TearDown() override {
+    for (const QString& name : signedIn_) storeCloudSecret(name, QString());
+    EngineKeyringTest::TearDown();
+  }
+
+  std::shared_ptr<OAuthClient> signedInClient(FakeProviderTokens& tokens, const QString& baseUrl, const QString& name) {
+    OAuthClientConfig config;
+    config.authorizeUrl = baseUrl + QStringLiteral("/oauth2/authorize");
+    config.tokenUrl = baseUrl + QStringLiteral("/oauth2/token");
+    config.clientId = QStringLiteral("test-client");
+    storeCloudSecret(name, QString::fromStdString(tokens.seedRefreshToken()));
+    signedIn_ << name;
+    return std::make_shared<OAuthClient>(config, name);
+  }
+
+  static void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  static QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+ private:
+  QStringList signedIn_;
+};
+
+}  // namespace quvrel::test
