@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <utility>
 
@@ -44,7 +45,7 @@ class DriveClientTest : public ProviderTest {
   CloudUploadRequest request(const QByteArray& bytes, const QString& title = QStringLiteral("Album"),
                              std::optional<QString> base = std::nullopt) {
     const QString file = QDir(folder).filePath(QStringLiteral("staged.qvx"));
-    writeAll(file, bytes);
+    writeBytes(file, bytes);
     CloudUploadRequest r;
     r.id = kId;
     r.file = file;
@@ -118,17 +119,18 @@ TEST_F(DriveClientTest, FolderAndListingAcrossPages) {
   fake->addFile("Elsewhere.qvx", {"root"}, "e", {{"quvrel_id", "1a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"}});
   fake->pageCap = 2;
 
-  const QList<CloudRemoteProject> projects = awaitTask(second.listProjects());
-  ASSERT_EQ(projects.size(), 2);
-  EXPECT_EQ(projects[0].id, kId);
-  EXPECT_EQ(projects[0].sha256, sha256Of("album"));
-  EXPECT_EQ(projects[0].size, 5);
-  EXPECT_FALSE(projects[0].deletedAt.has_value());
-  EXPECT_EQ(projects[1].id, QString::fromStdString(other));
-  EXPECT_EQ(projects[1].deletedAt, projects[1].modified);
+  QMap<QString, CloudRemoteProject> projects;
+  for (const CloudRemoteProject& p : awaitTask(second.listProjects())) projects.insert(p.id, p);
+  ASSERT_EQ(projects.keys(), (QStringList{QString::fromStdString(other), kId}));
+  EXPECT_EQ(projects[kId].sha256, sha256Of("album"));
+  EXPECT_EQ(projects[kId].size, 5);
+  EXPECT_EQ(projects[kId].title, QStringLiteral("Album"));
+  EXPECT_FALSE(projects[kId].deletedAt.has_value());
+  EXPECT_TRUE(projects[QString::fromStdString(other)].deletedAt.has_value());
+  EXPECT_EQ(projects[QString::fromStdString(other)].deletedAt, projects[QString::fromStdString(other)].modified);
   int pages = 0;
   for (const std::string& q : fake->queries()) pages += q == "'" + f + "' in parents";
-  EXPECT_EQ(pages, 3);
+  EXPECT_EQ(pages, 2);  // four files in the folder, two a page
 
   // A crafted id is never put into a search.
   const std::size_t before = fake->queries().size();
@@ -310,14 +312,14 @@ TEST_F(DriveClientTest, RevisionsDownloadsAndRestore) {
 
   const QString target = QDir(folder).filePath(QStringLiteral("down.qvx"));
   awaitTask(client->download(kId, old, target, std::nullopt));
-  EXPECT_EQ(readAll(target), QByteArray("first"));
+  EXPECT_EQ(readBytes(target), QByteArray("first"));
   awaitTask(client->download(kId, headRevision(), target, std::nullopt));  // checked against the recorded digest
-  EXPECT_EQ(readAll(target), QByteArray("second!"));
+  EXPECT_EQ(readBytes(target), QByteArray("second!"));
   fake->addRevision(file, "third", sha256Of("something else").toStdString());
   EXPECT_EQ(failureOf(client->download(kId, headRevision(), target, std::nullopt)).textForm(),
             QStringLiteral("CloudException(checksum, download)"));
   EXPECT_FALSE(QFileInfo::exists(target));
-  writeAll(target, "earlier");
+  writeBytes(target, "earlier");
   EXPECT_EQ(failureOf(client->download(kId, QStringLiteral("rev-none"), target, std::nullopt)).textForm(),
             QStringLiteral("CloudException(notFound, 404)"));
   EXPECT_FALSE(QFileInfo::exists(target));

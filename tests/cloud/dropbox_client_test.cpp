@@ -37,7 +37,7 @@ class DropboxClientTest : public ProviderTest {
   CloudUploadRequest request(const QByteArray& bytes, const QString& title = QStringLiteral("Album"),
                              std::optional<QString> base = std::nullopt) {
     const QString file = QDir(folder).filePath(QStringLiteral("staged.qvx"));
-    writeAll(file, bytes);
+    writeBytes(file, bytes);
     CloudUploadRequest r;
     r.id = kId;
     r.file = file;
@@ -128,7 +128,7 @@ TEST(DropboxNames, ContentHashOfBlocks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString file = QDir(folder).filePath(QStringLiteral("f.bin"));
-    ProviderTest::writeAll(file, c.data);
+    writeBytes(file, c.data);
     EXPECT_EQ(dropboxContentHash(file), independent(c.data));
     EXPECT_EQ(dropboxContentHash(file).toStdString(), dropboxHashOf(c.data.toStdString()));
   }
@@ -257,7 +257,7 @@ TEST_F(DropboxClientTest, DownloadsAreCheckedAndLeaveNothingWhenWrong) {
   const QString target = QDir(folder).filePath(QStringLiteral("down.qvx"));
 
   awaitTask(client->download(kId, revision, target, sha256Of(nine).toUpper()));
-  EXPECT_EQ(readAll(target), nine);
+  EXPECT_EQ(readBytes(target), nine);
 
   struct Case {
     const char* name;
@@ -273,14 +273,14 @@ TEST_F(DropboxClientTest, DownloadsAreCheckedAndLeaveNothingWhenWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    writeAll(target, "an earlier file");
+    writeBytes(target, "an earlier file");
     fake->hashHeader = c.header;
     if (c.failure) {
       EXPECT_EQ(failureOf(client->download(kId, c.revision, target, c.expected)).textForm(), QString::fromLatin1(c.failure));
       EXPECT_FALSE(QFileInfo::exists(target));
     } else {
       awaitTask(client->download(kId, c.revision, target, c.expected));
-      EXPECT_EQ(readAll(target), nine);
+      EXPECT_EQ(readBytes(target), nine);
     }
   }
 }

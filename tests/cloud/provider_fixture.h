@@ -12,6 +12,17 @@
 
 namespace quvrel::test {
 
+inline void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+inline QByteArray readBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A provider's account as a finished sign-in leaves it: an OAuth client whose token endpoint is
 // the fake's, with a refresh token the fake accepts in the credential store.
 class ProviderTest : public EngineKeyringTest {
@@ -29,16 +40,6 @@ class ProviderTest : public EngineKeyringTest {
     storeCloudSecret(name, QString::fromStdString(tokens.seedRefreshToken()));
     signedIn_ << name;
     return std::make_shared<OAuthClient>(config, name);
-  }
-
-  static void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-  static QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
  private:

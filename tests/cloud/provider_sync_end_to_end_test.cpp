@@ -96,7 +96,7 @@ TEST_F(ProviderSyncEndToEndTest, UploadChangeConflictAndRestoreOnEachPlace) {
     laptop.service->onConflict = [&](const CloudProjectEntry& entry) { asked << entry.id; };
 
     // Uploaded.
-    writeAll(laptop.path(), "first pages");
+    writeBytes(laptop.path(), "first pages");
     laptop.link();
     awaitTask(laptop.service->refresh());
     ASSERT_EQ(laptop.entry().status, SyncStatus::synced) << laptop.entry().error.value_or(QString()).toStdString();
@@ -107,21 +107,21 @@ TEST_F(ProviderSyncEndToEndTest, UploadChangeConflictAndRestoreOnEachPlace) {
     const std::optional<CloudRemoteProject> item = laptop.remote();
     ASSERT_TRUE(item.has_value());
     const QString studioPath = awaitTask(studio.service->downloadCloudProject(place, *item, studio.folder));
-    EXPECT_EQ(readAll(studioPath), QByteArray("first pages"));
-    writeAll(studioPath, "studio pages, inked");
+    EXPECT_EQ(readBytes(studioPath), QByteArray("first pages"));
+    writeBytes(studioPath, "studio pages, inked");
     awaitTask(studio.service->projectSaved(kId, QStringLiteral("comic"), studioPath, QStringLiteral("Album")));
     awaitTask(studio.service->syncOnce());
     EXPECT_EQ(studio.entry().status, SyncStatus::synced) << studio.entry().error.value_or(QString()).toStdString();
     EXPECT_EQ(remoteHead(place), "studio pages, inked");
 
     // Conflicted: the laptop changed its own copy meanwhile; its upload is refused, both kept.
-    writeAll(laptop.path(), "laptop pages, coloured and longer");
+    writeBytes(laptop.path(), "laptop pages, coloured and longer");
     awaitTask(laptop.service->projectSaved(kId, QStringLiteral("comic"), laptop.path(), QStringLiteral("Album")));
     awaitTask(laptop.service->syncOnce());
     EXPECT_EQ(laptop.entry().status, SyncStatus::conflict);
     EXPECT_EQ(asked, QStringList{kId});
     const QString copy = laptop.entry().conflictPath.value_or(QString());
-    EXPECT_EQ(readAll(copy), QByteArray("studio pages, inked"));
+    EXPECT_EQ(readBytes(copy), QByteArray("studio pages, inked"));
     EXPECT_EQ(remoteHead(place), "studio pages, inked");
     awaitTask(laptop.service->applyConflictChoice(kId, ConflictChoice::keepBoth));
     awaitTask(laptop.service->syncOnce());
@@ -134,7 +134,7 @@ TEST_F(ProviderSyncEndToEndTest, UploadChangeConflictAndRestoreOnEachPlace) {
     EXPECT_EQ(versions.last().revision, firstRevision);
     awaitTask(laptop.service->restoreRevision(kId, firstRevision));
     EXPECT_EQ(remoteHead(place), "first pages");
-    EXPECT_EQ(readAll(laptop.path()), QByteArray("first pages"));
+    EXPECT_EQ(readBytes(laptop.path()), QByteArray("first pages"));
     EXPECT_EQ(laptop.entry().status, SyncStatus::synced);
     EXPECT_NE(laptop.entry().revision, firstRevision);  // a new revision with the old content
   }
@@ -144,14 +144,14 @@ TEST_F(ProviderSyncEndToEndTest, SecondComputerAdoptsIdenticalContentWithoutConf
   for (CloudPlace place : {CloudPlace::dropbox, CloudPlace::gdrive}) {
     SCOPED_TRACE(cloudPlaceName(place).toStdString());
     Computer laptop(QStringLiteral("Laptop"), place, backend(place, QStringLiteral("laptop")));
-    writeAll(laptop.path(), "the same pages on both");
+    writeBytes(laptop.path(), "the same pages on both");
     laptop.link();
     awaitTask(laptop.service->refresh());
     ASSERT_EQ(laptop.entry().status, SyncStatus::synced);
 
     // The desk has the same file (copied by hand) and links it without a revision of its own.
     Computer desk(QStringLiteral("Desk"), place, backend(place, QStringLiteral("desk")));
-    writeAll(desk.path(), "the same pages on both");
+    writeBytes(desk.path(), "the same pages on both");
     desk.link(false);
     QStringList asked;
     desk.service->onConflict = [&](const CloudProjectEntry& entry) { asked << entry.id; };
@@ -164,7 +164,7 @@ TEST_F(ProviderSyncEndToEndTest, SecondComputerAdoptsIdenticalContentWithoutConf
 
     // Different content on a third computer is a conflict.
     Computer other(QStringLiteral("Other"), place, backend(place, QStringLiteral("other")));
-    writeAll(other.path(), "other pages");
+    writeBytes(other.path(), "other pages");
     other.link(false);
     awaitTask(other.service->pull());
     EXPECT_EQ(other.entry().status, SyncStatus::conflict);
