@@ -27,15 +27,9 @@ using Query = QList<QPair<QString, QString>>;
 QString fileFields() { return QString::fromLatin1(kFileFields); }
 QString listFields() { return QStringLiteral("files(") + fileFields() + u')'; }
 
-QCoro::Task<> saveResume(CloudUploadRequest& request) {
-  if (!request.saveResume) co_return;
-  QCoro::Task<> saving = request.saveResume();
-  co_await std::move(saving);
-}
-
 QCoro::Task<> clearResume(CloudUploadRequest& request) {
   request.resume = OrderedJson::object();
-  QCoro::Task<> saving = saveResume(request);
+  QCoro::Task<> saving = saveUploadResume(request);
   co_await std::move(saving);
 }
 
@@ -317,7 +311,7 @@ QCoro::Task<CloudRevision> DriveClient::upload(CloudUploadRequest& request) {
     resume = OrderedJson::object();
     resume["sha256"] = toStdString(request.sha256);
     resume["session"] = toStdString(session);
-    co_await saveResume(request);
+    co_await saveUploadResume(request);
   }
 
   const QUrl sessionUrl(session);
@@ -393,21 +387,14 @@ QCoro::Task<> DriveClient::downloadFile(OrderedJson file, QString revision, QStr
         cloudHttpDownload(url, targetFile, {{"authorization", "Bearer " + token.toUtf8()}}, "GET", limits);
     co_return co_await std::move(fetching);
   };
-  std::exception_ptr failure;
-  try {
+  QCoro::Task<> checked = deleteTargetOnFailure(targetFile, [&]() -> QCoro::Task<> {
     QCoro::Task<CloudResponse> running = runWithToken(*oauth_, step);
     const CloudResponse response = co_await std::move(running);
     if (response.status != 200) throw cloudErrorFromResponse(response);
     if (expectedSha256 && !expectedSha256->isEmpty() && expectedSha256->toLower() != response.body)
       throw CloudException(CloudFailure::checksum, 0, QStringLiteral("download"));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    QCoro::Task<> deleting = onWorker([targetFile] { deleteFileQuietly(targetFile); });
-    co_await std::move(deleting);
-    std::rethrow_exception(failure);
-  }
+  });
+  co_await std::move(checked);
 }
 
 QCoro::Task<> DriveClient::download(QString projectId, QString revision, QString targetFile,

@@ -43,12 +43,6 @@ QString summaryOf(const CloudResponse& response) {
   return jsonValueText(jsonField(parseJsonObjectOrEmpty(response), "error_summary"));
 }
 
-QCoro::Task<> saveResume(CloudUploadRequest& request) {
-  if (!request.saveResume) co_return;
-  QCoro::Task<> saving = request.saveResume();
-  co_await std::move(saving);
-}
-
 QCoro::Task<QByteArray> readChunk(QString file, qint64 offset, qint64 length) {
   QCoro::Task<QByteArray> reading = onWorker([file, offset, length] { return readFileRange(file, offset, length); });
   co_return co_await std::move(reading);
@@ -268,7 +262,7 @@ QCoro::Task<CloudRevision> DropboxClient::upload(CloudUploadRequest& request) {
     resume["sha256"] = toStdString(request.sha256);
     resume["path"] = toStdString(remote ? remote->remoteRef : cloudFileName(request.title, request.id));
     resume["rev"] = remote ? OrderedJson(toStdString(remote->revision)) : OrderedJson();
-    co_await saveResume(request);
+    co_await saveUploadResume(request);
   }
 
   for (int attempt = 0; attempt < kUploadAttempts; ++attempt) {
@@ -285,7 +279,7 @@ QCoro::Task<CloudRevision> DropboxClient::upload(CloudUploadRequest& request) {
       offset = chunk.size();
       resume["session_id"] = toStdString(session);
       resume["offset"] = offset;
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       reportProgress(request, offset);
     }
 
@@ -305,7 +299,7 @@ QCoro::Task<CloudRevision> DropboxClient::upload(CloudUploadRequest& request) {
         const CloudResponse finished = co_await std::move(finishing);
         if (finished.status == 200) {
           resume = OrderedJson::object();
-          co_await saveResume(request);
+          co_await saveUploadResume(request);
           const OrderedJson body = parseJsonObjectOrEmpty(finished);
           CloudRevision revision = readRevision(body);
           if (!jsonField(body, "size").is_number()) revision.size = request.size;
@@ -317,7 +311,7 @@ QCoro::Task<CloudRevision> DropboxClient::upload(CloudUploadRequest& request) {
           break;
         }
         resume = OrderedJson::object();
-        co_await saveResume(request);
+        co_await saveUploadResume(request);
         throw failure;
       }
       QCoro::Task<QByteArray> reading = readChunk(request.file, offset, chunkSize);
@@ -334,7 +328,7 @@ QCoro::Task<CloudRevision> DropboxClient::upload(CloudUploadRequest& request) {
           const OrderedJson correct = jsonField(jsonField(body, "error"), "correct_offset");
           if (correct.is_number()) offset = std::clamp<qint64>(readLooseInt(correct), 0, request.size);
           resume["offset"] = offset;
-          co_await saveResume(request);
+          co_await saveUploadResume(request);
           reportProgress(request, offset);
           continue;
         }
@@ -346,12 +340,12 @@ QCoro::Task<CloudRevision> DropboxClient::upload(CloudUploadRequest& request) {
       if (appended.status != 200) throw dropboxErrorFromResponse(appended);
       offset += chunk.size();
       resume["offset"] = offset;
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       reportProgress(request, offset);
     }
     resume.erase("session_id");
     resume.erase("offset");
-    co_await saveResume(request);
+    co_await saveUploadResume(request);
   }
   throw CloudException(CloudFailure::server, 0, QString::fromLatin1(kUploadUnfinished));
 }
@@ -368,11 +362,9 @@ QCoro::Task<> DropboxClient::download(QString projectId, QString revision, QStri
     QCoro::Task<CloudResponse> fetching = cloudHttpDownload(url, targetFile, headers, "POST", limits);
     co_return co_await std::move(fetching);
   };
-  CloudResponse response;
-  std::exception_ptr failure;
-  try {
+  QCoro::Task<> checked = deleteTargetOnFailure(targetFile, [&]() -> QCoro::Task<> {
     QCoro::Task<CloudResponse> running = runWithToken(*oauth_, step);
-    response = co_await std::move(running);
+    const CloudResponse response = co_await std::move(running);
     if (response.status != 200) throw dropboxErrorFromResponse(response);
     std::optional<QString> contentHash;
     if (const std::optional<QString> result = responseHeader(response, "dropbox-api-result")) {
@@ -385,14 +377,8 @@ QCoro::Task<> DropboxClient::download(QString projectId, QString revision, QStri
       wrong = co_await std::move(hashing) != *contentHash;
     }
     if (wrong) throw CloudException(CloudFailure::checksum, 0, QStringLiteral("download"));
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure) {
-    QCoro::Task<> deleting = onWorker([targetFile] { deleteFileQuietly(targetFile); });
-    co_await std::move(deleting);
-    std::rethrow_exception(failure);
-  }
+  });
+  co_await std::move(checked);
 }
 
 QCoro::Task<> DropboxClient::restoreRevision(QString projectId, std::optional<QString> revision) {

@@ -80,17 +80,6 @@ bool hasError(const CloudResponse& response, const char* code) {
   return response.status == 422 && textOr(parseJsonObjectOrEmpty(response), "error") == QLatin1String(code);
 }
 
-QCoro::Task<> saveResume(CloudUploadRequest& request) {
-  if (!request.saveResume) co_return;
-  QCoro::Task<> saving = request.saveResume();
-  co_await std::move(saving);
-}
-
-QCoro::Task<> deleteQuietly(QString path) {
-  QCoro::Task<> deleting = onWorker([path] { deleteFileQuietly(path); });
-  co_await std::move(deleting);
-}
-
 // The upload as the resume map records it.
 struct UploadPlan {
   QString uploadId;
@@ -259,13 +248,13 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
       resume["chunk_size"] = member(answer, "chunk_size");
       resume["chunks"] = member(answer, "chunks");
       resume["done"] = OrderedJson::array();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
     }
 
     std::optional<UploadPlan> plan = readUploadPlan(resume, request.size);
     if (!plan) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       throw CloudException(CloudFailure::server, 0, QStringLiteral("upload"));
     }
     const QString uploadPath = QStringLiteral("/api/cloud/uploads/") + segment(plan->uploadId);
@@ -283,11 +272,11 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
       if (isStatus(put, {200, 204})) {
         plan->done.insert(n);
         resume["done"] = doneList(plan->done);
-        co_await saveResume(request);
+        co_await saveUploadResume(request);
         if (request.progress) request.progress(std::clamp<qint64>(offset + chunk.size(), 0, request.size), request.size);
       } else if (put.status == 404) {  // the service no longer knows the upload
         resume = OrderedJson::object();
-        co_await saveResume(request);
+        co_await saveUploadResume(request);
         ++attempt;
         restart = true;
       } else {
@@ -300,7 +289,7 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
     const CloudResponse completed = co_await std::move(completing);
     if (isStatus(completed, {200, 201})) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       co_return readCloudRevision(parseJsonObjectOrEmpty(completed));
     }
     if (hasError(completed, "incomplete")) {
@@ -312,19 +301,19 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
         plan->done.clear();
       }
       resume["done"] = doneList(plan->done);
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       ++attempt;
       continue;
     }
     if (completed.status == 404) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       ++attempt;
       continue;
     }
     if (isStatus(completed, {409, 413}) || hasError(completed, "checksum_mismatch")) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
     }
     throw ownServiceErrorFromResponse(completed);
   }
@@ -335,28 +324,16 @@ QCoro::Task<> OwnServiceClient::download(QString projectId, QString revision, QS
   const QString token = requireToken();
   const QUrl url = ownServiceUrl(QStringLiteral("/api/cloud/projects/") + segment(projectId) +
                                  QStringLiteral("/revisions/") + segment(revision) + QStringLiteral("/download"));
-  CloudResponse response;
-  std::exception_ptr failure;
-  try {
+  QCoro::Task<> checked = deleteTargetOnFailure(targetFile, [&]() -> QCoro::Task<> {
     QCoro::Task<CloudResponse> fetching = cloudHttpDownload(url, targetFile, headersFor(token), "GET", limits_);
-    response = co_await std::move(fetching);
-  } catch (...) {
-    failure = std::current_exception();  // a refused or broken stream may have left a part
-  }
-  if (failure) {
-    co_await deleteQuietly(targetFile);
-    std::rethrow_exception(failure);
-  }
-  if (response.status != 200) {
-    co_await deleteQuietly(targetFile);
-    throw ownServiceErrorFromResponse(response);
-  }
-  const QList<std::optional<QString>> digests{expectedSha256, responseHeader(response, "x-content-sha256")};
-  for (const std::optional<QString>& digest : digests) {
-    if (!digest || digest->isEmpty() || digest->toLower() == response.body) continue;
-    co_await deleteQuietly(targetFile);
-    throw CloudException(CloudFailure::checksum, 0, QStringLiteral("download"));
-  }
+    const CloudResponse response = co_await std::move(fetching);
+    if (response.status != 200) throw ownServiceErrorFromResponse(response);
+    const QList<std::optional<QString>> digests{expectedSha256, responseHeader(response, "x-content-sha256")};
+    for (const std::optional<QString>& digest : digests)
+      if (digest && !digest->isEmpty() && digest->toLower() != response.body)
+        throw CloudException(CloudFailure::checksum, 0, QStringLiteral("download"));
+  });
+  co_await std::move(checked);
 }
 
 QCoro::Task<> OwnServiceClient::restoreRevision(QString projectId, std::optional<QString> revision) {

@@ -22,10 +22,6 @@ using nlohmann::json;
 const QString kId = QStringLiteral("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d");
 const std::string kIdStd = kId.toStdString();
 
-QString sha256Of(const QByteArray& data) {
-  return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
-}
-
 std::string googleError(int status, const char* reason) {
   return json{{"error", {{"code", status}, {"errors", json::array({{{"reason", reason}}})}}}}.dump();
 }
@@ -44,19 +40,7 @@ class DriveClientTest : public ProviderTest {
 
   CloudUploadRequest request(const QByteArray& bytes, const QString& title = QStringLiteral("Album"),
                              std::optional<QString> base = std::nullopt) {
-    const QString file = QDir(folder).filePath(QStringLiteral("staged.qvx"));
-    writeBytes(file, bytes);
-    CloudUploadRequest r;
-    r.id = kId;
-    r.file = file;
-    r.size = bytes.size();
-    r.sha256 = sha256Of(bytes);
-    r.title = title;
-    r.kind = QStringLiteral("drawing");
-    r.baseRevision = base;
-    r.device = QStringLiteral("Laptop");
-    r.saveResume = []() -> QCoro::Task<> { co_return; };
-    return r;
+    return stagedUpload(folder, kId, bytes, title, std::move(base), QStringLiteral("drawing"));
   }
 
   std::string projectFile() const { return fake->fileOfProject(kIdStd); }

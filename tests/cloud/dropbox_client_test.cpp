@@ -17,10 +17,6 @@ namespace {
 const QString kId = QStringLiteral("5e0c7a4b-1f2d-4c3b-9a8e-7d6f5e4c3b2a");
 const std::string kIdStd = kId.toStdString();
 
-QString sha256Of(const QByteArray& data) {
-  return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
-}
-
 class DropboxClientTest : public ProviderTest {
  protected:
   void SetUp() override {
@@ -36,22 +32,7 @@ class DropboxClientTest : public ProviderTest {
   // An upload request of the bytes, written to a staged file.
   CloudUploadRequest request(const QByteArray& bytes, const QString& title = QStringLiteral("Album"),
                              std::optional<QString> base = std::nullopt) {
-    const QString file = QDir(folder).filePath(QStringLiteral("staged.qvx"));
-    writeBytes(file, bytes);
-    CloudUploadRequest r;
-    r.id = kId;
-    r.file = file;
-    r.size = bytes.size();
-    r.sha256 = sha256Of(bytes);
-    r.title = title;
-    r.kind = QStringLiteral("comic");
-    r.baseRevision = base;
-    r.device = QStringLiteral("Laptop");
-    r.saveResume = [this]() -> QCoro::Task<> {
-      ++saves;
-      co_return;
-    };
-    return r;
+    return stagedUpload(folder, kId, bytes, title, std::move(base), QStringLiteral("comic"));
   }
 
   std::string path(const std::string& title) const { return "/" + title + " [" + kIdStd + "].qvx"; }
@@ -59,7 +40,6 @@ class DropboxClientTest : public ProviderTest {
   std::unique_ptr<FakeDropbox> fake;
   std::unique_ptr<DropboxClient> client;
   QString folder;
-  int saves = 0;
 };
 
 TEST(DropboxNames, RemoteFileNameCutsAndCleansTheTitle) {
