@@ -216,6 +216,13 @@ TEST_F(DriveClientTest, GoneSessionsAndFinishedOnes) {
   EXPECT_EQ(awaitTask(client->upload(replay)).revision, done.revision);
   EXPECT_EQ(fake->bytesReceived(), received);
   EXPECT_EQ(fake->sessionsOpened(), 3);
+
+  // A stored session elsewhere than the API is never given the token: a new one is opened.
+  CloudUploadRequest foreign = request("third content", QStringLiteral("Album"), headRevision());
+  foreign.resume = {{"sha256", foreign.sha256.toStdString()}, {"session", "https://127.0.0.2:1/upload?upload_id=x"}};
+  awaitTask(client->upload(foreign));
+  EXPECT_EQ(fake->sessionsOpened(), 4);
+  EXPECT_EQ(head(), "third content");
 }
 
 TEST_F(DriveClientTest, ResumedSessionAfterAnotherDeviceUploadedIsAConflict) {

@@ -148,32 +148,22 @@ json FakeDropbox::metadata(const std::string& lower, const File& file) const {
 void FakeDropbox::routes() {
   // Every route checks the bearer token first, as Dropbox does, then reads its arguments.
   using Handler = std::function<void(const json& arguments, const httplib::Request&, httplib::Response&)>;
-  const auto rpc = [this](const std::string& route, Handler handler) {
-    server_.route("POST", "/2/" + route, [this, handler](const httplib::Request& request, httplib::Response& response) {
+  // RPC calls take their arguments from the body, content calls from the header.
+  const auto add = [this](const std::string& route, bool inHeader, Handler handler) {
+    server_.route("POST", "/2/" + route, [this, inHeader, handler](const httplib::Request& request, httplib::Response& response) {
       if (!tokens_.authorised(request)) {
         endpointError(response, "expired_access_token/", {{".tag", "expired_access_token"}});
         response.status = 401;
         return;
       }
-      const std::optional<json> arguments = bodyArguments(request, response);
+      const std::optional<json> arguments = inHeader ? headerArguments(request, response) : bodyArguments(request, response);
       if (!arguments) return;
       std::lock_guard lock(mutex_);
       handler(*arguments, request, response);
     });
   };
-  const auto content = [this](const std::string& route, Handler handler) {
-    server_.route("POST", "/2/" + route, [this, handler](const httplib::Request& request, httplib::Response& response) {
-      if (!tokens_.authorised(request)) {
-        endpointError(response, "expired_access_token/", {{".tag", "expired_access_token"}});
-        response.status = 401;
-        return;
-      }
-      const std::optional<json> arguments = headerArguments(request, response);
-      if (!arguments) return;
-      std::lock_guard lock(mutex_);
-      handler(*arguments, request, response);
-    });
-  };
+  const auto rpc = [add](const std::string& route, Handler handler) { add(route, false, std::move(handler)); };
+  const auto content = [add](const std::string& route, Handler handler) { add(route, true, std::move(handler)); };
 
   rpc("users/get_space_usage", [this](const json&, const httplib::Request&, httplib::Response& response) {
     answer(response, 200, {{"used", used}, {"allocation", {{".tag", "individual"}, {"allocated", allocated}}}});
