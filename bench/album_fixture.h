@@ -73,7 +73,8 @@ inline void inkPanel(const DrawingSession& sheet, int index) {
   }
 }
 
-inline PaintedAlbum buildPaintedAlbum(const QString& path, int pages = 40) {
+// The album's page: A4 at 300 dpi, margins of 10 mm and gutters of 4 mm, borders of 0.6 mm.
+inline PageFormat albumFormat() {
   PageFormat format;
   format.width = 210;
   format.height = 297;
@@ -81,12 +82,26 @@ inline PaintedAlbum buildPaintedAlbum(const QString& path, int pages = 40) {
   format.margin = 10;
   format.gutter = 4;
   format.frame = 0.6f;
+  return format;
+}
+
+// Six panels, two across and three down.
+inline LayoutPreset grid6Layout() {
   LayoutPreset grid6;
   grid6.id = QStringLiteral("grid6");
   grid6.columns = 2;
   grid6.rows = 3;
+  return grid6;
+}
+
+// The album with its cover and the pages, blank, saved to its file.
+inline ProjectHandle createAlbum(const QString& path, int pages = 40) {
+  return waitOn(engineCreateProject(path, QStringLiteral("Album"), QString(), albumFormat(), pages, grid6Layout(), true));
+}
+
+inline PaintedAlbum buildPaintedAlbum(const QString& path, int pages = 40) {
   PaintedAlbum album;
-  album.project = waitOn(engineCreateProject(path, QStringLiteral("Album"), QString(), format, pages, grid6, true));
+  album.project = createAlbum(path, pages);
   const ProjectInfo info = engineProjectInfo(album.project);
   album.pages = int(info.pages.size());
   for (const PageInfo& page : info.pages)

@@ -17,6 +17,7 @@
 #include "core/document_controller.h"
 #include "core/fonts.h"
 #include "home/album_screen.h"
+#include "timed_application.h"
 
 using namespace quvrel;
 
@@ -25,38 +26,6 @@ namespace {
 constexpr double kFrameMs = 16.0;
 
 double msOf(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-// Times every event delivered from the event loop: how long the UI thread was held by one.
-class TimedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  double longestMs = 0;
-  QString longestWhat;
-  int events = 0;
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_++ > 0) {
-      const bool handled = QApplication::notify(receiver, event);
-      --depth_;
-      return handled;
-    }
-    QElapsedTimer t;
-    t.start();
-    const bool handled = QApplication::notify(receiver, event);
-    --depth_;
-    ++events;
-    if (msOf(t) > longestMs) {
-      longestMs = msOf(t);
-      longestWhat = QStringLiteral("%1 %2, event %3")
-                        .arg(QString::fromLatin1(receiver->metaObject()->className()), receiver->objectName())
-                        .arg(int(event->type()));
-    }
-    return handled;
-  }
-
- private:
-  int depth_ = 0;
-};
 
 // Notes the end of the first paint of a widget.
 class FirstPaint : public QObject {
@@ -73,7 +42,7 @@ class FirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TimedApplication app(argc, argv);
+  bench::TimedApplication app(argc, argv);
   bench::BenchEditorHome home;
   registerBundledFonts();  // as the application does at its start
   if (!home.started()) {
@@ -100,7 +69,7 @@ int main(int argc, char** argv) {
   window.show();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
-  app.longestMs = 0;
+  app.held = {};
   app.events = 0;
   QElapsedTimer firstFrame;
   firstFrame.start();
@@ -122,8 +91,9 @@ int main(int argc, char** argv) {
   wake.start(5);
   while (screen->thumbnailsPending() > 0 && msOf(arriving) < 120000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double allIn = msOf(firstFrame);
-  const double longest = app.longestMs;
-  const QString longestWhat = app.longestWhat;
+  const double longest = app.held.wallMs;
+  const double longestCpu = app.held.cpuMs;
+  const QString longestWhat = app.longestEvent;
   const int events = app.events;
   const int pictures = int(screen->grid()->thumbnails().size());
 
@@ -146,7 +116,8 @@ int main(int argc, char** argv) {
   std::printf("| the screen built (one call: description, tiles, header) | %.1f ms |\n", buildCall);
   std::printf("| first frame of the album screen (built, laid out, painted) | %.1f ms |\n", toFirstFrame);
   std::printf("| every picture in (%d of %d panels) | %.0f ms after the screen was built |\n", pictures, album.panels, allIn);
-  std::printf("| longest UI-thread event meanwhile (of %d) | %.2f ms (%s) |\n", events, longest, qPrintable(longestWhat));
+  std::printf("| longest UI-thread event meanwhile (of %d) | %.2f ms, CPU %.2f ms (%s) |\n", events, longest, longestCpu,
+              qPrintable(longestWhat));
   std::printf("| QImage::fromData of the same %d pictures (%.1f MB), one thread | %.1f ms (%.2f ms each) |\n", decoded,
               double(totalBytes) / 1e6, decodeMs, decoded ? decodeMs / decoded : 0.0);
   if (longest > kFrameMs || buildCall > kFrameMs)
