@@ -507,8 +507,10 @@ void AlbumScreen::sync() {
   if (!document || !document->project() || document->screen() != Screen::album) return;
   const QString language = document->texts() ? document->texts()->language() : QString();
   const int theme = KitSettings::instance().themeRevision();
-  if (builtProject_ == document->project() && builtRevision_ == document->albumRevision() && builtLanguage_ == language &&
-      builtTheme_ == theme) {
+  // A change of the page list, a return from the studio or the page editor (whose work changed
+  // pictures and layouts), another project, language or theme: the grid is built again.
+  if (builtProject_ == document->project() && builtRevision_ == document->albumRevision() &&
+      builtGeneration_ == document->generation() && builtLanguage_ == language && builtTheme_ == theme) {
     grid_->setSelected(document->currentPage());
     return;
   }
@@ -527,6 +529,7 @@ void AlbumScreen::rebuild() {
   }
   builtProject_ = project;
   builtRevision_ = document->albumRevision();
+  builtGeneration_ = document->generation();
   builtLanguage_ = document->texts() ? document->texts()->language() : QString();
   builtTheme_ = KitSettings::instance().themeRevision();
   grid_->setProject(info, document->currentPage(), document->texts().value_or(UiText()));

@@ -184,6 +184,7 @@ class AlbumScreen : public QWidget {
   AlbumGrid* grid_ = nullptr;
   std::optional<ProjectHandle> builtProject_;
   int builtRevision_ = -1;
+  int builtGeneration_ = -1;
   QString builtLanguage_;
   int builtTheme_ = -1;
   bool builtCompact_ = false;

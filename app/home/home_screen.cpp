@@ -407,7 +407,8 @@ HomeScreen::HomeScreen(DocumentController& document, QWidget* parent) : QWidget(
   col->setSpacing(0);
   wordmark_ = newWordmark(column_);
   col->addWidget(wordmark_);
-  col->addSpacing(48);
+  wordmarkGap_ = new QSpacerItem(0, 48, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  col->addSpacerItem(wordmarkGap_);
   kicker_ = new TextView(QString(), monoTextStyle(), column_);
   kicker_->setAlignment(Qt::AlignHCenter);
   col->addWidget(kicker_);
@@ -544,6 +545,8 @@ void HomeScreen::resizeEvent(QResizeEvent* event) {
 void HomeScreen::layOutColumn() {
   const bool compact = width() < kCompactWidth;
   const int margin = compact ? 20 : 56;
+  wordmarkGap_->changeSize(0, compact ? 30 : 48, QSizePolicy::Minimum, QSizePolicy::Fixed);
+  column_->layout()->invalidate();
   // The column's content is the given width; the cards' room for their lift and shadows lies
   // beyond it on both sides.
   column_->setFixedWidth(std::max(0, std::min(width() - 2 * margin, int(kColumnMaxWidth))) + 2 * kHomeCardRoom);

@@ -16,6 +16,7 @@
 #include "kit/pressable_area.h"
 #include "kit/tween.h"
 
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace quvrel {
@@ -145,6 +146,7 @@ class HomeScreen : public QWidget {
 
   QWidget* column_ = nullptr;
   QWidget* wordmark_ = nullptr;
+  QSpacerItem* wordmarkGap_ = nullptr;
   TextView* kicker_ = nullptr;
   QWidget* headline_ = nullptr;
   QList<HomeActionCard*> cards_;
