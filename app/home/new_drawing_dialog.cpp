@@ -14,6 +14,7 @@
 
 #include "base/async.h"
 #include "base/errors.h"
+#include "core/cloud_place_picker.h"
 #include "core/error_report.h"
 #include "core/paths.h"
 #include "core/project_creation.h"
@@ -241,6 +242,10 @@ QWidget* NewDrawingDialog::buildForm() {
                                             }, false});
   locationLayout->addWidget(browseButton, 0, Qt::AlignTop);
   layout->addWidget(new LabelledField(t(QStringLiteral("np_location")), QString(), locationRow));
+  picker_ = new CloudPlacePicker(options_.texts, cloudPlace_, [self](const QString& place) {
+    if (self) self->cloudPlace_ = place;
+  });
+  layout->addWidget(new LabelledField(t(QStringLiteral("cloud_place_label")), t(QStringLiteral("cloud_place_help")), picker_));
   layout->addStretch(1);
   return form;
 }
@@ -372,11 +377,14 @@ QCoro::Task<> NewDrawingDialog::create() {
   request.dpi = state_.dpi;
   request.sheets = state_.sheets;
   request.keepSheet = options_.sheet;
+  const QString place = cloudPlace_;
   QPointer<NewDrawingDialog> self(this);
   std::exception_ptr failure;
   try {
     auto creating = createNewDrawing(request);
     ProjectHandle created = co_await std::move(creating);
+    auto linking = linkNewProject(created, place);
+    co_await std::move(linking);
     if (self) closeDialogWith(self, created);
     co_return;
   } catch (...) {
