@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,7 @@ void BookPreviewPainter::paint(QPainter& p, QSizeF size) const {
   const QSizeF back(pageH * pageMm.width() / pageMm.height(), pageH);
   p.save();
   p.translate(origin + QPointF(pageLeft, 16) + QPointF(back.width() / 2, back.height() / 2));
-  p.rotate(kPageTurn * 180 / M_PI);
+  p.rotate(qRadiansToDegrees(kPageTurn));
   p.translate(-back.width() / 2, -back.height() / 2);
   paintBoxDecoration(p, QRectF(QPointF(), back), pageCardDecoration(true));
   PagePainter page;
@@ -694,7 +695,7 @@ void NewProjectDialog::showStep(int previous) {
   if (steps_->currentIndex() == state_.step) return;
   steps_->setCurrentIndex(state_.step);
   scroll_->verticalScrollBar()->setValue(0);
-  if (previous == state_.step) return;
+  if (previous == state_.step || animationsReduced()) return;
   QWidget* page = steps_->currentWidget();
   auto* effect = new QGraphicsOpacityEffect(page);
   effect->setOpacity(0);
