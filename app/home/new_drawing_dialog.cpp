@@ -82,6 +82,9 @@ NewDrawingDialog::NewDrawingDialog(Options options, QWidget* parent) : QWidget(p
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   useThemedScrollBars(scroll_);
   scroll_->setWidget(buildForm());
+  // The dialog's surface shows through: the scroll area would fill with the system palette.
+  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->widget()->setAutoFillBackground(false);
   columnLayout->addWidget(scroll_, 1);
 
   auto* footer = new QWidget(column);

@@ -54,6 +54,7 @@ constexpr int kStepMs = 300;
 constexpr int kPageMoveMs = 380;
 constexpr double kStepSlide = 0.02;
 constexpr double kPageTurn = 0.05;
+constexpr int kOrientationWidth = 170;  // room for the longest names of the orientations
 
 QEasingCurve settleCurve() {
   QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -299,6 +300,9 @@ NewProjectDialog::NewProjectDialog(Options options, QWidget* parent)
   steps_->addWidget(buildFormatStep());
   steps_->addWidget(buildPagesStep());
   scroll_->setWidget(steps_);
+  // The dialog's surface shows through: the scroll area would fill with the system palette.
+  scroll_->viewport()->setAutoFillBackground(false);
+  steps_->setAutoFillBackground(false);
   columnLayout->addWidget(scroll_, 1);
 
   QPointer<NewProjectDialog> self(this);
@@ -490,8 +494,8 @@ QWidget* NewProjectDialog::buildFormatStep() {
   formatCards_ = wrapRow(cards, 10);
   layout->addWidget(new LabelledField(t(QStringLiteral("np_format")), QString(), formatCards_));
 
-  portraitCard_ = new OrientationTile({t(QStringLiteral("np_portrait")), false}, [self] { if (self) self->setOrientation(false); });
-  landscapeCard_ = new OrientationTile({t(QStringLiteral("np_landscape")), true}, [self] { if (self) self->setOrientation(true); });
+  portraitCard_ = new OrientationTile({t(QStringLiteral("np_portrait")), false}, [self] { if (self) self->setOrientation(false); }, kOrientationWidth);
+  landscapeCard_ = new OrientationTile({t(QStringLiteral("np_landscape")), true}, [self] { if (self) self->setOrientation(true); }, kOrientationWidth);
   orientationField_ = new LabelledField(t(QStringLiteral("np_orientation")), QString(),
                                         std::vector<QWidget*>{portraitCard_, landscapeCard_}, WrapGaps{});
   layout->addWidget(orientationField_);
@@ -583,7 +587,7 @@ QWidget* NewProjectDialog::buildPagesStep() {
   std::vector<QWidget*> cards;
   for (const LayoutPreset& preset : state_.layouts) {
     LayoutPresetTileFace face;
-    face.label = options_.texts.textOr(QStringLiteral("layout_") + preset.id, preset.id);
+    face.label = t(QStringLiteral("layout_") + preset.id);  // the key itself where the table has none
     const QString id = preset.id;
     auto* card = new LayoutPresetTile(face, [self, id] { if (self) self->setLayoutId(id); });
     layoutCardList_.emplace_back(id, card);
