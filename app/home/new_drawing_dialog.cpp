@@ -380,23 +380,16 @@ QCoro::Task<> NewDrawingDialog::create() {
   request.dpi = state_.dpi;
   request.sheets = state_.sheets;
   request.keepSheet = options_.sheet;
-  const QString place = cloudPlace_;
   QPointer<NewDrawingDialog> self(this);
-  std::exception_ptr failure;
-  try {
-    auto creating = createNewDrawing(request);
-    ProjectHandle created = co_await std::move(creating);
-    auto linking = linkNewProject(created, place);
-    co_await std::move(linking);
-    if (self) closeDialogWith(self, created);
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  reportError(creationTag(request), failure);
+  auto finishing = finishCreation(createNewDrawing(request), cloudPlace_, creationTag(request), options_.texts);
+  const CreationOutcome outcome = co_await std::move(finishing);
   if (!self) co_return;
+  if (outcome.project) {
+    closeDialogWith(self, *outcome.project);
+    co_return;
+  }
   creating_ = false;
-  error_ = mapOpenError(options_.texts, errorText(failure), true);
+  error_ = outcome.error;
   refresh();
 }
 
@@ -405,8 +398,7 @@ QCoro::Task<> NewDrawingDialog::browse() {
   auto browsing = browseProjectLocation(title_->text(), options_.folder, options_.texts, options_.dialogs);
   const std::optional<QString> path = co_await std::move(browsing);
   if (!path || !self) co_return;
-  const QString extension = QStringLiteral(".") + projectExtension();
-  self->chosenPath_ = path->toLower().endsWith(extension.toLower()) ? *path : *path + extension;
+  self->chosenPath_ = path;
   self->refresh();
 }
 
@@ -445,9 +437,7 @@ void NewDrawingDialog::showEvent(QShowEvent* event) {
 
 SheetStackView::SheetStackView(QWidget* parent) : QWidget(parent) {
   sheet_ = new Tween(kPreviewMs, QVariant(QSizeF(kMinSheet, kMinSheet)), [this] { update(); }, this);
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.16, 1), QPointF(0.3, 1), QPointF(1, 1));
-  sheet_->setEasing(curve);
+  sheet_->setEasing(settleCurve());
 }
 
 void SheetStackView::show(const QString& heading, std::optional<QSize> sizePx, int sheetCount, const QString& title,

@@ -56,17 +56,13 @@ constexpr double kStepSlide = 0.02;
 constexpr double kPageTurn = 0.05;
 constexpr int kOrientationWidth = 170;  // room for the longest names of the orientations
 
-QEasingCurve settleCurve() {
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.16, 1), QPointF(0.3, 1), QPointF(1, 1));
-  return curve;
-}
-
-QWidget* wrapRow(const std::vector<QWidget*>& items, int gap = 8) {
-  auto* row = new QWidget;
-  auto* flow = new FlowLayout(row, gap, gap);
-  for (QWidget* w : items) flow->addWidget(w);
-  return row;
+// A step's page: its header, then the step's fields in a column.
+QVBoxLayout* stepColumn(QWidget* form, QWidget* header) {
+  auto* layout = new QVBoxLayout(form);
+  layout->setContentsMargins(28, 30, 28, 8);
+  layout->setSpacing(0);
+  layout->addWidget(header);
+  return layout;
 }
 
 std::vector<QPolygonF> polygons(const QList<QList<PagePoint>>& outlines) {
@@ -409,10 +405,7 @@ QWidget* NewProjectDialog::buildFieldsStep() {
   const AppPalette& pal = AppPalette::current();
   QPointer<NewProjectDialog> self(this);
   auto* form = new QWidget;
-  auto* layout = new QVBoxLayout(form);
-  layout->setContentsMargins(28, 30, 28, 8);
-  layout->setSpacing(0);
-  layout->addWidget(stepHeader(0));
+  QVBoxLayout* layout = stepColumn(form, stepHeader(0));
 
   title_ = new AppTextField({1, false, t(QStringLiteral("np_title_placeholder")), true, false, maxTitleLength,
                              [self](const QString& text) {
@@ -458,10 +451,7 @@ QWidget* NewProjectDialog::buildFieldsStep() {
 QWidget* NewProjectDialog::buildFormatStep() {
   QPointer<NewProjectDialog> self(this);
   auto* form = new QWidget;
-  auto* layout = new QVBoxLayout(form);
-  layout->setContentsMargins(28, 30, 28, 8);
-  layout->setSpacing(0);
-  layout->addWidget(stepHeader(1));
+  QVBoxLayout* layout = stepColumn(form, stepHeader(1));
 
   std::vector<QWidget*> profiles;
   for (const AlbumProfile& profile : albumProfiles()) {
@@ -491,8 +481,7 @@ QWidget* NewProjectDialog::buildFormatStep() {
   auto* customCard = new PageSizeTile(customFace, [self] { if (self) self->selectFormat(customAlbumFormat); });
   formatCardList_.emplace_back(customAlbumFormat, customCard);
   cards.push_back(customCard);
-  formatCards_ = wrapRow(cards, 10);
-  layout->addWidget(new LabelledField(t(QStringLiteral("np_format")), QString(), formatCards_));
+  layout->addWidget(new LabelledField(t(QStringLiteral("np_format")), QString(), cards, WrapGaps{10, 10}));
 
   portraitCard_ = new OrientationTile({t(QStringLiteral("np_portrait")), false}, [self] { if (self) self->setOrientation(false); }, kOrientationWidth);
   landscapeCard_ = new OrientationTile({t(QStringLiteral("np_landscape")), true}, [self] { if (self) self->setOrientation(true); }, kOrientationWidth);
@@ -551,10 +540,7 @@ QWidget* NewProjectDialog::buildPagesStep() {
   const AppPalette& pal = AppPalette::current();
   QPointer<NewProjectDialog> self(this);
   auto* form = new QWidget;
-  auto* layout = new QVBoxLayout(form);
-  layout->setContentsMargins(28, 30, 28, 8);
-  layout->setSpacing(0);
-  layout->addWidget(stepHeader(2));
+  QVBoxLayout* layout = stepColumn(form, stepHeader(2));
 
   pages_ = new NumberStepper({state_.values.pages, 1, double(maxAlbumPages), QString(), false,
                               [self](double v) { if (self) self->setPages(v); }});
@@ -598,15 +584,20 @@ QWidget* NewProjectDialog::buildPagesStep() {
   auto* gridCard = new LayoutPresetTile(gridFace, [self] { if (self) self->setLayoutId(QString()); });
   layoutCardList_.emplace_back(QString(), gridCard);
   cards.push_back(gridCard);
-  layoutCards_ = wrapRow(cards, 10);
-  layoutField_ = new LabelledField(t(QStringLiteral("np_layout")), QString(), layoutCards_);
+  layoutField_ = new LabelledField(t(QStringLiteral("np_layout")), QString(), cards, WrapGaps{10, 10});
   layout->addWidget(layoutField_);
 
   gridCols_ = new NumberStepper({state_.gridCols, 1, double(NewProjectState::kMaxGridColumns), QString(), false,
                                  [self](double v) { if (self) self->setGrid(v, self->state_.gridRows); }});
   gridRows_ = new NumberStepper({state_.gridRows, 1, double(NewProjectState::kMaxGridRows), QString(), false,
                                  [self](double v) { if (self) self->setGrid(self->state_.gridCols, v); }});
-  gridRow_ = wrapRow({captioned(t(QStringLiteral("np_cols")), gridCols_), captioned(t(QStringLiteral("np_rows")), gridRows_)}, 16);
+  gridRow_ = new QWidget;
+  auto* gridLayout = new QHBoxLayout(gridRow_);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->setSpacing(16);
+  gridLayout->addWidget(captioned(t(QStringLiteral("np_cols")), gridCols_));
+  gridLayout->addWidget(captioned(t(QStringLiteral("np_rows")), gridRows_));
+  gridLayout->addStretch(1);
   layout->addWidget(gridRow_);
   layout->addStretch(1);
   return form;
@@ -963,23 +954,16 @@ QCoro::Task<> NewProjectDialog::create() {
   request.pages = state_.values.pages;
   request.layout = chosenLayout().value_or(LayoutPreset{});
   request.cover = state_.values.cover;
-  const QString place = cloudPlace_;
   QPointer<NewProjectDialog> self(this);
-  std::exception_ptr failure;
-  try {
-    auto creating = createNewProject(request);
-    ProjectHandle created = co_await std::move(creating);
-    auto linking = linkNewProject(created, place);
-    co_await std::move(linking);
-    if (self) closeDialogWith(self, created);
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  reportError(QStringLiteral("project.create"), failure);
+  auto finishing = finishCreation(createNewProject(request), cloudPlace_, QStringLiteral("project.create"), options_.texts);
+  const CreationOutcome outcome = co_await std::move(finishing);
   if (!self) co_return;
+  if (outcome.project) {
+    closeDialogWith(self, *outcome.project);
+    co_return;
+  }
   creating_ = false;
-  error_ = mapOpenError(options_.texts, errorText(failure), true);
+  error_ = outcome.error;
   refresh();
 }
 
@@ -988,8 +972,7 @@ QCoro::Task<> NewProjectDialog::browse() {
   auto browsing = browseProjectLocation(title_->text(), options_.folder, options_.texts, options_.dialogs);
   const std::optional<QString> path = co_await std::move(browsing);
   if (!path || !self) co_return;
-  const QString extension = QStringLiteral(".") + projectExtension();
-  self->chosenPath_ = path->toLower().endsWith(extension.toLower()) ? *path : *path + extension;
+  self->chosenPath_ = path;
   self->refresh();
 }
 

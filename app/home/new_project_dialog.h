@@ -227,7 +227,6 @@ class NewProjectDialog : public QWidget {
   CloudPlacePicker* picker_ = nullptr;
 
   std::vector<std::pair<QString, ToggleChip*>> profileChips_;
-  QWidget* formatCards_ = nullptr;
   std::vector<std::pair<QString, PageSizeTile*>> formatCardList_;
   LabelledField* orientationField_ = nullptr;
   OrientationTile* portraitCard_ = nullptr;
@@ -245,7 +244,6 @@ class NewProjectDialog : public QWidget {
   QWidget* coverRow_ = nullptr;
   ThemedCheckBox* coverBox_ = nullptr;
   LabelledField* layoutField_ = nullptr;
-  QWidget* layoutCards_ = nullptr;
   std::vector<std::pair<QString, LayoutPresetTile*>> layoutCardList_;
   QWidget* gridRow_ = nullptr;
   NumberStepper* gridCols_ = nullptr;
