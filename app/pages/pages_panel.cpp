@@ -336,7 +336,7 @@ void PagesPanel::paintEvent(QPaintEvent*) {
   if (editor_.pagesView() == PagesView::bar) {
     BoxDecoration face = themedSurfaceDecoration(false, false);
     face.shadows.clear();
-    face.radius = CornerRadii::all(themeCornerRadius() + 8);
+    face.radius = CornerRadii::all(themeCornerRadius());
     paintBoxDecoration(p, QRectF(rect()), face);
     return;
   }

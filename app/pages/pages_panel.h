@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "bridge/engine_records.h"
+#include "core/window_places.h"
 #include "kit/pressable_area.h"
 
 class QScrollArea;

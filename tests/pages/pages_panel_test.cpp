@@ -16,7 +16,9 @@
 #include "core/journal.h"
 #include "core/ui_image.h"
 #include "fake_workspace_editor.h"
+#include "kit/drag_grip.h"
 #include "kit/icon_button.h"
+#include "kit/text_block.h"
 #include "pages/page_grid.h"
 #include "pages/page_previews.h"
 #include "pages/pages_editor.h"
@@ -155,7 +157,7 @@ TEST(PagesGeometry, WindowMovesWithinTheAreaAndSizesStayInRange) {
       {"up stops at the top", {110, 150}, {640, 420}, {0, -5000}, {1200, 800}, {110, 0}},
       {"down keeps the header in", {110, 150}, {640, 420}, {0, 5000}, {1200, 800}, {110, 764}},
       {"an area 30 high: the lower bound wins", {110, 150}, {640, 420}, {0, 40}, {1200, 30}, {110, 0}},
-      {"an area narrower than the reach", {110, 150}, {640, 420}, {0, 0}, {50, 800}, {100 - 640, 150}},
+      {"an area narrower than the reach: the lower bound wins", {110, 150}, {100, 100}, {0, 0}, {50, 800}, {0, 150}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,7 +170,8 @@ TEST(PagesGeometry, WindowMovesWithinTheAreaAndSizesStayInRange) {
   // The views' boxes: full inset by 24, the bar 44 high, centred, capped by clamp(W − 260, 180, 980).
   EXPECT_EQ(pagesPanelBox(PagesView::full, {1200, 800}, {}, {}, 0), QRectF(24, 24, 1152, 752));
   EXPECT_EQ(pagesPanelBox(PagesView::window, {1200, 800}, {110, 150}, {640, 420}, 0), QRectF(110, 150, 640, 420));
-  EXPECT_EQ(pagesPanelBox(PagesView::bar, {1200, 800}, {}, {}, 5000), QRectF(110, 744, 980, 44));
+  EXPECT_EQ(pagesPanelBox(PagesView::bar, {1200, 800}, {}, {}, 5000), QRectF(130, 744, 940, 44));
+  EXPECT_EQ(pagesPanelBox(PagesView::bar, {2000, 800}, {}, {}, 5000), QRectF(510, 744, 980, 44));
   EXPECT_EQ(pagesPanelBox(PagesView::bar, {1200, 800}, {}, {}, 300), QRectF(450, 744, 300, 44));
   EXPECT_EQ(pagesBarMaxWidth(300), 180);
   EXPECT_EQ(pagesBarMaxWidth(100), 180);
@@ -257,7 +260,7 @@ TEST(PagesPanel, ViewsPlaceThePanelAndTheirButtonsSwitch) {
   EXPECT_FALSE(panel->grid()->isVisible());
   EXPECT_EQ(panel->height(), 44);
   EXPECT_EQ(panel->geometry().bottom() + 1, 800 - 12);
-  EXPECT_EQ(panel->geometry().center().x(), 600);
+  EXPECT_NEAR(panel->x() + panel->width() / 2.0, 600, 1);
   const QList<PageTile*> tiles = panel->barTiles();
   ASSERT_EQ(tiles.size(), 6);
   EXPECT_EQ(tiles[0]->number(), "01");
@@ -293,7 +296,8 @@ TEST(PagesPanel, TheHeaderMovesAndTheGripResizesWithinTheirLimits) {
   editor.calls.clear();
   panel->moveWindow({1000, 100});
   QTest::mousePress(panel->header(), Qt::LeftButton, {}, QPoint(200, 10));
-  QTest::mouseRelease(panel->header(), Qt::LeftButton, {}, QPoint(200, 10));
+  QTest::mouseMove(panel->header(), QPoint(190, 12));
+  QTest::mouseRelease(panel->header(), Qt::LeftButton, {}, QPoint(190, 12));
   EXPECT_TRUE(editor.calls.contains("saveWindowLayout"));
 }
 
@@ -413,13 +417,24 @@ QByteArray pngOf(QSize size) {
   return bytes;
 }
 
-// A PNG header that claims a size its few bytes do not hold.
+quint32 crc32Of(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= quint8(c);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG whose header (with a valid checksum) claims a size its few bytes do not hold.
 QByteArray pngClaiming(quint32 width, quint32 height) {
   QByteArray bytes = pngOf({1, 1});
-  for (int i = 0; i < 4; ++i) {
-    bytes[16 + i] = char((width >> (24 - 8 * i)) & 0xFF);
-    bytes[20 + i] = char((height >> (24 - 8 * i)) & 0xFF);
-  }
+  const auto put = [&bytes](int at, quint32 v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+  };
+  put(16, width);
+  put(20, height);
+  put(29, crc32Of(bytes.mid(12, 17)));  // over the chunk's type and its 13 bytes of data
   return bytes;
 }
 
