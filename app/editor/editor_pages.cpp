@@ -7,7 +7,8 @@ namespace quvrel {
 std::optional<OpenPagePlace> EditorController::openPagePlace() const {
   const EditPlace* place = binding_.place();
   if (!place) return std::nullopt;
-  return OpenPagePlace{place->page.id, QSizeF(place->format.width, place->format.height), double(place->format.frame)};
+  return OpenPagePlace{place->page.id, QSizeF(place->format.width, place->format.height), double(place->format.frame),
+                       place->drawing};
 }
 
 void EditorController::openAlbumPage(const PageInfo& page) {

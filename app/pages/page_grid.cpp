@@ -119,7 +119,9 @@ void PageTileFacePainter::paint(QPainter& p, QSizeF size) const {
 }
 
 PageGridTile::PageGridTile(quint64 pageId, QWidget* parent) : QWidget(parent), pageId_(pageId) {
-  setFocusPolicy(Qt::StrongFocus);
+  // A click leaves the focus where it was: the workspace's keys (Space to pan among them) stay
+  // the workspace's while the pointer works the grid.
+  setFocusPolicy(Qt::TabFocus);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
   new HoverTip(this);
@@ -274,7 +276,7 @@ PageTileContent PageGrid::contentFor(const PageInfo& page, int index) {
       painter.pictureRects.emplace(panel.id, QRectF(panel.values5[0], panel.values5[1], panel.values5[2], panel.values5[3]));
   }
   const UiText& texts = editor_.texts();
-  c.label = pageGridLabel(page, index, texts);
+  c.label = pageGridLabel(page, index, texts, place && place->drawing);
   c.tip = editor_.canMovePages() ? c.label + QStringLiteral(" · ") + texts.text(QStringLiteral("pages_move")) : c.label;
   c.current = place && place->pageId == page.id;
   const PageGridDrag& drag = editor_.pageDrag();
@@ -324,6 +326,7 @@ void PageGrid::refresh() {
       tile->show();
     }
     order_ = order;
+    flow_->invalidate();
   }
   refreshGhost();
 }

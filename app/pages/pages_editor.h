@@ -33,6 +33,7 @@ struct OpenPagePlace {
   quint64 pageId = 0;
   QSizeF pageMm;
   double frameMm = 0;
+  bool drawing = false;  // the sheets of a drawing, numbered by their place
   bool operator==(const OpenPagePlace&) const = default;
 };
 

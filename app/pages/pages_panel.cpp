@@ -15,6 +15,7 @@
 #include "kit/hover_tip.h"
 #include "kit/icon_button.h"
 #include "kit/panel_face.h"
+#include "kit/box_decoration.h"
 #include "kit/quiet_scroll_area.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -152,6 +153,11 @@ PagesPanel::PagesPanel(PagesEditor& editor, QWidget* parent) : QWidget(parent), 
     title_->setStyle(titleStyle());
     count_->setStyle(countStyle());
     none_->setStyle(noneStyle());
+    for (IconButton* b : {shrink_, grow_, close_, barGrow_, barClose_}) {
+      IconButton::Options o = b->options();
+      o.iconColour = AppPalette::current().inkSoft;
+      b->setOptions(o);
+    }
     update();
   });
   refresh();
@@ -254,7 +260,7 @@ void PagesPanel::refreshBar() {
       barTiles_.insert(page.id, tile);
     }
     tile->setPage(pageBarNumber(page, i), page.cover, place && place->pageId == page.id,
-                  pageGridLabel(page, i, texts));
+                  pageGridLabel(page, i, texts, place && place->drawing));
     if (editor_.canOpenPages())
       tile->setAction([e, id = page.id] {
         for (const PageInfo& p : e->albumPages())
@@ -340,7 +346,10 @@ void PagesPanel::paintEvent(QPaintEvent*) {
     paintBoxDecoration(p, QRectF(rect()), face);
     return;
   }
-  paintBoxDecoration(p, QRectF(rect()), panelFace(kRadius));
+  // The panel decoration's alternative, denser fill: the thumbnails read over a busy drawing.
+  PanelOptions options;
+  options.translucent = true;
+  paintBoxDecoration(p, QRectF(rect()), withoutShadows(themedPanelDecoration(kRadius, options)));
 }
 
 }  // namespace quvrel

@@ -40,7 +40,8 @@ QString pageBarNumber(const PageInfo& page, int index) {
   return n >= 0 && n <= 9 ? QStringLiteral("0") + QString::number(n) : QString::number(n);
 }
 
-QString pageGridLabel(const PageInfo& page, int index, const UiText& texts) {
+QString pageGridLabel(const PageInfo& page, int index, const UiText& texts, bool drawing) {
+  if (drawing) return texts.text(QStringLiteral("sheet_n"), {{QStringLiteral("n"), qint64(index) + 1}});
   if (page.cover) return texts.text(QStringLiteral("album_cover"));
   return texts.text(QStringLiteral("album_page"), {{QStringLiteral("n"), pageNumberOf(page, index)}});
 }

@@ -47,8 +47,9 @@ QRectF pagesPanelBox(PagesView view, QSizeF area, QPointF windowPlace, QSizeF wi
 qint64 pageNumberOf(const PageInfo& page, int index);
 // The bar tile's two-digit number: "01" … "09", then "10", "11" ….
 QString pageBarNumber(const PageInfo& page, int index);
-// The grid tile's label: "album_cover" for the cover, else "album_page" with n.
-QString pageGridLabel(const PageInfo& page, int index, const UiText& texts);
+// The grid tile's label: "album_cover" for the cover, else "album_page" with n; a drawing's sheet
+// is "sheet_n" with its place in the drawing.
+QString pageGridLabel(const PageInfo& page, int index, const UiText& texts, bool drawing = false);
 // "pages_count_one" for one page, else "pages_count" with n.
 QString pagesCountText(int count, const UiText& texts);
 

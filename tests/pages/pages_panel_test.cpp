@@ -206,6 +206,7 @@ TEST(PagesGeometry, LabelsNumbersAndTheTileUnderThePointer) {
   EXPECT_EQ(pageGridLabel(page(1, std::nullopt), 4, texts), texts.text("album_page", {{"n", 5}}));
   EXPECT_EQ(pageGridLabel(page(1, 12), 4, texts), texts.text("album_page", {{"n", 12}}));
   EXPECT_EQ(pageGridLabel(page(1, 3, true), 2, texts), texts.text("album_cover"));
+  EXPECT_EQ(pageGridLabel(page(1, 12), 4, texts, true), texts.text("sheet_n", {{"n", 5}}));
   EXPECT_EQ(pageBarNumber(page(1, std::nullopt), 0), "01");
   EXPECT_EQ(pageBarNumber(page(1, 9), 0), "09");
   EXPECT_EQ(pageBarNumber(page(1, 10), 0), "10");
@@ -324,6 +325,8 @@ TEST(PageGrid, TilesAreLabelledMarkedAndKeptAcrossChanges) {
   ASSERT_EQ(after.size(), 5);
   EXPECT_EQ(after[0], tiles[1]);
   EXPECT_EQ(after[1], tiles[0]);
+  QCoreApplication::processEvents();
+  EXPECT_LT(after[0]->x(), after[1]->x());  // laid out in the new order
 
   // Without a page mover the tip is the label alone.
   editor.moves = false;
