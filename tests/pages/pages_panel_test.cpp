@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QImageWriter>
 #include <QLocale>
 #include <QScrollArea>
@@ -25,6 +26,11 @@
 #include "pages/pages_panel.h"
 #include "pages/pages_panel_geometry.h"
 #include "base/async.h"
+#include "bridge/engine_function_ids.h"
+#include "core/document_controller.h"
+#include "document_support.h"
+#include "pages_fixture.h"
+#include "await_task.h"
 #include "test_env.h"
 #include "workspace/workspace_shell.h"
 
@@ -495,6 +501,84 @@ TEST(PagePreviews, EachPanelIsAskedOnceDecodedAndDroppedWhenLate) {
   EXPECT_TRUE(answered);
   EXPECT_TRUE(previews.pictures().empty());
   EXPECT_EQ(notified, 2);
+}
+
+}  // namespace
+}  // namespace quvrel::test
+
+namespace quvrel::test {
+namespace {
+
+// The document's side of the page grid, over the recording fake engine: an album of six pages
+// whose first panel is open in a hand-kept editor.
+class PagesInDocument : public PagesTest {
+ protected:
+  void SetUp() override {
+    PagesTest::SetUp();
+    ProjectInfo info = album();
+    const PageInfo first = info.pages.first();
+    info.pages.clear();
+    for (quint64 i = 0; i < 6; ++i) {
+      PageInfo p = first;
+      p.id = kPage + i;
+      p.number = quint32(i + 1);
+      for (PanelInfo& panel : p.panels) panel.id += 100 * i;
+      info.pages.append(p);
+    }
+    setInfo(info);
+    document.setEditor(&sheet);
+    document.setDialogs(&dialogs);
+    document.setTexts(frenchTexts());
+    document.setRecentFile(QDir(freshDir(QStringLiteral("recent"))).filePath(QStringLiteral("recent_projects.json")));
+    sheet.current = DrawingSession::adopt(0x5000, 0, fake().library());
+    QCoro::Task<bool> opening = document.setProject(project());
+    ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
+    ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
+      w.putUint64(0x5100);
+      w.putInt32(0);
+    })));
+    ASSERT_TRUE(awaitTask(std::move(opening)));
+    ASSERT_EQ(document.currentPanel(), kLeftPanel);
+    ASSERT_EQ(sheet.pages.size(), 6);
+  }
+
+  FakeEditor sheet;
+  ScriptedDialogs dialogs;
+  DocumentController document;
+};
+
+TEST_F(PagesInDocument, TheHooksMoveAPageAndLoadAPanelsPicture) {
+  const EditorHooks& hooks = sheet.installed;
+  ASSERT_TRUE(hooks.movePage && hooks.panelPicture && hooks.project);
+  EXPECT_EQ(hooks.project, document.project());
+  clearCalls();
+  hooks.movePage(sheet.pages[1], 4);
+  ASSERT_TRUE(answerAsync(functionId::engineMovePage, okReply()));
+  const QList<FakeCall> moves = callsOf(functionId::engineMovePage);
+  ASSERT_EQ(moves.size(), 1);
+  bridge::WireReader args = argumentsOf(moves[0]);
+  EXPECT_EQ(args.readUint64(), kPage + 1);
+  EXPECT_EQ(args.readInt32(), 4);
+
+  const int before = int(callsOf(functionId::engineProjectThumbnail).size());
+  QCoro::Task<std::optional<QByteArray>> asking = hooks.panelPicture(kRightPanel + 300);
+  const QList<FakeCall> pictures = callsOf(functionId::engineProjectThumbnail);
+  ASSERT_EQ(int(pictures.size()), before + 1);
+  bridge::WireReader pictureArgs = argumentsOf(pictures.last());
+  EXPECT_EQ(pictureArgs.readUint64(), kRightPanel + 300);
+}
+
+TEST_F(PagesInDocument, ATapAfterAFailedSaveKeepsTheOpenPanelAndSaysWhy) {
+  sheet.position = 1;  // the open panel holds unsaved strokes
+  clearCalls();
+  sheet.installed.openPage(sheet.pages[3]);
+  ASSERT_TRUE(answerAsync(functionId::engineStorePanelSession, errorReply(QStringLiteral("disk full"))));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(document.currentPanel(), kLeftPanel);
+  EXPECT_FALSE(callIds().contains(functionId::engineOpenPanelSession));
+  ASSERT_FALSE(sheet.statuses.isEmpty());
+  EXPECT_TRUE(sheet.statuses.last().contains(QStringLiteral("disk full"))) << sheet.statuses.last().toStdString();
+  EXPECT_TRUE(sheet.hasUnsavedChanges()) << "nothing is marked saved";
 }
 
 }  // namespace
