@@ -32,6 +32,7 @@
 #include "pages_fixture.h"
 #include "await_task.h"
 #include "test_env.h"
+#include "test_images.h"
 #include "workspace/workspace_shell.h"
 
 namespace quvrel::test {
@@ -415,38 +416,6 @@ TEST(PageGrid, CtrlSFromATileIsTheWorkspacesSaveInEveryView) {
   }
 }
 
-// Encoded PNG bytes of a picture of that size.
-QByteArray pngOf(QSize size) {
-  QImage image(size, QImage::Format_ARGB32);
-  image.fill(Qt::red);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter(&buffer, "png").write(image);
-  return bytes;
-}
-
-quint32 crc32Of(const QByteArray& bytes) {
-  quint32 crc = 0xFFFFFFFFu;
-  for (const char c : bytes) {
-    crc ^= quint8(c);
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// A PNG whose header (with a valid checksum) claims a size its few bytes do not hold.
-QByteArray pngClaiming(quint32 width, quint32 height) {
-  QByteArray bytes = pngOf({1, 1});
-  const auto put = [&bytes](int at, quint32 v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
-  };
-  put(16, width);
-  put(20, height);
-  put(29, crc32Of(bytes.mid(12, 17)));  // over the chunk's type and its 13 bytes of data
-  return bytes;
-}
-
 TEST(PagePreviews, EachPanelIsAskedOnceDecodedAndDroppedWhenLate) {
   Journal journal(freshDir("journal"));
   ScopedJournal scoped(journal);
@@ -467,7 +436,7 @@ TEST(PagePreviews, EachPanelIsAskedOnceDecodedAndDroppedWhenLate) {
     co_return answers.value(id);
   });
   for (quint64 id : {1, 2, 3}) EXPECT_FALSE(previews.previewImageFor(id));
-  for (quint64 id : {1, 2, 3}) EXPECT_FALSE(previews.previewImageFor(id));  // pending: not asked again
+  for (quint64 id : {1, 2, 3}) previews.previewImageFor(id);  // pending or loaded: not asked again
   waitUntil([&] { return previews.pictures().size() == 1 && notified == 1; }, 5000);
   ASSERT_TRUE(previews.previewImageFor(1));
   EXPECT_EQ(previews.previewImageFor(1)->size(), QSize(4, 3));
@@ -532,6 +501,8 @@ class PagesInDocument : public PagesTest {
     document.setRecentFile(QDir(freshDir(QStringLiteral("recent"))).filePath(QStringLiteral("recent_projects.json")));
     sheet.current = DrawingSession::adopt(0x5000, 0, fake().library());
     QCoro::Task<bool> opening = document.setProject(project());
+    // The project's opening reads the recent list first, off the UI thread.
+    QTest::qWaitFor([this] { return !callsOf(functionId::enginePanelHasLayers).isEmpty(); }, 5000);
     ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
     ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
       w.putUint64(0x5100);
@@ -553,6 +524,7 @@ TEST_F(PagesInDocument, TheHooksMoveAPageAndLoadAPanelsPicture) {
   EXPECT_EQ(hooks.project, document.project());
   clearCalls();
   hooks.movePage(sheet.pages[1], 4);
+  QTest::qWaitFor([this] { return !callsOf(functionId::engineMovePage).isEmpty(); }, 5000);
   ASSERT_TRUE(answerAsync(functionId::engineMovePage, okReply()));
   const QList<FakeCall> moves = callsOf(functionId::engineMovePage);
   ASSERT_EQ(moves.size(), 1);
@@ -572,6 +544,7 @@ TEST_F(PagesInDocument, ATapAfterAFailedSaveKeepsTheOpenPanelAndSaysWhy) {
   sheet.position = 1;  // the open panel holds unsaved strokes
   clearCalls();
   sheet.installed.openPage(sheet.pages[3]);
+  QTest::qWaitFor([this] { return !callsOf(functionId::engineStorePanelSession).isEmpty(); }, 5000);
   ASSERT_TRUE(answerAsync(functionId::engineStorePanelSession, errorReply(QStringLiteral("disk full"))));
   QCoreApplication::processEvents();
   EXPECT_EQ(document.currentPanel(), kLeftPanel);
