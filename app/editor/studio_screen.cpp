@@ -16,6 +16,7 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "pages/pages_panel.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
@@ -48,6 +49,7 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
+  shell->setPart(WorkspacePart::pagesPanel, new PagesPanel(*editor));
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
   shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));
