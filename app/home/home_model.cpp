@@ -10,15 +10,6 @@
 
 namespace quvrel {
 
-namespace {
-
-QString countedText(const UiText& texts, const char* stem, int n) {
-  const QString key = QString::fromLatin1(stem) + (n == 1 ? QStringLiteral("_one") : QStringLiteral("_other"));
-  return texts.text(key, {{QStringLiteral("n"), n}});
-}
-
-}  // namespace
-
 double recentCoverWidth(double widthMm, double heightMm) {
   const double w = widthMm * kCoverHeight / heightMm;
   // A broken size (zero, negative, not a number) gets the narrowest book rather than none.
@@ -39,10 +30,6 @@ QString openedDateText(const UiText& texts, const QDateTime& opened, const QDate
 QString demoProjectAsset(const QString& languageCode) {
   return QStringLiteral("assets/demo/") + demoAssetName(languageCode);
 }
-
-QString panelsCountText(const UiText& texts, int n) { return countedText(texts, "panels", n); }
-QString pagesCountText(const UiText& texts, int n) { return countedText(texts, "pages", n); }
-QString sheetsCountText(const UiText& texts, int n) { return countedText(texts, "sheets", n); }
 
 double sheetPreviewWidth(const PageFormat& format) {
   if (!(format.width > 0) || !(format.height > 0)) return kSheetPreviewHeight;

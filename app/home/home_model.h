@@ -11,6 +11,7 @@
 
 #include "bridge/engine_records.h"
 #include "core/ui_text.h"
+#include "home/counted_texts.h"
 
 // The arithmetic and texts of the home and album screens, apart from their widgets.
 namespace quvrel {
@@ -30,11 +31,6 @@ QString openedDateText(const UiText& texts, const QDateTime& opened, const QDate
 // The demo's file among the assets for a language: "assets/demo/renard-<code>.qvx", English for a
 // language without its own.
 QString demoProjectAsset(const QString& languageCode);
-
-// Counted texts: the "_one" key for exactly 1, "_other" for every other n, 0 included.
-QString panelsCountText(const UiText& texts, int n);
-QString pagesCountText(const UiText& texts, int n);
-QString sheetsCountText(const UiText& texts, int n);
 
 // The album screen's sheet tiles: a preview 230 high, 230 × width ÷ height wide.
 inline constexpr double kSheetPreviewHeight = 230;
