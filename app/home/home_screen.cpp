@@ -598,6 +598,7 @@ void HomeScreen::rebuildRecent() {
     connect(card, &RecentProjectCard::openRequested, this, &HomeScreen::openRecent);
     connect(card, &RecentProjectCard::forgetRequested, this, &HomeScreen::forgetRecent);
     recentFlow_->addWidget(card);
+    card->show();  // the box is shown already: a layout would show it only on the next turn
   }
   sync();
 }
