@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
@@ -47,6 +48,8 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
+  // The brush library, with the cards of every brush and tool and the imported sets.
+  sidePanel(Panel::brushes, new BrushLibraryPanel(*editor));
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
   shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));
