@@ -275,8 +275,13 @@ std::vector<BrushCard*> ImportedBrushesSection::cards() const {
   return all;
 }
 
+void ImportedBrushesSection::refreshTexts() {
+  if (editor_.texts().language() != language_) refresh();
+}
+
 void ImportedBrushesSection::refresh() {
   const UiText& texts = editor_.texts();
+  language_ = texts.language();
   heading_->setPanelText(texts.text(QStringLiteral("brush_import_category")));
   const QList<ImportedBrushSet>& sets = BrushLibrary::instance().sets();
   const bool shapeBefore = blocks_.size() == size_t(sets.size());
@@ -442,6 +447,12 @@ std::vector<BrushCard*> BrushLibraryPanel::allCards() const {
 }
 
 void BrushLibraryPanel::refresh() {
+  // The editor notifies often while the artist draws; a hidden panel catches up when shown.
+  if (!isVisible()) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   const UiText& texts = editor_.texts();
   title_->setText(texts.textOr(QStringLiteral("brush_library"), QStringLiteral("Pinceaux")));
   const std::vector<LibraryFamily>& order = brushFamilyOrder();
@@ -454,7 +465,7 @@ void BrushLibraryPanel::refresh() {
     const ToolCatalogueEntry* entry = findCatalogueEntry(card->id());
     card->setCard(entry != none ? catalogueEntryLabel(*entry, texts) : card->id());
   }
-  imported_->refresh();
+  imported_->refreshTexts();
   const QString before = cards_.empty() ? QString() : cards_.front()->sampleKey();
   for (BrushCard* card : allCards()) card->refresh();
   // A new colour gives every card a new sample key.
@@ -475,6 +486,7 @@ void BrushLibraryPanel::requestSamples() {
 
 void BrushLibraryPanel::showEvent(QShowEvent* event) {
   PopoverPanel::showEvent(event);
+  if (stale_) refresh();
   // Once the shell has placed the panel, so that the cards in view are known.
   QPointer<BrushLibraryPanel> self(this);
   QTimer::singleShot(0, this, [self] {

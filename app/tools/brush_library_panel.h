@@ -113,6 +113,8 @@ class ImportedBrushesSection : public QWidget {
 
   // Follows the library's list: blocks and cards of sets and brushes that went are deleted.
   void refresh();
+  // The texts again, when the language changed since the last refresh.
+  void refreshTexts();
   PanelText* heading() const { return heading_; }
   int setCount() const { return int(blocks_.size()); }
   // The heading line's text of the set at that index ("name  —  source").
@@ -130,6 +132,7 @@ class ImportedBrushesSection : public QWidget {
   PanelText* heading_;
   QVBoxLayout* column_;
   std::vector<SetBlock*> blocks_;
+  QString language_;
 };
 
 // The `brushes` side panel, 400 wide: every brush and tool the application offers by family, then
@@ -177,7 +180,7 @@ class BrushLibraryPanel : public PopoverPanel {
   ImportedBrushesSection* imported_;
   QWidget* tileSlot_;
   QPointer<QWidget> importTile_;
-  bool samplesQueued_ = false;
+  bool stale_ = false;  // the editor changed while the panel was hidden
 };
 
 }  // namespace quvrel

@@ -14,6 +14,7 @@ namespace quvrel {
 
 namespace {
 
+// Every argument is read before the first suspension.
 QCoro::Task<std::optional<QString>> askName(QWidget* context, const UiText& texts, const QString& titleKey,
                                             const QString& initial) {
   auto asking = showTextPrompt(context, texts.text(QStringLiteral("brush_import_cancel")),
@@ -21,11 +22,6 @@ QCoro::Task<std::optional<QString>> askName(QWidget* context, const UiText& text
   std::optional<QString> name = co_await std::move(asking);
   if (name && name->trimmed().isEmpty()) name.reset();
   co_return name;
-}
-
-QCoro::Task<> reload(const ImportedBrushCalls& calls) {
-  auto reloading = calls.reload();
-  co_await std::move(reloading);
 }
 
 }  // namespace
@@ -46,26 +42,40 @@ ImportedBrushCalls ImportedBrushCalls::engine() {
   return c;
 }
 
-QCoro::Task<> renameImportedBrush(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                  ImportedBrushSet set, ImportedBrush brush) {
+QCoro::Task<> renameImportedBrush(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& callsGiven,
+                                  const ImportedBrushSet& setGiven, const ImportedBrush& brushGiven) {
+  // Copies taken before the first suspension: the caller's values may be gone after it.
+  const ImportedBrushCalls calls = callsGiven;
+  const ImportedBrushSet set = setGiven;
+  const ImportedBrush brush = brushGiven;
   auto asking = askName(context, editor.texts(), QStringLiteral("brush_import_rename_brush"), brush.name);
   const std::optional<QString> name = co_await std::move(asking);
   if (!name) co_return;
   auto renaming = calls.renameBrush(calls.folder(), set.id, importedBrushKey(brush), *name);
   co_await std::move(renaming);
-  co_await reload(calls);
+  auto reloading = calls.reload();
+  co_await std::move(reloading);
 }
 
-QCoro::Task<> toggleImportedBrushStamp(BrushLibraryEditor& editor, ImportedBrushCalls calls, ImportedBrushSet set,
-                                       ImportedBrush brush) {
+QCoro::Task<> toggleImportedBrushStamp(BrushLibraryEditor& editor, const ImportedBrushCalls& callsGiven,
+                                       const ImportedBrushSet& setGiven, const ImportedBrush& brushGiven) {
+  // Copies taken before the first suspension: the caller's values may be gone after it.
+  const ImportedBrushCalls calls = callsGiven;
+  const ImportedBrushSet set = setGiven;
+  const ImportedBrush brush = brushGiven;
   auto flipping = calls.setStamp(calls.folder(), set.id, importedBrushKey(brush), !brush.stamp);
   co_await std::move(flipping);
-  co_await reload(calls);
+  auto reloading = calls.reload();
+  co_await std::move(reloading);
   editor.refreshBrushIfCurrent(brush.id);
 }
 
-QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                  ImportedBrushSet set, ImportedBrush brush) {
+QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& callsGiven,
+                                  const ImportedBrushSet& setGiven, const ImportedBrush& brushGiven) {
+  // Copies taken before the first suspension: the caller's values may be gone after it.
+  const ImportedBrushCalls calls = callsGiven;
+  const ImportedBrushSet set = setGiven;
+  const ImportedBrush brush = brushGiven;
   const UiText& texts = editor.texts();
   auto asking = showConfirmDialog(context, texts.text(QStringLiteral("brush_import_cancel")),
                                   texts.text(QStringLiteral("brush_import_delete")),
@@ -74,22 +84,30 @@ QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, 
   if (!co_await std::move(asking)) co_return;
   auto deleting = calls.deleteBrush(calls.folder(), set.id, importedBrushKey(brush));
   co_await std::move(deleting);
-  co_await reload(calls);
+  auto reloading = calls.reload();
+  co_await std::move(reloading);
   editor.forgetMissingImportedBrushes();
 }
 
-QCoro::Task<> renameImportedSet(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                ImportedBrushSet set) {
+QCoro::Task<> renameImportedSet(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& callsGiven,
+                                const ImportedBrushSet& setGiven) {
+  // Copies taken before the first suspension: the caller's values may be gone after it.
+  const ImportedBrushCalls calls = callsGiven;
+  const ImportedBrushSet set = setGiven;
   auto asking = askName(context, editor.texts(), QStringLiteral("brush_import_rename_set"), set.name);
   const std::optional<QString> name = co_await std::move(asking);
   if (!name) co_return;
   auto renaming = calls.renameSet(calls.folder(), set.id, *name);
   co_await std::move(renaming);
-  co_await reload(calls);
+  auto reloading = calls.reload();
+  co_await std::move(reloading);
 }
 
-QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                ImportedBrushSet set) {
+QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& callsGiven,
+                                const ImportedBrushSet& setGiven) {
+  // Copies taken before the first suspension: the caller's values may be gone after it.
+  const ImportedBrushCalls calls = callsGiven;
+  const ImportedBrushSet set = setGiven;
   const UiText& texts = editor.texts();
   auto asking = showConfirmDialog(context, texts.text(QStringLiteral("brush_import_cancel")),
                                   texts.text(QStringLiteral("brush_import_delete")),
@@ -99,7 +117,8 @@ QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, Im
   if (!co_await std::move(asking)) co_return;
   auto deleting = calls.deleteSet(calls.folder(), set.id);
   co_await std::move(deleting);
-  co_await reload(calls);
+  auto reloading = calls.reload();
+  co_await std::move(reloading);
   editor.forgetMissingImportedBrushes();
 }
 

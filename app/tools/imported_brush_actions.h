@@ -34,17 +34,17 @@ struct ImportedBrushCalls {
 // Each action asks what it must (a name, a confirmation) in the dialog of the context's window,
 // then makes its engine call and reloads the library. A cancelled or blank answer does nothing.
 // An engine failure escapes the task, which is started detached: it is journalled there and the
-// library keeps its list.
-QCoro::Task<> renameImportedBrush(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                  ImportedBrushSet set, ImportedBrush brush);
-QCoro::Task<> toggleImportedBrushStamp(BrushLibraryEditor& editor, ImportedBrushCalls calls, ImportedBrushSet set,
-                                       ImportedBrush brush);
-QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                  ImportedBrushSet set, ImportedBrush brush);
-QCoro::Task<> renameImportedSet(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                ImportedBrushSet set);
-QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, ImportedBrushCalls calls,
-                                ImportedBrushSet set);
+// library keeps its list. The arguments are copied before the first suspension.
+QCoro::Task<> renameImportedBrush(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& calls,
+                                  const ImportedBrushSet& set, const ImportedBrush& brush);
+QCoro::Task<> toggleImportedBrushStamp(BrushLibraryEditor& editor, const ImportedBrushCalls& calls,
+                                       const ImportedBrushSet& set, const ImportedBrush& brush);
+QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& calls,
+                                  const ImportedBrushSet& set, const ImportedBrush& brush);
+QCoro::Task<> renameImportedSet(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& calls,
+                                const ImportedBrushSet& set);
+QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& calls,
+                                const ImportedBrushSet& set);
 
 // The menus of an imported brush (rename, stamp on/off, delete) and of a set (rename, delete);
 // their actions start the tasks above.

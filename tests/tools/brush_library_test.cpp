@@ -21,6 +21,7 @@
 #include "kit/appearance.h"
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"
+#include "kit/icon_button.h"
 #include "kit/menu_panel.h"
 #include "kit/overlay.h"
 #include "kit/panel_texts.h"
@@ -60,7 +61,8 @@ struct ScriptedRenders {
       mostAtOnce = std::max(mostAtOnce, ++running);
       const int attempt = ++attempts[key];
       do {
-        co_await delay(std::chrono::milliseconds(1));
+        auto waiting = delay(std::chrono::milliseconds(1));
+        co_await std::move(waiting);
       } while (hold);
       --running;
       if (attempt <= failFirst[key]) throw std::runtime_error("render failed");
@@ -516,6 +518,15 @@ TEST_F(BrushLibraryPanelTest, RenamesTakeATrimmedNameAndDeletesAskFirst) {
     field->setText(text);
     QTest::keyClick(qobject_cast<QLineEdit*>(field->editor()), Qt::Key_Return);
   };
+  // Plain returns: GCC 12 mishandles coroutine calls inside a conditional expression.
+  const auto rename = [&](bool isSet) -> QCoro::Task<> {
+    if (isSet) return renameImportedSet(window.get(), editor, recorded.calls(), set);
+    return renameImportedBrush(window.get(), editor, recorded.calls(), set, set.brushes[0]);
+  };
+  const auto remove = [&](bool isSet) -> QCoro::Task<> {
+    if (isSet) return deleteImportedSet(window.get(), editor, recorded.calls(), set);
+    return deleteImportedBrush(window.get(), editor, recorded.calls(), set, set.brushes[0]);
+  };
   struct Rename {
     const char* name;
     bool isSet;
@@ -531,8 +542,7 @@ TEST_F(BrushLibraryPanelTest, RenamesTakeATrimmedNameAndDeletesAskFirst) {
     SCOPED_TRACE(r.name);
     recorded.sent.clear();
     recorded.reloads = 0;
-    auto task = r.isSet ? renameImportedSet(window.get(), editor, recorded.calls(), set)
-                        : renameImportedBrush(window.get(), editor, recorded.calls(), set, set.brushes[0]);
+    auto task = rename(r.isSet);
     answerPrompt(r.typed);
     QCoro::waitFor(task);
     EXPECT_EQ(recorded.sent, r.sent);
@@ -557,8 +567,7 @@ TEST_F(BrushLibraryPanelTest, RenamesTakeATrimmedNameAndDeletesAskFirst) {
     SCOPED_TRACE(d.name);
     recorded.sent.clear();
     editor.forgets = 0;
-    auto task = d.isSet ? deleteImportedSet(window.get(), editor, recorded.calls(), set)
-                        : deleteImportedBrush(window.get(), editor, recorded.calls(), set, set.brushes[0]);
+    auto task = remove(d.isSet);
     ASSERT_NE(route(), nullptr);
     EXPECT_TRUE(recorded.sent.isEmpty()) << "nothing before the answer";
     PrimaryButton* yes = dialogButton<PrimaryButton>(confirm);
@@ -584,7 +593,12 @@ TEST_F(BrushLibraryEngineTest, OnTheEngineEveryBrushCardGetsItsSample) {
   auto* panel = new BrushLibraryPanel(*editor, ImportedBrushCalls::engine(), &window);
   panel->setGeometry(0, 0, BrushLibraryPanel::kWidth, 760);
   window.show();
-  ASSERT_TRUE(spinUntil([&] { return editor->librarySamples().pending() == 0 && editor->librarySamples().renderingCount() == 0; }, 60000));
+  const auto settled = [&] {
+    for (BrushCard* card : panel->builtInCards())
+      if (card->showsSample() && card->sample().isNull() && !editor->librarySamples().givenUp(card->sampleKey())) return false;
+    return true;
+  };
+  ASSERT_TRUE(spinUntil(settled, 60000));
   int brushes = 0;
   for (BrushCard* card : panel->builtInCards()) {
     if (!card->showsSample()) continue;
