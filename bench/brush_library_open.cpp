@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/errors.h"
 #include "bench_editor.h"
 #include "bridge/engine_calls.h"
 #include "bridge/engine_images.h"
@@ -55,6 +56,7 @@ class HoldProbe {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   bench::BenchEditorHome home;
@@ -65,12 +67,24 @@ int main(int argc, char** argv) {
   std::unique_ptr<EditorController> editor = home.startEditor();
   // The imported sets of the brushes folder, when the engine lists them.
   int imported = 0;
-  try {
-    QCoro::waitFor(loadImportedBrushSets());
-    for (const ImportedBrushSet& set : BrushLibrary::instance().sets()) imported += int(set.brushes.size());
-  } catch (const std::exception& error) {
-    std::printf("imported sets: none (%s)\n", error.what());
-  }
+  bool listed = false;
+  QString failure;
+  auto list = [&]() -> QCoro::Task<> {
+    try {
+      auto loading = loadImportedBrushSets();
+      co_await std::move(loading);
+    } catch (...) {
+      failure = errorText(std::current_exception());
+    }
+    listed = true;
+  };
+  QCoro::Task<> listing = list();
+  QElapsedTimer waited;
+  waited.start();
+  while (!listed && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  for (const ImportedBrushSet& set : BrushLibrary::instance().sets()) imported += int(set.brushes.size());
+  if (!failure.isEmpty() || !listed)
+    std::printf("imported sets: none (%s)\n", listed ? qPrintable(failure) : "the engine did not answer");
 
   QWidget window;
   window.resize(420, 1000);

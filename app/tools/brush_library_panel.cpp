@@ -128,6 +128,7 @@ void BrushCard::refresh() {
   bool changed = false;
   if (colour_ != editor_.colour()) {
     colour_ = editor_.colour();
+    tip_ = QImage();
     changed = true;
   }
   if (showsSample_) {
@@ -185,7 +186,19 @@ void BrushCard::paintFace(QPainter& p, const QRectF& box, bool, bool pressed) {
 
   const QRectF inner = box.adjusted(kPadding, kPadding, -kPadding, -kPadding);
   const QRectF tip(inner.left(), box.top() + (box.height() - kTipHeight) / 2, kTipWidth, kTipHeight);
-  paintBrushTip(p, tip, id_, QColor::fromRgba(colour_));
+  const double ratio = std::max(1.0, devicePixelRatioF());
+  if (tip_.isNull() || tip_.devicePixelRatio() != ratio) {
+    // Hover and selection repaint the card many times; the tip's picture is read once.
+    tip_ = QImage(QSize(int(std::ceil(kTipWidth * ratio)), int(std::ceil(kTipHeight * ratio))),
+                  QImage::Format_ARGB32_Premultiplied);
+    tip_.fill(Qt::transparent);
+    QPainter tp(&tip_);
+    tp.setRenderHint(QPainter::Antialiasing);
+    paintBrushTip(tp, QRectF(0, 0, tip_.width(), tip_.height()), id_, QColor::fromRgba(colour_));
+    tp.end();
+    tip_.setDevicePixelRatio(ratio);
+  }
+  p.drawImage(tip, tip_);
   const double left = tip.right() + 8;
   const double width = inner.right() - left;
   const TextStyle style = cardLabelStyle();

@@ -99,6 +99,7 @@ class BrushCard : public PressableArea {
   quint32 colour_ = 0;
   QString sampleKey_;
   QImage sample_;
+  QImage tip_;  // the tip in the card's colour, drawn once for each colour
   Tween* hover_;
   Tween* selection_;
 };
