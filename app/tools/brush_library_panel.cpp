@@ -25,6 +25,7 @@
 #include "tools/brush_library.h"
 #include "tools/brush_library_editor.h"
 #include "tools/library_samples.h"
+#include "tools/tool_rail.h"
 
 namespace quvrel {
 
@@ -194,7 +195,7 @@ void BrushCard::paintFace(QPainter& p, const QRectF& box, bool, bool pressed) {
     tip_.fill(Qt::transparent);
     QPainter tp(&tip_);
     tp.setRenderHint(QPainter::Antialiasing);
-    paintBrushTip(tp, QRectF(0, 0, tip_.width(), tip_.height()), id_, QColor::fromRgba(colour_));
+    paintBrushTip(tp, QRectF(0, 0, tip_.width(), tip_.height()), toolTipPicture(id_), QColor::fromRgba(colour_));
     tp.end();
     tip_.setDevicePixelRatio(ratio);
   }
