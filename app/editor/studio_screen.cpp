@@ -49,8 +49,10 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
-  // The brush library, with the cards of every brush and tool and the imported sets.
-  sidePanel(Panel::brushes, new BrushLibraryPanel(*editor));
+  // The brush library, with the cards of every brush and tool and the imported sets; the brush
+  // import tile goes after the sets through setImportTile.
+  auto* library = new BrushLibraryPanel(*editor);
+  sidePanel(Panel::brushes, library);
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
   shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));
