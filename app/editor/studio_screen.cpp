@@ -16,6 +16,7 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
@@ -49,6 +50,7 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
+  shell->setPart(WorkspacePart::pagesPanel, new PagesPanel(*editor));
   // The brush library, with the cards of every brush and tool and the imported sets; the brush
   // import tile goes after the sets through setImportTile.
   auto* library = new BrushLibraryPanel(*editor);
