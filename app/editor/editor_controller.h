@@ -42,9 +42,11 @@
 #include "lettering/lettering_host.h"
 #include "pages/page_previews.h"
 #include "pages/pages_editor.h"
+#include "tools/brush_library_editor.h"
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
 #include "tools/layers_editor.h"
+#include "tools/library_samples.h"
 #include "tools/selection_bar_editor.h"
 #include "tools/tool_settings_editor.h"
 #include "workspace/workspace_editor.h"
@@ -88,7 +90,8 @@ class EditorController : public QObject,
                          public ReferenceEditor,
                          public ToolSettingsEditor,
                          public ShapeEditor,
-                         public PagesEditor {
+                         public PagesEditor,
+                         public BrushLibraryEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -201,6 +204,11 @@ class EditorController : public QObject,
   void selectTool(const QString& id) override;
   void pushBrushToEngine();
   void setHand();
+  // The brush library's side (see BrushLibraryEditor): its cards' samples, and what follows a
+  // change of the imported sets.
+  LibrarySamples& librarySamples() override { return librarySamples_; }
+  void forgetMissingImportedBrushes() override;
+  void refreshBrushIfCurrent(const QString& id) override;
   const FillOptions& fill() const override { return tools_.fill(); }
   // A new screentone, scale, weight or angle empties the swatches; a new angle reaches the brush.
   void setFill(const FillOptions& options) override;
@@ -642,6 +650,8 @@ class EditorController : public QObject,
   GestureRoad road_{*this};
   ToolPreviews previews_{ToolPreviews::engineRenderers(),
                          [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
+  LibrarySamples librarySamples_{LibrarySamples::engineRender(),
+                                 [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
 };
 
 // The engine's history counter as a signed number, clamped at the largest one.
