@@ -148,6 +148,7 @@ void CanvasFeedbackPainter::paint(QPainter& p, QSizeF) const {
     const BoxData box = boxOf(*editor);
     paintSelectionOutline(p, outline->points, box.corners, box.rotation);
   }
+  editor->paintLetteringOverlay(p);
   const std::optional<QPointF> hover = editor->hoverPosition();
   if (hover && brushCursorShown(editor->currentTool(), editor->openPanel())) {
     const auto [outer, inner] = brushRingRadii(editor->brushCursorSize());
@@ -181,6 +182,7 @@ QRectF CanvasFeedbackPainter::bounds() const {
       area |= corners.boundingRect().adjusted(-m, -m, m, m);
     }
   }
+  area |= editor->letteringOverlayBounds();
   const std::optional<QPointF> hover = editor->hoverPosition();
   if (hover && brushCursorShown(editor->currentTool(), editor->openPanel())) {
     const double r = brushRingRadii(editor->brushCursorSize()).first + 2;

@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "lettering/bubble_text_field.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
@@ -59,6 +60,8 @@ QWidget* buildStudioScreen(AppRoot& root) {
   sidePanel(Panel::shapes, new ShapesPanel(*editor, *editor));
   sidePanel(Panel::effects, new EffectsPanel(*editor));
   sidePanel(Panel::templates, new TemplatesPanel(*editor));
+  // The invisible field that typing into a bubble goes through.
+  shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;
 }
 

@@ -12,6 +12,7 @@
 #include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
+#include "core/ui_text.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
 #include "test_env.h"
@@ -29,8 +30,20 @@ class RecordingHost : public LetteringHost {
   void raiseCanvasRevision() override { ++revision; }
   void reportEngineFailure(const QString& tag, const std::exception_ptr&) override { failures << tag; }
   void refreshLayerState() override {}
+  const UiText& texts() const override { return uiTexts; }
+  void showStatus(const QString&) override {}
+  QString failureStatusText(const std::exception_ptr&) const override { return {}; }
+  const QString& currentTool() const override { return tool; }
+  void selectTool(const QString& id) override { tool = id; }
+  const std::optional<QSizeF>& canvasViewport() const override { return viewport; }
+  bool shiftHeld() const override { return false; }
+  void undo() override {}
+  void redo() override {}
 
   DrawingSession sheet;
+  UiText uiTexts;
+  QString tool = QStringLiteral("stylo");
+  std::optional<QSizeF> viewport;
   int notified = 0;
   int revision = 0;
   QStringList failures;

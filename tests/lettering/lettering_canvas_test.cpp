@@ -1,0 +1,224 @@
+// Lettering on the canvas over the real engine: frames drawn with the lettering tools become
+// bubbles being typed in, presses select, drag and edit them, and what is typed through the
+// bubble's text field (dead keys and input methods too) reaches the engine and goes back with undo.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+#include "base/clock.h"
+#include "bridge/engine_calls.h"
+#include "canvas/drawing_canvas.h"
+#include "editor/editor_controller.h"
+#include "engine_editor_fixture.h"
+#include "lettering/bubble_text_field.h"
+#include "lettering/lettering_controller.h"
+
+namespace quvrel::test {
+namespace {
+
+using std::chrono::milliseconds;
+
+// A clock that moves only when the test says.
+class SteppedClock final : public Clock {
+ public:
+  std::chrono::microseconds now() const override { return now_; }
+  void advance(milliseconds d) { now_ += d; }
+
+ private:
+  std::chrono::microseconds now_{1'000'000'000'000};
+};
+
+class LetteringOnCanvas : public EngineEditorTest {
+ protected:
+  void SetUp() override {
+    EngineEditorTest::SetUp();
+    clockScope = std::make_unique<ScopedClock>(clock);
+    canvas = std::make_unique<DrawingCanvas>(*editor);
+    canvas->resize(900, 700);
+    canvas->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+    // The field lives over the canvas, as in the workspace.
+    field = std::make_unique<BubbleTextField>(editor->lettering(), canvas.get());
+    field->show();
+    runEventsFor(200);
+    ASSERT_TRUE(editor->viewState());
+    editor->selectTool(QStringLiteral("bulle"));
+  }
+  void TearDown() override {
+    field.reset();
+    canvas.reset();
+    clockScope.reset();
+    EngineEditorTest::TearDown();
+  }
+
+  LetteringController& lettering() { return editor->lettering(); }
+
+  // One press, drag and release through the editor's gesture road, a moment after the last one.
+  bool press(QPointF at, milliseconds after = milliseconds(1000)) {
+    clock.advance(after);
+    const bool began = editor->startGesture(at, 1.0);
+    if (began) editor->completeGesture();
+    return began;
+  }
+  void drag(QPointF from, QPointF to) {
+    clock.advance(milliseconds(1000));
+    ASSERT_TRUE(editor->startGesture(from, 1.0));
+    for (int i = 1; i <= 8; ++i) editor->updateGesture(from + (to - from) * (i / 8.0), 1.0);
+    editor->completeGesture();
+  }
+  // A bubble with words, made and selected by a frame drawn on the canvas; the edit ended.
+  quint64 bubbleWith(const QString& words, QPointF from = {250, 200}, QPointF to = {550, 400}) {
+    drag(from, to);
+    const quint64 id = lettering().selectedItem().value_or(0);
+    if (!words.isEmpty()) QTest::keyClicks(field.get(), words);
+    lettering().endTextEditIfEditing();
+    return id;
+  }
+  QString engineText(quint64 id) {
+    const std::optional<LetteringItem> item = engineLetteringItem(editor->session(), id);
+    return item ? item->text : QStringLiteral("<gone>");
+  }
+
+  SteppedClock clock;
+  std::unique_ptr<ScopedClock> clockScope;
+  std::unique_ptr<DrawingCanvas> canvas;
+  std::unique_ptr<BubbleTextField> field;
+};
+
+TEST_F(LetteringOnCanvas, AFrameDrawnWithEachToolIsANewItemBeingTyped) {
+  struct Case {
+    const char* tool;
+    const char* kind;
+  };
+  for (const Case c : {Case{"bulle", "speech"}, Case{"texte", "text"}}) {
+    SCOPED_TRACE(c.tool);
+    editor->selectTool(QString::fromLatin1(c.tool));
+    lettering().deselect();
+    drag({200, 150}, {500, 350});
+    ASSERT_TRUE(lettering().selectedRecord());
+    EXPECT_EQ(lettering().selectedRecord()->kind, QLatin1String(c.kind));
+    EXPECT_TRUE(lettering().isEditing());
+    EXPECT_EQ(lettering().textState(), (BubbleTextState{QString(), 0, 0})) << "the caret at the end of no text";
+    EXPECT_EQ(field->toPlainText(), QString());
+    lettering().endTextEditIfEditing();
+  }
+  // A press on the empty sheet with a bubble selected only deselects.
+  ASSERT_TRUE(lettering().selectedItem());
+  const qsizetype before = lettering().items().size();
+  EXPECT_FALSE(press({80, 620}));
+  EXPECT_FALSE(lettering().selectedItem());
+  EXPECT_EQ(lettering().items().size(), before);
+}
+
+TEST_F(LetteringOnCanvas, ASecondPressSoonAndNearOnTheBodyEditsTheWords) {
+  const quint64 id = bubbleWith(QStringLiteral("Salut"));
+  ASSERT_NE(id, 0u);
+  const QPointF body(400, 300);
+  struct Case {
+    const char* name;
+    milliseconds gap;
+    QPointF offset;
+    bool edits;
+  };
+  const Case cases[] = {
+      {"300 ms and 5 px apart", milliseconds(300), {3, 4}, true},
+      {"400 ms apart", milliseconds(400), {3, 4}, false},
+      {"close in time but 8 px away", milliseconds(100), {0, 8}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lettering().endTextEditIfEditing();
+    EXPECT_TRUE(press(body)) << "a press on the selected bubble drags it";
+    press(body + c.offset, c.gap);
+    EXPECT_EQ(lettering().isEditing(), c.edits);
+    EXPECT_EQ(lettering().selectedItem(), id);
+  }
+  EXPECT_EQ(engineText(id), QStringLiteral("Salut"));
+}
+
+TEST_F(LetteringOnCanvas, WhileTypingPressesPlaceTheCaretShiftExtendsAndADoublePressTakesTheWord) {
+  const quint64 id = bubbleWith(QStringLiteral("«Ah ! Toi…»"));
+  lettering().beginTextEdit();
+  ASSERT_TRUE(lettering().isEditing());
+  // Find, along the bubble's middle, the canvas point whose offset falls inside "Toi".
+  std::optional<QPointF> onToi;
+  for (double x = 260; x < 540 && !onToi; x += 2) {
+    const int offset = int(engineBubbleTextOffsetAt(editor->session(), id, x, 300));
+    if (offset == 7) onToi = QPointF(x, 300);
+  }
+  ASSERT_TRUE(onToi) << "no point of the text gives the offset inside Toi";
+  press(*onToi);
+  EXPECT_EQ(lettering().textState().extent, 7);
+  EXPECT_EQ(lettering().textState().base, 7);
+
+  press(*onToi, milliseconds(200));  // the second press of a double press
+  EXPECT_EQ(lettering().textState().start(), 6);
+  EXPECT_EQ(lettering().textState().end(), 9);
+
+  // Shift: from the base of the selection to the pressed offset.
+  lettering().onTextChanged({lettering().textState().text, 1, 1});
+  editor->setShiftHeld(true);
+  press(*onToi);
+  editor->setShiftHeld(false);
+  EXPECT_EQ(lettering().textState().base, 1);
+  EXPECT_EQ(lettering().textState().extent, 7);
+  EXPECT_EQ(field->textCursor().selectedText(), QStringLiteral("Ah ! T"));
+  EXPECT_TRUE(lettering().isEditing());
+}
+
+TEST_F(LetteringOnCanvas, DeadKeysAndInputMethodsTypeAccentsAndUndoTakesBackTheTyping) {
+  drag({250, 200}, {550, 400});
+  const quint64 id = lettering().selectedItem().value_or(0);
+  ASSERT_TRUE(lettering().isEditing());
+  QTest::keyClicks(field.get(), QStringLiteral("Tu"));
+  // A dead circumflex gives nothing on its own; the next key brings the composed letter.
+  QTest::keyClick(field.get(), Qt::Key_Dead_Circumflex);
+  QKeyEvent composed(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("ê"));
+  QApplication::sendEvent(field.get(), &composed);
+  EXPECT_EQ(engineText(id), QStringLiteral("Tuê"));
+  // An input method: what it is composing stays out of the bubble until it commits.
+  QInputMethodEvent composing(QStringLiteral("^"), {});
+  QApplication::sendEvent(field.get(), &composing);
+  EXPECT_EQ(engineText(id), QStringLiteral("Tuê"));
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("é"));
+  QApplication::sendEvent(field.get(), &commit);
+  EXPECT_EQ(engineText(id), QStringLiteral("Tuêé"));
+  lettering().endTextEditIfEditing();
+
+  // A word typed in a second edit is one step: undo takes back exactly it.
+  lettering().beginTextEdit();
+  QTest::keyClicks(field.get(), QStringLiteral(" déjà là"));
+  EXPECT_EQ(engineText(id), QStringLiteral("Tuêé déjà là"));
+  QTest::keyClick(field.get(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(lettering().isEditing()) << "undo ends the edit";
+  EXPECT_EQ(engineText(id), QStringLiteral("Tuêé"));
+  editor->undo();
+  EXPECT_EQ(engineText(id), QString()) << "the first edit was its own step";
+  editor->redo();
+  EXPECT_EQ(engineText(id), QStringLiteral("Tuêé"));
+}
+
+TEST_F(LetteringOnCanvas, ACursorPressOnABubblePicksTheBubbleToolAndMovesIt) {
+  const quint64 id = bubbleWith(QStringLiteral("Viens !"));
+  const LetteringItem before = *engineLetteringItem(editor->session(), id);
+  lettering().deselect();
+  editor->selectTool(QStringLiteral("curseur"));
+  drag({400, 300}, {460, 340});
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("bulle"));
+  EXPECT_EQ(lettering().selectedItem(), id);
+  const LetteringItem after = *engineLetteringItem(editor->session(), id);
+  EXPECT_GT(after.centreX, before.centreX);
+  EXPECT_GT(after.centreY, before.centreY);
+  editor->undo();
+  EXPECT_FLOAT_EQ(engineLetteringItem(editor->session(), id)->centreX, before.centreX);
+}
+
+}  // namespace
+}  // namespace quvrel::test
