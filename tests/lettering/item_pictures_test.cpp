@@ -174,6 +174,14 @@ TEST_F(ItemPicturesTest, AnAbsentOutlineKeepsTheOldPictureAndAGoneItemLosesIt) {
 TEST_F(ItemPicturesTest, ASelectedItemTheEngineNoLongerKnowsEndsTheSelectionAndItsEdit) {
   answerRefresh({stamp(1, 10)}, {square(0xFFFF0000u)});
   lettering->refreshItemPictures();
+  LetteringItem item;
+  item.id = 1;
+  item.text = QStringLiteral("Oh");
+  for (int read = 0; read < 2; ++read)  // by the selection, then by the edit
+    fake().pushReplyFor(functionId::engineLetteringItem, ok([&](WireWriter& w) {
+                          w.putBool(true);
+                          item.encode(w);
+                        }));
   lettering->select(1);
   lettering->beginTextEdit();
   ASSERT_TRUE(lettering->isEditing());

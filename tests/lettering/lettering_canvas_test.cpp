@@ -76,9 +76,19 @@ class LetteringOnCanvas : public EngineEditorTest {
   quint64 bubbleWith(const QString& words, QPointF from = {250, 200}, QPointF to = {550, 400}) {
     drag(from, to);
     const quint64 id = lettering().selectedItem().value_or(0);
-    if (!words.isEmpty()) QTest::keyClicks(field.get(), words);
+    if (!words.isEmpty()) type(words);
     lettering().endTextEditIfEditing();
     return id;
+  }
+  // Types the characters into the bubble's field, a key press and release each, as a keyboard
+  // layout that has them sends them.
+  void type(const QString& text) {
+    for (const QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field.get(), &press);
+      QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(field.get(), &release);
+    }
   }
   QString engineText(quint64 id) {
     const std::optional<LetteringItem> item = engineLetteringItem(editor->session(), id);
@@ -176,9 +186,10 @@ TEST_F(LetteringOnCanvas, DeadKeysAndInputMethodsTypeAccentsAndUndoTakesBackTheT
   drag({250, 200}, {550, 400});
   const quint64 id = lettering().selectedItem().value_or(0);
   ASSERT_TRUE(lettering().isEditing());
-  QTest::keyClicks(field.get(), QStringLiteral("Tu"));
+  type(QStringLiteral("Tu"));
   // A dead circumflex gives nothing on its own; the next key brings the composed letter.
-  QTest::keyClick(field.get(), Qt::Key_Dead_Circumflex);
+  QKeyEvent dead(QEvent::KeyPress, Qt::Key_Dead_Circumflex, Qt::NoModifier, QString());
+  QApplication::sendEvent(field.get(), &dead);
   QKeyEvent composed(QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QStringLiteral("ê"));
   QApplication::sendEvent(field.get(), &composed);
   EXPECT_EQ(engineText(id), QStringLiteral("Tuê"));
@@ -194,7 +205,7 @@ TEST_F(LetteringOnCanvas, DeadKeysAndInputMethodsTypeAccentsAndUndoTakesBackTheT
 
   // A word typed in a second edit is one step: undo takes back exactly it.
   lettering().beginTextEdit();
-  QTest::keyClicks(field.get(), QStringLiteral(" déjà là"));
+  type(QStringLiteral(" déjà là"));
   EXPECT_EQ(engineText(id), QStringLiteral("Tuêé déjà là"));
   QTest::keyClick(field.get(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(lettering().isEditing()) << "undo ends the edit";
