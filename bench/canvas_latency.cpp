@@ -297,7 +297,8 @@ constexpr int kTypedCharacters = 200;
 
 // Types into a speech bubble in the middle of the canvas, one key event at a time through the
 // bubble's text field, and times each from the event to the end of the repaint after it.
-std::vector<double> typeIntoBubble(EditorController& editor, TimedCanvas& canvas, QWidget& host) {
+std::vector<double> typeIntoBubble(EditorController& editor, TimedCanvas& canvas, QWidget& host,
+                                   std::vector<double>& handledMs) {
   std::vector<double> latencyMs;
   editor.fitView();
   editor.selectTool(QStringLiteral("bulle"));
@@ -325,6 +326,7 @@ std::vector<double> typeIntoBubble(EditorController& editor, TimedCanvas& canvas
     QApplication::sendEvent(&field, &press);
     QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
     QApplication::sendEvent(&field, &release);
+    handledMs.push_back((clock.nsecsElapsed() - sent) / 1e6);
     QElapsedTimer wait;
     wait.start();
     while (!painted && wait.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -420,13 +422,22 @@ int main(int argc, char** argv) {
                 added > 1.0 ? " -- WARNING: more than 1 ms" : " (within 1 ms)");
   }
 
-  const std::vector<double> typing = typeIntoBubble(*editor, canvas, host);
+  std::vector<double> handled;
+  canvas.paintMs.clear();
+  const std::vector<double> typing = typeIntoBubble(*editor, canvas, host, handled);
   std::printf("Typing into a bubble, %d characters through its text field, key event to repainted caret:\n",
               kTypedCharacters);
   const double typingMedian = percentile(typing, 0.5);
   std::printf("| keys shown | median | 95 %% | worst |\n| %zu of %d | %.2f ms | %.2f ms | %.2f ms |\n", typing.size(),
               kTypedCharacters, typingMedian, percentile(typing, 0.95),
               typing.empty() ? 0.0 : *std::max_element(typing.begin(), typing.end()));
+  std::printf("the key handled (the engine's text, layout and picture, the items read again): median %.2f ms, "
+              "worst %.2f ms\n",
+              percentile(handled, 0.5), handled.empty() ? 0.0 : *std::max_element(handled.begin(), handled.end()));
+  if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+    std::printf("typing paints: median %.2f ms, worst %.2f ms over %zu paints\n", percentile(canvas.paintMs, 0.5),
+                canvas.paintMs.empty() ? 0.0 : *std::max_element(canvas.paintMs.begin(), canvas.paintMs.end()),
+                canvas.paintMs.size());
   if (typingMedian > 8.0) std::printf("WARNING: the median keystroke takes more than 8 ms to show\n");
   editor->dispose();
   return 0;

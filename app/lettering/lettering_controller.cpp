@@ -241,7 +241,8 @@ void LetteringController::deselect() {
 }
 
 void LetteringController::onTextChanged(const BubbleTextState& state) {
-  if (syncing_) return;
+  // The field tells a keystroke more than once (its text, then its caret): the repeats change nothing.
+  if (syncing_ || state == text_) return;
   const bool textChanged = state.text != text_.text;
   text_ = state;
   if (!editing_ || !selected_ || !selectedRecord_) return;
