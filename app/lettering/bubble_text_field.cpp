@@ -101,4 +101,15 @@ void BubbleTextField::focusOutEvent(QFocusEvent* event) {
   });
 }
 
+QVariant BubbleTextField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImCursorRectangle && lettering_ && parentWidget()) {
+    const QRectF caret = lettering_->caretBox();
+    if (!caret.isNull()) {
+      const QPointF origin = mapFromParent(QPoint(0, 0));
+      return caret.translated(origin).adjusted(-1, 0, 1, 0).toAlignedRect();
+    }
+  }
+  return QPlainTextEdit::inputMethodQuery(query);
+}
+
 }  // namespace quvrel

@@ -11,7 +11,8 @@ class LetteringController;
 // methods behave as in any text field: fully transparent, the pointer passes through it, 200 × 40
 // at the workspace's bottom left. Its text and selection are the controller's text state both
 // ways; the canvas draws the words from the engine, never from here. Undo and redo step the
-// drawing's history instead of the field's own.
+// drawing's history instead of the field's own. It lies over the canvas, whose corner is its
+// parent's: canvas points are its parent's points.
 class BubbleTextField : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -23,6 +24,8 @@ class BubbleTextField : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   bool event(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // An input method places its window by the caret in the bubble, not by this hidden field.
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   void showState();

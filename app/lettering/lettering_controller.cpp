@@ -460,33 +460,29 @@ void LetteringController::continueBubble() {
   beginTextEdit();
 }
 
-void LetteringController::moveInReadingOrder(int step) {
+void LetteringController::editSelected(const std::function<void(quint64)>& edit) {
   if (!selected_) return;
   const quint64 id = *selected_;
-  guarded([&] { engineMoveInReadingOrder(session(), id, step); });
+  guarded([&] { edit(id); });
   refresh();
+}
+
+void LetteringController::moveInReadingOrder(int step) {
+  editSelected([&](quint64 id) { engineMoveInReadingOrder(session(), id, step); });
 }
 
 void LetteringController::addTail() {
-  if (!selected_) return;
-  const quint64 id = *selected_;
-  guarded([&] { engineAddTail(session(), id); });
-  refresh();
+  editSelected([&](quint64 id) { engineAddTail(session(), id); });
 }
 
 void LetteringController::removeLastTail() {
-  if (!selected_ || !selectedRecord_ || selectedRecord_->tail.isEmpty()) return;
-  const quint64 id = *selected_;
+  if (!selectedRecord_ || selectedRecord_->tail.isEmpty()) return;
   const int last = int(selectedRecord_->tail.size()) - 1;
-  guarded([&] { engineRemoveTail(session(), id, last); });
-  refresh();
+  editSelected([&](quint64 id) { engineRemoveTail(session(), id, last); });
 }
 
 void LetteringController::fitText() {
-  if (!selected_) return;
-  const quint64 id = *selected_;
-  guarded([&] { engineFitText(session(), id); });
-  refresh();
+  editSelected([&](quint64 id) { engineFitText(session(), id); });
 }
 
 QCoro::Task<> LetteringController::ensureFontsLoaded() {

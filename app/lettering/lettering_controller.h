@@ -121,6 +121,8 @@ class LetteringController : public QObject {
   // and caret; and the area it covers.
   void paintSelectionOverlay(QPainter& painter) const;
   QRectF selectionOverlayBounds() const;
+  // Where the caret of the text being typed stands on the canvas; empty when nothing is typed.
+  QRectF caretBox() const;
 
   // Text editing through the bubble's text field. The caret goes where the canvas point falls in
   // the text, or at its end.
@@ -184,6 +186,8 @@ class LetteringController : public QObject {
   // Runs an edit; a failure is journalled under "lettering.edit" and shown. Answers whether it ran
   // to its end.
   bool guarded(const std::function<void()>& edit);
+  // A guarded edit of the selected item, then the reread; nothing without one.
+  void editSelected(const std::function<void(quint64)>& edit);
   void putTextState(const QString& text, int base, int extent);
   void refresh();
   void setTextSelection(int base, int extent);

@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "bridge/engine_calls.h"
 #include "core/error_report.h"
+#include "kit/point_pairs.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
 #include "tools/tool_catalogue.h"
@@ -25,12 +26,6 @@ bool isSeparator(QChar c) {
 
 bool within(QPointF a, QPointF b, double radius) { return QLineF(a, b).length() <= radius; }
 
-std::vector<QPointF> pairsOf(const QList<float>& flat) {
-  std::vector<QPointF> points;
-  for (qsizetype i = 0; i + 1 < flat.size(); i += 2) points.emplace_back(flat[i], flat[i + 1]);
-  return points;
-}
-
 }  // namespace
 
 std::pair<int, int> wordAround(const QString& text, int offset) {
@@ -43,13 +38,13 @@ std::pair<int, int> wordAround(const QString& text, int offset) {
 }
 
 std::optional<QString> handleNameAt(const ItemFrame& frame, QPointF point) {
-  const std::vector<QPointF> tails = pairsOf(frame.tailTips);
+  const std::vector<QPointF> tails = pointPairs(frame.tailTips);
   for (std::size_t i = 0; i < tails.size(); ++i)
     if (within(tails[i], point, LetteringHandleHits::kTail)) return QStringLiteral("tail:%1").arg(i);
   if (frame.rotationHandle.size() >= 2 &&
       within({frame.rotationHandle[0], frame.rotationHandle[1]}, point, LetteringHandleHits::kRotate))
     return QStringLiteral("rotate");
-  const std::vector<QPointF> corners = pairsOf(frame.corners);
+  const std::vector<QPointF> corners = pointPairs(frame.corners);
   if (corners.size() < 4) return std::nullopt;
   static const char* const cornerNames[] = {"nw", "ne", "se", "sw"};
   static const char* const edgeNames[] = {"n", "e", "s", "w"};

@@ -11,6 +11,7 @@
 #include "bridge/engine_calls.h"
 #include "core/ui_text.h"
 #include "kit/app_palette.h"
+#include "kit/point_pairs.h"
 #include "kit/theme.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
@@ -26,12 +27,6 @@ constexpr double kTailRadius = 7;
 constexpr double kAnchorRadius = 4;
 constexpr double kHandleDistance = 30;
 constexpr double kPi = 3.14159265358979323846;
-
-std::vector<QPointF> pairsOf(const QList<float>& flat) {
-  std::vector<QPointF> points;
-  for (qsizetype i = 0; i + 1 < flat.size(); i += 2) points.emplace_back(flat[i], flat[i + 1]);
-  return points;
-}
 
 // Each edge with a light halo, then dashes 4 on, 4 off that start again at each corner.
 void drawDashedQuad(QPainter& p, const std::vector<QPointF>& corners, const QColor& colour) {
@@ -71,7 +66,7 @@ void drawDashedPath(QPainter& p, const QPainterPath& path, const QPen& pen) {
 
 QPainterPath textAreaPath(const QuadShape& area) {
   QPainterPath path;
-  const std::vector<QPointF> c = pairsOf(area.corners);
+  const std::vector<QPointF> c = pointPairs(area.corners);
   if (c.size() < 4) return path;
   if (!area.oval) {
     path.addPolygon(QPolygonF({c[0], c[1], c[2], c[3]}));
@@ -134,7 +129,7 @@ void LetteringController::paintSelectionOverlay(QPainter& p) const {
       p.restore();
       return;
     }
-    const std::vector<QPointF> corners = pairsOf(frame->corners);
+    const std::vector<QPointF> corners = pointPairs(frame->corners);
     drawDashedQuad(p, corners, editing_ ? palette.accent : palette.inkSoft);
     if (const std::optional<QuadShape> area = engineLetteringItemGuide(sheet, *selected_);
         area && area->corners.size() >= 8) {
@@ -181,7 +176,7 @@ void LetteringController::paintSelectionOverlay(QPainter& p) const {
       p.setBrush(withAlpha(palette.accent, 0.7));
       p.drawEllipse(QPointF(frame->anchor[0], frame->anchor[1]), kAnchorRadius, kAnchorRadius);
     }
-    for (const QPointF& tip : pairsOf(frame->tailTips)) {
+    for (const QPointF& tip : pointPairs(frame->tailTips)) {
       p.setPen(QPen(palette.accentStrong, 1.6));
       p.setBrush(palette.surface);
       p.drawEllipse(tip, kTailRadius, kTailRadius);
@@ -192,6 +187,17 @@ void LetteringController::paintSelectionOverlay(QPainter& p) const {
   p.restore();
 }
 
+QRectF LetteringController::caretBox() const {
+  if (!editing_ || !selected_) return {};
+  try {
+    const QList<float> caret = engineCaretQuad(session(), *selected_, std::max(text_.extent, 0));
+    if (caret.size() >= 4) return QRectF(QPointF(caret[0], caret[1]), QPointF(caret[2], caret[3])).normalized();
+  } catch (...) {
+    host_.reportEngineFailure(QStringLiteral("engine.caretQuad"), std::current_exception());
+  }
+  return {};
+}
+
 QRectF LetteringController::selectionOverlayBounds() const {
   QRectF area;
   if (newItemStart_ && newItemEnd_) area = QRectF(*newItemStart_, *newItemEnd_).normalized();
@@ -200,9 +206,9 @@ QRectF LetteringController::selectionOverlayBounds() const {
     if (const std::optional<ItemFrame> frame = engineLetteringItemFrame(session(), *selected_, kHandleDistance)) {
       QPolygonF points;
       for (const QList<float>* list : {&frame->corners, &frame->rotationHandle, &frame->anchor, &frame->tailTips})
-        for (const QPointF& point : pairsOf(*list)) points << point;
+        for (const QPointF& point : pointPairs(*list)) points << point;
       if (const std::optional<QuadShape> guide = engineLetteringItemGuide(session(), *selected_))
-        for (const QPointF& point : pairsOf(guide->corners)) points << point;
+        for (const QPointF& point : pointPairs(guide->corners)) points << point;
       if (!points.isEmpty()) area |= points.boundingRect();
     }
   } catch (...) {

@@ -15,39 +15,13 @@
 #include "core/ui_text.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
+#include "recording_host.h"
 #include "test_env.h"
 
 namespace quvrel::test {
 namespace {
 
 using bridge::WireWriter;
-
-class RecordingHost : public LetteringHost {
- public:
-  explicit RecordingHost(DrawingSession s) : sheet(std::move(s)) {}
-  DrawingSession session() const override { return sheet; }
-  void notify() override { ++notified; }
-  void raiseCanvasRevision() override { ++revision; }
-  void reportEngineFailure(const QString& tag, const std::exception_ptr&) override { failures << tag; }
-  void refreshLayerState() override {}
-  const UiText& texts() const override { return uiTexts; }
-  void showStatus(const QString&) override {}
-  QString failureStatusText(const std::exception_ptr&) const override { return {}; }
-  const QString& currentTool() const override { return tool; }
-  void selectTool(const QString& id) override { tool = id; }
-  const std::optional<QSizeF>& canvasViewport() const override { return viewport; }
-  bool shiftHeld() const override { return false; }
-  void undo() override {}
-  void redo() override {}
-
-  DrawingSession sheet;
-  UiText uiTexts;
-  QString tool = QStringLiteral("stylo");
-  std::optional<QSizeF> viewport;
-  int notified = 0;
-  int revision = 0;
-  QStringList failures;
-};
 
 LetteringItemStamp stamp(quint64 id, quint64 revision, float x = 0, float y = 0) {
   return {id, revision, {1, 0, 0, 1, x, y}};

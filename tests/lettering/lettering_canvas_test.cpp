@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include <chrono>
 #include <memory>
 
 #include "base/clock.h"
 #include "bridge/engine_calls.h"
+#include "canvas/canvas_feedback_painter.h"
 #include "canvas/drawing_canvas.h"
 #include "editor/editor_controller.h"
 #include "engine_editor_fixture.h"
@@ -229,6 +233,60 @@ TEST_F(LetteringOnCanvas, ACursorPressOnABubblePicksTheBubbleToolAndMovesIt) {
   EXPECT_GT(after.centreY, before.centreY);
   editor->undo();
   EXPECT_FLOAT_EQ(engineLetteringItem(editor->session(), id)->centreX, before.centreX);
+}
+
+TEST_F(LetteringOnCanvas, TheSelectedBubbleShowsItsHandlesExceptWhileTyped) {
+  const quint64 id = bubbleWith(QStringLiteral("Coucou"));
+  const std::optional<ItemFrame> frame = engineLetteringItemFrame(editor->session(), id, 30.0);
+  ASSERT_TRUE(frame && frame->corners.size() == 8);
+  // Inside the top-left handle, clear of the frame's dashes along its edges.
+  const QPoint inHandle = QPointF(frame->corners[0] + 2.5, frame->corners[1] + 2.5).toPoint();
+  const auto feedbackAlpha = [&] {
+    QImage image(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    CanvasFeedbackPainter{editor.get()}.paint(p, QSizeF(canvas->size()));
+    p.end();
+    return qAlpha(image.pixel(inHandle));
+  };
+  EXPECT_GT(feedbackAlpha(), 200) << "a handle, filled";
+  EXPECT_TRUE(CanvasFeedbackPainter{editor.get()}.bounds().contains(QPointF(inHandle)));
+  lettering().beginTextEdit();
+  EXPECT_LT(feedbackAlpha(), 60) << "no handles while typing";
+  lettering().endTextEditIfEditing();
+  editor->selectTool(QStringLiteral("stylo"));
+  EXPECT_LT(feedbackAlpha(), 60) << "nor with another tool";
+}
+
+TEST_F(LetteringOnCanvas, TheWorkspaceAndTheRingSeeTheSelectedBubble) {
+  const quint64 id = bubbleWith(QStringLiteral("Hop"));
+  const LetteringItem item = *engineLetteringItem(editor->session(), id);
+  const std::optional<BubbleBox> box = editor->selectedBubble();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(*box, (BubbleBox{item.centreX, item.centreY, item.width, item.height}));
+
+  // The ring's lettering entries come after undo and redo and act on the bubble.
+  std::vector<QuickRingEntry> ring = editor->quickTools();
+  ASSERT_GE(ring.size(), 5u);
+  EXPECT_EQ(ring[2].label, QStringLiteral("help_keys_bubble_edit"));
+  EXPECT_EQ(ring[3].label, QStringLiteral("lettering_duplicate"));
+  EXPECT_EQ(ring[4].label, QStringLiteral("lettering_delete"));
+  const qsizetype before = lettering().items().size();
+  ring[3].action();
+  EXPECT_EQ(lettering().items().size(), before + 1);
+  EXPECT_NE(lettering().selectedItem(), id) << "the copy is selected";
+  editor->quickTools()[4].action();
+  EXPECT_EQ(lettering().items().size(), before);
+  EXPECT_FALSE(lettering().selectedItem());
+  EXPECT_FALSE(editor->selectedBubble());
+  // Without a selected bubble the ring has no lettering entries.
+  ring = editor->quickTools();
+  EXPECT_TRUE(std::none_of(ring.begin(), ring.end(), [](const QuickRingEntry& e) {
+    return e.label == QLatin1String("lettering_delete");
+  }));
+  lettering().select(id);
+  editor->quickTools()[2].action();
+  EXPECT_TRUE(lettering().isEditing());
 }
 
 }  // namespace

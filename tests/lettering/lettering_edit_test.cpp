@@ -12,38 +12,13 @@
 #include "core/ui_text.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
+#include "recording_host.h"
 #include "test_env.h"
 
 namespace quvrel::test {
 namespace {
 
 using bridge::WireWriter;
-
-class RecordingHost : public LetteringHost {
- public:
-  explicit RecordingHost(DrawingSession s) : sheet(std::move(s)) {}
-  DrawingSession session() const override { return sheet; }
-  void notify() override {}
-  void raiseCanvasRevision() override {}
-  void reportEngineFailure(const QString& tag, const std::exception_ptr&) override { failures << tag; }
-  void refreshLayerState() override { ++refreshes; }
-  const UiText& texts() const override { return uiTexts; }
-  void showStatus(const QString& text) override { statuses << text; }
-  QString failureStatusText(const std::exception_ptr&) const override { return QStringLiteral("reason"); }
-  const QString& currentTool() const override { return tool; }
-  void selectTool(const QString& id) override { tool = id; }
-  const std::optional<QSizeF>& canvasViewport() const override { return viewport; }
-  bool shiftHeld() const override { return false; }
-  void undo() override {}
-  void redo() override {}
-
-  DrawingSession sheet;
-  UiText uiTexts;
-  QString tool = QStringLiteral("bulle");
-  std::optional<QSizeF> viewport = QSizeF(800, 600);
-  QStringList failures, statuses;
-  int refreshes = 0;
-};
 
 LetteringItem bubble(quint64 id, const QString& text, int tails = 0) {
   LetteringItem item;
