@@ -109,8 +109,9 @@ TEST_F(LetteringOnCanvas, AFrameDrawnWithEachToolIsANewItemBeingTyped) {
   struct Case {
     const char* tool;
     const char* kind;
+    const char* hint;
   };
-  for (const Case c : {Case{"bulle", "speech"}, Case{"texte", "text"}}) {
+  for (const Case c : {Case{"bulle", "speech", "lettering_hint_speech"}, Case{"texte", "text", "lettering_hint_text"}}) {
     SCOPED_TRACE(c.tool);
     editor->selectTool(QString::fromLatin1(c.tool));
     lettering().deselect();
@@ -120,6 +121,10 @@ TEST_F(LetteringOnCanvas, AFrameDrawnWithEachToolIsANewItemBeingTyped) {
     EXPECT_TRUE(lettering().isEditing());
     EXPECT_EQ(lettering().textState(), (BubbleTextState{QString(), 0, 0})) << "the caret at the end of no text";
     EXPECT_EQ(field->toPlainText(), QString());
+    // The blank bubble shows the hint of its kind while a lettering tool is in hand.
+    const quint64 id = *lettering().selectedItem();
+    EXPECT_TRUE(lettering().showsHint(id));
+    EXPECT_EQ(lettering().hintText(), QLatin1String(c.hint));
     lettering().endTextEditIfEditing();
   }
   // A press on the empty sheet with a bubble selected only deselects.
@@ -256,6 +261,7 @@ TEST_F(LetteringOnCanvas, TheSelectedBubbleShowsItsHandlesExceptWhileTyped) {
   lettering().endTextEditIfEditing();
   editor->selectTool(QStringLiteral("stylo"));
   EXPECT_LT(feedbackAlpha(), 60) << "nor with another tool";
+  EXPECT_FALSE(lettering().showsHint(id));
 }
 
 TEST_F(LetteringOnCanvas, TheWorkspaceAndTheRingSeeTheSelectedBubble) {
