@@ -55,9 +55,11 @@ class TimedCanvas : public DrawingCanvas {
  public:
   using DrawingCanvas::DrawingCanvas;
   std::function<void()> painted;
+  std::function<void()> paintStarted;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (paintStarted) paintStarted();
     QElapsedTimer t;
     t.start();
     DrawingCanvas::paintEvent(event);
@@ -314,13 +316,19 @@ std::vector<double> typeIntoBubble(EditorController& editor, TimedCanvas& canvas
   QElapsedTimer clock;
   clock.start();
   bool painted = false;
+  qint64 started = 0;
+  std::vector<double> toStart;
   canvas.painted = [&] { painted = true; };
+  canvas.paintStarted = [&] {
+    if (!started) started = clock.nsecsElapsed();
+  };
   for (int i = 0; i < kTypedCharacters; ++i) {
     QElapsedTimer idle;
     idle.start();
     while (idle.elapsed() < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     const QString typed(text[i % text.size()]);
     painted = false;
+    started = 0;
     const qint64 sent = clock.nsecsElapsed();
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
     QApplication::sendEvent(&field, &press);
@@ -331,8 +339,12 @@ std::vector<double> typeIntoBubble(EditorController& editor, TimedCanvas& canvas
     wait.start();
     while (!painted && wait.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (painted) latencyMs.push_back((clock.nsecsElapsed() - sent) / 1e6);
+    if (started) toStart.push_back((started - sent) / 1e6);
   }
   canvas.painted = nullptr;
+  canvas.paintStarted = nullptr;
+  if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+    std::printf("to the repaint's start: median %.2f ms\n", percentile(toStart, 0.5));
   const std::optional<LetteringItem> item = engineLetteringItem(editor.session(), id);
   if (!item || item->text.size() != kTypedCharacters)
     std::printf("  (the bubble holds %lld characters, not %d)\n", item ? qlonglong(item->text.size()) : -1LL,

@@ -44,23 +44,34 @@ void drawDashedQuad(QPainter& p, const std::vector<QPointF>& corners, const QCol
   }
 }
 
-// Pieces of each contour from d to d + 5 every 9 pixels.
+// Pieces of each contour from d to d + 5 every 9 pixels, walked along its segments.
 void drawDashedPath(QPainter& p, const QPainterPath& path, const QPen& pen) {
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
-  const QList<QPolygonF> contours = path.toSubpathPolygons();
-  for (const QPolygonF& contour : contours) {
-    QPainterPath c;
-    c.addPolygon(contour);
-    const double length = c.length();
-    for (double d = 0; d < length; d += 9) {
-      const double to = std::min(d + 5, length);
-      QPainterPath piece;
-      piece.moveTo(c.pointAtPercent(c.percentAtLength(d)));
-      for (double s = d + 1; s < to; s += 1) piece.lineTo(c.pointAtPercent(c.percentAtLength(s)));
-      piece.lineTo(c.pointAtPercent(c.percentAtLength(to)));
-      p.drawPath(piece);
+  constexpr double kOn = 5, kPeriod = 9;
+  for (const QPolygonF& contour : path.toSubpathPolygons()) {
+    double along = 0;  // distance from the contour's start to the segment's start
+    QPolygonF piece;
+    for (qsizetype i = 0; i + 1 < contour.size(); ++i) {
+      const QLineF segment(contour[i], contour[i + 1]);
+      const double length = segment.length();
+      double at = 0;
+      while (at < length) {
+        const double phase = std::fmod(along + at, kPeriod);
+        const bool on = phase < kOn;
+        const double next = std::min(length, at + (on ? kOn - phase : kPeriod - phase));
+        if (on) {
+          if (piece.isEmpty()) piece << segment.pointAt(at / length);
+          piece << segment.pointAt(next / length);
+        } else if (!piece.isEmpty()) {
+          p.drawPolyline(piece);
+          piece.clear();
+        }
+        at = next;
+      }
+      along += length;
     }
+    if (!piece.isEmpty()) p.drawPolyline(piece);
   }
 }
 
