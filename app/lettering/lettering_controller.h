@@ -210,6 +210,8 @@ class LetteringController : public QObject {
   std::optional<QPointF> newItemStart_, newItemEnd_;
   bool dragging_ = false;
   bool selectingText_ = false;
+  // The word a double press selected: a drag from it extends the selection word by word.
+  std::optional<std::pair<int, int>> pressedWord_;
   int selectionAnchor_ = 0;
   std::optional<std::chrono::microseconds> lastPressTime_;
   QPointF lastPressPoint_;

@@ -95,8 +95,10 @@ bool LetteringController::pointerDown(QPointF position) {
     const std::optional<BubbleHit> hit = engineBubbleAt(sheet, position.x(), position.y());
     if (hit && hit->id == *selected_) {
       const int offset = int(engineBubbleTextOffsetAt(sheet, *selected_, position.x(), position.y()));
+      pressedWord_.reset();
       if (doublePress) {
         selectWordAt(offset);
+        pressedWord_ = std::pair{text_.start(), text_.end()};
       } else {
         const int anchor = host_.shiftHeld() ? text_.base : offset;
         selectionAnchor_ = anchor;
@@ -146,7 +148,16 @@ bool LetteringController::pointerDown(QPointF position) {
 void LetteringController::pointerMove(QPointF position) {
   if (selectingText_ && selected_) {
     const int offset = int(engineBubbleTextOffsetAt(session(), *selected_, position.x(), position.y()));
-    setTextSelection(text_.base, offset);
+    if (pressedWord_) {
+      // Word by word, always holding the word pressed: a pointer that trembles inside it keeps it.
+      const auto [start, end] = *pressedWord_;
+      if (offset >= start)
+        setTextSelection(start, std::max(end, wordAround(text_.text, offset).second));
+      else
+        setTextSelection(end, wordAround(text_.text, offset).first);
+    } else {
+      setTextSelection(text_.base, offset);
+    }
     return;
   }
   if (dragging_) {
@@ -164,6 +175,7 @@ void LetteringController::pointerMove(QPointF position) {
 void LetteringController::pointerUp(QPointF position) {
   if (selectingText_) {
     selectingText_ = false;
+    pressedWord_.reset();
     return;
   }
   if (dragging_) {
@@ -190,6 +202,7 @@ void LetteringController::pointerUp(QPointF position) {
 
 void LetteringController::cancelGesture() {
   selectingText_ = false;
+  pressedWord_.reset();
   const bool framing = newItemStart_.has_value();
   newItemStart_.reset();
   newItemEnd_.reset();

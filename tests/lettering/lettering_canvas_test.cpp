@@ -176,7 +176,14 @@ TEST_F(LetteringOnCanvas, WhileTypingPressesPlaceTheCaretShiftExtendsAndADoubleP
   EXPECT_EQ(lettering().textState().extent, 7);
   EXPECT_EQ(lettering().textState().base, 7);
 
-  press(*onToi, milliseconds(200));  // the second press of a double press
+  // The second press of a double press takes the word; the pointer trembling before it goes up
+  // keeps it.
+  clock.advance(milliseconds(200));
+  ASSERT_TRUE(editor->startGesture(*onToi, 1.0));
+  EXPECT_EQ(lettering().textState().start(), 6);
+  EXPECT_EQ(lettering().textState().end(), 9);
+  editor->updateGesture(*onToi + QPointF(2, 1), 1.0);
+  editor->completeGesture();
   EXPECT_EQ(lettering().textState().start(), 6);
   EXPECT_EQ(lettering().textState().end(), 9);
 
