@@ -492,6 +492,32 @@ class EditorController : public QObject,
   void resetTemplatePlacement() override;
   void setTemplateScale(double scale) override;
 
+  // The pose mannequin (editor_pose.cpp): kept in sheet pixels, touched and laid out in canvas
+  // pixels through the view, so that it stays on the drawing when the view moves.
+  bool poseShown() const override { return guides_.pose().figure.has_value(); }
+  QString poseId() const override { return guides_.pose().id; }
+  double poseSizeFactor() const override { return guides_.pose().sizeFactor; }
+  bool poseMoveMode() const override { return guides_.pose().moveMode; }
+  // A new pose stands in the drawing area as it shows the sheet now (1200 × 800 before it is
+  // known); the pose shown, chosen again, goes.
+  void togglePose(const QString& id) override;
+  // Scales about the middle of the figure as shown, to the factor kept within 0.25..3.
+  void setPoseScale(double factor) override;
+  // Left and right trade places across the figure's middle as shown.
+  void mirrorPose() override;
+  void togglePoseMove() override;
+  // The figure where the view shows it; none without one.
+  std::optional<PoseMannequin> shownPose() const;
+  // The joint of the shown figure nearest a canvas point within the pick radius (the later one on
+  // equal distance), and whether the point is near the figure; none and false without one.
+  std::optional<int> poseJointAt(QPointF position) const;
+  bool isNearPose(QPointF position) const;
+  // A joint (and its dependants) moved to where a canvas point shows on the sheet; raises
+  // canvasRevision and notifies even without a figure.
+  void movePoseJoint(int index, QPointF position);
+  // The whole figure follows the pointer from the last point of its drag to this one.
+  void dragPoseFigure(QPointF position);
+
   // The rest of the canvas's door (editor_canvas.cpp).
   bool startGesture(QPointF point, double pressure) override { return road_.start(point, pressure); }
   void updateGesture(QPointF point, double pressure) override { road_.update(point, pressure); }

@@ -6,6 +6,7 @@
 #include "canvas/drawing_canvas.h"
 #include "canvas/guide_window.h"
 #include "canvas/minimap_window.h"
+#include "canvas/pose_panel.h"
 #include "canvas/reference_window.h"
 #include "canvas/rulers_section.h"
 #include "canvas/shape_panels.h"
@@ -59,7 +60,9 @@ QWidget* buildStudioScreen(AppRoot& root) {
   sidePanel(Panel::symmetry, new SymmetryPanel(*editor));
   sidePanel(Panel::shapes, new ShapesPanel(*editor, *editor));
   sidePanel(Panel::effects, new EffectsPanel(*editor));
-  sidePanel(Panel::templates, new TemplatesPanel(*editor));
+  auto* templates = new TemplatesPanel(*editor);
+  templates->setExtraSection(new PoseSection(*editor));
+  sidePanel(Panel::templates, templates);
   // The invisible field that typing into a bubble goes through.
   shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;
