@@ -345,13 +345,7 @@ void LetteringController::applyKeptStyle(const TextStyleEntry& style) {
   const quint64 id = *selected_;
   guarded([&] {
     LetteringEditGroup group(session());
-    LetteringParams p;
-    p.font = style.font;
-    p.size = style.size;
-    p.bold = style.bold;
-    p.italic = style.italic;
-    p.colour = style.colour;
-    p.flag6 = false;
+    const LetteringParams p = paramsOf({style.font, style.size, style.bold, style.italic, style.colour});
     engineApplyKeptStyle(session(), id, style.text2, p);
     if (std::optional<LetteringItem> item = engineLetteringItem(session(), id)) {
       item->align = style.align;

@@ -15,7 +15,7 @@
 #include "core/ui_text.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
-#include "recording_host.h"
+#include "fake_lettering_fixture.h"
 #include "test_env.h"
 
 namespace quvrel::test {
@@ -38,28 +38,8 @@ VectorPicture square(quint32 colour, float side = 20) {
   return p;
 }
 
-class ItemPicturesTest : public ::testing::Test {
+class ItemPicturesTest : public FakeLetteringTest {
  protected:
-  static FakeEngine& fake() { return processFakeEngine(); }
-  void SetUp() override {
-    fake().reset();
-    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
-    scoped = std::make_unique<ScopedJournal>(*journal);
-    host = std::make_unique<RecordingHost>(DrawingSession::adopt(0x7070, 0, fake().library()));
-    lettering = std::make_unique<LetteringController>(*host, nullptr);
-  }
-  void TearDown() override {
-    lettering.reset();
-    scoped.reset();
-    journal->waitForPendingWrites();
-  }
-
-  QByteArray ok(const std::function<void(WireWriter&)>& write) {
-    return writtenBytes(*fake().library(), [&](WireWriter& w) {
-      w.putUint8(0);
-      write(w);
-    });
-  }
   // Answers the next refresh: its item list, no clip outline, and one outline per asked item.
   void answerRefresh(const QList<LetteringItemStamp>& items, const QList<std::optional<VectorPicture>>& outlines) {
     fake().pushReplyFor(functionId::engineLetteringItemList, ok([&](WireWriter& w) {
@@ -95,10 +75,6 @@ class ItemPicturesTest : public ::testing::Test {
     return image;
   }
 
-  std::unique_ptr<Journal> journal;
-  std::unique_ptr<ScopedJournal> scoped;
-  std::unique_ptr<RecordingHost> host;
-  std::unique_ptr<LetteringController> lettering;
   qsizetype seen = 0;
 };
 

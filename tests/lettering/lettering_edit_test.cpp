@@ -12,7 +12,7 @@
 #include "core/ui_text.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
-#include "recording_host.h"
+#include "fake_lettering_fixture.h"
 #include "test_env.h"
 
 namespace quvrel::test {
@@ -33,36 +33,13 @@ LetteringItem bubble(quint64 id, const QString& text, int tails = 0) {
   return item;
 }
 
-class LetteringEditTest : public ::testing::Test {
+class LetteringEditTest : public FakeLetteringTest {
  protected:
-  static FakeEngine& fake() { return processFakeEngine(); }
   void SetUp() override {
-    fake().reset();
-    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
-    scoped = std::make_unique<ScopedJournal>(*journal);
-    host = std::make_unique<RecordingHost>(DrawingSession::adopt(0x7171, 0, fake().library()));
-    lettering = std::make_unique<LetteringController>(*host, nullptr);
+    FakeLetteringTest::SetUp();
     // No items to list and no clip outline, whenever the controller rereads them.
     fake().setStandingReply(functionId::engineLetteringItemList, ok([](WireWriter& w) { w.putCount(0); }));
     fake().setStandingReply(functionId::engineLetteringFloats, ok([](WireWriter& w) { w.putCount(0); }));
-  }
-  void TearDown() override {
-    lettering.reset();
-    scoped.reset();
-    journal->waitForPendingWrites();
-  }
-
-  QByteArray ok(const std::function<void(WireWriter&)>& write) {
-    return writtenBytes(*fake().library(), [&](WireWriter& w) {
-      w.putUint8(0);
-      write(w);
-    });
-  }
-  QByteArray failure(const QString& text) {
-    return writtenBytes(*fake().library(), [&](WireWriter& w) {
-      w.putUint8(1);
-      w.putText(text);
-    });
   }
   // The engine answers the item by id with this record from now on.
   void standItem(const LetteringItem& item) {
@@ -101,10 +78,6 @@ class LetteringEditTest : public ::testing::Test {
     return v;
   }
 
-  std::unique_ptr<Journal> journal;
-  std::unique_ptr<ScopedJournal> scoped;
-  std::unique_ptr<RecordingHost> host;
-  std::unique_ptr<LetteringController> lettering;
   qsizetype mark = 0;
 };
 
