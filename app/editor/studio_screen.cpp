@@ -17,6 +17,7 @@
 #include "core/screens.h"
 #include "editor/editor_controller.h"
 #include "lettering/bubble_text_field.h"
+#include "pages/pages_panel.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
@@ -49,6 +50,7 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
+  shell->setPart(WorkspacePart::pagesPanel, new PagesPanel(*editor));
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
   shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));

@@ -2,8 +2,10 @@
 // refusal is shown, and the cloud link after a creation.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include <QCoroTask>
 
@@ -119,7 +121,9 @@ class NewProjectFake : public ::testing::Test {
 
   // Waits for the creation call and reads its arguments; its port is kept for the answer.
   std::optional<CreateCall> awaitCreateCall() {
-    for (int spins = 0; spins < 2000; ++spins) {
+    QElapsedTimer waited;  // by time: on a loaded machine the call may come late
+    waited.start();
+    while (waited.elapsed() < 10000) {
       for (const test::FakeCall& call : fake().calls()) {
         if (call.id != functionId::engineCreateProject || !call.async) continue;
         port = call.port;
@@ -135,6 +139,7 @@ class NewProjectFake : public ::testing::Test {
         return c;
       }
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(1);
     }
     return std::nullopt;
   }
