@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <QCoroFuture>
+
 #include <map>
 
 #include "base/errors.h"

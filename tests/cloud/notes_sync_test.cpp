@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "bridge/engine_calls.h"
+#include "cloud/cloud_paths.h"
 #include "cloud/notes_store.h"
 #include "cloud/notes_sync_service.h"
 #include "core/state_file.h"
