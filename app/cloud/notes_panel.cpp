@@ -411,7 +411,6 @@ NoteEditorCard::NoteEditorCard(const UiText& texts, QWidget* parent)
   footer->addWidget(copy_);
   footer->addWidget(delete_);
   column->addLayout(footer);
-  installEventFilter(this);
 }
 
 void NoteEditorCard::showNote(const NoteRecord& note, bool copied) {
@@ -489,11 +488,6 @@ bool NoteEditorCard::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     if (onClose) onClose();
     return true;
-  }
-  if (watched == delete_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
-    IconLabelButtonFace face = delete_->face();
-    face.accent = false;
-    delete_->setFace(face);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -10,12 +10,13 @@
 #include <memory>
 
 #include "bridge/opaque_handle.h"
+#include "cloud/cloud_states.h"
 #include "cloud/notes_store.h"
 #include "cloud/own_service_client.h"
 
 namespace quvrel {
 
-enum class NotesState { off, pending, working, synced, failed };
+// NotesState (off, pending, working, synced, failed) is the cloud layer's, in cloud/cloud_states.h.
 
 // The notes request: POST /api/cloud/projects/<id>/notes with {since, notes, deleted, title}. Only
 // 200 succeeds (its body as an object); any other answer throws its CloudException.

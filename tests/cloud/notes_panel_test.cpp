@@ -15,6 +15,7 @@
 #include "kit/icon_label_button.h"
 #include "kit/appearance.h"
 #include "kit/overlay.h"
+#include "kit/text_block.h"
 #include "own_service_fixture.h"
 #include "test_env.h"
 
@@ -59,11 +60,17 @@ TEST(NotesBoard, TilesArePlacedHitThroughTheirTurnAndDraggedWithinTheBoard) {
   EXPECT_EQ(noteTileAt({a, b}, tile.center(), board), 1);
   EXPECT_EQ(noteTileAt({a}, tile.topLeft() - QPointF(3, 3), board), std::nullopt);
   // At a corner, the turned tile leaves the untilted one's corner on one side.
-  const double tilt = noteTilt(a.id);
-  ASSERT_GT(std::abs(tilt), 0.005);
-  const QPointF corner = tile.topRight() + QPointF(-1, 1);
-  const QPointF below = tile.bottomRight() + QPointF(-1, -1);
-  EXPECT_NE(noteTileAt({a}, corner, board).has_value(), noteTileAt({a}, below, board).has_value());
+  while (std::abs(noteTilt(a.id)) < 0.02) ++a.id;
+  // The untilted corner lies outside the turned tile; the turned corner, outside the untilted
+  // square, is on it.
+  const QRectF turned = noteTileRect(a, board);
+  const QPointF centre = turned.center(), v = turned.topRight() - centre;
+  const double t = noteTilt(a.id);
+  const QPointF turnedCorner = centre + 0.98 * QPointF(v.x() * std::cos(t) - v.y() * std::sin(t),
+                                                       v.x() * std::sin(t) + v.y() * std::cos(t));
+  EXPECT_FALSE(turned.contains(turnedCorner));
+  EXPECT_EQ(noteTileAt({a}, turnedCorner, board), 0);
+  EXPECT_EQ(noteTileAt({a}, turned.topRight() + QPointF(-1, 1), board), std::nullopt);
 
   EXPECT_EQ(movedNotePlace(a, QPointF(10000, -10000), board), QPointF(1, 0));
   EXPECT_NEAR(movedNotePlace(a, QPointF(75.6, 0), board).x(), 0.6, 1e-9);
@@ -138,9 +145,10 @@ class NotesPanelTest : public OwnServiceTest {
     return nullptr;
   }
   PrimaryButton* confirmButton() {
+    PrimaryButton* found = nullptr;  // the newest dialog's
     for (PrimaryButton* b : window->findChildren<PrimaryButton*>())
-      if (b->isVisible() && b->options().label == texts.text(QStringLiteral("delete"))) return b;
-    return nullptr;
+      if (b->isVisible() && b->options().label == texts.text(QStringLiteral("delete"))) found = b;
+    return found;
   }
 
   UiText texts;
@@ -236,17 +244,22 @@ TEST_F(NotesPanelTest, DeletingAsksFirstWithTheShortFirstLine) {
     const int before = int(panel->notes().size());
     auto deleting = panel->deleteNote(panel->notes()[c.index]);
     QCoreApplication::processEvents();
-    QLabel* message = nullptr;
-    for (QLabel* l : window->findChildren<QLabel*>())
-      if (l->isVisible() && l->text() == c.message) message = l;
-    EXPECT_NE(message, nullptr);
+    QStringList shown;
+    for (TextView* t : window->findChildren<TextView*>())
+      if (t->isVisible()) shown << t->text();
+    EXPECT_TRUE(shown.contains(c.message)) << shown.join(QStringLiteral(" | ")).toStdString();
     if (c.confirm) {
       ASSERT_NE(confirmButton(), nullptr);
       QTest::mouseClick(confirmButton(), Qt::LeftButton, {}, QPoint(20, 20));
     } else {
-      Overlay::of(window.get())->dismissRoutes();
+      SecondaryButton* cancel = nullptr;
+      for (SecondaryButton* b : window->findChildren<SecondaryButton*>())
+        if (b->isVisible() && b->options().label == texts.textOr(QStringLiteral("cancel"), QStringLiteral("Annuler"))) cancel = b;
+      ASSERT_NE(cancel, nullptr);
+      QTest::mouseClick(cancel, Qt::LeftButton, {}, QPoint(20, 20));
     }
     awaitTask(std::move(deleting));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(int(engineNoteList(project).size()), c.confirm ? before - 1 : before);
   }
 }
@@ -271,8 +284,12 @@ TEST_F(NotesPanelTest, WithAnAccountEditsAreSyncedAfterTheDelayAndOnLeaving) {
   QPointer<NotesPanel> alive(panel);
   panel->leave();
   EXPECT_EQ(closed, 1);
-  ASSERT_TRUE(processEventsUntil([&] { return !syncService->hasUnsyncedNotes(project); }));
-  EXPECT_TRUE(processEventsUntil([&] { return alive.isNull(); }));
+  ASSERT_TRUE(processEventsUntil([&] { return !syncService->hasUnsyncedNotes(project); }))
+      << int(syncService->state()) << " " << (journalEntries().isEmpty() ? std::string() : journalEntries().last().body.toStdString());
+  EXPECT_TRUE(processEventsUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
   EXPECT_EQ(service->serverNotes(engineProjectInfo(project).uid.toStdString()).size(), 1u);
 }
 
