@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QString>
 
 #include <limits>
@@ -101,13 +103,27 @@ TEST(ProjectNotes, TextsAreCutAtTheLimitInUserPerceivedCharacters) {
 
 TEST(ProjectNotes, GivingUidsAnswersWhetherItChangedTheProject) {
   const auto path = tempFile("Uids.qvx");
-  auto p = drawing(path);
-  p->addNote("a", 0, 0, 0);
+  {
+    auto p = drawing(path);
+    p->addNote("a", 0, 0, 0);
+    EXPECT_FALSE(p->giveNotesUids()) << "new notes have theirs";
+  }
+  // A board kept without uids (as one written before notes were shared).
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, R"(UPDATE meta SET value='{"nextId":3,"notes":[{"id":1,"text":"a"},{"id":2,"uid":"","text":"b"}]}' WHERE key='notes')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto p = Project::open(path);
+  EXPECT_TRUE(p->giveNotesUids());
+  EXPECT_TRUE(p->isDirty());
+  const auto notes = p->notes();
+  EXPECT_FALSE(notes[0].uid.empty());
+  EXPECT_NE(notes[0].uid, notes[1].uid);
   EXPECT_FALSE(p->giveNotesUids());
   p->save();
-  EXPECT_FALSE(p->isDirty());
-  EXPECT_FALSE(p->giveNotesUids());
-  EXPECT_FALSE(p->isDirty());
+  EXPECT_EQ(Project::open(path)->notes()[1].uid, notes[1].uid);
 }
 
 TEST(ProjectNotes, ADamagedNotesBoardIsADamagedProject) {
