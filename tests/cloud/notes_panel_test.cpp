@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -10,6 +9,7 @@
 
 #include "bridge/engine_calls.h"
 #include "cloud/notes_panel.h"
+#include "../core/core_test_util.h"
 #include "kit/buttons.h"
 #include "kit/choice_tiles.h"
 #include "kit/icon_label_button.h"
@@ -21,15 +21,6 @@
 
 namespace quvrel::test {
 namespace {
-
-bool processEventsUntil(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(10000);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 TEST(NotesBoard, NewNotesRunThroughFiveColumnsAndFourRows) {
   struct Case {
