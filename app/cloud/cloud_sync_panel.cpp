@@ -13,6 +13,7 @@
 #include "core/error_report.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
+#include "kit/clamped_text.h"
 #include "kit/labelled_field.h"
 #include "kit/svg_icon.h"
 #include "kit/text_block.h"
@@ -167,10 +168,7 @@ QWidget* CloudSyncPanel::buildRow(const CloudAccountRowModel& row) {
   texts->setSpacing(2);
   texts->addWidget(new TextView(cloudPlaceLabel(texts_, row.place), kitTextStyle(14, 600, palette.ink)));
   // The account address comes from the provider: painted as plain text, cut at two lines.
-  auto* status = new TextView(row.status, kitTextStyle(12, 400, palette.muted));
-  status->setObjectName(QStringLiteral("cloudAccountStatus"));
-  status->setMaximumHeight(status->fontMetrics().lineSpacing() * 2 + 4);
-  texts->addWidget(status);
+  texts->addWidget(new ClampedTextView(row.status, kitTextStyle(12, 400, palette.muted), 2));
   h->addLayout(texts, 1);
   QPointer<CloudSyncPanel> self(this);
   const CloudPlace place = row.place;
