@@ -22,7 +22,12 @@ std::vector<CloudPlaceOffer> cloudPlaceOffersOf(CloudSyncService* service) {
 }
 
 ServiceCloudPlaces::ServiceCloudPlaces(CloudSyncService* service, Connector connector)
-    : service_(service), connector_(std::move(connector)) {}
+    : service_(service), connector_(std::move(connector)) {
+  // Every change of the service may change what the places offer (a sign-in, a sign-out).
+  if (service)
+    QObject::connect(service, &CloudSyncService::changesChanged, &cloudPlacesNotifier(),
+                     [] { Q_EMIT cloudPlacesNotifier().changed(); });
+}
 
 std::vector<CloudPlaceOffer> ServiceCloudPlaces::offers() const { return cloudPlaceOffersOf(service_.data()); }
 
@@ -58,9 +63,6 @@ void installServiceCloudPlaces(CloudSyncService& service, std::function<UiText()
     return connectCloudPlace(place, cloudProviders().clients(), cloudAnswerPage(texts ? texts() : UiText()));
   });
   setCloudPlaces(installed);
-  QObject::connect(&service, &CloudSyncService::changesChanged, &cloudPlacesNotifier(), [] {
-    Q_EMIT cloudPlacesNotifier().changed();
-  });
   QObject::connect(&service, &CloudSyncService::destroyed, &cloudPlacesNotifier(), [] {
     if (cloudPlaces() == installed) setCloudPlaces(nullptr);
   });

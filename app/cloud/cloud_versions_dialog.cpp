@@ -138,8 +138,11 @@ QCoro::Task<> CloudVersionsPanel::changePlace(CloudPlace place) {
   QPointer<CloudVersionsPanel> self(this);
   const CloudPlace current = cloudPlaceOf(service_, project_.path);
   if (place == current) co_return;
+  // Kept here: a coroutine lambda's captures live in the lambda, which the panel may drop.
+  const Confirm confirm = confirm_;
+  const auto setPlace = project_.setPlace;
   if (place == CloudPlace::local) {
-    auto asking = confirm_(texts_.text(QStringLiteral("cloud_leave_title")), texts_.text(QStringLiteral("cloud_leave_message")),
+    auto asking = confirm(texts_.text(QStringLiteral("cloud_leave_title")), texts_.text(QStringLiteral("cloud_leave_message")),
                            texts_.text(QStringLiteral("cloud_leave_confirm")));
     const bool confirmed = co_await std::move(asking);
     if (!self) co_return;
@@ -151,7 +154,7 @@ QCoro::Task<> CloudVersionsPanel::changePlace(CloudPlace place) {
   setBusy(true);
   std::optional<QString> failed;
   try {
-    auto placing = project_.setPlace(place);
+    auto placing = setPlace(place);
     co_await std::move(placing);
   } catch (...) {
     reportError(QStringLiteral("cloud.setPlace"), std::current_exception());
@@ -196,17 +199,27 @@ QCoro::Task<> CloudVersionsPanel::restoreVersion(CloudRevision version) {
   const CloudProjectEntry* entry = service_ ? service_->findProject(project_.path) : nullptr;
   if (!entry) co_return;
   const QString id = entry->id;
-  auto asking = confirm_(texts_.text(QStringLiteral("cloud_version_restore_title")),
+  const Confirm confirm = confirm_;
+  const Restore onRestore = onRestore_;
+  auto asking = confirm(texts_.text(QStringLiteral("cloud_version_restore_title")),
                          texts_.text(QStringLiteral("cloud_version_restore_message")),
                          texts_.text(QStringLiteral("cloud_version_restore_confirm")));
   const bool confirmed = co_await std::move(asking);
   if (!self || !confirmed) co_return;
   setBusy(true);
+  bool failed = false;
   try {
-    auto restoring = onRestore_(id, version.revision);
+    auto restoring = onRestore(id, version.revision);
     co_await std::move(restoring);
   } catch (const CloudException& failure) {
     Journal::instance().warn(QStringLiteral("cloud.restore"), failure);
+    failed = true;
+  } catch (...) {
+    // Reported rather than left to escape, so that the dialog does not stay busy for ever.
+    reportError(QStringLiteral("cloud.restore"), std::current_exception());
+    failed = true;
+  }
+  if (failed) {
     if (!self) co_return;
     error_ = texts_.text(QStringLiteral("cloud_error_other"));
     setBusy(false);
