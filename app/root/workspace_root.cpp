@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "base/async.h"
+#include "cloud/cloud_sync_service.h"
 #include "cloud/cloud_sync_setup.h"
 #include "cloud/notes_panel.h"
+#include "cloud/cloud_versions_dialog.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -20,6 +22,7 @@
 #include "editor/editor_controller.h"
 #include "root/notes_join.h"
 #include "root/pages_join.h"
+#include "root/cloud_join.h"
 #include "root/help_join.h"
 #include "root/root_dialogs.h"
 #include "root/layers_join.h"
@@ -77,7 +80,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export, cloud) are left out rather than shown doing nothing.
+// come (export) are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* context) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
@@ -119,6 +122,15 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
                               QStringLiteral("Ctrl+Shift+S"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
                                    : std::function<void()>()));
+  std::function<void()> cloud;
+  if (open && cloudSyncService()) {
+    cloud = startOn(document, [](DocumentController& d) {
+      AppRoot* root = AppRoot::current();
+      return showCloudDialog(root ? root->dialogContext() : nullptr, d);
+    });
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("cloud_menu")), QStringLiteral("nuage"), QString(), texts,
+                              std::move(cloud)));
   entries.push_back(MenuEntry::separatorItem());
   std::function<void()> reference;
   if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor) {
@@ -212,6 +224,7 @@ void installWorkspaceRoot() {
   installWelcome();
   installBugReports();
   installCloudSync();
+  installCloudScreens();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

@@ -32,6 +32,7 @@
 #include "cloud/notes_panel.h"
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
+#include "cloud/cloud_sync_service.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
@@ -88,6 +89,7 @@
 #include "workspace/workspace_shell.h"
 #include "core_test_util.h"
 #include "root_support.h"
+#include "test_env.h"
 
 namespace quvrel {
 namespace {
@@ -881,6 +883,16 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
     expected << (key == std::string("-") ? QStringLiteral("-") : texts.text(QString::fromLatin1(key)));
   EXPECT_EQ(view, expected);
   EXPECT_EQ(enabled("menu_file", {"menu_save", "menu_save_as", "menu_reference", "menu_close_project"}).size(), 4);
+  EXPECT_FALSE(entry("menu_file", "cloud_menu").isEnabled()) << "no cloud service in this run";
+  {
+    const QString support = test::freshDir(QStringLiteral("cloud"));
+    CloudSyncService cloud({}, QStringLiteral("Laptop"), [](const QString&, const QString&, bool) {},
+                           std::make_shared<SyncStateFile>([support] { return support; }));
+    setCloudSyncService(&cloud);
+    EXPECT_TRUE(entry("menu_file", "cloud_menu").isEnabled());
+    EXPECT_EQ(entry("menu_file", "cloud_menu").icon, QStringLiteral("nuage"));
+    setCloudSyncService(nullptr);
+  }
 
   // The new layer is numbered after those there are.
   const int layers = int(layerNames().size());
