@@ -26,6 +26,7 @@
 #include "root/view_join.h"
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
+#include "tools/brush_import_dialog.h"
 #include "workspace/document_frame.h"
 
 namespace quvrel {
@@ -75,7 +76,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
 // come (export, cloud, the home screen) are left out rather than shown doing nothing.
-std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
+std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* context) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
   const bool studio = document.screen() == Screen::studio;
@@ -124,6 +125,23 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
+  // Brush import, until the brush library offers it; the first brush of a new set becomes the tool.
+  std::function<void()> importBrushes;
+  if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor && context) {
+    QPointer<EditorController> target(editor);
+    QPointer<QWidget> where(context);
+    importBrushes = [target, where, texts] {
+      if (!target || !where) return;
+      startDetachedCall([target, where, texts]() -> QCoro::Task<> {
+        BrushImportDialog::Options options{texts, [target] { return target ? target->colour() : 0xFF000000u; }, {}};
+        auto showing = showBrushImportDialog(where, options);
+        const std::optional<ImportedBrushSet> set = co_await std::move(showing);
+        if (set && !set->brushes.isEmpty() && target) target->selectTool(set->brushes.first().id);
+      });
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("brush_import_menu")), QStringLiteral("pinceau"), QString(),
+                              texts, std::move(importBrushes)));
   entries.push_back(MenuEntry::separatorItem());
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_close_project")), QStringLiteral("fermer"),
                               QStringLiteral("Ctrl+W"), texts,
@@ -160,9 +178,10 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
   auto* frame = new DocumentFrame(model.get(), texts);
   auto* keep = new RootKeep(root, frame);
   keep->model = std::move(model);
-  frame->setMenuEntries(QStringLiteral("menu_file"), [target]() -> std::vector<MenuEntry> {
+  QPointer<QWidget> frameWidget(frame);
+  frame->setMenuEntries(QStringLiteral("menu_file"), [target, frameWidget]() -> std::vector<MenuEntry> {
     if (!target) return {};
-    return fileMenuEntries(*target);
+    return fileMenuEntries(*target, frameWidget);
   });
 
   for (const Screen screen : enumValues<Screen>())

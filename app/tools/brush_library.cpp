@@ -19,6 +19,16 @@ void BrushLibrary::putGroup(BrushGroup group) {
   Q_EMIT changed();
 }
 
+void BrushLibrary::replaceOrAddSet(const ImportedBrushSet& set) {
+  BrushGroup group;
+  group.id = set.id;
+  group.name = set.name;
+  for (const ImportedBrush& brush : set.brushes) group.brushes.append({brush.id, brush.name});
+  groups_.removeIf([&](const BrushGroup& existing) { return existing.id == set.id; });
+  groups_.append(std::move(group));
+  Q_EMIT changed();
+}
+
 void BrushLibrary::clear() {
   if (groups_.isEmpty()) return;
   groups_.clear();

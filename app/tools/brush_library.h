@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "bridge/engine_records.h"
+
 namespace quvrel {
 
 struct LibraryBrush {
@@ -31,6 +33,8 @@ class BrushLibrary : public QObject {
   const QList<BrushGroup>& groups() const { return groups_; }
   // Replaces the group of the same id, or adds it at the end.
   void putGroup(BrushGroup group);
+  // An imported set as a group: every group of its id goes, and it comes last.
+  void replaceOrAddSet(const ImportedBrushSet& set);
   void clear();
   // The first brush with the id, in group order and then list order.
   std::optional<LibraryBrush> findBrush(const QString& id) const;
