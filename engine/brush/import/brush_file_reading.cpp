@@ -74,15 +74,18 @@ std::string ByteReader::utf16String() {
 }
 
 void TipBudget::admit(std::int64_t width, std::int64_t height, int bytesPerSample) {
+  (void)bytesPerSample;  // decoded one tip at a time: the side cap bounds what a tip takes while it is read
   if (width <= 0 || height <= 0) brushFileError(errors::kBrushFileCorrupt, "a tip has no pixels");
   if (width > brushfile::kMaxTipSide || height > brushfile::kMaxTipSide)
     brushFileError(errors::kBrushFileCorrupt,
                    "a tip of " + std::to_string(width) + " x " + std::to_string(height) + " px is too large");
-  const std::size_t bytes = std::size_t(width) * std::size_t(height) * std::size_t(std::max(1, bytesPerSample));
-  // What the file makes the engine decode, whatever is kept of it afterwards.
-  if (bytes > brushfile::kMaxTipBytes - std::min(used_, brushfile::kMaxTipBytes))
+  // What the tips keep once reduced, for the whole file.
+  const double longest = double(std::max(width, height));
+  const double scale = std::min(1.0, brushfile::kKeptTipSide / longest);
+  const auto kept = std::size_t(std::ceil(width * scale) * std::ceil(height * scale));
+  if (kept > brushfile::kMaxTipBytes - std::min(used_, brushfile::kMaxTipBytes))
     brushFileError(errors::kBrushFileCorrupt, "the tips are larger than 256 MB in all");
-  used_ += bytes;
+  used_ += kept;
 }
 
 void unpackBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {

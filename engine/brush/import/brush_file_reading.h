@@ -17,7 +17,7 @@ namespace quvrel::engine {
 // capped.
 namespace brushfile {
 inline constexpr int kMaxTipSide = 8192;                          // a side of a tip as the file gives it
-inline constexpr std::size_t kMaxTipBytes = 256u * 1024u * 1024u;  // decoded tip pixels, a whole file's
+inline constexpr std::size_t kMaxTipBytes = 256u * 1024u * 1024u;  // kept tip pixels, a whole file's
 inline constexpr int kKeptTipSide = 512;    // tips are kept at most this big: dabs stretch them anyway
 inline constexpr int kMaxDescriptorDepth = 32;
 inline constexpr std::size_t kMaxBrushes = 10000;
@@ -83,7 +83,7 @@ class ByteReader {
 // Tip pictures as files give them, as 8-bit coverage (0 none, 255 full), reduced to the kept size.
 class TipBudget {
  public:
-  // Checks a tip's sides and counts its decoded bytes against the file's budget.
+  // Checks a tip's sides and counts what it keeps against the file's budget.
   void admit(std::int64_t width, std::int64_t height, int bytesPerSample);
 
  private:
