@@ -101,7 +101,7 @@ class SourceTile : public HoverArea {
     const BoxDecoration deco = themedSurfaceDecoration(on && hovered, false);
     paintBoxDecoration(p, r.adjusted(0.5, 0.5, -0.5, -0.5), deco);
     const QString badge = source_.extensions.value(0).toUpper();
-    const TextStyle badgeStyle = bodyStyle(11, 700, pal.onAccent);
+    const TextStyle badgeStyle = bodyStyle(11, 700, on ? pal.onAccent : pal.muted);
     const QSizeF bs = measureText(badge, badgeStyle);
     const QRectF badgeBox(r.left() + 12, r.top() + 12, bs.width() + 12, bs.height() + 4);
     QPainterPath pill;
@@ -497,6 +497,7 @@ QCoro::Task<> BrushImportDialog::readFile(QString path) {
   }
   if (!self || !self->isShown()) co_return;
   scan_ = *read;
+  ++scanNumber_;
   selection_.clear();
   for (const BrushFileEntry& entry : scan_->brushes) selection_.insert(entry.index);
   setName_->setText(scan_->suggestedName);
@@ -526,8 +527,10 @@ QCoro::Task<> BrushImportDialog::pickFile(BrushImportSource source) {
 
 QCoro::Task<> BrushImportDialog::renderCandidatePreviews(BrushFileInspection scan) {
   QPointer<BrushImportDialog> self(this);
+  // The scan these samples are for: a file read since, or back to the choice, ends the loop.
+  const quint64 number = scanNumber_;
   for (const BrushFileEntry& entry : scan.brushes) {
-    if (!self || !self->isShown() || self->scan_ != scan) co_return;
+    if (!self || !self->isShown() || !self->scan_ || self->scanNumber_ != number) co_return;
     const quint32 colour = self->options_.colour();
     try {
       const RawImage raw = engineBrushTipImage(qint32(entry.index), kSampleWidth, kSampleHeight, qint32(colour));
@@ -581,6 +584,7 @@ void BrushImportDialog::backToChoose() {
     Journal::instance().warn(kTag, errorTextOf(std::current_exception()));
   }
   scan_.reset();
+  ++scanNumber_;
   error_.reset();
   samples_.clear();
   selection_.clear();

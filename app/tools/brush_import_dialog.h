@@ -107,6 +107,7 @@ class BrushImportDialog : public AppDialog {
   std::optional<QString> error_;
   bool dragOver_ = false;
   std::optional<BrushFileInspection> scan_;
+  quint64 scanNumber_ = 0;
   QSet<quint32> selection_;
   QHash<quint32, QImage> samples_;
 
