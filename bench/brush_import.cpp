@@ -2,8 +2,9 @@
 // from 100 to 2500 px) and a .sut of 300 tips (PNG discs up to 1000 px): the time to recognise
 // the file, read it whole, render every candidate's 280 × 64 sample and import them all as a
 // set, and the peak memory of the reading. In the same run, the reference: the file's bytes read
-// and the same tips decoded by QImage (16-bit grey PNGs made beforehand, each converted to 8 bits
-// and reduced to the size the engine keeps).
+// and the same tips decoded by QImage, each brought to 8 bits and reduced to the size the engine
+// keeps (for the .abr, 16-bit grey PNGs of its tips made beforehand; for the .sut, the very PNGs
+// the file holds).
 #include <malloc.h>
 
 #include <QBuffer>
@@ -91,7 +92,9 @@ double reference(const std::string& path, const std::vector<QByteArray>& pngs) {
     for (const QByteArray& png : pngs) {
       QImage image;
       image.loadFromData(png, "png");
-      image = image.convertToFormat(QImage::Format_Grayscale8);
+      // The tip's ink: grey as it is, the alpha of a picture that has one.
+      image = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_Alpha8)
+                                      : image.convertToFormat(QImage::Format_Grayscale8);
       if (image.width() > 512 || image.height() > 512)
         image = image.scaled(512, 512, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
@@ -99,15 +102,12 @@ double reference(const std::string& path, const std::vector<QByteArray>& pngs) {
   });
 }
 
-QByteArray greyPng(int side, bool sixteen) {
-  QImage image(side, side, sixteen ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8);
+QByteArray greyPng16(int side) {
+  QImage image(side, side, QImage::Format_Grayscale16);
   const Tip tip = discTip("", side, 16, true);
   for (int y = 0; y < side; ++y) {
-    auto* row = image.scanLine(y);
-    for (int x = 0; x < side; ++x) {
-      if (sixteen) reinterpret_cast<quint16*>(row)[x] = quint16(tip.sample(x, y));
-      else row[x] = uchar(tip.sample(x, y) >> 8);
-    }
+    auto* row = reinterpret_cast<quint16*>(image.scanLine(y));
+    for (int x = 0; x < side; ++x) row[x] = quint16(tip.sample(x, y));
   }
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -127,6 +127,8 @@ void print(const char* what, const Figures& f, double ref, std::uintmax_t fileBy
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Fonts and image formats need the application object, never a screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   QTemporaryDir dir;
   const std::string root = dir.path().toStdString();
@@ -138,7 +140,7 @@ int main(int argc, char** argv) {
     const int side = sideOf(i, 2500);
     tips.push_back(discTip("tip" + std::to_string(i), side, 16, true));
     presets.push_back(Preset{"Brush " + std::to_string(i + 1), tips.back().id, "", double(side), 100, 0, 100, 15});
-    abrPngs.push_back(greyPng(side, true));
+    abrPngs.push_back(greyPng16(side));
   }
   const std::string abr = root + "/bench.abr";
   writeFile(abr, abrNew(tips, presets));
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kTips; ++i) {
     const int side = sideOf(i, 1000);
     sutBrushes.push_back(SutBrush{"Brush " + std::to_string(i + 1), double(side), 15, 100, 0, 100, side});
-    sutPngs.push_back(greyPng(side, false));
+    const std::vector<std::uint8_t> png = sutTipPng(side);
+    sutPngs.push_back(QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())));
   }
   const std::string sut = root + "/bench.sut";
   writeSut(sut, sutBrushes);

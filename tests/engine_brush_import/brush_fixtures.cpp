@@ -234,6 +234,11 @@ QByteArray discPng(int side) {
 
 }  // namespace
 
+std::vector<std::uint8_t> sutTipPng(int side) {
+  const QByteArray png = discPng(side);
+  return std::vector<std::uint8_t>(png.begin(), png.end());
+}
+
 void writeSut(const std::string& path, const std::vector<SutBrush>& brushes, SutTwist twist) {
   std::remove(path.c_str());
   sqlite3* db = nullptr;

@@ -65,6 +65,8 @@ struct SutBrush {
   int tipSide = 0;  // a disc tip picture of this side, none when 0
 };
 enum class SutTwist { none, nodeIsView, withTrigger };
+// The PNG bytes of a tip picture as writeSut stores them: a black disc on transparency.
+std::vector<std::uint8_t> sutTipPng(int side);
 void writeSut(const std::string& path, const std::vector<SutBrush>& brushes, SutTwist twist = SutTwist::none);
 
 void writeFile(const std::string& path, const Bytes& bytes);

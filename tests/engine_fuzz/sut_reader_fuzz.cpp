@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "brush/import/sut_reader.h"
@@ -18,7 +19,11 @@ std::string scratchPath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = scratchPath();
+  static const std::string path = [] {
+    std::string p = scratchPath();
+    std::atexit([] { std::remove(scratchPath().c_str()); });
+    return p;
+  }();
   if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);

@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kCorrupt = errors::kBrushFileCorrupt;
 
+struct DescItem;
+
 // A value of a descriptor: numbers, texts, flags, nested descriptors and lists.
 struct DescValue {
   std::string type;  // the four-letter type
@@ -23,15 +25,24 @@ struct DescValue {
   std::string text;
   bool flag = false;
   std::string classId;
-  std::vector<std::pair<std::string, DescValue>> items;  // of a descriptor
+  std::vector<DescItem> items;  // of a descriptor
   std::vector<DescValue> list;
 
-  const DescValue* find(std::string_view key) const {
-    for (const auto& [k, v] : items)
-      if (k == key) return &v;
-    return nullptr;
-  }
+  const DescValue* find(std::string_view key) const;
 };
+
+// Kept apart from the value so that the vector above holds a type completed later, which every
+// standard library accepts (a pair of an incomplete type is not).
+struct DescItem {
+  std::string key;
+  DescValue value;
+};
+
+const DescValue* DescValue::find(std::string_view key) const {
+  for (const DescItem& item : items)
+    if (item.key == key) return &item.value;
+  return nullptr;
+}
 
 constexpr std::size_t kMaxDescValues = 1u << 20;
 
@@ -49,7 +60,7 @@ class DescriptorParser {
     for (std::uint32_t i = 0; i < n; ++i) {
       std::string k = key();
       DescValue v = value(depth + 1);
-      d.items.emplace_back(std::move(k), std::move(v));
+      d.items.push_back(DescItem{std::move(k), std::move(v)});
     }
     return d;
   }

@@ -133,23 +133,27 @@ std::shared_ptr<const TipImage> keptTip(const std::vector<std::uint8_t>& coverag
   tip->width = std::max(1, int(std::lround(width * scale)));
   tip->height = std::max(1, int(std::lround(height * scale)));
   tip->coverage.resize(std::size_t(tip->width) * tip->height);
-  // Each kept pixel averages the source pixels its box covers.
-  std::vector<std::uint32_t> sum(tip->width), n(tip->width);
+  // Each kept pixel averages the source pixels its box covers. The column each source pixel falls
+  // in is worked out once, not per row.
+  std::vector<std::uint32_t> sum(tip->width), n(tip->width, 0u);
+  std::vector<int> columnOf(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) {
+    columnOf[x] = int(std::int64_t(x) * tip->width / width);
+    ++n[columnOf[x]];
+  }
   int y0 = 0;
   for (int ty = 0; ty < tip->height; ++ty) {
     const int y1 = std::max(y0 + 1, int(std::int64_t(ty + 1) * height / tip->height));
     std::fill(sum.begin(), sum.end(), 0u);
-    std::fill(n.begin(), n.end(), 0u);
     for (int y = y0; y < y1 && y < height; ++y) {
       const std::uint8_t* row = coverage.data() + std::size_t(y) * width;
-      for (int x = 0; x < width; ++x) {
-        const int tx = int(std::int64_t(x) * tip->width / width);
-        sum[tx] += row[x];
-        ++n[tx];
-      }
+      for (int x = 0; x < width; ++x) sum[columnOf[x]] += row[x];
     }
-    for (int tx = 0; tx < tip->width; ++tx)
-      tip->coverage[std::size_t(ty) * tip->width + tx] = std::uint8_t(n[tx] ? (sum[tx] + n[tx] / 2) / n[tx] : 0);
+    const std::uint32_t rows = std::uint32_t(std::min(y1, height) - y0);
+    for (int tx = 0; tx < tip->width; ++tx) {
+      const std::uint32_t count = n[tx] * rows;
+      tip->coverage[std::size_t(ty) * tip->width + tx] = std::uint8_t(count ? (sum[tx] + count / 2) / count : 0);
+    }
     y0 = y1;
   }
   return tip;
