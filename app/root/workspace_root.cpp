@@ -27,6 +27,7 @@
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
 #include "tools/brush_import_dialog.h"
+#include "tools/brush_library.h"
 #include "workspace/document_frame.h"
 
 namespace quvrel {
@@ -230,6 +231,7 @@ void installWorkspaceRoot() {
     auto creating = root->document().newDrawingAction();
     co_await std::move(creating);
   };
+  startupServices().loadImportedBrushes = [] { return loadImportedBrushSets(); };
   AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });
 }
 

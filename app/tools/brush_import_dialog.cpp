@@ -384,7 +384,7 @@ BrushImportDialog::BrushImportDialog(Options options, Parts* parts, QWidget* par
           parent),
       options_(std::move(options)),
       parts_(parts) {
-  if (!options_.brushesFolder) options_.brushesFolder = [] { return appSupportDir(); };
+  if (!options_.brushesFolder) options_.brushesFolder = [] { return brushesFolder(); };
   if (!options_.colour) options_.colour = [] { return 0xFF000000u; };
   cancel_ = parts_->cancel;
   back_ = parts_->back;

@@ -54,7 +54,7 @@ class BrushImportDialog : public AppDialog {
   struct Options {
     UiText texts;
     std::function<quint32()> colour;          // the current colour, ARGB; the samples are drawn in it
-    std::function<QString()> brushesFolder;   // where the engine keeps imported sets; the support folder when unset
+    std::function<QString()> brushesFolder;   // where the engine keeps imported sets; brushesFolder() when unset
   };
   explicit BrushImportDialog(Options options, QWidget* parent = nullptr);
   ~BrushImportDialog() override;

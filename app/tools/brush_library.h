@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <QCoroTask>
+
 #include <optional>
 
 #include "bridge/engine_records.h"
@@ -33,6 +35,8 @@ class BrushLibrary : public QObject {
   const QList<BrushGroup>& groups() const { return groups_; }
   // Replaces the group of the same id, or adds it at the end.
   void putGroup(BrushGroup group);
+  // The imported sets as the library's groups, in their order, in place of all the groups.
+  void replaceSets(const QList<ImportedBrushSet>& sets);
   // An imported set as a group: every group of its id goes, and it comes last.
   void replaceOrAddSet(const ImportedBrushSet& set);
   void clear();
@@ -45,5 +49,16 @@ class BrushLibrary : public QObject {
  private:
   QList<BrushGroup> groups_;
 };
+
+// The folder of the imported brush sets: the user's per-application data folder, looked up anew
+// at each call. Throws a FileSystemError when the platform has none.
+QString brushesFolder();
+
+// Reads the imported sets of the brushes folder anew (on the engine's workers) into the library.
+// Throws when the folder or the engine's list fails; the library is then left as it was.
+QCoro::Task<> loadImportedBrushSets();
+// The same, but a failure is journalled as a warning under "brushes.imported" and leaves the
+// library empty.
+QCoro::Task<> reloadImportedBrushes();
 
 }  // namespace quvrel

@@ -9,6 +9,8 @@
 #include <QUrl>
 
 #include "bridge/engine_calls.h"
+#include "core/startup_sequence.h"
+#include "root/workspace_root.h"
 #include "brush_fixtures.h"
 #include "engine_editor_fixture.h"
 #include "kit/brush_import_tile.h"
@@ -154,20 +156,22 @@ TEST_F(BrushImportDialogTest, ADroppedFileIsListedWithSamplesAndImported) {
   // A name of blanks imports under the proposed one.
   dialog->setNameField()->setText(QStringLiteral("   "));
   awaitTask(dialog->runImport());
-  const auto& groups = BrushLibrary::instance().groups();
-  ASSERT_EQ(groups.size(), 1);
-  EXPECT_EQ(groups[0].name, QStringLiteral("Inks"));
-  ASSERT_EQ(groups[0].brushes.size(), 2);
-  EXPECT_EQ(groups[0].brushes[0].name, QStringLiteral("Pen"));
-  EXPECT_EQ(groups[0].brushes[1].name, QStringLiteral("Round"));
   const QList<ImportedBrushSet> listed = awaitTask(engineImportedBrushes(support));
   ASSERT_EQ(listed.size(), 1);
-  EXPECT_EQ(listed[0].id, groups[0].id);
+  EXPECT_EQ(listed[0].name, QStringLiteral("Inks"));
   EXPECT_EQ(listed[0].source, QStringLiteral("photoshop"));
+  ASSERT_EQ(listed[0].brushes.size(), 2);
+  EXPECT_EQ(listed[0].brushes[0].name, QStringLiteral("Pen"));
+  EXPECT_EQ(listed[0].brushes[1].name, QStringLiteral("Round"));
+  for (const ImportedBrush& brush : listed[0].brushes) {
+    const auto inLibrary = BrushLibrary::instance().findBrush(brush.id);
+    ASSERT_TRUE(inLibrary) << brush.name.toStdString();
+    EXPECT_EQ(inLibrary->name, brush.name);
+  }
 
   // The editor draws with an imported brush.
-  editor->selectTool(groups[0].brushes[0].id);
-  EXPECT_EQ(editor->currentTool(), groups[0].brushes[0].id);
+  editor->selectTool(listed[0].brushes[0].id);
+  EXPECT_EQ(editor->currentTool(), listed[0].brushes[0].id);
 
   // Closing drops the engine's pending file.
   EXPECT_TRUE(pending());
@@ -212,6 +216,39 @@ TEST_F(BrushImportDialogTest, OneBrushBackAndFailures) {
   // Sources still to come do nothing.
   EXPECT_FALSE(dialog->sourceTile(QStringLiteral("krita"))->isActionEnabled());
   EXPECT_TRUE(dialog->sourceTile(QStringLiteral("sut"))->isActionEnabled());
+}
+
+// What was imported is in the library again at the next start, read by the start-up's step on the
+// engine's workers; a set that cannot be read is left out without stopping the others.
+TEST_F(BrushImportDialogTest, AtTheNextStartTheImportedSetsReachTheLibrary) {
+  support = brushesFolder();
+  drop(writeAbr(QStringLiteral("Pencils.abr"), abrOld(2, {OldBrush{1, "HB"}, OldBrush{1, "2B"}})));
+  waitFor([&] { return dialog->step() == BrushImportStep::review; });
+  ASSERT_EQ(dialog->step(), BrushImportStep::review);
+  awaitTask(dialog->runImport());
+  const QList<ImportedBrushSet> imported = awaitTask(engineImportedBrushes(support));
+  ASSERT_EQ(imported.size(), 1);
+  ASSERT_EQ(imported[0].brushes.size(), 2);
+  const QString broken = support + QStringLiteral("/brushes/0badc0de0badc0de");
+  ASSERT_TRUE(QDir().mkpath(broken));
+  writeFile((broken + QStringLiteral("/set.json")).toStdString(), Bytes{'{', 'x'});
+
+  // A new start: the library is empty until the start-up's step has read the folder.
+  BrushLibrary::instance().clear();
+  installWorkspaceRoot();
+  StartupSteps steps;
+  int notified = 0;
+  QObject::connect(&BrushLibrary::instance(), &BrushLibrary::changed, dialog.get(), [&] { ++notified; });
+  awaitTask(steps.loadImportedBrushes());
+  EXPECT_EQ(notified, 1);
+  for (const ImportedBrush& brush : imported[0].brushes) {
+    const auto inLibrary = BrushLibrary::instance().findBrush(brush.id);
+    ASSERT_TRUE(inLibrary) << brush.name.toStdString();
+    EXPECT_EQ(inLibrary->name, brush.name);
+  }
+  EXPECT_FALSE(BrushLibrary::instance().findBrush(QStringLiteral("imp:0badc0de0badc0de:b1")));
+  editor->selectTool(imported[0].brushes[1].id);
+  EXPECT_EQ(editor->currentTool(), imported[0].brushes[1].id);
 }
 
 TEST(BrushImportTile, KeepsItsSizeAndLightsUnderThePointer) {
