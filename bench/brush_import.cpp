@@ -5,8 +5,6 @@
 // and the same tips decoded by QImage, each brought to 8 bits and reduced to the size the engine
 // keeps (for the .abr, 16-bit grey PNGs of its tips made beforehand; for the .sut, the very PNGs
 // the file holds).
-#include <malloc.h>
-
 #include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "brush_fixtures.h"
 #include "brush/brush_preview.h"
 #include "brush/import/brush_file.h"
@@ -33,19 +32,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kTips = 300;
-
-long statusKb(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
-  return 0;
-}
-
-void resetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 double timed(const std::function<void()>& work) {
   const auto a = Clock::now();
@@ -65,11 +51,10 @@ Figures run(const std::string& path, const std::string& folder) {
   f.detect = timed([&] {
     if (!brushFileKind(path)) std::printf("warning: %s not recognised\n", path.c_str());
   });
-  resetPeak();
-  const long base = statusKb("VmRSS:");
   BrushFileScan scan;
+  const quvrel::bench::PeakMemory memory;
   f.scan = timed([&] { scan = readBrushFile(path); });
-  f.peakMb = (statusKb("VmHWM:") - base) / 1024.0;
+  f.peakMb = memory.mb();
   f.brushes = scan.brushes.size();
   f.samples = timed([&] {
     for (const ReadBrush& b : scan.brushes) {

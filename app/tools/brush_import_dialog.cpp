@@ -112,9 +112,7 @@ class SourceTile : public HoverArea {
     const double room = r.width() - 24;
     const QString label = clampToLines(label_, labelStyle, room, 2);
     drawText(p, QPointF(r.left() + 12, badgeBox.bottom() + 8), label, labelStyle, room);
-    QStringList dotted;
-    for (const QString& e : source_.extensions) dotted << QStringLiteral(".") + e;
-    QString detail = dotted.join(QStringLiteral(" "));
+    QString detail = brushSourceExtensionText(source_);
     if (!on) detail += QStringLiteral(" · ") + soon_;
     const TextStyle detailStyle = bodyStyle(11.5, 400, pal.muted);
     const QString shown = elidedLine(detail, detailStyle, room);
@@ -172,7 +170,7 @@ class CandidateRow : public HoverArea {
     setObjectName(QStringLiteral("candidate-") + QString::number(entry.index));
     setLabel(entry.name);
     setFixedHeight(int(kRowHeight));
-    if (!notes.isEmpty()) setTip(HoverTipConfig{partial_, {}, notes});
+    if (!notes.isEmpty()) setTip(HoverTipConfig{partial_, {}, notes, std::nullopt});
     setFacePainter([this](QPainter& p, const QRectF& r, bool hovered, bool) { paintRow(p, r, hovered); });
   }
 
@@ -245,18 +243,6 @@ QString errorTextOf(std::exception_ptr error) { return errorText(error); }
 
 }  // namespace
 
-const QList<BrushImportSource>& brushImportSources() {
-  static const QList<BrushImportSource> sources{
-      {QStringLiteral("abr"), QStringLiteral("brush_import_photoshop"), {QStringLiteral("abr")}, true},
-      {QStringLiteral("sut"), QStringLiteral("brush_import_clip_studio"), {QStringLiteral("sut")}, true},
-      {QStringLiteral("procreate"), QStringLiteral("brush_import_procreate"), {QStringLiteral("brush"), QStringLiteral("brushset")}, false},
-      {QStringLiteral("krita"), QStringLiteral("brush_import_krita"), {QStringLiteral("kpp"), QStringLiteral("bundle")}, false},
-      {QStringLiteral("mypaint"), QStringLiteral("brush_import_mypaint"), {QStringLiteral("myb")}, false},
-      {QStringLiteral("gimp"), QStringLiteral("brush_import_gimp"), {QStringLiteral("gbr"), QStringLiteral("gih")}, false},
-  };
-  return sources;
-}
-
 QString brushImportErrorText(const UiText& texts, const QString& error) {
   QString text = error;
   const QString wrapper = QStringLiteral("AnyhowException(");
@@ -326,8 +312,8 @@ BrushImportDialog::BrushImportDialog(Options options, Parts* parts, QWidget* par
             auto* grid = new QGridLayout;
             grid->setSpacing(int(kTileGap));
             int i = 0;
-            for (const BrushImportSource& source : brushImportSources()) {
-              auto* tile = new SourceTile(source, texts.text(source.labelKey), texts.text(QStringLiteral("brush_import_soon")));
+            for (const BrushImportSource& source : brushSources()) {
+              auto* tile = new SourceTile(source, texts.text(source.textKey), texts.text(QStringLiteral("brush_import_soon")));
               parts->tiles.append(tile);
               grid->addWidget(tile, i / 3, i % 3);
               ++i;
@@ -510,7 +496,7 @@ QCoro::Task<> BrushImportDialog::readFile(QString path) {
 QCoro::Task<> BrushImportDialog::pickFile(BrushImportSource source) {
   QPointer<BrushImportDialog> self(this);
   try {
-    auto picking = fileSelector().openFile({FileTypeGroup{t(source.labelKey), source.extensions, QStringLiteral("public.data")}});
+    auto picking = fileSelector().openFile({FileTypeGroup{t(source.textKey), source.extensions, QStringLiteral("public.data")}});
     const std::optional<QString> path = co_await std::move(picking);
     if (!path || !self) co_return;
     auto reading = self->readFile(*path);

@@ -16,6 +16,7 @@
 
 #include "bridge/engine_records.h"
 #include "core/ui_text.h"
+#include "kit/choice_cards.h"
 #include "kit/dialog_frame.h"
 
 namespace quvrel {
@@ -28,15 +29,9 @@ class TextView;
 
 enum class BrushImportStep { choose, reading, review, importing };
 
-// One program whose brush files can be imported.
-struct BrushImportSource {
-  QString id;
-  QString labelKey;
-  QStringList extensions;  // without dots
-  bool enabled = false;
-};
-// The sources in the order the dialog shows them.
-const QList<BrushImportSource>& brushImportSources();
+// One program whose brush files can be imported: the kit's list (brushSources()), in the order
+// the dialog shows them.
+using BrushImportSource = BrushSource;
 
 // The message of a failure of the engine's brush-file functions, by the kind its text names.
 QString brushImportErrorText(const UiText& texts, const QString& error);

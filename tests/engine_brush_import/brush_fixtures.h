@@ -42,19 +42,19 @@ Bytes tipData(const Tip& tip);
 // A brush of a version 1 or 2 file: type 1 computed, 2 sampled, anything else unknown.
 struct OldBrush {
   int type = 1;
-  std::string name;  // version 2 only
+  std::string name{};  // version 2 only
   int spacing = 25, diameter = 20, roundness = 100, angle = 0, hardness = 100;
-  Tip tip;
+  Tip tip{};
 };
 Bytes abrOld(int version, const std::vector<OldBrush>& brushes);
 
 // A preset of the descriptor: a sampled tip by id, or a computed one when tipId is empty.
 struct Preset {
   std::string name;
-  std::string tipId;
-  std::string tipClass;  // "sampledBrush" or "computedBrush" unless given
+  std::string tipId{};
+  std::string tipClass{};  // "sampledBrush" or "computedBrush" unless given
   double diameter = 30, hardness = 100, angle = 0, roundness = 100, spacing = 25;
-  std::vector<std::pair<std::string, bool>> flags;  // "useTexture", … or any key, as bools
+  std::vector<std::pair<std::string, bool>> flags{};  // "useTexture", … or any key, as bools
 };
 Bytes abrNew(const std::vector<Tip>& tips, const std::vector<Preset>& presets, int version = 6, int subversion = 2);
 
