@@ -399,7 +399,7 @@ BrushImportDialog::BrushImportDialog(Options options, Parts* parts, QWidget* par
   auto* line = new QWidget;
   auto* lineRow = new QHBoxLayout(line);
   lineRow->setContentsMargins(0, 0, 0, 0);
-  lineRow->addWidget(parts_->found, 1);
+  lineRow->addWidget(parts_->found, 1, Qt::AlignVCenter);
   auto* toggle = new ToggleText;
   toggle_ = toggle;
   toggle_->setAction([this] { toggleAll(); });
