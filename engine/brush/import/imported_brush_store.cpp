@@ -1,5 +1,8 @@
 #include "brush/import/imported_brush_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDateTime>
@@ -11,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -18,6 +22,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "core/engine_errors.h"
 #include "core/file_path.h"
@@ -55,6 +60,35 @@ void writeAtomically(const fs::path& path, const QByteArray& bytes) {
   QSaveFile file(QString::fromStdString(utf8Of(path)));
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
     storeFailure("cannot write the brushes folder");
+}
+
+// Writes a file of a set that is still being built: the set's folder is renamed into place only
+// once all its files are on disk (syncAll), so each file needs no atomic save of its own.
+void writeBuilding(const fs::path& path, const QByteArray& bytes) {
+  QFile file(QString::fromStdString(utf8Of(path)));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    storeFailure("cannot write the brushes folder");
+}
+
+// Makes the files durable, several at a time: the disk's flushes overlap, where one after the
+// other a set of hundreds of tips waited for each.
+void syncAll(const std::vector<fs::path>& paths) {
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (std::size_t i = next++; i < paths.size() && !failed; i = next++) {
+      const int fd = ::open(paths[i].c_str(), O_RDONLY | O_CLOEXEC);
+      const bool synced = fd >= 0 && ::fdatasync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!synced) failed = true;
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(7, paths.size() / 8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < helpers; ++i) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  if (failed) storeFailure("cannot write the brushes folder");
 }
 
 std::string randomHex(int digits) {
@@ -164,7 +198,9 @@ QByteArray tipPng(const TipImage& tip) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "png");
+  // Quality 80 is zlib's fastest level: a tip is written once and read back once per session,
+  // so encoding time counts more than a few kilobytes.
+  image.save(&buffer, "png", 80);
   return bytes;
 }
 
@@ -329,6 +365,7 @@ StoredSet importSet(const std::string& folder, const std::string& name, const st
   fs::create_directory(building, error);
   if (error) storeFailure("cannot write the brushes folder");
   try {
+    std::vector<fs::path> tipFiles;
     for (const ReadBrush* b : brushes) {
       StoredBrush stored;
       stored.key = "b" + std::to_string(set.brushes.size() + 1);
@@ -341,11 +378,13 @@ StoredSet importSet(const std::string& folder, const std::string& name, const st
       stored.roundness = b->roundness;
       stored.notes = b->notes;
       if (b->tip && b->tip->valid()) {
-        writeAtomically(building / (stored.key + ".png"), tipPng(*b->tip));
+        tipFiles.push_back(building / (stored.key + ".png"));
+        writeBuilding(tipFiles.back(), tipPng(*b->tip));
         stored.hasTip = true;
       }
       set.brushes.push_back(std::move(stored));
     }
+    syncAll(tipFiles);
     saveSet(building, set);
     fs::rename(building, dir / set.id, error);
     if (error) storeFailure("cannot write the brushes folder");
