@@ -124,12 +124,13 @@ std::shared_ptr<const TipImage> decodeTip(const QByteArray& png, TipBudget& budg
   if (image.size() != size) brushFileError(kCorrupt, "a tip picture is not the size it says");
   // Coverage is the ink of the picture: its alpha where it has one, else its darkness.
   const bool alpha = image.hasAlphaChannel();
-  image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_Grayscale8);
+  image = image.convertToFormat(alpha ? QImage::Format_Alpha8 : QImage::Format_Grayscale8);
   std::vector<std::uint8_t> coverage(std::size_t(image.width()) * image.height());
   for (int y = 0; y < image.height(); ++y) {
     const uchar* row = image.constScanLine(y);
-    for (int x = 0; x < image.width(); ++x)
-      coverage[std::size_t(y) * image.width() + x] = alpha ? row[x * 4 + 3] : std::uint8_t(255 - row[x]);
+    std::uint8_t* out = coverage.data() + std::size_t(y) * image.width();
+    if (alpha) std::copy_n(row, image.width(), out);
+    else std::transform(row, row + image.width(), out, [](uchar v) { return std::uint8_t(255 - v); });
   }
   return keptTip(coverage, image.width(), image.height());
 }
