@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/pose_mannequin.h"
 #include "canvas/tile_reductions.h"
 
 #include "bridge/engine_records.h"
@@ -49,7 +50,7 @@ using QuickRingEntry = IconLabelItem;
 // The drawing aids as the painters draw them: the chosen template and where it stands (its centre
 // as fractions of the sheet), the ruler's outline in canvas pixels, the guide mode ("aucune",
 // "droite", "ellipse" or "perspective") and the vanishing points in sheet pixels, with the one
-// being dragged.
+// being dragged; the pose mannequin in sheet pixels, with the joint under the pointer or dragged.
 struct CanvasGuides {
   std::optional<QString> templateKey;
   QPointF templatePosition{0.5, 0.5};
@@ -59,6 +60,8 @@ struct CanvasGuides {
   QString rulerMode = QStringLiteral("aucune");
   QList<QPointF> vanishingPoints;
   std::optional<int> draggedVanishingPoint;
+  std::optional<PoseMannequin> pose;
+  std::optional<int> highlightedJoint;
   bool operator==(const CanvasGuides&) const = default;
 };
 

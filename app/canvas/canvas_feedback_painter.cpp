@@ -7,6 +7,8 @@
 
 #include "canvas/canvas_editor.h"
 #include "canvas/guide_markers.h"
+#include "canvas/pose_mannequin_painter.h"
+#include "canvas/sheet_backdrop_painter.h"
 #include "kit/app_palette.h"
 #include "kit/theme.h"
 #include "tools/tool_catalogue.h"
@@ -137,6 +139,18 @@ std::vector<QPointF> shownVanishingPoints(const CanvasEditor& editor, const Canv
   return vanishingPointsOnCanvas(guides.vanishingPoints, std::vector<float>(t.begin(), t.end()));
 }
 
+// The mannequin where the view shows it: kept on the sheet, drawn in canvas pixels.
+PoseMannequinPainter shownPose(const CanvasEditor& editor, const CanvasGuides& guides) {
+  PoseMannequinPainter painter;
+  if (!guides.pose || !editor.viewState()) return painter;
+  const auto& t = editor.viewState()->transform;
+  const std::optional<QTransform> view = viewTransformOf(std::vector<float>(t.begin(), t.end()));
+  if (!view) return painter;
+  painter.figure = guides.pose->mapped(*view);
+  painter.highlighted = guides.highlightedJoint;
+  return painter;
+}
+
 }  // namespace
 
 void CanvasFeedbackPainter::paint(QPainter& p, QSizeF) const {
@@ -144,6 +158,7 @@ void CanvasFeedbackPainter::paint(QPainter& p, QSizeF) const {
   const CanvasGuides guides = editor->canvasGuides();
   paintRulerOutline(p, guides.rulerOutline);
   paintVanishingMarkers(p, shownVanishingPoints(*editor, guides), guides.draggedVanishingPoint);
+  shownPose(*editor, guides).paint(p, QSizeF());
   if (const std::optional<SelectionPath>& outline = editor->selectionOutline()) {
     const BoxData box = boxOf(*editor);
     paintSelectionOutline(p, outline->points, box.corners, box.rotation);
@@ -168,10 +183,11 @@ QRectF CanvasFeedbackPainter::bounds() const {
   const CanvasGuides guides = editor->canvasGuides();
   area |= rulerOutlineBounds(guides.rulerOutline);
   area |= vanishingMarkersBounds(shownVanishingPoints(*editor, guides));
+  area |= shownPose(*editor, guides).bounds();
   if (const std::optional<SelectionPath>& outline = editor->selectionOutline(); outline && outline->points.size() >= 4) {
     QPolygonF polygon;
     for (const QPointF& point : pointsOf(outline->points)) polygon << point;
-    area = polygon.boundingRect().adjusted(-2, -2, 2, 2);
+    area |= polygon.boundingRect().adjusted(-2, -2, 2, 2);
     const BoxData box = boxOf(*editor);
     if (box.corners.size() >= 8) {
       QPolygonF corners;

@@ -28,7 +28,8 @@ bool brushCursorShown(const QString& tool, Panel openPanel);
 std::pair<double, double> brushRingRadii(double cursorSize);
 
 // The top layer of the canvas, in canvas pixels: the placed ruler and, in perspective, the
-// vanishing points; the selection outline with its transform box; the brush cursor. Repaints on canvasRevision and overlayRevision; equal while it draws the same
+// vanishing points; the pose mannequin; the selection outline with its transform box; the brush
+// cursor. Repaints on canvasRevision and overlayRevision; equal while it draws the same
 // editor.
 struct CanvasFeedbackPainter {
   const CanvasEditor* editor = nullptr;

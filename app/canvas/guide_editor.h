@@ -13,9 +13,9 @@ class QObject;
 
 namespace quvrel {
 
-// What the guide panels (the guide window with its perspective panel, the rulers, the symmetry
-// and the templates panels) read of the editor and the commands they send. The editor implements
-// it; tests put a fake in its place.
+// What the guide panels (the guide window with its perspective and pose panels, the rulers, the
+// symmetry and the templates panels) read of the editor and the commands they send. The editor
+// implements it; tests put a fake in its place.
 class GuideEditor {
  public:
   virtual ~GuideEditor() = default;
@@ -65,6 +65,18 @@ class GuideEditor {
   virtual void resetTemplatePlacement() = 0;
   virtual void setTemplateScale(double scale) = 0;
   virtual void setTemplatePlacing(bool on) = 0;
+
+  // The pose mannequin: whether one is shown, the id of its pose ("" with none), its size factor
+  // (0.25..3, 1 after each placing) and whether a drag moves it whole. A pose chosen again
+  // removes the figure; an id of no standard pose places "debout" under that id.
+  virtual bool poseShown() const = 0;
+  virtual QString poseId() const = 0;
+  virtual double poseSizeFactor() const = 0;
+  virtual bool poseMoveMode() const = 0;
+  virtual void togglePose(const QString& id) = 0;
+  virtual void setPoseScale(double factor) = 0;
+  virtual void mirrorPose() = 0;
+  virtual void togglePoseMove() = 0;
 };
 
 }  // namespace quvrel

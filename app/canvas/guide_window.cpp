@@ -7,6 +7,7 @@
 #include "canvas/guide_editor.h"
 #include "canvas/guide_panel_parts.h"
 #include "canvas/perspective_panel.h"
+#include "canvas/pose_panel.h"
 #include "kit/app_palette.h"
 #include "kit/floating_title_bar.h"
 #include "kit/icon_button.h"
@@ -88,6 +89,7 @@ GuideWindow::GuideWindow(GuideEditor& editor, QWidget* parent) : QWidget(parent)
   column_->addSpacing(4);
   perspective_ = new PerspectivePanel(editor_, this);
   setKindPanel(QStringLiteral("perspective"), perspective_);
+  setKindPanel(kPose, new PosePanel(editor_, this));
   editor_.onChanged(this, [this] { refresh(); });
   refresh();
   new HeightWatch(this, this, [this] {

@@ -25,8 +25,8 @@ inline constexpr double kGuideWindowWidth = 312;
 QPointF guideWindowPlace(std::optional<QPointF> offset, QSizeF area);
 
 // The guide window: a small floating window over the canvas, opened by touching a guide on the
-// sheet, that shows the panel of its kind ("perspective" here; other kinds get their panel from
-// setKindPanel). Its title bar drags it; the workspace shell places it (see guideWindowPlace).
+// sheet, that shows the panel of its kind ("perspective" or "pose"; setKindPanel gives a kind
+// another panel). Its title bar drags it; the workspace shell places it (see guideWindowPlace).
 class GuideWindow : public QWidget {
   Q_OBJECT
  public:

@@ -26,6 +26,7 @@ struct CloudRemoteProject {
   QString device;
   std::optional<QDateTime> deletedAt;  // deleted, or in the provider's bin
   QString remoteRef;                   // the provider's handle of the file
+  QString contentHash;                 // the provider's own digest of the content, "" when none
   bool operator==(const CloudRemoteProject&) const = default;
 };
 
@@ -80,6 +81,12 @@ class CloudBackend {
   virtual QCoro::Task<> download(QString projectId, QString revision, QString targetFile,
                                  std::optional<QString> expectedSha256) = 0;
   virtual QCoro::Task<> restoreRevision(QString projectId, std::optional<QString> revision) = 0;
+  // The provider's own digest of a local file, as CloudRemoteProject::contentHash gives it for a
+  // remote one; "" for a provider that has none. Blocks on the disk (called on a worker).
+  virtual QString contentHashOf(const QString& path) const {
+    (void)path;
+    return {};
+  }
 };
 
 }  // namespace quvrel

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace quvrel {
 
 std::optional<QString> responseHeader(const CloudResponse& response, QByteArrayView name) {
@@ -10,6 +12,30 @@ std::optional<QString> responseHeader(const CloudResponse& response, QByteArrayV
   for (const auto& [key, value] : *response.headers)
     if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) return QString::fromLatin1(value);
   return std::nullopt;
+}
+
+OrderedJson jsonField(const OrderedJson& object, const char* key) {
+  if (!object.is_object()) return OrderedJson();
+  const auto it = object.find(key);
+  return it == object.end() ? OrderedJson() : *it;
+}
+
+QString jsonValueText(const OrderedJson& value) {
+  if (value.is_null()) return QString();
+  if (value.is_string()) return toQString(value.get_ref<const std::string&>());
+  if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
+  if (value.is_number_integer()) return QString::number(value.get<qint64>());
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) return QString::number(qint64(d));
+    return QString::number(d, 'g', 17);
+  }
+  return toQString(value.dump());
+}
+
+QString jsonTextOrEmpty(const OrderedJson& object, const char* key) {
+  const OrderedJson value = jsonField(object, key);
+  return value.is_string() ? toQString(value.get_ref<const std::string&>()) : QString();
 }
 
 OrderedJson parseJsonObjectOrEmpty(const CloudResponse& response) {

@@ -19,6 +19,16 @@ inline QByteArray encodeJson(const OrderedJson& value) { return compactJson(valu
 // a JSON value that is no object.
 OrderedJson parseJsonObjectOrEmpty(const CloudResponse& response);
 
+// The member of an object; null when it is absent or the value is no object.
+OrderedJson jsonField(const OrderedJson& object, const char* key);
+
+// A value written as text: a text as it is, a number in decimal (a whole real without its point),
+// null as "", anything else as its compact JSON.
+QString jsonValueText(const OrderedJson& value);
+
+// The member's text; "" when it is absent or no text.
+QString jsonTextOrEmpty(const OrderedJson& object, const char* key);
+
 // The date an ISO 8601 text states ("2025-03-07T09:05:00.000000", with "Z" or an offset for UTC);
 // none for anything else, the empty text and "null" included. A date without zone is local time.
 std::optional<QDateTime> parseDateOrNull(const QString& text);

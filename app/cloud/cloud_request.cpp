@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "base/async.h"
 #include "cloud/cloud_backend.h"
+#include "cloud/cloud_files.h"
 #include "cloud/cloud_json.h"
 
 namespace quvrel {
@@ -61,6 +63,32 @@ QCoro::Task<CloudResponse> cloudRequest(const CloudApi& api, CloudApiCall call) 
   };
   QCoro::Task<CloudResponse> running = runWithToken(*api.tokens, step);
   co_return co_await std::move(running);
+}
+
+QCoro::Task<> saveUploadResume(CloudUploadRequest& request) {
+  if (!request.saveResume) co_return;
+  QCoro::Task<> saving = request.saveResume();
+  co_await std::move(saving);
+}
+
+QCoro::Task<> deleteTargetOnFailure(QString targetFile, std::function<QCoro::Task<>()> steps) {
+  std::exception_ptr failure;
+  try {
+    QCoro::Task<> running = steps();
+    co_await std::move(running);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  QCoro::Task<> deleting = onWorker([targetFile] { deleteFileQuietly(targetFile); });
+  co_await std::move(deleting);
+  std::rethrow_exception(failure);
+}
+
+QString cloudPathSegment(const QString& text) {
+  if (text.isEmpty() || text == u"." || text == u"..")
+    throw CloudException(CloudFailure::invalid, 0, QStringLiteral("path"));
+  return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 CloudException cloudErrorFromResponse(const CloudResponse& response) {

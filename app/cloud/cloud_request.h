@@ -54,6 +54,19 @@ QUrl cloudCallUrl(const CloudApi& api, const CloudApiCall& call);
 // 401. The answer is returned as it came; notConnected without an OAuth client.
 QCoro::Task<CloudResponse> cloudRequest(const CloudApi& api, CloudApiCall call);
 
+// A component of a request's path, percent-encoded. Ids, revisions and upload ids from anywhere
+// are put into paths through it, and one that would still name another place ("", ".", "..") is
+// refused (invalid, "path"), so no value can move the request to another target.
+QString cloudPathSegment(const QString& text);
+
+struct CloudUploadRequest;
+// Awaits the request's saveResume, when it has one.
+QCoro::Task<> saveUploadResume(CloudUploadRequest& request);
+
+// Runs the steps of a download into the target; when they fail, the target is deleted before the
+// failure goes on, so a failed or mismatching download leaves no file behind.
+QCoro::Task<> deleteTargetOnFailure(QString targetFile, std::function<QCoro::Task<>()> steps);
+
 // The failure of an answer in the error format of the Google APIs.
 CloudException cloudErrorFromResponse(const CloudResponse& response);
 

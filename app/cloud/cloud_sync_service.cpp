@@ -802,9 +802,16 @@ QCoro::Task<> CloudSyncService::reconcile(QString id, std::optional<CloudRemoteP
     co_return;
   }
   bool changedHere = false;
-  if (!entry->revision) {
+  std::optional<QString> localDigest;
+  if (!entry->revision && record->sha256.isEmpty() && !record->contentHash.isEmpty()) {
+    // A place that keeps no SHA-256 (Dropbox) still has its own digest of the content.
+    const CloudBackend* place = &backend;
+    auto hashing = onWorker([place, path] { return place->contentHashOf(path); });
+    changedHere = co_await std::move(hashing) != record->contentHash;
+  } else if (!entry->revision) {
     auto hashing = digestOnWorker(path);
-    changedHere = co_await std::move(hashing) != record->sha256;
+    localDigest = co_await std::move(hashing);
+    changedHere = *localDigest != record->sha256;
   } else {
     auto comparing = localChanged(id);
     changedHere = co_await std::move(comparing);
@@ -821,10 +828,14 @@ QCoro::Task<> CloudSyncService::reconcile(QString id, std::optional<CloudRemoteP
     // The file already holds the remote content (a second computer linking its copy).
     auto reading = statOnWorker(path);
     const FileStat status = co_await std::move(reading);
+    if (!localDigest) {
+      auto hashing = knownOrFileDigest(record->sha256, path);
+      localDigest = co_await std::move(hashing);
+    }
     entry = state_.find(id);
     if (!entry) co_return;
     entry->revision = record->revision;
-    entry->sha256 = record->sha256;
+    entry->sha256 = *localDigest;
     entry->size = status.size;
     entry->mtime = status.modifiedMs();
     entry->status = SyncStatus::synced;

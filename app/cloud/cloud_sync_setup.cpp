@@ -10,6 +10,7 @@
 #include "bridge/engine_calls.h"
 #include "cloud/cloud_conflict_dialog.h"
 #include "cloud/cloud_http.h"
+#include "cloud/cloud_providers.h"
 #include "cloud/cloud_sync_service.h"
 #include "cloud/own_service_client.h"
 #include "core/app_root.h"
@@ -37,9 +38,14 @@ QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*
   }
   // The cloud layer's limits: 60 s for each step of a request.
   auto own = std::make_shared<OwnServiceClient>();
+  // Dropbox and Google Drive join only when the build names their clients.
+  CloudProviders providers = makeCloudProviders(builtCloudProviderSettings());
+  CloudSyncService::Backends backends{{CloudPlace::quvrel, own}};
+  backends.insert(backends.end(), providers.backends.begin(), providers.backends.end());
+  setCloudProviders(std::move(providers));
   // Kept by the application, not by a window: its passes may still be waiting on the network
   // when a window and its document go.
-  auto* service = new CloudSyncService({{CloudPlace::quvrel, own}}, computerName(), defaultCloudJournal(), nullptr,
+  auto* service = new CloudSyncService(std::move(backends), computerName(), defaultCloudJournal(), nullptr,
                                        QCoreApplication::instance());
   service->detachCopy = [](QString path) -> QCoro::Task<> {
     auto detaching = engineSetProjectCloudId(path, QString());

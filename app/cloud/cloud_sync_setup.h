@@ -10,8 +10,8 @@ namespace quvrel {
 
 class DocumentController;
 
-// Makes the run's cloud sync service once (the makers' own service as its place; the other
-// providers have no client configured), reads its state, starts its timers and connects the
+// Makes the run's cloud sync service once (the makers' own service, and Dropbox and Google Drive
+// where the build configures their clients), reads its state, starts its timers and connects the
 // document controller to it. Failures are journalled under "cloud.open"; the service stays.
 QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*()> dialogContext);
 

@@ -18,30 +18,9 @@ namespace {
 
 const char* const kUploadIncomplete = "upload did not complete";
 
-OrderedJson member(const OrderedJson& object, const char* key) {
-  if (!object.is_object()) return OrderedJson();
-  const auto it = object.find(key);
-  return it == object.end() ? OrderedJson() : *it;
-}
-
-// A value written as text: a text as it is, a number in decimal, nothing as "".
-QString jsonText(const OrderedJson& value) {
-  if (value.is_null()) return QString();
-  if (value.is_string()) return toQString(value.get_ref<const std::string&>());
-  if (value.is_number_unsigned()) return QString::number(value.get<quint64>());
-  if (value.is_number_integer()) return QString::number(value.get<qint64>());
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9e15) return QString::number(qint64(d));
-    return QString::number(d, 'g', 17);
-  }
-  return toQString(value.dump());
-}
-
-QString textOr(const OrderedJson& object, const char* key) {
-  const OrderedJson value = member(object, key);
-  return value.is_string() ? toQString(value.get_ref<const std::string&>()) : QString();
-}
+OrderedJson member(const OrderedJson& object, const char* key) { return jsonField(object, key); }
+QString jsonText(const OrderedJson& value) { return jsonValueText(value); }
+QString textOr(const OrderedJson& object, const char* key) { return jsonTextOrEmpty(object, key); }
 
 // A revision the service counts: a whole number written plainly.
 std::optional<qint64> wholeNumber(const QString& text) {
@@ -56,14 +35,7 @@ OrderedJson wholeNumberOrNull(const std::optional<QString>& text) {
   return number ? OrderedJson(*number) : OrderedJson();
 }
 
-// A component of a request's path. Ids, revisions, upload ids and chunk numbers are encoded, and
-// one that would still name another place ("", ".", "..") is refused, so no value can move the
-// request to another target.
-QString segment(const QString& text) {
-  if (text.isEmpty() || text == u"." || text == u"..")
-    throw CloudException(CloudFailure::invalid, 0, QStringLiteral("path"));
-  return encodePathSegment(text);
-}
+QString segment(const QString& text) { return cloudPathSegment(text); }
 
 CloudRemoteProject readCloudDrawing(const OrderedJson& object) {
   CloudRemoteProject project;
@@ -106,17 +78,6 @@ bool isStatus(const CloudResponse& response, std::initializer_list<int> statuses
 
 bool hasError(const CloudResponse& response, const char* code) {
   return response.status == 422 && textOr(parseJsonObjectOrEmpty(response), "error") == QLatin1String(code);
-}
-
-QCoro::Task<> saveResume(CloudUploadRequest& request) {
-  if (!request.saveResume) co_return;
-  QCoro::Task<> saving = request.saveResume();
-  co_await std::move(saving);
-}
-
-QCoro::Task<> deleteQuietly(QString path) {
-  QCoro::Task<> deleting = onWorker([path] { deleteFileQuietly(path); });
-  co_await std::move(deleting);
 }
 
 // The upload as the resume map records it.
@@ -287,13 +248,13 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
       resume["chunk_size"] = member(answer, "chunk_size");
       resume["chunks"] = member(answer, "chunks");
       resume["done"] = OrderedJson::array();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
     }
 
     std::optional<UploadPlan> plan = readUploadPlan(resume, request.size);
     if (!plan) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       throw CloudException(CloudFailure::server, 0, QStringLiteral("upload"));
     }
     const QString uploadPath = QStringLiteral("/api/cloud/uploads/") + segment(plan->uploadId);
@@ -311,11 +272,11 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
       if (isStatus(put, {200, 204})) {
         plan->done.insert(n);
         resume["done"] = doneList(plan->done);
-        co_await saveResume(request);
+        co_await saveUploadResume(request);
         if (request.progress) request.progress(std::clamp<qint64>(offset + chunk.size(), 0, request.size), request.size);
       } else if (put.status == 404) {  // the service no longer knows the upload
         resume = OrderedJson::object();
-        co_await saveResume(request);
+        co_await saveUploadResume(request);
         ++attempt;
         restart = true;
       } else {
@@ -328,7 +289,7 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
     const CloudResponse completed = co_await std::move(completing);
     if (isStatus(completed, {200, 201})) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       co_return readCloudRevision(parseJsonObjectOrEmpty(completed));
     }
     if (hasError(completed, "incomplete")) {
@@ -340,19 +301,19 @@ QCoro::Task<CloudRevision> OwnServiceClient::upload(CloudUploadRequest& request)
         plan->done.clear();
       }
       resume["done"] = doneList(plan->done);
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       ++attempt;
       continue;
     }
     if (completed.status == 404) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
       ++attempt;
       continue;
     }
     if (isStatus(completed, {409, 413}) || hasError(completed, "checksum_mismatch")) {
       resume = OrderedJson::object();
-      co_await saveResume(request);
+      co_await saveUploadResume(request);
     }
     throw ownServiceErrorFromResponse(completed);
   }
@@ -363,28 +324,16 @@ QCoro::Task<> OwnServiceClient::download(QString projectId, QString revision, QS
   const QString token = requireToken();
   const QUrl url = ownServiceUrl(QStringLiteral("/api/cloud/projects/") + segment(projectId) +
                                  QStringLiteral("/revisions/") + segment(revision) + QStringLiteral("/download"));
-  CloudResponse response;
-  std::exception_ptr failure;
-  try {
+  QCoro::Task<> checked = deleteTargetOnFailure(targetFile, [&]() -> QCoro::Task<> {
     QCoro::Task<CloudResponse> fetching = cloudHttpDownload(url, targetFile, headersFor(token), "GET", limits_);
-    response = co_await std::move(fetching);
-  } catch (...) {
-    failure = std::current_exception();  // a refused or broken stream may have left a part
-  }
-  if (failure) {
-    co_await deleteQuietly(targetFile);
-    std::rethrow_exception(failure);
-  }
-  if (response.status != 200) {
-    co_await deleteQuietly(targetFile);
-    throw ownServiceErrorFromResponse(response);
-  }
-  const QList<std::optional<QString>> digests{expectedSha256, responseHeader(response, "x-content-sha256")};
-  for (const std::optional<QString>& digest : digests) {
-    if (!digest || digest->isEmpty() || digest->toLower() == response.body) continue;
-    co_await deleteQuietly(targetFile);
-    throw CloudException(CloudFailure::checksum, 0, QStringLiteral("download"));
-  }
+    const CloudResponse response = co_await std::move(fetching);
+    if (response.status != 200) throw ownServiceErrorFromResponse(response);
+    const QList<std::optional<QString>> digests{expectedSha256, responseHeader(response, "x-content-sha256")};
+    for (const std::optional<QString>& digest : digests)
+      if (digest && !digest->isEmpty() && digest->toLower() != response.body)
+        throw CloudException(CloudFailure::checksum, 0, QStringLiteral("download"));
+  });
+  co_await std::move(checked);
 }
 
 QCoro::Task<> OwnServiceClient::restoreRevision(QString projectId, std::optional<QString> revision) {

@@ -59,6 +59,10 @@ std::unique_ptr<CanvasGesture> startTemplatePlacing(EditorController& editor, QP
 // The drag of the vanishing point under the point, which opens the guide window beside it; none
 // when no point is there (or the guide is not a perspective).
 std::unique_ptr<CanvasGesture> startVanishingPointDrag(EditorController& editor, QPointF point);
+// The drag of the pose mannequin's joint under the point, or of the whole figure near the point
+// while its move mode is on, which opens the guide window on the pose beside it; none when the
+// point touches no part of a figure.
+std::unique_ptr<CanvasGesture> startPoseDrag(EditorController& editor, QPointF point);
 
 // A template's centre (fractions of the sheet) after the pointer moved from one canvas point to
 // another, kept within −1..2.

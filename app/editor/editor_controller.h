@@ -40,9 +40,13 @@
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
+#include "pages/page_previews.h"
+#include "pages/pages_editor.h"
+#include "tools/brush_library_editor.h"
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
 #include "tools/layers_editor.h"
+#include "tools/library_samples.h"
 #include "tools/selection_bar_editor.h"
 #include "tools/tool_settings_editor.h"
 #include "workspace/workspace_editor.h"
@@ -85,7 +89,9 @@ class EditorController : public QObject,
                          public BoardPreviewEditor,
                          public ReferenceEditor,
                          public ToolSettingsEditor,
-                         public ShapeEditor {
+                         public ShapeEditor,
+                         public PagesEditor,
+                         public BrushLibraryEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -135,7 +141,8 @@ class EditorController : public QObject,
   void setPlace(std::optional<EditPlace> place) override;
   EditPlace* place() override { return binding_.place(); }
   const EditPlace* place() const { return binding_.place(); }
-  void dropPanelImage(quint64 panelId) override { binding_.dropPanelImage(panelId); }
+  // The panel's thumbnail and its picture in the page grid are asked for again.
+  void dropPanelImage(quint64 panelId) override;
   // Something the canvas draws from the place (backdrop, panel thumbnails) arrived.
   void raiseRepaint() override { raiseCanvasRevision(); }
   // Whether the canvas draws the place's backdrop; a place set to none turns it off.
@@ -197,6 +204,11 @@ class EditorController : public QObject,
   void selectTool(const QString& id) override;
   void pushBrushToEngine();
   void setHand();
+  // The brush library's side (see BrushLibraryEditor): its cards' samples, and what follows a
+  // change of the imported sets.
+  LibrarySamples& librarySamples() override { return librarySamples_; }
+  void forgetMissingImportedBrushes() override;
+  void refreshBrushIfCurrent(const QString& id) override;
   const FillOptions& fill() const override { return tools_.fill(); }
   // A new screentone, scale, weight or angle empties the swatches; a new angle reaches the brush.
   void setFill(const FillOptions& options) override;
@@ -330,7 +342,7 @@ class EditorController : public QObject,
   // Zooms about the canvas's centre; nothing before the canvas is laid out.
   void zoomCentred(double factor);
   void mirrorView();
-  PagesView pagesView() const { return windows_.pagesView(); }
+  PagesView pagesView() const override { return windows_.pagesView(); }
 
   // The gesture road (see GestureRoad).
   Gesture gesture() const { return road_.gesture(); }
@@ -371,7 +383,7 @@ class EditorController : public QObject,
   std::optional<BoardPlaceInfo> boardPlace() const override { return binding_.boardPlace(); }
   int pageCount() const override { return int(binding_.pages().size()); }
   bool hasNotesAction() const override { return false; }
-  bool hasPagesAction() const override { return false; }
+  bool hasPagesAction() const override { return bool(binding_.hooks().openPage); }
   bool hasStoryAction() const override { return false; }
   bool hasCastAction() const override { return false; }
   void openNotes() override {}
@@ -385,13 +397,13 @@ class EditorController : public QObject,
   bool onionSkinOn() const override;
   bool referenceShown() const override { return windows_.referenceShown(); }
   bool handWindowShown() const override { return windows_.handWindowShown(); }
-  bool sheetsWindowShown() const override { return windows_.sheetsWindowShown(); }
+  bool pagesPanelOpen() const override { return windows_.pagesPanelOpen(); }
   QString guideWindowKind() const override { return guides_.guideWindowKind(); }
   void toggleBoardPreview() override;
   void toggleOnionSkin() override;
   void toggleReference() override;
   void toggleHandWindow() override;
-  void toggleSheetsWindow() override;
+  void togglePagesPanel() override;
   // The floating windows' places (see WorkspaceWindows), read from "fenetres.json" when the
   // controller is made and written back after each change the user ends.
   const WindowLayout& windowLayout() const override { return windows_.layout(); }
@@ -492,6 +504,32 @@ class EditorController : public QObject,
   void resetTemplatePlacement() override;
   void setTemplateScale(double scale) override;
 
+  // The pose mannequin (editor_pose.cpp): kept in sheet pixels, touched and laid out in canvas
+  // pixels through the view, so that it stays on the drawing when the view moves.
+  bool poseShown() const override { return guides_.pose().figure.has_value(); }
+  QString poseId() const override { return guides_.pose().id; }
+  double poseSizeFactor() const override { return guides_.pose().sizeFactor; }
+  bool poseMoveMode() const override { return guides_.pose().moveMode; }
+  // A new pose stands in the drawing area as it shows the sheet now (1200 × 800 before it is
+  // known); the pose shown, chosen again, goes.
+  void togglePose(const QString& id) override;
+  // Scales about the middle of the figure as shown, to the factor kept within 0.25..3.
+  void setPoseScale(double factor) override;
+  // Left and right trade places across the figure's middle as shown.
+  void mirrorPose() override;
+  void togglePoseMove() override;
+  // The figure where the view shows it; none without one.
+  std::optional<PoseMannequin> shownPose() const;
+  // The joint of the shown figure nearest a canvas point within the pick radius (the later one on
+  // equal distance), and whether the point is near the figure; none and false without one.
+  std::optional<int> poseJointAt(QPointF position) const;
+  bool isNearPose(QPointF position) const;
+  // A joint (and its dependants) moved to where a canvas point shows on the sheet; raises
+  // canvasRevision and notifies even without a figure.
+  void movePoseJoint(int index, QPointF position);
+  // The whole figure follows the pointer from the last point of its drag to this one.
+  void dragPoseFigure(QPointF position);
+
   // The rest of the canvas's door (editor_canvas.cpp).
   bool startGesture(QPointF point, double pressure) override { return road_.start(point, pressure); }
   void updateGesture(QPointF point, double pressure) override { road_.update(point, pressure); }
@@ -528,6 +566,28 @@ class EditorController : public QObject,
   int hoveredHandle() const override { return road_.hoveredHandle(); }
   bool distortCorners() const override { return selection_.distortCorners(); }
   void watchCanvas(QObject* receiver, CanvasEditorWatch watch) override;
+
+  // The pages panel and its page grid (editor_pages.cpp; see PagesEditor). The panel closes when
+  // the studio is left for the album or home.
+  const QList<PageInfo>& albumPages() const override { return binding_.pages(); }
+  std::optional<OpenPagePlace> openPagePlace() const override;
+  bool canOpenPages() const override { return bool(binding_.hooks().openPage); }
+  void openAlbumPage(const PageInfo& page) override;
+  bool canMovePages() const override { return bool(binding_.hooks().movePage); }
+  void movePage(const PageInfo& page, int newIndex) override;
+  PagePreviews& pagePreviews() override { return pagePreviews_; }
+  const PageGridDrag& pageDrag() const override { return pageDrag_; }
+  void setPagePress(std::optional<quint64> page, QPointF position) override;
+  void clearPagePress() override;
+  void startPageDrag(quint64 page, QPointF position, std::optional<int> dropIndex) override;
+  void updatePageDrag(QPointF position, std::optional<int> dropIndex) override;
+  std::optional<int> endPageDrag() override;
+  void closePagesPanel();
+  void setPagesView(PagesView view) override;
+  QPointF pagesWindowOffset() const override { return windows_.layout().pagesPlace; }
+  QSizeF pagesWindowSize() const override { return windows_.layout().pagesSize; }
+  void movePagesWindow(QPointF delta, QSizeF area) override;
+  void resizePagesWindow(QPointF delta) override;
 
  Q_SIGNALS:
   void changed();
@@ -577,6 +637,8 @@ class EditorController : public QObject,
   int adjustIdleFrames_ = 0;          // frames without new tiles since the last preview
 
   PanelBinding binding_;
+  PagePreviews pagePreviews_{[this] { notify(); }};
+  PageGridDrag pageDrag_;
   ToolState tools_;
   EngineMirror mirror_;
   SelectionState selection_;
@@ -588,6 +650,8 @@ class EditorController : public QObject,
   GestureRoad road_{*this};
   ToolPreviews previews_{ToolPreviews::engineRenderers(),
                          [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
+  LibrarySamples librarySamples_{LibrarySamples::engineRender(),
+                                 [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
 };
 
 // The engine's history counter as a signed number, clamped at the largest one.

@@ -1,7 +1,7 @@
 // The editor's side of the drawing guides: the guide mode and the perspective (its points kept in
 // sheet pixels, in the editor as on the wire, and shown through the view), the guide window, the
 // symmetry and the guide template. Every change of the perspective reaches the engine through
-// syncPerspective.
+// syncPerspective. The pose mannequin has its own file, editor_pose.cpp.
 #include <cmath>
 
 #include "base/bounded.h"
@@ -30,6 +30,11 @@ CanvasGuides EditorController::canvasGuides() const {
   g.rulerMode = guides_.rulerKind();
   g.vanishingPoints = guides_.vanishingPoints();
   g.draggedVanishingPoint = guides_.draggedPoint();
+  const PoseGuide& pose = guides_.pose();
+  g.pose = pose.figure;
+  // The joint being dragged, or else the one under the pointer.
+  g.highlightedJoint = pose.draggedJoint;
+  if (!g.highlightedJoint && road_.hoverPosition()) g.highlightedJoint = poseJointAt(*road_.hoverPosition());
   return g;
 }
 
@@ -148,6 +153,7 @@ void EditorController::openGuideWindow(const QString& kind, std::optional<QPoint
 void EditorController::closeGuideWindow() {
   if (guides_.guideWindowKind().isEmpty()) return;
   guides_.setGuideWindowKind(QString());
+  guides_.pose().moveMode = false;
   notify();
 }
 

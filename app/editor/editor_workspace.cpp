@@ -108,8 +108,8 @@ void EditorController::toggleHandWindow() {
   notify();
 }
 
-void EditorController::toggleSheetsWindow() {
-  windows_.toggleSheetsWindow();
+void EditorController::togglePagesPanel() {
+  windows_.togglePagesPanel();
   notify();
 }
 

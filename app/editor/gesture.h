@@ -1,12 +1,12 @@
 #pragma once
 
 #include "base/enum_names.h"
+#include "canvas/pose_mannequin.h"
 
 namespace quvrel {
 
-// The gesture under way on the canvas, and the joints of the pose figure a joint gesture drags.
-QUVREL_ENUM(Joint, "Joint", head, neck, chest, pelvis, shoulderLeft, elbowLeft, handLeft, shoulderRight, elbowRight,
-            handRight, hipLeft, kneeLeft, footLeft, hipRight, kneeRight, footRight)
+// The gesture under way on the canvas (the joints of the pose figure a joint gesture drags are
+// the mannequin's own, see pose_mannequin.h).
 QUVREL_ENUM(Gesture, "_Gesture", none, stroke, stamp, shape, rectangle, lasso, transform, gradient, move, lettering,
             joint, vanishing, placeRuler, placeTemplate)
 

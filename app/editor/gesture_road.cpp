@@ -17,6 +17,8 @@ bool GestureRoad::start(QPointF point, double pressure) {
     const Guides& guides = editor_.guides();
     if (guides.templatePlacing() && guides.currentTemplate())
       gesture_ = startTemplatePlacing(editor_, point);
+    else if ((gesture_ = startPoseDrag(editor_, point)))
+      editor_.notify();
     else if ((gesture_ = startVanishingPointDrag(editor_, point)))
       editor_.notify();
     else if (const GestureStart begin = gestureStartFor(editor_.tools().currentKind())) {

@@ -1,5 +1,6 @@
 // The gestures that place a drawing aid: the ruler from two points; the template, moved by a
-// drag or, with the constraint held, scaled by a vertical one; a vanishing point dragged.
+// drag or, with the constraint held, scaled by a vertical one; a vanishing point dragged; a joint
+// of the pose mannequin dragged, or the whole figure.
 #include <algorithm>
 #include <cmath>
 
@@ -59,22 +60,55 @@ class TemplateGesture final : public CanvasGesture {
   double scaleAtStart_;
 };
 
-class VanishingPointGesture final : public CanvasGesture {
+// A guide's handle dragged: when it ends, however, the guide forgets which handle it was.
+class GuideHandleGesture : public CanvasGesture {
  public:
   using CanvasGesture::CanvasGesture;
-  Gesture kind() const override { return Gesture::vanishing; }
-  void update(QPointF point, double) override {
-    editor_.setVanishingPoint(editor_.guides().draggedPoint().value_or(0), point);
-  }
   void complete() override { forget(); }
   bool cancel() override {
     forget();
     return CanvasGesture::cancel();
   }
+  void stop() override { forget(); }
+
+ protected:
+  virtual void forget() = 0;
+};
+
+class VanishingPointGesture final : public GuideHandleGesture {
+ public:
+  using GuideHandleGesture::GuideHandleGesture;
+  Gesture kind() const override { return Gesture::vanishing; }
+  void update(QPointF point, double) override {
+    editor_.setVanishingPoint(editor_.guides().draggedPoint().value_or(0), point);
+  }
 
  private:
-  void forget() {
+  void forget() override {
     editor_.guides().setDraggedPoint(std::nullopt);
+    editor_.raiseOverlayRevision();
+    editor_.notify();
+  }
+};
+
+// A joint of the pose mannequin, with the joints hanging from it, or in move mode the whole figure.
+class PoseGesture final : public GuideHandleGesture {
+ public:
+  using GuideHandleGesture::GuideHandleGesture;
+  Gesture kind() const override { return Gesture::joint; }
+  void update(QPointF point, double) override {
+    const PoseGuide& pose = editor_.guides().pose();
+    if (pose.moveMode)
+      editor_.dragPoseFigure(point);
+    else
+      editor_.movePoseJoint(pose.draggedJoint.value_or(0), point);
+  }
+
+ private:
+  void forget() override {
+    PoseGuide& pose = editor_.guides().pose();
+    pose.draggedJoint.reset();
+    pose.lastDragPoint.reset();
     editor_.raiseOverlayRevision();
     editor_.notify();
   }
@@ -97,6 +131,18 @@ std::unique_ptr<CanvasGesture> startVanishingPointDrag(EditorController& editor,
   editor.openGuideWindow(QStringLiteral("perspective"), point + QPointF(30, 24));
   editor.raiseOverlayRevision();
   return std::make_unique<VanishingPointGesture>(editor, point);
+}
+
+std::unique_ptr<CanvasGesture> startPoseDrag(EditorController& editor, QPointF point) {
+  std::optional<int> index = editor.poseJointAt(point);
+  PoseGuide& pose = editor.guides().pose();
+  if (pose.moveMode && editor.isNearPose(point)) index = index.value_or(0);
+  if (!index) return nullptr;
+  pose.draggedJoint = index;
+  pose.lastDragPoint = point;
+  editor.openGuideWindow(QStringLiteral("pose"), point + QPointF(30, 24));
+  editor.raiseOverlayRevision();
+  return std::make_unique<PoseGesture>(editor, point);
 }
 
 QPointF templateMovedBy(QPointF position, QPointF from, QPointF to, const QTransform& canvasToSheet, QSizeF sheet) {

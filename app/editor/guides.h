@@ -6,6 +6,8 @@
 
 #include <QSizeF>
 
+#include "canvas/pose_mannequin.h"
+
 #include <optional>
 
 namespace quvrel {
@@ -23,8 +25,8 @@ PerspectiveLayout perspectivePreset(int count, QSizeF area);
 // The drawing aids over the sheet: the guide mode (no guide, the straight or ellipse ruler, or
 // the perspective) with the ruler's outline and whether the next drag places it; the perspective's
 // vanishing points in sheet pixels, which of them lie on the horizon, its verticals flag and the
-// point being dragged; the guide window's kind; the template and where it stands; the symmetry
-// and the view filter.
+// point being dragged; the guide window's kind; the template and where it stands; the pose
+// mannequin; the symmetry and the view filter.
 class Guides {
  public:
   static constexpr double kMinTemplateScale = 0.2, kMaxTemplateScale = 4.0;
@@ -72,6 +74,10 @@ class Guides {
   // The scale is kept within kMinTemplateScale..kMaxTemplateScale.
   void placeTemplate(QPointF position, double scale);
 
+  // The mannequin and its pose, size, move mode and drag (see PoseGuide).
+  PoseGuide& pose() { return pose_; }
+  const PoseGuide& pose() const { return pose_; }
+
   int symmetry() const { return symmetry_; }
   void setSymmetry(int count) { symmetry_ = count; }
   const QString& viewFilter() const { return viewFilter_; }
@@ -94,6 +100,7 @@ class Guides {
   std::optional<QString> currentTemplate_;
   QPointF templatePosition_{0.5, 0.5};
   double templateScale_ = 1.0;
+  PoseGuide pose_;
   int symmetry_ = 0;
   QString viewFilter_ = QStringLiteral("aucun");
 };

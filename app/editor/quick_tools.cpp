@@ -74,8 +74,12 @@ std::vector<QuickRingEntry> quickToolEntries(EditorController& editor) {
             if (self) self->setColour(value);
           })
         ->drawIcon = [disc](QPainter& p, const QRectF& r) {
+      // A disc 26 across, its 2-pixel border included, over a faint shadow.
       p.save();
       p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 0, 28));
+      p.drawEllipse(r.center() + QPointF(0, 1), 13.5, 13.5);
       p.setPen(QPen(AppPalette::current().surface, 2));
       p.setBrush(disc);
       p.drawEllipse(r.center(), 12, 12);

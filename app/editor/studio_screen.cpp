@@ -6,6 +6,7 @@
 #include "canvas/drawing_canvas.h"
 #include "canvas/guide_window.h"
 #include "canvas/minimap_window.h"
+#include "canvas/pose_panel.h"
 #include "canvas/reference_window.h"
 #include "canvas/rulers_section.h"
 #include "canvas/shape_panels.h"
@@ -15,6 +16,8 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "pages/pages_panel.h"
+#include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
@@ -47,6 +50,11 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::minimap, new MinimapWindow(*editor, &shell->windowPlaces()));
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
+  shell->setPart(WorkspacePart::pagesPanel, new PagesPanel(*editor));
+  // The brush library, with the cards of every brush and tool and the imported sets; the brush
+  // import tile goes after the sets through setImportTile.
+  auto* library = new BrushLibraryPanel(*editor);
+  sidePanel(Panel::brushes, library);
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
   shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));
@@ -58,7 +66,9 @@ QWidget* buildStudioScreen(AppRoot& root) {
   sidePanel(Panel::symmetry, new SymmetryPanel(*editor));
   sidePanel(Panel::shapes, new ShapesPanel(*editor, *editor));
   sidePanel(Panel::effects, new EffectsPanel(*editor));
-  sidePanel(Panel::templates, new TemplatesPanel(*editor));
+  auto* templates = new TemplatesPanel(*editor);
+  templates->setExtraSection(new PoseSection(*editor));
+  sidePanel(Panel::templates, templates);
   return shell;
 }
 

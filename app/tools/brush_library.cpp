@@ -9,55 +9,39 @@
 
 namespace quvrel {
 
-namespace {
-BrushGroup groupOf(const ImportedBrushSet& set) {
-  BrushGroup group;
-  group.id = set.id;
-  group.name = set.name;
-  for (const ImportedBrush& brush : set.brushes) group.brushes.append({brush.id, brush.name});
-  return group;
-}
-}  // namespace
-
 BrushLibrary& BrushLibrary::instance() {
   static BrushLibrary library;
   return library;
 }
 
-void BrushLibrary::putGroup(BrushGroup group) {
-  for (BrushGroup& existing : groups_) {
-    if (existing.id == group.id) {
-      existing = std::move(group);
-      Q_EMIT changed();
-      return;
-    }
-  }
-  groups_.append(std::move(group));
+void BrushLibrary::replaceSets(QList<ImportedBrushSet> sets) {
+  sets_ = std::move(sets);
   Q_EMIT changed();
 }
 
-void BrushLibrary::replaceSets(const QList<ImportedBrushSet>& sets) {
-  groups_.clear();
-  for (const ImportedBrushSet& set : sets) groups_.append(groupOf(set));
-  Q_EMIT changed();
-}
-
-void BrushLibrary::replaceOrAddSet(const ImportedBrushSet& set) {
-  groups_.removeIf([&](const BrushGroup& existing) { return existing.id == set.id; });
-  groups_.append(groupOf(set));
-  Q_EMIT changed();
+void BrushLibrary::replaceOrAddSet(ImportedBrushSet set) {
+  QList<ImportedBrushSet> next = sets_;
+  next.removeIf([&](const ImportedBrushSet& s) { return s.id == set.id; });
+  next.append(std::move(set));
+  replaceSets(std::move(next));
 }
 
 void BrushLibrary::clear() {
-  if (groups_.isEmpty()) return;
-  groups_.clear();
-  Q_EMIT changed();
+  if (sets_.isEmpty()) return;
+  replaceSets({});
 }
 
-std::optional<LibraryBrush> BrushLibrary::findBrush(const QString& id) const {
-  for (const BrushGroup& group : groups_)
-    for (const LibraryBrush& brush : group.brushes)
+std::optional<ImportedBrush> BrushLibrary::findBrush(const QString& id) const {
+  for (const ImportedBrushSet& set : sets_)
+    for (const ImportedBrush& brush : set.brushes)
       if (brush.id == id) return brush;
+  return std::nullopt;
+}
+
+std::optional<ImportedBrushSet> BrushLibrary::findSetOf(const QString& brushId) const {
+  for (const ImportedBrushSet& set : sets_)
+    for (const ImportedBrush& brush : set.brushes)
+      if (brush.id == brushId) return set;
   return std::nullopt;
 }
 

@@ -35,7 +35,7 @@ enum class WorkspacePart {
   selectionBar,
   referenceWindow,   // these three place themselves; the shell only shows and hides them
   boardPreviewWindow,
-  sheetsWindow,
+  pagesPanel,
   guideWindow,      // placed by the layout at its remembered place, while it has a kind
   handWindow,       // placed by the layout at its remembered place
   bottomLeftLayer,  // always shown, at the bottom left

@@ -28,6 +28,10 @@ class FakeGuideEditor : public QObject, public GuideEditor {
   std::optional<QString> templateId;
   double scale = 1;
   bool placing = false;
+  bool poseOn = false;
+  QString pose;
+  double poseFactor = 1;
+  bool poseMoving = false;
 
   void notify() { Q_EMIT changed(); }
 
@@ -102,6 +106,26 @@ class FakeGuideEditor : public QObject, public GuideEditor {
   void setTemplatePlacing(bool on) override {
     placing = on && templateId;
     record(QStringLiteral("placing %1").arg(on));
+  }
+
+  bool poseShown() const override { return poseOn; }
+  QString poseId() const override { return pose; }
+  double poseSizeFactor() const override { return poseFactor; }
+  bool poseMoveMode() const override { return poseMoving; }
+  void togglePose(const QString& id) override {
+    poseOn = !(poseOn && pose == id);
+    pose = poseOn ? id : QString();
+    poseFactor = 1;
+    record(QStringLiteral("pose ") + id);
+  }
+  void setPoseScale(double factor) override {
+    poseFactor = std::clamp(factor, 0.25, 3.0);
+    record(QStringLiteral("poseScale %1").arg(factor));
+  }
+  void mirrorPose() override { record(QStringLiteral("mirrorPose")); }
+  void togglePoseMove() override {
+    poseMoving = !poseMoving;
+    record(QStringLiteral("poseMove"));
   }
 
  Q_SIGNALS:

@@ -12,6 +12,7 @@
 #include "await_task.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
+#include "cloud/cloud_exception.h"
 #include "core/journal.h"
 #include "private_keyring.h"
 #include "test_env.h"
@@ -57,6 +58,18 @@ class EngineKeyringTest : public CloudTest {
 
   static inline bool keyringReady = false;
 };
+
+// The CloudException the task ends with; a test failure when it ends without one.
+template <typename T>
+CloudException failureOf(QCoro::Task<T> task) {
+  try {
+    awaitTask(std::move(task));
+  } catch (const CloudException& failure) {
+    return failure;
+  }
+  ADD_FAILURE() << "the operation did not fail";
+  return CloudException(CloudFailure::server, -1, QStringLiteral("no failure"));
+}
 
 // Every file under the folder whose bytes hold the text.
 inline QStringList filesHolding(const QString& folder, const QByteArray& text) {

@@ -114,6 +114,7 @@ TEST(CloudPaths, OnlyLowerCaseUuidsAreProjectIds) {
       {"3F2B8C1E-9A4D-4C6B-8E2F-1A2B3C4D5E6F", false},
       {"..\\x", false},
       {"../../etc/passwd", false},
+      {"x' or name contains '", false},
       {"3f2b8c1e9a4d4c6b8e2f1a2b3c4d5e6f", false},
       {"{3f2b8c1e-9a4d-4c6b-8e2f-1a2b3c4d5e6f}", false},
       {"3f2b8c1e-9a4d-4c6b-8e2f-1a2b3c4d5e6f\n", false},

@@ -19,17 +19,6 @@ QString sha256Of(const QByteArray& data) {
   return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
 }
 
-template <typename T>
-CloudException failureOf(QCoro::Task<T> task) {
-  try {
-    awaitTask(std::move(task));
-  } catch (const CloudException& failure) {
-    return failure;
-  }
-  ADD_FAILURE() << "the operation did not fail";
-  return CloudException(CloudFailure::server, -1, QStringLiteral("no failure"));
-}
-
 std::vector<std::string> targets(const HttpsTestServer& server) {
   std::vector<std::string> list;
   for (const RecordedRequest& r : server.requests()) list.push_back(r.method + " " + r.target);

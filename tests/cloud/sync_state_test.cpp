@@ -80,7 +80,8 @@ TEST(CloudSyncState, ReadsTolerantlyAndDropsWhatCannotBeTrusted) {
          EXPECT_EQ(s.projects()[0].status, SyncStatus::pending);
        }},
       {"an id that is no lower-case UUID is dropped, entry and queue item",
-       "{\"projects\":[" + entryJson(QStringLiteral("..\\\\x")) + "," + entryJson(kId.toUpper()) + "," + entryJson(kId) +
+       "{\"projects\":[" + entryJson(QStringLiteral("..\\\\x")) + "," + entryJson(kId.toUpper()) + "," +
+           entryJson(QStringLiteral("x' or name contains '")) + "," + entryJson(kId) +
            "],\"queue\":[{\"id\":\"..\\\\x\"},{\"id\":\"" + kId.toUtf8() + "\"}]}",
        [](const CloudSyncState& s) {
          ASSERT_EQ(s.projects().size(), 1u);

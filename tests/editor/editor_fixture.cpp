@@ -34,6 +34,15 @@ QByteArray textListReply(const QStringList& texts) {
   });
 }
 
+QByteArray viewReply(double zoom, double tx, double ty) {
+  return okReply([=](bridge::WireWriter& w) {
+    ViewState v;
+    v.scale = zoom;
+    v.transform = {float(zoom), 0, 0, float(zoom), float(tx), float(ty)};
+    v.encode(w);
+  });
+}
+
 QByteArray layersReply(const QList<LayerInfo>& layers) {
   return okReply([&](bridge::WireWriter& w) {
     w.putList(layers, [](bridge::WireWriter& w, const LayerInfo& l) { l.encode(w); });

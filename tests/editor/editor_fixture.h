@@ -30,6 +30,8 @@ QByteArray errorReply(const QString& text);
 QByteArray uint32Reply(quint32 value);
 QByteArray boolReply(bool value);
 QByteArray textListReply(const QStringList& texts);
+// The engine's view of an upright sheet at the zoom, its origin at (tx, ty) on the canvas.
+QByteArray viewReply(double zoom, double tx, double ty);
 QByteArray layersReply(const QList<LayerInfo>& layers);
 QByteArray tilesReply(const QList<Tile>& tiles);
 

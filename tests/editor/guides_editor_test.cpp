@@ -11,15 +11,6 @@
 namespace quvrel::test {
 namespace {
 
-QByteArray viewReply(double zoom, double tx, double ty) {
-  return okReply([=](bridge::WireWriter& w) {
-    ViewState v;
-    v.scale = zoom;
-    v.transform = {float(zoom), 0, 0, float(zoom), float(tx), float(ty)};
-    v.encode(w);
-  });
-}
-
 // The points and the verticals flag of an enginePerspectivePoints call.
 std::pair<QList<float>, bool> sentPerspective(const FakeCall& call) {
   bridge::WireReader reader(reinterpret_cast<const std::uint8_t*>(call.bytes.constData()) + kHandleBytes,
