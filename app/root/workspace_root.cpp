@@ -133,12 +133,10 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
     QPointer<QWidget> where(context);
     importBrushes = [target, where, texts] {
       if (!target || !where) return;
-      startDetachedCall([target, where, texts]() -> QCoro::Task<> {
-        BrushImportDialog::Options options{texts, [target] { return target ? target->colour() : 0xFF000000u; }, {}};
-        auto showing = showBrushImportDialog(where, options);
-        const std::optional<ImportedBrushSet> set = co_await std::move(showing);
-        if (set && !set->brushes.isEmpty() && target) target->selectTool(set->brushes.first().id);
-      });
+      startBrushImport(where, {texts, [target] { return target ? target->colour() : 0xFF000000u; }, {}},
+                       [target](const QString& brush) {
+                         if (target) target->selectTool(brush);
+                       });
     };
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("brush_import_menu")), QStringLiteral("pinceau"), QString(),

@@ -691,4 +691,15 @@ QCoro::Task<std::optional<ImportedBrushSet>> showBrushImportDialog(QWidget* cont
   co_return co_await std::move(showing);
 }
 
+void startBrushImport(QWidget* context, BrushImportDialog::Options options, std::function<void(QString brushId)> chooseBrush) {
+  QPointer<QWidget> where(context);
+  if (!where) return;
+  startDetachedCall([where, options = std::move(options), chooseBrush = std::move(chooseBrush)]() -> QCoro::Task<> {
+    if (!where) co_return;
+    auto showing = showBrushImportDialog(where, options);
+    const std::optional<ImportedBrushSet> set = co_await std::move(showing);
+    if (set && !set->brushes.isEmpty() && chooseBrush) chooseBrush(set->brushes.first().id);
+  });
+}
+
 }  // namespace quvrel

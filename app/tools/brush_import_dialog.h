@@ -119,4 +119,9 @@ class BrushImportDialog : public AppDialog {
 // imported set, or none. The set is also added to the brush library.
 QCoro::Task<std::optional<ImportedBrushSet>> showBrushImportDialog(QWidget* context, BrushImportDialog::Options options);
 
+// The import action of the brush library's tile (and of the file menu): shows the dialog over the
+// context's window without waiting for it; when a set of at least one brush comes back, its first
+// brush's id goes to `chooseBrush`. Nothing happens once the context is gone.
+void startBrushImport(QWidget* context, BrushImportDialog::Options options, std::function<void(QString brushId)> chooseBrush);
+
 }  // namespace quvrel
