@@ -170,7 +170,7 @@ class EditorController : public QObject,
   // Journals a failure under the tag (see EngineFailures).
   void reportEngineFailure(const QString& tag, const std::exception_ptr& error) override;
   // The text the status line shows for a failed command.
-  QString failureStatusText(const std::exception_ptr& error) const;
+  QString failureStatusText(const std::exception_ptr& error) const override;
   // Journals a failed command under "engine." and its name, and shows it when showText.
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
 
@@ -430,7 +430,7 @@ class EditorController : public QObject,
   void nudgeSelection(double dx, double dy) override;
   bool bubbleOnly() const override { return false; }
   std::optional<BubbleBox> selectedBubble() const override;
-  bool hasCopiedBubble() const override { return copiedBubble_.has_value(); }
+  bool hasCopiedBubble() const override;
   void duplicateBubble() override;
   void copyBubble() override;
   void pasteBubble() override;
@@ -562,6 +562,8 @@ class EditorController : public QObject,
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
   QList<LetteringMark> letteringMarks() const override;
+  void paintLetteringOverlay(QPainter& painter) const override;
+  QRectF letteringOverlayBounds() const override;
   std::optional<QPointF> hoverPosition() const override { return road_.hoverPosition(); }
   int hoveredHandle() const override { return road_.hoveredHandle(); }
   bool distortCorners() const override { return selection_.distortCorners(); }
@@ -628,7 +630,6 @@ class EditorController : public QObject,
   std::int64_t historyMark_ = 0;
   bool disposed_ = false;
   bool shiftHeld_ = false;
-  std::optional<QString> copiedBubble_;
   std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
   CastSource castSource_;
   bool adjustSentThisFrame_ = false;  // a preview went to the engine since the last frame

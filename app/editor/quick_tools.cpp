@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "editor/editor_controller.h"
+#include "editor/lettering_ring_entries.h"
 #include "kit/app_palette.h"
 #include "kit/brush_tip_icon.h"
 #include "tools/brush_library.h"
@@ -48,6 +49,7 @@ std::vector<QuickRingEntry> quickToolEntries(EditorController& editor) {
           if (self) self->redo();
         },
         editor.canRedo());
+  appendLetteringRingEntries(editor, entries);
   entry(texts.textOr(QStringLiteral("b_eyedropper"), QStringLiteral("Pipette")), tool_ids::eyedropper,
         select(tool_ids::eyedropper));
   if (tools.isEraserTool()) {

@@ -17,6 +17,7 @@
 #include "core/screens.h"
 #include "editor/editor_controller.h"
 #include "kit/brush_import_tile.h"
+#include "lettering/bubble_text_field.h"
 #include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
@@ -84,6 +85,8 @@ QWidget* buildStudioScreen(AppRoot& root) {
   auto* templates = new TemplatesPanel(*editor);
   templates->setExtraSection(new PoseSection(*editor));
   sidePanel(Panel::templates, templates);
+  // The invisible field that typing into a bubble goes through.
+  shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;
 }
 
