@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "cloud/cloud_sync_setup.h"
+#include "cloud/notes_panel.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -141,6 +142,22 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("brush_import_menu")), QStringLiteral("pinceau"), QString(),
                               texts, std::move(importBrushes)));
+  // The open project's notes board, in the window's overlay; it saves through the document.
+  std::function<void()> notes;
+  if (open && context) {
+    QPointer<DocumentController> target(&document);
+    QPointer<QWidget> window(context);
+    notes = [target, window] {
+      if (!target || !window || !target->project()) return;
+      showNotesPanel(window, *target->project(), target->texts().value_or(UiText()), [target]() -> QCoro::Task<> {
+        if (!target) co_return;
+        auto saving = target->save();
+        co_await std::move(saving);
+      });
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_notes")), QStringLiteral("epingle"), QString(),
+                              texts, std::move(notes)));
   entries.push_back(MenuEntry::separatorItem());
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_home")), QStringLiteral("retour"), QString(), texts,
                               document.screen() != Screen::home
@@ -187,10 +204,10 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
   auto* frame = new DocumentFrame(model.get(), texts);
   auto* keep = new RootKeep(root, frame);
   keep->model = std::move(model);
-  QPointer<QWidget> frameWidget(frame);
-  frame->setMenuEntries(QStringLiteral("menu_file"), [target, frameWidget]() -> std::vector<MenuEntry> {
+  QPointer<QWidget> window(frame);
+  frame->setMenuEntries(QStringLiteral("menu_file"), [target, window]() -> std::vector<MenuEntry> {
     if (!target) return {};
-    return fileMenuEntries(*target, frameWidget);
+    return fileMenuEntries(*target, window);
   });
 
   for (const Screen screen : enumValues<Screen>())
