@@ -31,6 +31,7 @@
 #include "root/view_join.h"
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
+#include "tools/brush_import_dialog.h"
 #include "tools/brush_library.h"
 #include "workspace/document_frame.h"
 
@@ -139,6 +140,21 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
+  // Brush import, as the brush library's tile does it: the first brush of a new set becomes the tool.
+  std::function<void()> importBrushes;
+  if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor && context) {
+    QPointer<EditorController> target(editor);
+    QPointer<QWidget> where(context);
+    importBrushes = [target, where, texts] {
+      if (!target || !where) return;
+      startBrushImport(where, {texts, [target] { return target ? target->colour() : 0xFF000000u; }, {}},
+                       [target](const QString& brush) {
+                         if (target) target->selectTool(brush);
+                       });
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("brush_import_menu")), QStringLiteral("pinceau"), QString(),
+                              texts, std::move(importBrushes)));
   // The open project's notes board, in the window's overlay; it saves through the document.
   std::function<void()> notes = notesBoardOpener(document, context);
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_notes")), QStringLiteral("epingle"), QString(),

@@ -21,7 +21,9 @@
 #include "canvas/guide_window.h"
 #include "canvas/rulers_section.h"
 #include "canvas/shape_panels.h"
+#include "kit/brush_import_tile.h"
 #include "tools/brush_hud.h"
+#include "tools/brush_import_dialog.h"
 #include "tools/brush_library_panel.h"
 #include "tools/library_samples.h"
 #include "tools/tool_settings_panel.h"
@@ -622,6 +624,28 @@ TEST_F(WorkspaceRootTest, TheRailsBrushesButtonOpensTheLibraryWhoseCardsFillAndC
   EXPECT_EQ(editor()->currentTool(), QStringLiteral("crayon"));
   EXPECT_EQ(editor()->openPanel(), Panel::none);
   EXPECT_FALSE(library->isVisible());
+}
+
+// The library ends with the brush import tile; a tap on it shows the import dialog over the window.
+TEST_F(WorkspaceRootTest, TheLibrarysImportTileOpensTheBrushImportDialog) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  QTest::mouseClick(shell()->mainRail()->button(QStringLiteral("brush_library")), Qt::LeftButton);
+  test::settle();
+  auto* library = qobject_cast<BrushLibraryPanel*>(shell()->sidePanel(Panel::brushes));
+  ASSERT_NE(library, nullptr);
+  auto* tile = qobject_cast<BrushImportTile*>(library->importTile());
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->size(), QSize(BrushImportTile::kWidth, BrushImportTile::kHeight));
+  QScrollArea* scroll = library->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->ensureWidgetVisible(tile);
+  test::settle();
+  EXPECT_TRUE(tile->isVisible());
+  EXPECT_EQ(test::shownInOverlay<BrushImportDialog>(&window), nullptr);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return test::shownInOverlay<BrushImportDialog>(&window) != nullptr; }));
+  EXPECT_EQ(test::shownInOverlay<BrushImportDialog>(&window)->step(), BrushImportStep::choose);
 }
 
 TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
