@@ -17,6 +17,7 @@
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
+#include "home/export_dialog.h"
 #include "root/pages_join.h"
 #include "root/help_join.h"
 #include "root/root_dialogs.h"
@@ -74,7 +75,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export, cloud, the home screen) are left out rather than shown doing nothing.
+// come (cloud, the home screen) are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
@@ -116,6 +117,15 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
                               QStringLiteral("Ctrl+Shift+S"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
                                    : std::function<void()>()));
+  std::function<void()> exporting;
+  if (document.screen() != Screen::home && document.editor()) {
+    QPointer<DocumentController> target(&document);
+    exporting = [target] {
+      if (AppRoot* root = AppRoot::current(); target && root) startDetached(openExportDialog(*target, root->dialogContext()));
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("export_go")), QStringLiteral("image"),
+                              QStringLiteral("Ctrl+E"), texts, std::move(exporting)));
   entries.push_back(MenuEntry::separatorItem());
   std::function<void()> reference;
   if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor) {
@@ -210,6 +220,12 @@ void installWorkspaceRoot() {
     if (!root) co_return;
     auto creating = root->document().newDrawingAction();
     co_await std::move(creating);
+  };
+  appCommands().exportDocument = []() -> QCoro::Task<> {
+    AppRoot* root = AppRoot::current();
+    if (!root) co_return;
+    auto showing = openExportDialog(root->document(), root->dialogContext());
+    co_await std::move(showing);
   };
   AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });
 }
