@@ -344,7 +344,7 @@ void ExportDialog::buildOptionsColumn() {
   layout->addWidget(resolutionField_);
 
   std::vector<QWidget*> colours;
-  for (const QString mode : {QStringLiteral("color"), QStringLiteral("gray"), QStringLiteral("lineart")}) {
+  for (const QString& mode : {QStringLiteral("color"), QStringLiteral("gray"), QStringLiteral("lineart")}) {
     auto* chip = new ToggleChip(t(QStringLiteral("export_color_") + mode), QString(), false, [self, mode] {
       if (self) self->applyChange([mode](ExportModel& m) { m.colourMode = mode; });
     });
@@ -635,7 +635,7 @@ QCoro::Task<> ExportDialog::refreshPreview() {
   }
   reportError(QStringLiteral("export.preview"), failure);
   if (!self || self->previewGeneration_ != generation) co_return;
-  self->errorText_ = cleanEngineError(errorText(failure));
+  self->errorText_ = cleanEngineError(quvrel::errorText(failure));
   self->refresh();
 }
 
@@ -786,7 +786,7 @@ QCoro::Task<> ExportDialog::startExport() {
   }
   if (!self) co_return;
   running_ = false;
-  errorText_ = exportFailureText(cleanEngineError(errorText(failure)), texts);
+  errorText_ = exportFailureText(cleanEngineError(quvrel::errorText(failure)), texts);
   refresh();
 }
 
