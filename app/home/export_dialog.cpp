@@ -825,6 +825,11 @@ void ExportDialog::resizeEvent(QResizeEvent* event) {
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
+  // The layout follows the window's width, which can change while the dialog keeps its own.
+  if (watched == window() && watched != this && event->type() == QEvent::Resize) {
+    placeColumns();
+    previewArea_->setFixedHeight(previewAreaHeight());
+  }
   if (watched == previewArea_ && event->type() == QEvent::Resize) {
     const QSize s = previewArea_->size();
     box_->setGeometry(0, 0, s.width(), s.height());
@@ -853,6 +858,7 @@ void ExportDialog::keyPressEvent(QKeyEvent* event) {
 
 void ExportDialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  if (QWidget* top = window(); top != this) top->installEventFilter(this);
   placeColumns();
   QPointer<ExportDialog> self(this);
   QTimer::singleShot(0, this, [self] { if (self) self->setFocus(); });

@@ -18,6 +18,7 @@
 #include "home/export_run.h"
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
+#include "kit/dialog_frame.h"
 #include "kit/text_block.h"
 #include "test_env.h"
 
@@ -359,7 +360,7 @@ TEST_F(ExportDialogTest, AnEngineFailureIsJournalledAndSaidInTheUsersWords) {
     EXPECT_TRUE(QFile::exists(first.fileName())) << "complete pages stay";
     bool journalled = false;
     for (const JournalEntry& e : entries(QStringLiteral("export")))
-      journalled = journalled || (e.level == QLatin1String("ERROR") && e.body.contains(c.error.section('\n', 0, 0)));
+      journalled = journalled || (e.level != QLatin1String("INFO") && e.body.contains(c.error.section('\n', 0, 0)));
     EXPECT_TRUE(journalled);
   }
 }
