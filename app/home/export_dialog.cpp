@@ -201,6 +201,9 @@ ExportDialog::ExportDialog(ExportDialogInput input, QWidget* parent)
   bodyLayout_->addWidget(previewColumn_, 0, Qt::AlignTop);
   bodyLayout_->addWidget(optionsColumn_, 1, Qt::AlignTop);
   scroll_->setWidget(body_);
+  // The surface of the frame shows through, as under the header and the footer.
+  scroll_->viewport()->setAutoFillBackground(false);
+  body_->setAutoFillBackground(false);
   column->addWidget(scroll_, 1);
   buildFooter();
 
