@@ -79,6 +79,21 @@ ExportModelInput modelInputOf(const ExportDialogInput& input) {
   return m;
 }
 
+// Shows the given items of a wrapping row, in order, and takes the others out of it, so that a
+// hidden choice leaves no gap.
+void showInRow(QWidget* row, const std::vector<std::pair<QWidget*, bool>>& items) {
+  QLayout* layout = row ? row->layout() : nullptr;
+  if (!layout) return;
+  std::vector<QWidget*> wanted, present;
+  for (const auto& [widget, shown] : items)
+    if (shown) wanted.push_back(widget);
+  for (int i = 0; i < layout->count(); ++i) present.push_back(layout->itemAt(i)->widget());
+  for (const auto& [widget, shown] : items) widget->setVisible(shown);
+  if (wanted == present) return;
+  while (QLayoutItem* item = layout->takeAt(0)) delete item;
+  for (QWidget* widget : wanted) layout->addWidget(widget);
+}
+
 void deleteWritten(const QStringList& written) {
   for (const QString& path : written) QFile::remove(path);  // one failure does not stop the others
 }
@@ -301,9 +316,9 @@ void ExportDialog::buildOptionsColumn() {
   fromStepper_->setMaximumWidth(170);
   toStepper_->setMaximumWidth(170);
   rangeLayout->addStretch(1);
-  rangeLayout->addWidget(new TextView(t(QStringLiteral("export_from")), kitTextStyle(13, 400, pal.inkSoft)));
+  rangeLayout->addWidget(new TextView(t(QStringLiteral("export_from")), kitTextStyle(13, 400, pal.inkSoft)), 0, Qt::AlignVCenter);
   rangeLayout->addWidget(fromStepper_);
-  rangeLayout->addWidget(new TextView(t(QStringLiteral("export_to")), kitTextStyle(13, 400, pal.inkSoft)));
+  rangeLayout->addWidget(new TextView(t(QStringLiteral("export_to")), kitTextStyle(13, 400, pal.inkSoft)), 0, Qt::AlignVCenter);
   rangeLayout->addWidget(toStepper_);
   rangeLayout->addStretch(1);
   pagesField_ = new LabelledField(t(QStringLiteral("export_pages")), QString(), range);
@@ -511,10 +526,12 @@ void ExportDialog::refresh() {
   toStepper_->setOptions({double(m.toPage), double(m.fromPage), double(std::max(1, pages)), QString(), false,
                           toStepper_->options().onChange});
   const QStringList offered = ExportModel::formatsFor(m.scope);
+  std::vector<std::pair<QWidget*, bool>> formatRow;
   for (const auto& [format, chip] : formatChips_) {
-    chip->setVisible(offered.contains(format));
+    formatRow.emplace_back(chip, offered.contains(format));
     chip->setSelected(format == m.format);
   }
+  showInRow(formatField_->control(), formatRow);
   formatField_->setHelp(t(QStringLiteral("fmt_") + m.format + QStringLiteral("_hint")));
   qualityField_->setVisible(m.qualityApplies());
   qualityField_->setHelp(m.quality < 100 || m.format == QLatin1String("jpeg")
@@ -525,28 +542,35 @@ void ExportDialog::refresh() {
   resolutionField_->setHelp(m.format == QLatin1String("svg") ? t(QStringLiteral("export_resolution_svg")) : QString());
   for (const auto& [dpi, chip] : dpiChips_) chip->setSelected(dpi == m.dpi);
   const QStringList modes = m.colourModes();
+  std::vector<std::pair<QWidget*, bool>> colourRow;
   for (const auto& [mode, chip] : colourChips_) {
-    chip->setVisible(modes.contains(mode));
+    colourRow.emplace_back(chip, modes.contains(mode));
     chip->setSelected(mode == m.colourMode);
   }
+  showInRow(colourChips_.front().second->parentWidget(), colourRow);
+  std::vector<std::pair<QWidget*, bool>> checks;
   for (const auto& [key, row] : checkRows_) {
+    bool shown = false, ticked = false;
     if (key == QLatin1String("export_transparent")) {
-      row->setVisible(m.transparencyApplies());
-      row->setChecked(m.transparent);
+      shown = m.transparencyApplies();
+      ticked = m.transparent;
     } else if (key == QLatin1String("export_borders")) {
-      row->setVisible(m.bordersApply());
-      row->setChecked(m.borders);
+      shown = m.bordersApply();
+      ticked = m.borders;
     } else if (key == QLatin1String("export_bleed")) {
-      row->setVisible(m.bleedAndMarksApply());
-      row->setChecked(m.bleed || m.cropMarks);
+      shown = m.bleedAndMarksApply();
+      ticked = m.bleed || m.cropMarks;
     } else if (key == QLatin1String("export_marks")) {
-      row->setVisible(m.bleedAndMarksApply());
-      row->setChecked(m.cropMarks);
+      shown = m.bleedAndMarksApply();
+      ticked = m.cropMarks;
     } else if (key == QLatin1String("export_strips")) {
-      row->setVisible(m.stripsAvailable());
-      row->setChecked(m.strips);
+      shown = m.stripsAvailable();
+      ticked = m.strips;
     }
+    checks.emplace_back(row, shown);
+    row->setChecked(ticked);
   }
+  showInRow(checkRows_.front().second->parentWidget(), checks);
   stripField_->setVisible(m.stripsOn());
   stripField_->setHelp(t(QStringLiteral("export_strips_help"), {{QStringLiteral("n"), qlonglong(std::lround(m.stripHeight))}}));
   stripSlider_->setValue(ExportModel::stripSliderOf(m.stripHeight));
@@ -864,7 +888,9 @@ void ExportDialog::showEvent(QShowEvent* event) {
   if (QWidget* top = window(); top != this) top->installEventFilter(this);
   placeColumns();
   QPointer<ExportDialog> self(this);
-  QTimer::singleShot(0, this, [self] { if (self) self->setFocus(); });
+  // Once the entrance (which shows a picture of the dialog) is over, the dialog takes the keys.
+  for (int ms : {0, DialogRoute::kTransitionMs + 20})
+    QTimer::singleShot(ms, this, [self] { if (self) self->setFocus(); });
 }
 
 ExportCheckRow::ExportCheckRow(QString label, std::function<void()> action, QWidget* parent)
