@@ -1,5 +1,6 @@
 #include "home/export_dialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,6 +93,9 @@ void showInRow(QWidget* row, const std::vector<std::pair<QWidget*, bool>>& items
   if (wanted == present) return;
   while (QLayoutItem* item = layout->takeAt(0)) delete item;
   for (QWidget* widget : wanted) layout->addWidget(widget);
+  layout->invalidate();
+  layout->setGeometry(row->contentsRect());
+  row->updateGeometry();
 }
 
 void deleteWritten(const QStringList& written) {
@@ -852,10 +856,20 @@ void ExportDialog::resizeEvent(QResizeEvent* event) {
 }
 
 bool ExportDialog::eventFilter(QObject* watched, QEvent* event) {
-  // The layout follows the window's width, which can change while the dialog keeps its own.
-  if (watched == window() && watched != this && event->type() == QEvent::Resize) {
-    placeColumns();
-    previewArea_->setFixedHeight(previewAreaHeight());
+  // The arrow keys page the preview wherever the focus is in the window, unless it is inside
+  // another dialog: below this modal dialog nothing else may take them.
+  if (event->type() == QEvent::KeyPress && isVisible()) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
+    bool inOtherDialog = false;
+    for (const QWidget* up = target; up && !inOtherDialog; up = up->parentWidget())
+      inOtherDialog = up != this && qobject_cast<const DialogRoute*>(up) && !up->isAncestorOf(this);
+    if (target && target != this && !isAncestorOf(target) && target->window() == window() && !inOtherDialog && plain &&
+        (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+      stepPreview(key->key() == Qt::Key_Left ? -1 : 1);
+      return true;
+    }
   }
   if (watched == previewArea_ && event->type() == QEvent::Resize) {
     const QSize s = previewArea_->size();
@@ -886,6 +900,7 @@ void ExportDialog::keyPressEvent(QKeyEvent* event) {
 void ExportDialog::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (QWidget* top = window(); top != this) top->installEventFilter(this);
+  qApp->installEventFilter(this);
   placeColumns();
   QPointer<ExportDialog> self(this);
   // Once the entrance (which shows a picture of the dialog) is over, the dialog takes the keys.
