@@ -16,6 +16,7 @@
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"
 #include "kit/flow_layout.h"
+#include "kit/reference_picture_fill.h"
 #include "kit/text_block.h"
 #include "kit/themed_scroll_bar.h"
 
@@ -69,8 +70,8 @@ void CastPickerTile::paintEvent(QPaintEvent*) {
   if (!picture_.isNull()) {
     p.save();
     p.setClipPath(shape);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(fittedPictureRect(picture_.size(), box), picture_);
+    p.translate(box.topLeft());
+    ReferencePictureFill{picture_}.paint(p, box.size());
     p.restore();
   }
   p.strokePath(shape, QPen(isHovered() ? pal.accentStrong : pal.lineStrong, 1));

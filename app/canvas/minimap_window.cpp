@@ -13,6 +13,7 @@
 #include "kit/appearance.h"
 #include "kit/hover_tip.h"
 #include "kit/icon_button.h"
+#include "kit/minimap_close_control.h"
 #include "kit/panel_face.h"
 #include "kit/theme.h"
 #include "kit/window_move_handle.h"
@@ -94,6 +95,7 @@ MinimapWindow::MinimapWindow(MinimapEditor& editor, FloatingWindowPlaces* places
   close.radius = 6;
   close.action = [e] { e->toggleMinimap(); };
   close_ = new IconButton(close, this);
+  closeControl_ = new MinimapCloseControl(close_, [e] { e->toggleMinimap(); }, this);
   map_ = new MinimapView(editor_, this);
   mapTip_ = new HoverTip(map_);
   editor_.onChanged(this, [this] { refresh(); });
@@ -133,8 +135,8 @@ void MinimapWindow::layOut() {
   const QSize map = mapSize();
   handle_->setFixedSize(map.width(), kHeaderHeight);
   handle_->move(kPadding, 0);
-  close_->move(kPadding + map.width() - kCloseSide, 1);
-  close_->raise();
+  closeControl_->move(kPadding + map.width() - kCloseSide, 1);
+  closeControl_->raise();
   map_->setGeometry(kPadding, kHeaderHeight, map.width(), map.height());
 }
 

@@ -9,6 +9,7 @@ namespace quvrel {
 class FloatingWindowPlaces;
 class HoverTip;
 class IconButton;
+class MinimapCloseControl;
 class MinimapEditor;
 class WindowMoveHandle;
 
@@ -53,6 +54,7 @@ class MinimapWindow : public QWidget {
 
   WindowMoveHandle* moveHandle() const { return handle_; }
   IconButton* closeButton() const { return close_; }
+  MinimapCloseControl* closeControl() const { return closeControl_; }
   MinimapView* map() const { return map_; }
 
  protected:
@@ -67,6 +69,7 @@ class MinimapWindow : public QWidget {
   MinimapEditor& editor_;
   WindowMoveHandle* handle_;
   IconButton* close_;
+  MinimapCloseControl* closeControl_;
   MinimapView* map_;
   HoverTip* mapTip_;
 };

@@ -13,6 +13,7 @@
 #include "core/error_report.h"
 #include "base/errors.h"
 #include "core/journal.h"
+#include "core/ui_image.h"
 #include "core/paths.h"
 #include "core/project_files.h"
 
@@ -662,6 +663,11 @@ void DocumentController::title(const ProjectHandle& project, const PageInfo& pag
   hooks.openPage = [self](const PageInfo& target) {
     if (self && !target.panels.isEmpty()) startDetached(self->openPanel(target, target.panels.first()));
   };
+  hooks.movePage = [self](const PageInfo& target, int newIndex) {
+    if (self) startDetached(self->movePageTo(target, newIndex));
+  };
+  hooks.panelPicture = [project](quint64 id) { return engineProjectThumbnail(project, id); };
+  hooks.project = project;
   hooks.backToAlbum = [self]() {
     if (self) startDetached(self->backToAlbum());
   };
@@ -689,8 +695,8 @@ QCoro::Task<> DocumentController::loadThumbnails(ProjectHandle project, quint64 
       auto rendering = engineProjectThumbnail(project, panelId);
       const std::optional<QByteArray> bytes = co_await std::move(rendering);
       if (!bytes) co_return std::nullopt;
-      QImage image = QImage::fromData(*bytes, "PNG");
-      if (image.isNull()) co_return std::nullopt;
+      auto decoding = decodeUiImage(std::move(*bytes));
+      QImage image = co_await std::move(decoding);
       co_return image;
     } catch (...) {
       reportError(QStringLiteral("project.thumbnail"), std::current_exception());

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <QByteArray>
 #include <QCoroTask>
 
 #include <cstdint>
@@ -32,6 +33,12 @@ struct EditPlace {
 struct EditorHooks {
   std::function<QCoro::Task<>()> commitPanel;  // writes the drawing back into the project
   std::function<void(const PageInfo&)> openPage;
+  // Saves what is open and moves the page to the index in the album.
+  std::function<void(const PageInfo&, int newIndex)> movePage;
+  // The encoded picture of a panel of the project, or none when nothing is drawn in it.
+  std::function<QCoro::Task<std::optional<QByteArray>>(quint64 panelId)> panelPicture;
+  // The project these hooks act on: pictures of another project are not kept.
+  std::optional<ProjectHandle> project;
   std::function<void()> backToAlbum;
   std::function<void()> openNotes;
   std::function<void()> openCast;

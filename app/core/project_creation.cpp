@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "bridge/engine_calls.h"
+#include "core/cloud_place_picker.h"
 #include "core/document_controller.h"
+#include "core/error_report.h"
 #include "base/errors.h"
 #include "core/paths.h"
 #include "core/project_files.h"
@@ -38,6 +40,21 @@ QCoro::Task<ProjectHandle> createNewProject(NewAlbumRequest request) {
   co_return co_await std::move(creating);
 }
 
+QCoro::Task<CreationOutcome> finishCreation(QCoro::Task<ProjectHandle> creating, QString place, QString tag,
+                                            UiText texts) {
+  std::exception_ptr failure;
+  try {
+    ProjectHandle created = co_await std::move(creating);
+    auto linking = linkNewProject(created, place);
+    co_await std::move(linking);
+    co_return CreationOutcome{created, QString()};
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  reportError(tag, failure);
+  co_return CreationOutcome{std::nullopt, mapOpenError(texts, errorText(failure), true)};
+}
+
 QString creationTag(const NewDrawingRequest& request) {
   return request.keepSheet ? QStringLiteral("project.createFromSheet") : QStringLiteral("project.createDrawing");
 }
@@ -46,7 +63,10 @@ QCoro::Task<std::optional<QString>> browseProjectLocation(QString title, QString
                                                           DocumentDialogs* dialogs) {
   FileTypeGroup group{texts.text(QStringLiteral("project_file")), {projectExtension()}, QStringLiteral("public.data")};
   auto picking = pickProjectSavePath(group, sanitiseFileName(title), folder, texts, dialogs);
-  co_return co_await std::move(picking);
+  const std::optional<QString> path = co_await std::move(picking);
+  if (!path) co_return std::nullopt;
+  const QString extension = QStringLiteral(".") + projectExtension();
+  co_return path->toLower().endsWith(extension.toLower()) ? *path : *path + extension;
 }
 
 }  // namespace quvrel

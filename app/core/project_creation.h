@@ -8,6 +8,7 @@
 
 #include "bridge/engine_records.h"
 #include "bridge/opaque_handle.h"
+#include "core/ui_text.h"
 
 namespace quvrel {
 
@@ -46,11 +47,21 @@ struct NewAlbumRequest {
 // and to show with mapOpenError's creation form.
 QCoro::Task<ProjectHandle> createNewDrawing(NewDrawingRequest request);
 QCoro::Task<ProjectHandle> createNewProject(NewAlbumRequest request);
+// A creation run to its end: the project tied to the cloud place afterwards (a failed link is
+// journalled and changes nothing), or the failure journalled under the tag and its text for the
+// dialog (mapOpenError's creation form).
+struct CreationOutcome {
+  std::optional<ProjectHandle> project;
+  QString error;
+};
+QCoro::Task<CreationOutcome> finishCreation(QCoro::Task<ProjectHandle> creating, QString place, QString tag,
+                                            UiText texts);
 // The journal tag of a failed creation.
 QString creationTag(const NewDrawingRequest& request);
 
 // The browse action of either creation dialog: the save dialog with the project type, the
-// suggested name and the folder; the chosen path with the extension, none when cancelled.
+// suggested name and the folder; the chosen path, with the project extension appended unless it
+// ends with it already (in any case), or none when cancelled.
 QCoro::Task<std::optional<QString>> browseProjectLocation(QString title, QString folder, const UiText& texts,
                                                           DocumentDialogs* dialogs);
 

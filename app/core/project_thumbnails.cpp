@@ -5,6 +5,7 @@
 #include "bridge/engine_calls.h"
 #include "bridge/engine_images.h"
 #include "core/error_report.h"
+#include "core/ui_image.h"
 #include "kit/engine_previews.h"
 
 namespace quvrel {
@@ -53,15 +54,17 @@ QCoro::Task<> ProjectThumbnails::load(QPointer<ProjectThumbnails> self, int gene
     }
     if (!bytes) continue;  // nothing drawn in that panel yet
     if (!self || !self->current(generation)) co_return;
-    // Decoded on a worker; an image that comes back to a holder that moved on is released here.
-    auto decoding = onWorker([encoded = std::move(*bytes)] { return imageFromEncoded(encoded); });
-    QImage image = co_await std::move(decoding);
-    if (!self || !self->current(generation)) co_return;
-    if (image.isNull()) {
-      reportError(QStringLiteral("project.thumbnail"),
-                  QStringLiteral("the thumbnail of panel %1 is not a readable image").arg(panel));
+    // Decoded on a worker under the picture caps; an image that comes back to a holder that moved
+    // on is released here.
+    QImage image;
+    try {
+      auto decoding = decodeUiImage(std::move(*bytes));
+      image = co_await std::move(decoding);
+    } catch (...) {
+      if (self && self->current(generation)) reportError(QStringLiteral("project.thumbnail"), std::current_exception());
       continue;
     }
+    if (!self || !self->current(generation)) co_return;
     self->images_[panel] = std::move(image);
     Q_EMIT self->thumbnailArrived(panel);
   }

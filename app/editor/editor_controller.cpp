@@ -85,6 +85,8 @@ void EditorController::dispose() {
   binding_.releasePlace();
   tools_.clearScreentonePreviews();
   previews_.dispose();
+  librarySamples_.dispose();
+  pagePreviews_.dispose();
   session_.dispose();
 }
 
@@ -109,6 +111,10 @@ void EditorController::setPages(QList<PageInfo> pages) {
 }
 
 void EditorController::setHooks(EditorHooks hooks) {
+  // Pictures of another project (or of none) are not kept; the grid asks again.
+  const bool sameProject = hooks.project == binding_.hooks().project;
+  if (!sameProject || !hooks.panelPicture) pagePreviews_.setLoader(hooks.panelPicture);
+  if (!hooks.openPage) windows_.closePagesPanel();
   binding_.setHooks(std::move(hooks));
   notify();
 }

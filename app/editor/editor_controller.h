@@ -40,9 +40,13 @@
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
 #include "lettering/lettering_host.h"
+#include "pages/page_previews.h"
+#include "pages/pages_editor.h"
+#include "tools/brush_library_editor.h"
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
 #include "tools/layers_editor.h"
+#include "tools/library_samples.h"
 #include "tools/selection_bar_editor.h"
 #include "tools/tool_settings_editor.h"
 #include "workspace/workspace_editor.h"
@@ -85,7 +89,9 @@ class EditorController : public QObject,
                          public BoardPreviewEditor,
                          public ReferenceEditor,
                          public ToolSettingsEditor,
-                         public ShapeEditor {
+                         public ShapeEditor,
+                         public PagesEditor,
+                         public BrushLibraryEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -135,7 +141,8 @@ class EditorController : public QObject,
   void setPlace(std::optional<EditPlace> place) override;
   EditPlace* place() override { return binding_.place(); }
   const EditPlace* place() const { return binding_.place(); }
-  void dropPanelImage(quint64 panelId) override { binding_.dropPanelImage(panelId); }
+  // The panel's thumbnail and its picture in the page grid are asked for again.
+  void dropPanelImage(quint64 panelId) override;
   // Something the canvas draws from the place (backdrop, panel thumbnails) arrived.
   void raiseRepaint() override { raiseCanvasRevision(); }
   // Whether the canvas draws the place's backdrop; a place set to none turns it off.
@@ -163,7 +170,7 @@ class EditorController : public QObject,
   // Journals a failure under the tag (see EngineFailures).
   void reportEngineFailure(const QString& tag, const std::exception_ptr& error) override;
   // The text the status line shows for a failed command.
-  QString failureStatusText(const std::exception_ptr& error) const;
+  QString failureStatusText(const std::exception_ptr& error) const override;
   // Journals a failed command under "engine." and its name, and shows it when showText.
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
 
@@ -197,6 +204,11 @@ class EditorController : public QObject,
   void selectTool(const QString& id) override;
   void pushBrushToEngine();
   void setHand();
+  // The brush library's side (see BrushLibraryEditor): its cards' samples, and what follows a
+  // change of the imported sets.
+  LibrarySamples& librarySamples() override { return librarySamples_; }
+  void forgetMissingImportedBrushes() override;
+  void refreshBrushIfCurrent(const QString& id) override;
   const FillOptions& fill() const override { return tools_.fill(); }
   // A new screentone, scale, weight or angle empties the swatches; a new angle reaches the brush.
   void setFill(const FillOptions& options) override;
@@ -330,7 +342,7 @@ class EditorController : public QObject,
   // Zooms about the canvas's centre; nothing before the canvas is laid out.
   void zoomCentred(double factor);
   void mirrorView();
-  PagesView pagesView() const { return windows_.pagesView(); }
+  PagesView pagesView() const override { return windows_.pagesView(); }
 
   // The gesture road (see GestureRoad).
   Gesture gesture() const { return road_.gesture(); }
@@ -371,7 +383,7 @@ class EditorController : public QObject,
   std::optional<BoardPlaceInfo> boardPlace() const override { return binding_.boardPlace(); }
   int pageCount() const override { return int(binding_.pages().size()); }
   bool hasNotesAction() const override { return false; }
-  bool hasPagesAction() const override { return false; }
+  bool hasPagesAction() const override { return bool(binding_.hooks().openPage); }
   bool hasStoryAction() const override { return false; }
   bool hasCastAction() const override { return false; }
   void openNotes() override {}
@@ -385,13 +397,13 @@ class EditorController : public QObject,
   bool onionSkinOn() const override;
   bool referenceShown() const override { return windows_.referenceShown(); }
   bool handWindowShown() const override { return windows_.handWindowShown(); }
-  bool sheetsWindowShown() const override { return windows_.sheetsWindowShown(); }
+  bool pagesPanelOpen() const override { return windows_.pagesPanelOpen(); }
   QString guideWindowKind() const override { return guides_.guideWindowKind(); }
   void toggleBoardPreview() override;
   void toggleOnionSkin() override;
   void toggleReference() override;
   void toggleHandWindow() override;
-  void toggleSheetsWindow() override;
+  void togglePagesPanel() override;
   // The floating windows' places (see WorkspaceWindows), read from "fenetres.json" when the
   // controller is made and written back after each change the user ends.
   const WindowLayout& windowLayout() const override { return windows_.layout(); }
@@ -418,7 +430,7 @@ class EditorController : public QObject,
   void nudgeSelection(double dx, double dy) override;
   bool bubbleOnly() const override { return false; }
   std::optional<BubbleBox> selectedBubble() const override;
-  bool hasCopiedBubble() const override { return copiedBubble_.has_value(); }
+  bool hasCopiedBubble() const override;
   void duplicateBubble() override;
   void copyBubble() override;
   void pasteBubble() override;
@@ -550,10 +562,34 @@ class EditorController : public QObject,
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
   QList<LetteringMark> letteringMarks() const override;
+  void paintLetteringOverlay(QPainter& painter) const override;
+  QRectF letteringOverlayBounds() const override;
   std::optional<QPointF> hoverPosition() const override { return road_.hoverPosition(); }
   int hoveredHandle() const override { return road_.hoveredHandle(); }
   bool distortCorners() const override { return selection_.distortCorners(); }
   void watchCanvas(QObject* receiver, CanvasEditorWatch watch) override;
+
+  // The pages panel and its page grid (editor_pages.cpp; see PagesEditor). The panel closes when
+  // the studio is left for the album or home.
+  const QList<PageInfo>& albumPages() const override { return binding_.pages(); }
+  std::optional<OpenPagePlace> openPagePlace() const override;
+  bool canOpenPages() const override { return bool(binding_.hooks().openPage); }
+  void openAlbumPage(const PageInfo& page) override;
+  bool canMovePages() const override { return bool(binding_.hooks().movePage); }
+  void movePage(const PageInfo& page, int newIndex) override;
+  PagePreviews& pagePreviews() override { return pagePreviews_; }
+  const PageGridDrag& pageDrag() const override { return pageDrag_; }
+  void setPagePress(std::optional<quint64> page, QPointF position) override;
+  void clearPagePress() override;
+  void startPageDrag(quint64 page, QPointF position, std::optional<int> dropIndex) override;
+  void updatePageDrag(QPointF position, std::optional<int> dropIndex) override;
+  std::optional<int> endPageDrag() override;
+  void closePagesPanel();
+  void setPagesView(PagesView view) override;
+  QPointF pagesWindowOffset() const override { return windows_.layout().pagesPlace; }
+  QSizeF pagesWindowSize() const override { return windows_.layout().pagesSize; }
+  void movePagesWindow(QPointF delta, QSizeF area) override;
+  void resizePagesWindow(QPointF delta) override;
 
  Q_SIGNALS:
   void changed();
@@ -594,7 +630,6 @@ class EditorController : public QObject,
   std::int64_t historyMark_ = 0;
   bool disposed_ = false;
   bool shiftHeld_ = false;
-  std::optional<QString> copiedBubble_;
   std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
   CastSource castSource_;
   bool adjustSentThisFrame_ = false;  // a preview went to the engine since the last frame
@@ -603,6 +638,8 @@ class EditorController : public QObject,
   int adjustIdleFrames_ = 0;          // frames without new tiles since the last preview
 
   PanelBinding binding_;
+  PagePreviews pagePreviews_{[this] { notify(); }};
+  PageGridDrag pageDrag_;
   ToolState tools_;
   EngineMirror mirror_;
   SelectionState selection_;
@@ -614,6 +651,8 @@ class EditorController : public QObject,
   GestureRoad road_{*this};
   ToolPreviews previews_{ToolPreviews::engineRenderers(),
                          [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
+  LibrarySamples librarySamples_{LibrarySamples::engineRender(),
+                                 [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
 };
 
 // The engine's history counter as a signed number, clamped at the largest one.

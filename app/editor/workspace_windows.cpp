@@ -1,5 +1,7 @@
 #include "editor/workspace_windows.h"
 
+#include "pages/pages_panel_geometry.h"
+
 namespace quvrel {
 
 bool WorkspaceWindows::setOpenPanel(Panel panel) {
@@ -60,6 +62,26 @@ bool WorkspaceWindows::moveBoardPreview(QPointF delta, QSizeF area) {
 
 bool WorkspaceWindows::resizeBoardPreview(QPointF delta) {
   return change(layout_.boardSize, resizedWindow(layout_.boardSize, delta, boardSizeRange()));
+}
+
+bool WorkspaceWindows::closePagesPanel() {
+  if (!pagesPanelOpen_) return false;
+  pagesPanelOpen_ = false;
+  return true;
+}
+
+bool WorkspaceWindows::setPagesView(PagesView view) {
+  if (layout_.pagesView == view) return false;
+  layout_.pagesView = view;
+  return true;
+}
+
+bool WorkspaceWindows::movePagesWindow(QPointF delta, QSizeF area) {
+  return change(layout_.pagesPlace, movedPagesWindow(layout_.pagesPlace, layout_.pagesSize, delta, area));
+}
+
+bool WorkspaceWindows::resizePagesWindow(QPointF delta) {
+  return change(layout_.pagesSize, resizedPagesWindow(layout_.pagesSize, delta));
 }
 
 bool WorkspaceWindows::setReferenceImage(QImage image) {

@@ -61,8 +61,14 @@ class WorkspaceWindows {
   bool resizeReference(QPointF delta);
   bool handWindowShown() const { return handWindowShown_; }
   void toggleHandWindow() { handWindowShown_ = !handWindowShown_; }
-  bool sheetsWindowShown() const { return sheetsWindowShown_; }
-  void toggleSheetsWindow() { sheetsWindowShown_ = !sheetsWindowShown_; }
+  // The pages panel: shown or not, its view, and the window view's place and size (see
+  // movedPagesWindow and resizedPagesWindow).
+  bool pagesPanelOpen() const { return pagesPanelOpen_; }
+  void togglePagesPanel() { pagesPanelOpen_ = !pagesPanelOpen_; }
+  bool closePagesPanel();
+  bool setPagesView(PagesView view);
+  bool movePagesWindow(QPointF delta, QSizeF area);
+  bool resizePagesWindow(QPointF delta);
 
  private:
   Panel openPanel_ = Panel::none;
@@ -73,7 +79,7 @@ class WorkspaceWindows {
   QImage referenceImage_;
   bool referenceMirrored_ = false;
   bool handWindowShown_ = false;
-  bool sheetsWindowShown_ = false;
+  bool pagesPanelOpen_ = false;
 };
 
 }  // namespace quvrel

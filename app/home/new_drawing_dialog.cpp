@@ -14,6 +14,7 @@
 
 #include "base/async.h"
 #include "base/errors.h"
+#include "core/cloud_place_picker.h"
 #include "core/error_report.h"
 #include "core/paths.h"
 #include "core/project_creation.h"
@@ -81,6 +82,9 @@ NewDrawingDialog::NewDrawingDialog(Options options, QWidget* parent) : QWidget(p
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   useThemedScrollBars(scroll_);
   scroll_->setWidget(buildForm());
+  // The dialog's surface shows through: the scroll area would fill with the system palette.
+  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->widget()->setAutoFillBackground(false);
   columnLayout->addWidget(scroll_, 1);
 
   auto* footer = new QWidget(column);
@@ -241,6 +245,10 @@ QWidget* NewDrawingDialog::buildForm() {
                                             }, false});
   locationLayout->addWidget(browseButton, 0, Qt::AlignTop);
   layout->addWidget(new LabelledField(t(QStringLiteral("np_location")), QString(), locationRow));
+  picker_ = new CloudPlacePicker(options_.texts, cloudPlace_, [self](const QString& place) {
+    if (self) self->cloudPlace_ = place;
+  });
+  layout->addWidget(new LabelledField(t(QStringLiteral("cloud_place_label")), t(QStringLiteral("cloud_place_help")), picker_));
   layout->addStretch(1);
   return form;
 }
@@ -373,19 +381,15 @@ QCoro::Task<> NewDrawingDialog::create() {
   request.sheets = state_.sheets;
   request.keepSheet = options_.sheet;
   QPointer<NewDrawingDialog> self(this);
-  std::exception_ptr failure;
-  try {
-    auto creating = createNewDrawing(request);
-    ProjectHandle created = co_await std::move(creating);
-    if (self) closeDialogWith(self, created);
-    co_return;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  reportError(creationTag(request), failure);
+  auto finishing = finishCreation(createNewDrawing(request), cloudPlace_, creationTag(request), options_.texts);
+  const CreationOutcome outcome = co_await std::move(finishing);
   if (!self) co_return;
+  if (outcome.project) {
+    closeDialogWith(self, *outcome.project);
+    co_return;
+  }
   creating_ = false;
-  error_ = mapOpenError(options_.texts, errorText(failure), true);
+  error_ = outcome.error;
   refresh();
 }
 
@@ -394,8 +398,7 @@ QCoro::Task<> NewDrawingDialog::browse() {
   auto browsing = browseProjectLocation(title_->text(), options_.folder, options_.texts, options_.dialogs);
   const std::optional<QString> path = co_await std::move(browsing);
   if (!path || !self) co_return;
-  const QString extension = QStringLiteral(".") + projectExtension();
-  self->chosenPath_ = path->toLower().endsWith(extension.toLower()) ? *path : *path + extension;
+  self->chosenPath_ = path;
   self->refresh();
 }
 
@@ -434,9 +437,7 @@ void NewDrawingDialog::showEvent(QShowEvent* event) {
 
 SheetStackView::SheetStackView(QWidget* parent) : QWidget(parent) {
   sheet_ = new Tween(kPreviewMs, QVariant(QSizeF(kMinSheet, kMinSheet)), [this] { update(); }, this);
-  QEasingCurve curve(QEasingCurve::BezierSpline);
-  curve.addCubicBezierSegment(QPointF(0.16, 1), QPointF(0.3, 1), QPointF(1, 1));
-  sheet_->setEasing(curve);
+  sheet_->setEasing(settleCurve());
 }
 
 void SheetStackView::show(const QString& heading, std::optional<QSize> sizePx, int sheetCount, const QString& title,

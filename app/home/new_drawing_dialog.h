@@ -19,6 +19,7 @@ class QScrollArea;
 namespace quvrel {
 
 class AppTextField;
+class CloudPlacePicker;
 class DialogCloseButton;
 class DocumentDialogs;
 class FormatTile;
@@ -76,6 +77,8 @@ class NewDrawingDialog : public QWidget {
   ToggleChip* orientationChip(bool landscape) const;
   ToggleChip* dpiChip(int dpi) const;
   SheetStackView* preview() const { return preview_; }
+  CloudPlacePicker* placePicker() const { return picker_; }
+  const QString& cloudPlace() const { return cloudPlace_; }
 
   void selectPreset(const QString& id);
   void setOrientation(bool landscape);
@@ -102,8 +105,10 @@ class NewDrawingDialog : public QWidget {
   bool titleError_ = false;
   bool creating_ = false;
   std::optional<QString> error_;
+  QString cloudPlace_ = QStringLiteral("local");
 
   SheetStackView* preview_ = nullptr;
+  CloudPlacePicker* picker_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   DialogCloseButton* close_ = nullptr;
   AppTextField* title_ = nullptr;

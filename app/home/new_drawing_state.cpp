@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ui_text.h"
+#include "home/counted_texts.h"
 #include "kit/choice_tiles.h"
 
 namespace quvrel {
@@ -93,8 +94,7 @@ QString drawingSummary(const NewDrawingState& state, const UiText& texts) {
   const QString size = mm ? pageSizeText(mm->width(), mm->height()) : QStringLiteral("—");
   return size + QStringLiteral(" · ") + texts.text(QStringLiteral("dpi_value"), {{QStringLiteral("n"), state.dpi}}) +
          QStringLiteral(" · ") +
-         texts.text(count == 1 ? QStringLiteral("sheets_one") : QStringLiteral("sheets_other"),
-                    {{QStringLiteral("n"), count}});
+         sheetsCountText(texts, count);
 }
 
 std::optional<QString> drawingSizeErrorText(const NewDrawingState& state, const UiText& texts) {

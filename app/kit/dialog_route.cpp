@@ -1,5 +1,7 @@
 #include "kit/dialog_route.h"
 
+#include "kit/tween.h"
+
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QKeyEvent>
@@ -29,11 +31,7 @@ void deliver(const std::shared_ptr<DialogOutcome>& outcome, std::optional<std::a
 }  // namespace
 
 double DialogRoute::ease(double t) {
-  static const QEasingCurve curve = [] {
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0.16, 1.0), QPointF(0.3, 1.0), QPointF(1, 1));
-    return c;
-  }();
+  static const QEasingCurve curve = settleCurve();
   return curve.valueForProgress(std::clamp(t, 0.0, 1.0));
 }
 

@@ -41,4 +41,10 @@ void Tween::jumpTo(const QVariant& value) {
   if (onStep_) onStep_();
 }
 
+QEasingCurve settleCurve() {
+  QEasingCurve curve(QEasingCurve::BezierSpline);
+  curve.addCubicBezierSegment(QPointF(0.16, 1), QPointF(0.3, 1), QPointF(1, 1));
+  return curve;
+}
+
 }  // namespace quvrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QPointF>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QVariant>
@@ -9,6 +10,9 @@
 #include <functional>
 
 namespace quvrel {
+
+// The curve on which entrances settle: fast at first, easing into place (0.16, 1, 0.3, 1).
+QEasingCurve settleCurve();
 
 // A value that moves to each new target over a fixed time (a colour, a real, a point), calling
 // back on every step. With reduced motion it jumps at once.

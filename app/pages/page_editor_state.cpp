@@ -8,6 +8,7 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "core/error_report.h"
+#include "core/ui_image.h"
 #include "core/journal.h"
 
 namespace quvrel {
@@ -418,9 +419,13 @@ QCoro::Task<> PageEditorState::loadThumbnails() {
     }
     if (!self) co_return;
     if (!bytes || bytes->isEmpty()) continue;
-    // Decoding a picture can take longer than a frame: it runs on a worker.
-    auto decoding = onWorker([data = *bytes] { return QImage::fromData(data); });
-    QImage picture = co_await std::move(decoding);
+    QImage picture;
+    try {
+      auto decoding = decodeUiImage(std::move(*bytes));
+      picture = co_await std::move(decoding);
+    } catch (...) {
+      if (self) reportError(QStringLiteral("project.thumbnail"), std::current_exception());
+    }
     if (!self) co_return;
     if (picture.isNull()) continue;
     pictures_[panel.id] = std::move(picture);

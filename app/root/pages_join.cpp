@@ -149,6 +149,12 @@ void joinPages(AppRoot& root, DocumentFrame& frame, EditorController& editor) {
       for (MenuEntry& entry : rest()) entries.push_back(std::move(entry));
     return entries;
   });
+
+  // Leaving the studio for the album or home closes the pages panel.
+  QObject::connect(document, &DocumentController::changed, studio, [document, studio] {
+    if (!document || !studio) return;
+    if (document->screen() == Screen::album || document->screen() == Screen::home) studio->closePagesPanel();
+  });
 }
 
 }  // namespace quvrel

@@ -10,6 +10,7 @@
 #include "core/project_creation.h"
 #include "core/project_files.h"
 #include "home/new_drawing_dialog.h"
+#include "home/new_project_dialog.h"
 #include "bridge/engine_calls.h"
 #include "kit/dialog_frame.h"
 
@@ -42,6 +43,13 @@ QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newDrawing(std::optional<
   co_return co_await std::move(showing);
 }
 
-QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newProject() { co_return std::nullopt; }
+QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newProject() {
+  NewProjectDialog::Options options;
+  options.texts = root_->document().texts().value_or(UiText());
+  options.folder = projectsFolder();
+  options.dialogs = this;
+  auto showing = showNewProjectDialog(context(), std::move(options));
+  co_return co_await std::move(showing);
+}
 
 }  // namespace quvrel

@@ -14,8 +14,8 @@ namespace quvrel {
 class AppRoot;
 
 // The window's dialogs for the document controller, shown over the root's overlay: messages,
-// questions and the new-drawing dialog (also for a free sheet kept as a project); albums need the
-// new-project dialog and are not offered yet.
+// questions, the new-drawing dialog (also for a free sheet kept as a project) and the new-project
+// wizard.
 class RootDialogs : public DocumentDialogs {
  public:
   explicit RootDialogs(AppRoot& root);

@@ -27,6 +27,7 @@
 #include "root/view_join.h"
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
+#include "tools/brush_library.h"
 #include "workspace/document_frame.h"
 
 namespace quvrel {
@@ -227,6 +228,7 @@ void installWorkspaceRoot() {
     auto showing = openExportDialog(root->document(), root->dialogContext());
     co_await std::move(showing);
   };
+  startupServices().loadImportedBrushes = [] { return loadImportedBrushSets(); };
   AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });
 }
 

@@ -87,7 +87,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual bool onionSkinOn() const = 0;
   virtual bool referenceShown() const = 0;
   virtual bool handWindowShown() const = 0;
-  virtual bool sheetsWindowShown() const = 0;
+  virtual bool pagesPanelOpen() const = 0;
   virtual QString guideWindowKind() const = 0;  // "" while closed
   // Where the guide window was last put, none before its first showing.
   virtual std::optional<QPointF> guideWindowOffset() const = 0;
@@ -95,7 +95,7 @@ class WorkspaceEditor : public ToolRailEditor {
   virtual void toggleOnionSkin() = 0;           // only with a previous panel or sheet
   virtual void toggleReference() = 0;
   virtual void toggleHandWindow() = 0;
-  virtual void toggleSheetsWindow() = 0;
+  virtual void togglePagesPanel() = 0;
   // Where the floating windows stand, as "fenetres.json" keeps them; a floating window without a
   // place stands at its default. The changes notify.
   virtual const WindowLayout& windowLayout() const = 0;

@@ -195,7 +195,7 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
     const QSizeF bar(std::min(s.selectionBar.width(), std::max(W - 24, 0.0)), s.selectionBar.height());
     out.selectionBar = placed({(W - bar.width()) / 2, 64}, bar);
   }
-  out.sheetsWindow = in.sheetsShown && in.pageCount > 3;
+  out.pagesPanel = in.pagesPanelOpen && in.pageCount >= 2;
   if (!in.guideKind.isEmpty()) {
     out.guideWindow = placed(guideWindowPlace(in.guidePosition, in.area), {kGuideWindowWidth, s.guideWindow.height()},
                              !in.guidePosition);

@@ -67,7 +67,7 @@ struct WorkspaceLayoutInput {
   bool referenceShown = false;
   bool boardPreviewShown = false;
   std::optional<BoardPlaceInfo> boardPlace;
-  bool sheetsShown = false;
+  bool pagesPanelOpen = false;
   int pageCount = 0;
   QString guideKind;
   std::optional<QPointF> guidePosition;  // the guide window's own place, kept apart from the window places
@@ -98,7 +98,7 @@ struct WorkspaceLayout {
   bool roundSaveButton = false;
   PlacedPart brushStrip, puck, colourStrip, zoom, minimap;
   PlacedPart letteringBar, contextualLetteringBar, selectionBar;
-  bool referenceWindow = false, boardPreviewWindow = false, sheetsWindow = false;
+  bool referenceWindow = false, boardPreviewWindow = false, pagesPanel = false;
   PlacedPart guideWindow;  // while it has a kind, at its remembered place (see guideWindowPlace), 312 wide
   PlacedPart handWindow;   // at its remembered place (see handWindowPlace), 330 wide
   Panel sidePanel = Panel::none;

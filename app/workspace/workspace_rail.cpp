@@ -95,8 +95,8 @@ MainRailItems buildMainMenu(WorkspaceEditor& editor) {
                editor.onionSkinOn());
   }
   if (editor.hasNotesAction()) b.button("notes_title", nullptr, "", "epingle", [e] { e->openNotes(); }, false);
-  if (editor.pageCount() > 3 && editor.hasPagesAction())
-    b.button("pages_title", nullptr, "", "storyboard", [e] { e->toggleSheetsWindow(); }, editor.sheetsWindowShown());
+  if (editor.pageCount() >= 2 && editor.hasPagesAction())
+    b.button("pages_title", nullptr, "", "storyboard", [e] { e->togglePagesPanel(); }, editor.pagesPanelOpen());
   if (editor.hasStoryAction()) b.button("story_title", nullptr, "", "texte", [e] { e->openStory(); }, false);
   if (editor.hasCastAction()) b.button("cast_title", nullptr, "", "livre", [e] { e->openCast(); }, false);
   b.button("reference", "Référence", "R", "image", [e] { e->toggleReference(); }, editor.referenceShown());

@@ -306,7 +306,7 @@ WorkspaceLayoutInput WorkspaceShell::layoutInput() const {
   in.referenceShown = editor_->referenceShown();
   in.boardPreviewShown = editor_->boardPreviewShown();
   in.boardPlace = editor_->boardPlace();
-  in.sheetsShown = editor_->sheetsWindowShown();
+  in.pagesPanelOpen = editor_->pagesPanelOpen();
   in.pageCount = editor_->pageCount();
   in.guideKind = editor_->guideWindowKind();
   in.guidePosition = editor_->guideWindowOffset();
@@ -445,7 +445,7 @@ void WorkspaceShell::refresh() {
   };
   showOnly(WorkspacePart::referenceWindow, layout_.referenceWindow);
   showOnly(WorkspacePart::boardPreviewWindow, layout_.boardPreviewWindow);
-  showOnly(WorkspacePart::sheetsWindow, layout_.sheetsWindow);
+  showOnly(WorkspacePart::pagesPanel, layout_.pagesPanel);
   for (auto it = sidePanels_.constBegin(); it != sidePanels_.constEnd(); ++it) {
     if (!it.value()) continue;
     if (it.key() == layout_.sidePanel)
@@ -481,7 +481,7 @@ void WorkspaceShell::raiseInOrder() {
   raise(toolRail_);
   for (WorkspacePart p : {WorkspacePart::puck, WorkspacePart::colourStrip, WorkspacePart::zoom, WorkspacePart::minimap,
                           WorkspacePart::referenceWindow, WorkspacePart::boardPreviewWindow, WorkspacePart::letteringBar,
-                          WorkspacePart::contextualLetteringBar, WorkspacePart::selectionBar, WorkspacePart::sheetsWindow,
+                          WorkspacePart::contextualLetteringBar, WorkspacePart::selectionBar, WorkspacePart::pagesPanel,
                           WorkspacePart::guideWindow, WorkspacePart::handWindow})
     raise(parts_.value(p));
   for (const QPointer<QWidget>& panel : sidePanels_) raise(panel);

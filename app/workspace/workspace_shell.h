@@ -30,12 +30,12 @@ enum class WorkspacePart {
   puck,
   zoom,
   minimap,
-  letteringBar,
-  contextualLetteringBar,
+  letteringBar,            // the lettering bar in its compact mode, docked at its remembered place
+  contextualLetteringBar,  // the same control in its text mode, beside the selected bubble
   selectionBar,
   referenceWindow,   // these three place themselves; the shell only shows and hides them
   boardPreviewWindow,
-  sheetsWindow,
+  pagesPanel,
   guideWindow,      // placed by the layout at its remembered place, while it has a kind
   handWindow,       // placed by the layout at its remembered place
   bottomLeftLayer,  // always shown, at the bottom left

@@ -162,8 +162,8 @@ std::vector<Outline> layoutPolygons(const PageFormat& format, const LayoutPreset
 const std::vector<LayoutPreset>& layoutPresetCatalogue() {
   static const std::vector<LayoutPreset> catalogue = {
       {"splash", 1, 1, {}},
-      {"strips2", 1, 2, {}},
-      {"strips3", 1, 3, {}},
+      {"bandes2", 1, 2, {}},
+      {"bandes3", 1, 3, {}},
       {"grid4", 2, 2, {}},
       {"grid6", 2, 3, {}},
       {"grid9", 3, 3, {}},

@@ -8,6 +8,7 @@
 #include "bridge/engine_function_ids.h"
 #include "core_test_util.h"
 #include "editor_fixture.h"
+#include "test_images.h"
 
 namespace quvrel::test {
 namespace {
@@ -38,22 +39,33 @@ TEST_F(FloatingEditorTest, APictureWithoutPixelsIsRefusedAndTheWindowStaysAsItWa
 }
 
 TEST_F(FloatingEditorTest, BytesThatAreNoPictureKeepTheCurrentReference) {
-  auto editor = settledEditor();
-  QImage kept(64, 64, QImage::Format_RGB32);
-  kept.fill(Qt::red);
-  ASSERT_TRUE(editor->setReferenceImage(kept));
-  const qint64 shown = editor->referenceImage().cacheKey();
-  bool done = false;
-  EditorController* e = editor.get();
-  startDetachedCall([e, &done]() -> QCoro::Task<> {
-    auto setting = e->setReferenceFromBytes(QByteArray("\x89PNG\r\n\x1a\n but no more", 20));
-    co_await std::move(setting);
-    done = true;
-  });
-  ASSERT_TRUE(processEventsUntil([&] { return done; }));
-  EXPECT_EQ(editor->referenceImage().cacheKey(), shown);
-  EXPECT_EQ(editor->status(), editor->texts().text(QStringLiteral("reference_unreadable")));
-  EXPECT_EQ(journalled(QStringLiteral("reference.image")), 1);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"a PNG cut short", QByteArray("\x89PNG\r\n\x1a\n but no more", 20)},
+      {"a PNG claiming 60 000 × 60 000 px", pngClaiming(60000, 60000)},
+  };
+  int failures = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto editor = settledEditor();
+    QImage kept(64, 64, QImage::Format_RGB32);
+    kept.fill(Qt::red);
+    ASSERT_TRUE(editor->setReferenceImage(kept));
+    const qint64 shown = editor->referenceImage().cacheKey();
+    bool done = false;
+    EditorController* e = editor.get();
+    startDetachedCall([e, &done, bytes = c.bytes]() -> QCoro::Task<> {
+      auto setting = e->setReferenceFromBytes(bytes);
+      co_await std::move(setting);
+      done = true;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return done; }));
+    EXPECT_EQ(editor->referenceImage().cacheKey(), shown);
+    EXPECT_EQ(editor->status(), editor->texts().text(QStringLiteral("reference_unreadable")));
+    EXPECT_EQ(journalled(QStringLiteral("reference.image")), ++failures);
+  }
 }
 
 TEST_F(FloatingEditorTest, TheMinimapMovesTheViewThroughTheEngineAndRereadsIt) {

@@ -12,6 +12,7 @@
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
+#include "core/cloud_place_picker.h"
 #include "core/ui_text.h"
 #include "home/new_drawing_dialog.h"
 #include "kit/buttons.h"
@@ -85,6 +86,9 @@ TEST_F(NewDrawingDialogTest, OpensOnA4At300DpiWithOneSheet) {
   EXPECT_TRUE(dialog->preview()->isVisible()) << "a wide dialog shows the preview";
   EXPECT_EQ(dialog->preview()->geometryNow().backSheets, 0);
   EXPECT_EQ(dialog->windowTitleText(), QStringLiteral("Quvrel · New drawing"));
+  ASSERT_TRUE(dialog->placePicker());
+  EXPECT_TRUE(dialog->placePicker()->chip(QStringLiteral("local"))->isSelected()) << "this computer only, until the cloud is set up";
+  EXPECT_EQ(dialog->cloudPlace(), QStringLiteral("local"));
 }
 
 TEST_F(NewDrawingDialogTest, CustomSizesConvertBetweenUnitsAndTurnWithTheOrientation) {

@@ -1,6 +1,8 @@
 #include "pages_fixture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include "bridge/engine_function_ids.h"
 #include "test_env.h"
@@ -111,7 +113,10 @@ QList<FakeCall> PagesTest::callsOf(int id) const {
 void PagesTest::clearCalls() { callsSeen = int(fake().calls().size()); }
 
 bool PagesTest::answerAsync(int id, const QByteArray& reply) {
-  for (int spins = 0; spins < 2000; ++spins) {
+  // Waits by time, not by a count of spins: on a loaded machine the call may come from a worker late.
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 10000) {
     for (const FakeCall& call : fake().calls())
       if (call.async && call.id == id && !answeredPorts.count(call.port)) {
         answeredPorts.insert(call.port);
@@ -120,6 +125,7 @@ bool PagesTest::answerAsync(int id, const QByteArray& reply) {
         return true;
       }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QThread::msleep(1);
   }
   return false;
 }

@@ -2,7 +2,9 @@
 #include "kit/choice_cards.h"
 #include "kit/choice_rows.h"
 #include "kit/labelled_field.h"
+#include "kit/themed_switch.h"
 #include "settings/appearance_section.h"
+#include "settings/settings_pages.h"
 #include "settings_fixture.h"
 
 namespace quvrel::test {
@@ -95,6 +97,32 @@ TEST_F(AppearanceSectionTest, TheTryButtonAndTheTipsSwitchLeaveTheAppearanceFile
   waitForQueuedWrites();
   EXPECT_TRUE(readFile(preferences->filePath()).contains(R"("showTooltips":false)"));
   EXPECT_FALSE(QFile::exists(appearance->filePath()));
+}
+
+}  // namespace
+}  // namespace quvrel::test
+
+namespace quvrel::test {
+namespace {
+
+// The open settings screen follows changes made elsewhere: the appearance, the floating windows'
+// visibility (the studio's own toggles) and the document's texts.
+TEST_F(AppearanceSectionTest, TheOpenScreenFollowsTheThemeAndTheWindowsChangedElsewhere) {
+  AppearanceSection* page = openAppearance();
+  setAppearance({WindowStyle::tone, QStringLiteral("brown"), HoverEffect::auto_, false});
+  settle();
+  EXPECT_EQ(selectedStyles(page), QList<WindowStyle>{WindowStyle::tone});
+
+  SettingsScreen* screen = openScreen({SettingsSection::studio, {}});
+  auto* studio = qobject_cast<StudioPage*>(screen->currentContent());
+  ASSERT_NE(studio, nullptr);
+  CheckRow* map = labelled<CheckRow>(studio, QStringLiteral("Minimap"));
+  ASSERT_NE(map, nullptr);
+  EXPECT_TRUE(map->box()->isOn());
+  // The minimap hidden from the studio (its close control, the N key).
+  preferences->update({.window = std::pair{StudioWindow::map, false}});
+  settle();
+  EXPECT_FALSE(map->box()->isOn());
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
   bool onionSkinOn() const override { return onion; }
   bool referenceShown() const override { return reference; }
   bool handWindowShown() const override { return hand; }
-  bool sheetsWindowShown() const override { return sheets; }
+  bool pagesPanelOpen() const override { return pagesPanel; }
   QString guideWindowKind() const override { return guide; }
   std::optional<QPointF> guideWindowOffset() const override { return std::nullopt; }
   void toggleBoardPreview() override {
@@ -106,7 +106,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
     calls << QStringLiteral("hand");
     hand = !hand;
   }
-  void toggleSheetsWindow() override { calls << QStringLiteral("sheets"); }
+  void togglePagesPanel() override { calls << QStringLiteral("pages"); }
   const WindowLayout& windowLayout() const override { return places; }
   void placeWindow(const QString& name, QPointF position, std::optional<QSizeF> size) override {
     places.floatingPlaces.insert(name, position);
@@ -199,7 +199,7 @@ class FakeWorkspaceEditor : public QObject, public WorkspaceEditor {
   QStringList brushIds;
   quint32 colourValue = 0xFF1A1612;
   double size = 10, opacity = 1;
-  bool boardPreview = false, onion = false, reference = false, hand = false, sheets = false;
+  bool boardPreview = false, onion = false, reference = false, hand = false, pagesPanel = false;
   QString guide;
   WindowLayout places;
   int symmetry = 0;

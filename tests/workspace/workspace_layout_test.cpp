@@ -63,7 +63,7 @@ TEST(MainRail, EntriesOfABoardAndTheirActions) {
 
   // A whole sheet with a previous sheet: no board preview, the sheet's onion-skin label.
   editor.board = BoardPlaceInfo{true, true};
-  editor.pages = 3;
+  editor.pages = 1;
   rail = buildMainMenu(editor);
   EXPECT_FALSE(keysOf(rail.items).contains("board_preview"));
   EXPECT_FALSE(keysOf(rail.items).contains("pages_title"));
@@ -303,17 +303,17 @@ TEST_F(WorkspaceLayoutTest, ConditionalWindows) {
   EXPECT_FALSE(computeWorkspaceLayout(in).selectionBar.shown);
 
   in = input(1280, 720);
-  in.boardPreviewShown = in.sheetsShown = true;
-  in.pageCount = 3;
+  in.boardPreviewShown = in.pagesPanelOpen = true;
+  in.pageCount = 1;  // a single page never shows the pages panel
   WorkspaceLayout l = computeWorkspaceLayout(in);
   EXPECT_FALSE(l.boardPreviewWindow);
-  EXPECT_FALSE(l.sheetsWindow);
+  EXPECT_FALSE(l.pagesPanel);
   in.boardPlace = BoardPlaceInfo{false, false};
-  in.pageCount = 4;
+  in.pageCount = 2;
   in.guideKind = "perspective";
   l = computeWorkspaceLayout(in);
   EXPECT_TRUE(l.boardPreviewWindow);
-  EXPECT_TRUE(l.sheetsWindow);
+  EXPECT_TRUE(l.pagesPanel);
   EXPECT_TRUE(l.guideWindow.shown);
   in.boardPlace = BoardPlaceInfo{true, false};
   EXPECT_FALSE(computeWorkspaceLayout(in).boardPreviewWindow);
