@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "cloud/cloud_sync_setup.h"
+#include "cloud/notes_panel.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -77,7 +78,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
 // come (cloud) are left out rather than shown doing nothing.
-std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
+std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* context) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
   const bool studio = document.screen() == Screen::studio;
@@ -135,6 +136,22 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
+  // The open project's notes board, in the window's overlay; it saves through the document.
+  std::function<void()> notes;
+  if (open && context) {
+    QPointer<DocumentController> target(&document);
+    QPointer<QWidget> window(context);
+    notes = [target, window] {
+      if (!target || !window || !target->project()) return;
+      showNotesPanel(window, *target->project(), target->texts().value_or(UiText()), [target]() -> QCoro::Task<> {
+        if (!target) co_return;
+        auto saving = target->save();
+        co_await std::move(saving);
+      });
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_notes")), QStringLiteral("epingle"), QString(),
+                              texts, std::move(notes)));
   entries.push_back(MenuEntry::separatorItem());
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_home")), QStringLiteral("retour"), QString(), texts,
                               document.screen() != Screen::home
@@ -181,9 +198,10 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
   auto* frame = new DocumentFrame(model.get(), texts);
   auto* keep = new RootKeep(root, frame);
   keep->model = std::move(model);
-  frame->setMenuEntries(QStringLiteral("menu_file"), [target]() -> std::vector<MenuEntry> {
+  QPointer<QWidget> window(frame);
+  frame->setMenuEntries(QStringLiteral("menu_file"), [target, window]() -> std::vector<MenuEntry> {
     if (!target) return {};
-    return fileMenuEntries(*target);
+    return fileMenuEntries(*target, window);
   });
 
   for (const Screen screen : enumValues<Screen>())

@@ -29,6 +29,7 @@
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
 #include "canvas/guide_panel_parts.h"
+#include "cloud/notes_panel.h"
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
 #include "home/export_dialog.h"
@@ -910,6 +911,35 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   EXPECT_TRUE(entry("menu_view", "dark_mode").isEnabled());
   EXPECT_FALSE(entry("menu_file", "menu_reference").isEnabled());
   EXPECT_TRUE(entry("menu_file", "menu_save").isEnabled()) << "the page screen saves the project";
+}
+
+// The file menu opens the open project's notes board over the window; a note added there is kept
+// in the project file.
+TEST_F(WorkspaceRootTest, TheFileMenuOpensTheNotesOfTheOpenProject) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  openDrawing(root->document());
+  const MenuEntry notes = menuEntry("menu_file", "menu_notes");
+  ASSERT_TRUE(notes.isEnabled());
+  notes.action();
+  auto* panel = root->content()->window()->findChild<NotesPanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->size(), root->content()->window()->size());
+  test::awaitTask(panel->addNote());
+  test::awaitTask(panel->closeEditor());
+  const QString path = engineProjectInfo(*root->document().project()).path;
+  ASSERT_TRUE(test::processEventsUntil([&] {
+    ProjectHandle again = test::awaitTask(engineOpenProject(path));
+    const bool kept = engineNoteList(again).size() == 1;
+    again.dispose();
+    return kept;
+  }));
+  QPointer<NotesPanel> alive(panel);
+  panel->leave();
+  EXPECT_TRUE(test::processEventsUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
 }
 
 // F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and
