@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include "base/async.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
@@ -13,6 +15,7 @@
 #include "home/home_screen.h"
 #include "pages/page_actions.h"
 #include "pages/page_commands.h"
+#include "root/notes_join.h"
 
 namespace quvrel {
 
@@ -28,7 +31,17 @@ std::function<void()> whenBuilt(Screen screen, QPointer<DocumentController> docu
 
 const ScreenRegistration homeRegistered{Screen::home, [](AppRoot& root) -> QWidget* { return new HomeScreen(root.document()); }};
 const ScreenRegistration albumRegistered{Screen::album, [](AppRoot& root) -> QWidget* {
-                                           return new AlbumScreen(root.document(), albumActions(root.document()));
+                                           // The notes board opens over the album screen's own window.
+                                           auto shownIn = std::make_shared<QPointer<QWidget>>();
+                                           AlbumActions actions = albumActions(root.document());
+                                           QPointer<DocumentController> document(&root.document());
+                                           actions.openNotes = [document, shownIn] {
+                                             if (!document || !*shownIn) return;
+                                             if (auto open = notesBoardOpener(*document, shownIn->data())) open();
+                                           };
+                                           auto* screen = new AlbumScreen(root.document(), std::move(actions));
+                                           *shownIn = screen;
+                                           return screen;
                                          }};
 
 }  // namespace

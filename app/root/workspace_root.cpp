@@ -19,6 +19,7 @@
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
 #include "home/export_dialog.h"
+#include "root/notes_join.h"
 #include "root/pages_join.h"
 #include "root/help_join.h"
 #include "root/root_dialogs.h"
@@ -137,19 +138,7 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
   // The open project's notes board, in the window's overlay; it saves through the document.
-  std::function<void()> notes;
-  if (open && context) {
-    QPointer<DocumentController> target(&document);
-    QPointer<QWidget> window(context);
-    notes = [target, window] {
-      if (!target || !window || !target->project()) return;
-      showNotesPanel(window, *target->project(), target->texts().value_or(UiText()), [target]() -> QCoro::Task<> {
-        if (!target) co_return;
-        auto saving = target->save();
-        co_await std::move(saving);
-      });
-    };
-  }
+  std::function<void()> notes = notesBoardOpener(document, context);
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_notes")), QStringLiteral("epingle"), QString(),
                               texts, std::move(notes)));
   entries.push_back(MenuEntry::separatorItem());

@@ -280,6 +280,23 @@ TEST_F(WorkspaceRootTest, TheDemoOfSeveralSheetsOpensOnItsAlbumWhosePanelTakesAS
   ASSERT_NE(album, nullptr);
   ASSERT_TRUE(test::processEventsUntil([&] { return album->grid()->tiles().size() == info.pages.size(); }));
   EXPECT_TRUE(album->grid()->tiles().first()->isVisible());
+  // The header's notes button opens the album's notes board over the window, and leaving it
+  // comes back to the album.
+  PressableArea* notesButton = nullptr;
+  for (auto* button : album->findChildren<PressableArea*>())
+    if (button->label() == document.texts()->text(QStringLiteral("notes_title"))) notesButton = button;
+  ASSERT_NE(notesButton, nullptr);
+  EXPECT_TRUE(notesButton->isVisible());
+  QTest::mouseClick(notesButton, Qt::LeftButton, {}, notesButton->rect().center());
+  ASSERT_TRUE(test::processEventsUntil([&] { return album->window()->findChild<NotesPanel*>() != nullptr; }));
+  QPointer<NotesPanel> board(album->window()->findChild<NotesPanel*>());
+  EXPECT_TRUE(board->isVisible());
+  board->leave();
+  EXPECT_TRUE(test::processEventsUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return board.isNull();
+  }));
+  EXPECT_EQ(frame()->currentScreen(), Screen::album);
   // A tap on the first sheet opens its panel in the studio.
   SheetTile* first = album->grid()->tiles().first();
   QTest::mouseClick(first, Qt::LeftButton, {}, first->previewRect().center().toPoint());
