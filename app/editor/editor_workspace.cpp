@@ -172,6 +172,12 @@ void EditorController::duplicateBubble() { lettering().duplicateBubble(); }
 
 void EditorController::deleteBubble() { lettering().deleteBubble(); }
 
+void EditorController::hideLetteringBar() {
+  letteringBarClosed_ = true;
+  if (lettering_) lettering_->deselect();
+  notify();
+}
+
 void EditorController::deselectBubble() {
   lettering().deselect();
   notify();

@@ -17,6 +17,7 @@
 #include "core/screens.h"
 #include "editor/editor_controller.h"
 #include "lettering/bubble_text_field.h"
+#include "lettering/lettering_bar.h"
 #include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
@@ -70,6 +71,13 @@ QWidget* buildStudioScreen(AppRoot& root) {
   auto* templates = new TemplatesPanel(*editor);
   templates->setExtraSection(new PoseSection(*editor));
   sidePanel(Panel::templates, templates);
+  // The lettering bar in its two modes: docked at its place, and beside the selected bubble.
+  auto* letteringBar = new LetteringBar(*editor, false, &shell->windowPlaces());
+  shell->setPart(WorkspacePart::letteringBar, letteringBar);
+  QObject::connect(letteringBar, &LetteringBar::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  auto* textBar = new LetteringBar(*editor, true);
+  shell->setPart(WorkspacePart::contextualLetteringBar, textBar);
+  QObject::connect(textBar, &LetteringBar::naturalSizeChanged, shell, &WorkspaceShell::refresh);
   // The invisible field that typing into a bubble goes through.
   shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;
