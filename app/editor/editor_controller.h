@@ -39,7 +39,6 @@
 #include "editor/tool_previews.h"
 #include "editor/tool_state.h"
 #include "editor/workspace_windows.h"
-#include "lettering/lettering_bar_editor.h"
 #include "lettering/lettering_host.h"
 #include "pages/page_previews.h"
 #include "pages/pages_editor.h"
@@ -92,8 +91,7 @@ class EditorController : public QObject,
                          public ToolSettingsEditor,
                          public ShapeEditor,
                          public PagesEditor,
-                         public BrushLibraryEditor,
-                         public LetteringBarEditor {
+                         public BrushLibraryEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -117,7 +115,7 @@ class EditorController : public QObject,
   const CanvasImages& images() const { return images_; }
   const PanelBinding& binding() const { return binding_; }
   GestureRoad& road() { return road_; }
-  LetteringController& lettering() override;
+  LetteringController& lettering();
 
   DrawingSession session() const override { return session_; }
   const UiText& texts() const override { return texts_; }
@@ -430,11 +428,7 @@ class EditorController : public QObject,
   void paste() override { pasteClipboard(); }
   void selectAll() override;
   void nudgeSelection(double dx, double dy) override;
-  // The compact lettering bar was closed: it shows again with a bubble selected or when a
-  // lettering tool is chosen.
-  bool bubbleOnly() const override { return letteringBarClosed_; }
-  bool letteringBarClosed() const { return letteringBarClosed_; }
-  void hideLetteringBar() override;
+  bool bubbleOnly() const override { return false; }
   std::optional<BubbleBox> selectedBubble() const override;
   bool hasCopiedBubble() const override;
   void duplicateBubble() override;
@@ -636,7 +630,6 @@ class EditorController : public QObject,
   std::int64_t historyMark_ = 0;
   bool disposed_ = false;
   bool shiftHeld_ = false;
-  bool letteringBarClosed_ = false;
   std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
   CastSource castSource_;
   bool adjustSentThisFrame_ = false;  // a preview went to the engine since the last frame

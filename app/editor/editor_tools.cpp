@@ -20,7 +20,6 @@ void EditorController::selectTool(const QString& id) {
   tools_.choose(id);
   if (isLetteringTool(id)) {
     tools_.setLetteringPanelWaiting(false);
-    letteringBarClosed_ = false;
     startDetached(lettering().ensureFontsLoaded());
   }
   pushBrushToEngine();

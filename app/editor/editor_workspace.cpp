@@ -172,12 +172,6 @@ void EditorController::duplicateBubble() { lettering().duplicateBubble(); }
 
 void EditorController::deleteBubble() { lettering().deleteBubble(); }
 
-void EditorController::hideLetteringBar() {
-  letteringBarClosed_ = true;
-  if (lettering_) lettering_->deselect();
-  notify();
-}
-
 void EditorController::deselectBubble() {
   lettering().deselect();
   notify();

@@ -366,6 +366,15 @@ void LetteringBar::refreshCompact() {
   const AppPalette& pal = AppPalette::current();
   const std::optional<LetteringItem>& item = lettering.selectedItem() ? lettering.selectedRecord() : std::nullopt;
   QStringList keys;
+  collapsed_ = editor_.letteringBarClosed() && !item;
+  setAttribute(Qt::WA_TransparentForMouseEvents, collapsed_);
+  close_->setVisible(!collapsed_);
+  if (grip_) grip_->setVisible(!collapsed_);
+  if (collapsed_) {
+    placeShown({});
+    hint_->hide();
+    return;
+  }
 
   const auto setIcon = [&](const QString& key, const QString& label, const QString& icon, PressableArea::Action act,
                            double size = 28, double iconSize = 15, bool danger = false) {
@@ -450,7 +459,9 @@ void LetteringBar::refreshCompact() {
     line = textOf(texts, "bubble_hint",
                   "Trace un cadre sur la case\u00a0: la bulle s\u2019y pose, et le texte s\u2019\u00e9crit dedans.") +
            QLatin1Char(' ') + textOf(texts, "lettering_edit_hint");
-    hint->setFont(plainLabel(nullptr, 12)->font());
+    TextStyleOptions o;
+    o.size = 12;
+    hint->setFont(appTextStyle(o).font());
     setLabelColour(hint, pal.muted);
   } else if (!item->textFits) {
     line = textOf(texts, "lettering_overflow");
@@ -678,8 +689,12 @@ void LetteringBar::refreshChooser() {
     listedFonts_ = names;
     listedRows_.clear();
     auto* rows = static_cast<QVBoxLayout*>(fontRows_->layout());
+    // A row's own tap can bring the list in again: the old rows go once the event is over.
     while (QLayoutItem* item = rows->takeAt(0)) {
-      delete item->widget();
+      if (QWidget* w = item->widget()) {
+        w->hide();
+        w->deleteLater();
+      }
       delete item;
     }
     const FontGroups groups = groupFonts(lettering.fonts());
@@ -757,17 +772,20 @@ QSize LetteringBar::sizeHint() const {
     }
     return {w, h};
   }
+  if (collapsed_) return {0, 0};
   const QSize row = flow_->sizeHint();
   const int hint = hint_->isVisibleTo(this) ? hint_->sizeHint().height() + 3 : 0;
   return {row.width() + 8 + 5 + 2 * (26 + kGap), std::max(row.height(), 26) + hint + 16};
 }
 
-QSize LetteringBar::minimumSizeHint() const { return textMode_ && shown_.isEmpty() ? QSize(0, 0) : QSize(100, 30); }
+QSize LetteringBar::minimumSizeHint() const {
+  return (textMode_ && shown_.isEmpty()) || collapsed_ ? QSize(0, 0) : QSize(100, 30);
+}
 
 void LetteringBar::showEvent(QShowEvent*) { refresh(); }
 
 void LetteringBar::paintEvent(QPaintEvent*) {
-  if (textMode_ && shown_.isEmpty()) return;
+  if ((textMode_ && shown_.isEmpty()) || collapsed_) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   paintBoxDecoration(p, QRectF(rect()), panelFace(textMode_ ? kTextRadius : kRadius));

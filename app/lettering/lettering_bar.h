@@ -101,6 +101,7 @@ class LetteringBar : public QWidget {
   std::vector<Control> controls_;
   QList<QWidget*> separators_;
   QStringList shown_;
+  bool collapsed_ = false;  // closed by the artist with no bubble selected
   // The chooser.
   bool fontListOpen_ = false;
   std::optional<QString> hoveredFont_;

@@ -35,6 +35,8 @@ class LetteringBarEditor {
   // Closes the compact bar until a bubble is selected or a lettering tool chosen again; the
   // selected bubble is let go.
   virtual void hideLetteringBar() = 0;
+  // Closed, the compact bar stays empty while no bubble is selected.
+  virtual bool letteringBarClosed() const = 0;
 };
 
 }  // namespace quvrel

@@ -93,10 +93,14 @@ class FakeBarEditor : public LetteringBarEditor {
   Panel openPanel() const override { return panel; }
   void toggleOpenMenu(Panel p) override { panel = panel == p ? Panel::none : p; }
   quint32 colour() const override { return 0xFF123456u; }
-  void hideLetteringBar() override { ++hidden; }
+  void hideLetteringBar() override {
+    closed = true;
+    lettering_.deselect();
+  }
+  bool letteringBarClosed() const override { return closed; }
 
   Panel panel = Panel::none;
-  int hidden = 0;
+  bool closed = false;
 
  private:
   RecordingHost& host_;
@@ -240,7 +244,12 @@ TEST_F(LetteringBarTest, MoreOpensTheLetteringPanelAndCloseHidesTheBar) {
   tap(bar.control(QStringLiteral("lettering_more")));
   EXPECT_EQ(editor->panel, Panel::bubble);
   tap(bar.control(QStringLiteral("lettering_close_bar")));
-  EXPECT_EQ(editor->hidden, 1);
+  EXPECT_FALSE(lettering->selectedItem().has_value());
+  bar.refresh();
+  EXPECT_EQ(bar.sizeHint(), QSize(0, 0)) << "closed with nothing selected";
+  select(bubble(5, QStringLiteral("oval"), 1));
+  bar.refresh();
+  EXPECT_TRUE(bar.order().contains(QStringLiteral("lettering_delete"))) << "a selected bubble brings it back";
 }
 
 TEST_F(LetteringBarTest, TextBarIsEmptyWithoutABubbleAndStepsTheSize) {
@@ -272,7 +281,6 @@ TEST_F(LetteringBarTest, TheChooserListsAFontBuiltDuringTheRunAfterReload) {
   bar.setFontListOpen(true);
   EXPECT_EQ(bar.fontListRows(), (QStringList{QStringLiteral("lettering_fonts_bundled"), QStringLiteral("Comic Neue"),
                                              QStringLiteral("lettering_fonts_system"), QStringLiteral("Arial")}));
-  // A style name or font from outside is shown literally.
   QCoro::Task<> reloading = lettering->reloadFonts();
   answerFontList({{QStringLiteral("<b>Ma main</b>"), false, true},
                   {QStringLiteral("Comic Neue"), false, false},
