@@ -18,6 +18,8 @@
 #include "editor/editor_controller.h"
 #include "lettering/bubble_text_field.h"
 #include "lettering/lettering_bar.h"
+#include "lettering/lettering_bar_editor.h"
+#include "lettering/lettering_controller.h"
 #include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
