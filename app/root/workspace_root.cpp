@@ -75,7 +75,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export, cloud, the home screen) are left out rather than shown doing nothing.
+// come (export, cloud) are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
@@ -126,6 +126,10 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
   entries.push_back(MenuEntry::separatorItem());
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_home")), QStringLiteral("retour"), QString(), texts,
+                              document.screen() != Screen::home
+                                  ? startOn(document, [](DocumentController& d) { return d.goHome(); })
+                                  : std::function<void()>()));
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_close_project")), QStringLiteral("fermer"),
                               QStringLiteral("Ctrl+W"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.closeProject(); })
@@ -154,6 +158,12 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
       auto saving = target->savePanelNow(tag);
       co_await std::move(saving);
     });
+  };
+  // The studio's way back: from a project's panel to its album, from the free sheet home.
+  callbacks.returnHome = [target] {
+    if (!target) return;
+    if (target->currentPanel()) startDetached(target->backToAlbum());
+    else startDetached(target->goHome());
   };
   editor->setCallbacks(std::move(callbacks));
 
@@ -184,8 +194,8 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     if (watched) watched->setTexts(changed);
   });
 
-  // No home screen yet: the first screen is the drawing workspace on the first drawing.
-  document.showStudio();
+  // Without a project (none reopened) the window starts on the home screen.
+  if (!document.project()) document.showHome();
   frame->refresh();
   return frame;
 }
