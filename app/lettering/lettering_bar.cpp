@@ -111,6 +111,23 @@ class BarTextButton : public PressableArea {
   bool on_ = false;
 };
 
+// A bar icon button: its label as its tip, above the bar; no action disables it.
+IconButton* setBarIcon(QWidget* widget, const QString& label, const QString& icon, PressableArea::Action act,
+                       double size, double iconSize, bool on, std::optional<QColor> colour = std::nullopt) {
+  auto* b = static_cast<IconButton*>(widget);
+  IconButton::Options o;
+  o.label = label;
+  o.icon = icon;
+  o.width = size;
+  o.iconSize = iconSize;
+  o.selected = on;
+  o.tipSide = TooltipSide::above;
+  o.action = std::move(act);
+  o.iconColour = colour;
+  b->setOptions(std::move(o));
+  return b;
+}
+
 }  // namespace
 
 LetteringBar::LetteringBar(LetteringBarEditor& editor, bool textMode, FloatingWindowPlaces* places, QWidget* parent)
@@ -378,16 +395,8 @@ void LetteringBar::refreshCompact() {
 
   const auto setIcon = [&](const QString& key, const QString& label, const QString& icon, PressableArea::Action act,
                            double size = 28, double iconSize = 15, bool danger = false) {
-    auto* b = static_cast<IconButton*>(widgetOf(key));
-    IconButton::Options o;
-    o.label = label;
-    o.icon = icon;
-    o.width = size;
-    o.iconSize = iconSize;
-    o.tipSide = TooltipSide::above;
-    o.action = std::move(act);
-    if (danger) o.iconColour = pal.danger;
-    b->setOptions(std::move(o));
+    setBarIcon(widgetOf(key), label, icon, std::move(act), size, iconSize, false,
+               danger ? std::optional<QColor>(pal.danger) : std::nullopt);
   };
 
   setIcon(QStringLiteral("lettering_release"), textOf(texts, "lettering_release"), QStringLiteral("curseur"),
@@ -518,17 +527,7 @@ void LetteringBar::refreshText() {
 
   const auto setIcon = [&](const QString& key, const QString& label, const QString& icon, PressableArea::Action act,
                            bool on = false, double size = 30, double iconSize = 16) {
-    auto* b = static_cast<IconButton*>(widgetOf(key));
-    IconButton::Options o;
-    o.label = label;
-    o.icon = icon;
-    o.width = size;
-    o.iconSize = iconSize;
-    o.selected = on;
-    o.tipSide = TooltipSide::above;
-    o.action = std::move(act);
-    b->setOptions(std::move(o));
-    return b;
+    return setBarIcon(widgetOf(key), label, icon, std::move(act), size, iconSize, on);
   };
   QStringList keys;
 
