@@ -30,9 +30,12 @@ namespace {
 
 constexpr int kGap = 5;
 
+// Every key of the bar is in the application's tables; the French default is the text that a
+// table without the key would leave to the drawing table.
 QString textOf(const UiText& texts, const char* key, const char* french = nullptr) {
-  return french ? texts.textOr(QString::fromLatin1(key), QString::fromUtf8(french))
-                : texts.text(QString::fromLatin1(key));
+  const QString k = QString::fromLatin1(key);
+  const QString text = texts.text(k);
+  return text == k && french ? texts.textOr(k, QString::fromUtf8(french)) : text;
 }
 
 // The thin line between two groups: 20 high, 4 of space each side.
