@@ -16,6 +16,7 @@
 #include "project/project_store.h"
 #include "project/project_thumbnails.h"
 #include "project/stored_records.h"
+#include "project/story_cast.h"
 
 namespace quvrel::engine {
 
@@ -138,6 +139,15 @@ class Project {
   // is unknown or nothing was drawn yet.
   std::optional<std::vector<std::uint8_t>> thumbnail(std::uint64_t id);
 
+  // The cast and the story script, saved with the rest. Callers hold the project object's lock,
+  // as the engine's dispatch does around every project function.
+  StoryCast& storyCast() { return story_; }
+  std::optional<std::vector<std::uint8_t>> castSheet(std::uint64_t entryId, std::uint32_t sheetId) const {
+    return story_.sheet(entryId, sheetId, store_);
+  }
+  // Cuts the page's script text into story lines and empties it; the number of lines made.
+  std::uint32_t splitStory(std::uint64_t pageId);
+
   struct SaveStats {
     std::size_t tilesWritten = 0;
     std::size_t tilesDeleted = 0;
@@ -232,6 +242,7 @@ class Project {
   mutable std::mutex mutex_;
   ProjectStore store_;
   ProjectRecords rec_;
+  StoryCast story_;
   std::map<std::uint64_t, Panel> panels_;
   std::set<std::uint64_t> dropped_;
   bool dirty_ = false;
