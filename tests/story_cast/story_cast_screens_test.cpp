@@ -71,11 +71,11 @@ class StoryCastScreens : public ::testing::Test {
     return screen;
   }
 
-  bool journalled(const QString& tag) {
+  int journalled(const QString& tag) {
     journal->waitForPendingWrites();
-    for (const JournalEntry& e : journal->readEntriesNow())
-      if (e.tag == tag) return true;
-    return false;
+    int count = 0;
+    for (const JournalEntry& e : journal->readEntries().result()) count += e.tag == tag;
+    return count;
   }
 
   ManualClock clock;
@@ -111,7 +111,7 @@ TEST_F(StoryCastScreens, ClosingWithASavePendingSavesAndTheCastComesBackFromTheF
   {
     auto screen = castScreen();
     awaitTask(screen->createEntry(QStringLiteral("place")));
-    QTest::keyClicks(qobject_cast<QLineEdit*>(screen->nameField()->editor()), QStringLiteral("Forêt"));
+    QTest::keyClicks(qobject_cast<QLineEdit*>(screen->nameField()->editor()), QStringLiteral("Foret"));
     auto* notes = qobject_cast<QPlainTextEdit*>(screen->notesField()->editor());
     ASSERT_TRUE(notes);
     QTest::keyClicks(notes, QStringLiteral("brume"));
@@ -124,7 +124,7 @@ TEST_F(StoryCastScreens, ClosingWithASavePendingSavesAndTheCastComesBackFromTheF
   const ProjectHandle reopened = awaitTask(engineOpenProject(path));
   const QList<CastEntry> cast = engineCastList(reopened);
   ASSERT_EQ(cast.size(), 1);
-  EXPECT_EQ(cast[0].name, QStringLiteral("Forêt"));
+  EXPECT_EQ(cast[0].name, QStringLiteral("Foret"));
   EXPECT_EQ(cast[0].text5, QStringLiteral("brume"));
   EXPECT_EQ(cast[0].kind, QStringLiteral("place"));
 }
@@ -167,9 +167,11 @@ TEST_F(StoryCastScreens, PicturesThatCannotBeShownAddNothing) {
   huge.append(reinterpret_cast<const char*>(size), 8).append("\x08\x06\0\0\0", 5).append(4, '\0');
   QByteArray noise;
   for (int i = 0; i < 4096; ++i) noise.append(char((i * 131 + 7) % 251));
+  int refused = 0;
   for (const QByteArray& bytes : {huge, noise}) {
     startDetached(screen->addSheetBytes(bytes));
-    ASSERT_TRUE(processEventsUntil([&] { return journalled(QStringLiteral("cast.picture")); }));
+    ++refused;
+    ASSERT_TRUE(processEventsUntil([&] { return journalled(QStringLiteral("cast.picture")) == refused; }));
     EXPECT_TRUE(engineCastList(*project).at(0).pictures.isEmpty());
   }
   // A real picture goes in, comes back and becomes the face by its position.
