@@ -3,9 +3,12 @@
 // decode, repaint). Replays one pen stroke at 200 Hz on the default sheet, at fit zoom and at
 // 400 %, and prints the median and worst latency and the tiles fetched per frame; then the same
 // with the minimap and the board preview open over the canvas, both following the stroke
-// (QUVREL_BENCH_SHOT names a PNG file for the workspace as the strokes left it).
+// (QUVREL_BENCH_SHOT names a PNG file for the workspace as the strokes left it). Last, 200
+// characters typed into a bubble through its text field, each timed from the key event to the end
+// of the repaint that shows it and its caret.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -24,6 +27,8 @@
 #include "canvas/drawing_canvas.h"
 #include "canvas/minimap_window.h"
 #include "editor/editor_controller.h"
+#include "lettering/bubble_text_field.h"
+#include "lettering/lettering_controller.h"
 
 using namespace quvrel;
 
@@ -50,9 +55,11 @@ class TimedCanvas : public DrawingCanvas {
  public:
   using DrawingCanvas::DrawingCanvas;
   std::function<void()> painted;
+  std::function<void()> paintStarted;
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    if (paintStarted) paintStarted();
     QElapsedTimer t;
     t.start();
     DrawingCanvas::paintEvent(event);
@@ -288,6 +295,64 @@ class BenchBoard : public BoardPreviewEditor {
   BoardSheet page_;
 };
 
+constexpr int kTypedCharacters = 200;
+
+// Types into a speech bubble in the middle of the canvas, one key event at a time through the
+// bubble's text field, and times each from the event to the end of the repaint after it.
+std::vector<double> typeIntoBubble(EditorController& editor, TimedCanvas& canvas, QWidget& host,
+                                   std::vector<double>& handledMs) {
+  std::vector<double> latencyMs;
+  editor.fitView();
+  editor.selectTool(QStringLiteral("bulle"));
+  BubbleTextField field(editor.lettering(), &host);
+  field.show();
+  const QPointF c(canvas.width() / 2.0, canvas.height() / 2.0);
+  const quint64 id = engineAddBubble(editor.session(), QStringLiteral("speech"), c.x() - 160, c.y() - 110, c.x() + 160,
+                                     c.y() + 110);
+  editor.refreshLayerState();
+  editor.lettering().select(id);
+  editor.lettering().beginTextEdit();
+  const QString text = QStringLiteral("Ça alors, où étais-tu passé ? Je t’ai cherché là-bas, près de la fenêtre… ");
+  QElapsedTimer clock;
+  clock.start();
+  bool painted = false;
+  qint64 started = 0;
+  std::vector<double> toStart;
+  canvas.painted = [&] { painted = true; };
+  canvas.paintStarted = [&] {
+    if (!started) started = clock.nsecsElapsed();
+  };
+  for (int i = 0; i < kTypedCharacters; ++i) {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    const QString typed(text[i % text.size()]);
+    painted = false;
+    started = 0;
+    const qint64 sent = clock.nsecsElapsed();
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+    QApplication::sendEvent(&field, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
+    QApplication::sendEvent(&field, &release);
+    handledMs.push_back((clock.nsecsElapsed() - sent) / 1e6);
+    QElapsedTimer wait;
+    wait.start();
+    while (!painted && wait.elapsed() < 500) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    if (painted) latencyMs.push_back((clock.nsecsElapsed() - sent) / 1e6);
+    if (started) toStart.push_back((started - sent) / 1e6);
+  }
+  canvas.painted = nullptr;
+  canvas.paintStarted = nullptr;
+  if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+    std::printf("to the repaint's start: median %.2f ms\n", percentile(toStart, 0.5));
+  const std::optional<LetteringItem> item = engineLetteringItem(editor.session(), id);
+  if (!item || item->text.size() != kTypedCharacters)
+    std::printf("  (the bubble holds %lld characters, not %d)\n", item ? qlonglong(item->text.size()) : -1LL,
+                kTypedCharacters);
+  editor.lettering().endTextEditIfEditing();
+  return latencyMs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -368,6 +433,24 @@ int main(int argc, char** argv) {
     std::printf("%s: the windows add %+.2f ms to the median%s\n", z == 0 ? "fit" : "400 %", added,
                 added > 1.0 ? " -- WARNING: more than 1 ms" : " (within 1 ms)");
   }
+
+  std::vector<double> handled;
+  canvas.paintMs.clear();
+  const std::vector<double> typing = typeIntoBubble(*editor, canvas, host, handled);
+  std::printf("Typing into a bubble, %d characters through its text field, key event to repainted caret:\n",
+              kTypedCharacters);
+  const double typingMedian = percentile(typing, 0.5);
+  std::printf("| keys shown | median | 95 %% | worst |\n| %zu of %d | %.2f ms | %.2f ms | %.2f ms |\n", typing.size(),
+              kTypedCharacters, typingMedian, percentile(typing, 0.95),
+              typing.empty() ? 0.0 : *std::max_element(typing.begin(), typing.end()));
+  std::printf("the key handled (the engine's text, layout and picture, the items read again): median %.2f ms, "
+              "worst %.2f ms\n",
+              percentile(handled, 0.5), handled.empty() ? 0.0 : *std::max_element(handled.begin(), handled.end()));
+  if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
+    std::printf("typing paints: median %.2f ms, worst %.2f ms over %zu paints\n", percentile(canvas.paintMs, 0.5),
+                canvas.paintMs.empty() ? 0.0 : *std::max_element(canvas.paintMs.begin(), canvas.paintMs.end()),
+                canvas.paintMs.size());
+  if (typingMedian > 8.0) std::printf("WARNING: the median keystroke takes more than 8 ms to show\n");
   editor->dispose();
   return 0;
 }

@@ -134,6 +134,10 @@ class CanvasEditor {
   // part of the sheet being painted.
   virtual void paintLetteringItems(QPainter& painter, const QRectF& visible) const = 0;
   virtual QList<LetteringMark> letteringMarks() const = 0;
+  // The lettering feedback (the frame of a new item, the selected one's handles, the caret), in
+  // canvas pixels, and the area it covers.
+  virtual void paintLetteringOverlay(QPainter& painter) const { (void)painter; }
+  virtual QRectF letteringOverlayBounds() const { return {}; }
   // The selection outline (x0, y0, x1, y1, …) and its transform box, in canvas pixels.
   virtual const std::optional<SelectionPath>& selectionOutline() const = 0;
   virtual const std::optional<SelectionOutline>& selectionCompanion() const = 0;

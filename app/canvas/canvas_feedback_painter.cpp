@@ -10,6 +10,7 @@
 #include "canvas/pose_mannequin_painter.h"
 #include "canvas/sheet_backdrop_painter.h"
 #include "kit/app_palette.h"
+#include "kit/point_pairs.h"
 #include "kit/theme.h"
 #include "tools/tool_catalogue.h"
 
@@ -19,12 +20,6 @@ namespace {
 
 constexpr double kHandleSide = 8.0;
 constexpr double kKnobRadius = 6.0;
-
-std::vector<QPointF> pointsOf(const QList<float>& flat) {
-  std::vector<QPointF> points;
-  for (qsizetype i = 0; i + 1 < flat.size(); i += 2) points.emplace_back(flat[i], flat[i + 1]);
-  return points;
-}
 
 // The box's corners and rotation handle from the editor's companion record.
 struct BoxData {
@@ -45,7 +40,7 @@ QPen handlePen() { return QPen(AppPalette::current().accentStrong, 1.2); }
 
 void paintTransformBox(QPainter& p, const QList<float>& box, std::optional<QPointF> rotation) {
   if (box.size() < 8) return;
-  const std::vector<QPointF> corners = pointsOf(box);
+  const std::vector<QPointF> corners = pointPairs(box);
   const QColor accent = AppPalette::current().accentStrong;
   p.setBrush(Qt::NoBrush);
   p.setPen(QPen(withAlpha(accent, 0.9), 1.0));
@@ -96,7 +91,7 @@ std::pair<double, double> brushRingRadii(double cursorSize) {
 void paintSelectionOutline(QPainter& p, const QList<float>& outline, const QList<float>& box,
                            std::optional<QPointF> rotationHandle) {
   if (outline.size() < 4) return;
-  const std::vector<QPointF> points = pointsOf(outline);
+  const std::vector<QPointF> points = pointPairs(outline);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setBrush(Qt::NoBrush);
@@ -163,6 +158,7 @@ void CanvasFeedbackPainter::paint(QPainter& p, QSizeF) const {
     const BoxData box = boxOf(*editor);
     paintSelectionOutline(p, outline->points, box.corners, box.rotation);
   }
+  editor->paintLetteringOverlay(p);
   const std::optional<QPointF> hover = editor->hoverPosition();
   if (hover && brushCursorShown(editor->currentTool(), editor->openPanel())) {
     const auto [outer, inner] = brushRingRadii(editor->brushCursorSize());
@@ -186,17 +182,18 @@ QRectF CanvasFeedbackPainter::bounds() const {
   area |= shownPose(*editor, guides).bounds();
   if (const std::optional<SelectionPath>& outline = editor->selectionOutline(); outline && outline->points.size() >= 4) {
     QPolygonF polygon;
-    for (const QPointF& point : pointsOf(outline->points)) polygon << point;
+    for (const QPointF& point : pointPairs(outline->points)) polygon << point;
     area |= polygon.boundingRect().adjusted(-2, -2, 2, 2);
     const BoxData box = boxOf(*editor);
     if (box.corners.size() >= 8) {
       QPolygonF corners;
-      for (const QPointF& point : pointsOf(box.corners)) corners << point;
+      for (const QPointF& point : pointPairs(box.corners)) corners << point;
       if (box.rotation) corners << *box.rotation;
       const double m = kHandleSide / 2 + kKnobRadius + 2;
       area |= corners.boundingRect().adjusted(-m, -m, m, m);
     }
   }
+  area |= editor->letteringOverlayBounds();
   const std::optional<QPointF> hover = editor->hoverPosition();
   if (hover && brushCursorShown(editor->currentTool(), editor->openPanel())) {
     const double r = brushRingRadii(editor->brushCursorSize()).first + 2;

@@ -118,8 +118,13 @@ QCoro::Task<> StartupSteps::installDemo(QString language) {
 }
 
 QCoro::Task<> StartupSteps::loadImportedBrushes() {
-  // The brush library that keeps this list arrives with the brush panels; until then the engine is
-  // asked so that a broken store still shows up in the journal.
+  // The brush library keeps the list; without it, the engine is still asked so that a broken
+  // store shows up in the journal.
+  if (const auto& load = startupServices().loadImportedBrushes) {
+    auto loading = load();
+    co_await std::move(loading);
+    co_return;
+  }
   auto listing = engineImportedBrushes(appSupportDir());
   co_await std::move(listing);
 }

@@ -34,6 +34,8 @@ struct StartupServices {
   std::function<QCoro::Task<>(JournalReport report)> sendBugReport;
   // Given where dialogs go and the loaded texts.
   std::function<QCoro::Task<>(std::function<QWidget*()> currentContext, UiText texts)> runUpdateCheck;
+  // Reads the imported brush sets into the brush library; throws when they cannot be read.
+  std::function<QCoro::Task<>()> loadImportedBrushes;
 };
 StartupServices& startupServices();
 

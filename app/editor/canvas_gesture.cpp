@@ -10,8 +10,6 @@ namespace quvrel {
 
 namespace {
 
-std::unique_ptr<CanvasGesture> noGesture(EditorController&, QPointF, double) { return nullptr; }
-
 // The fill tool fills at the press and makes no gesture.
 std::unique_ptr<CanvasGesture> fillAt(EditorController& editor, QPointF point, double) {
   const FillSettings settings = editor.tools().fillSettings();
@@ -41,17 +39,16 @@ struct StartRow {
   GestureStart start;
 };
 
-// Lettering on the canvas arrives with the lettering engine; until then its tools draw nothing.
 constexpr StartRow kStarts[] = {
     {ToolKind::brush, startMark},
     {ToolKind::eraser, startMark},
-    {ToolKind::cursor, noGesture},
+    {ToolKind::cursor, startCursorPress},
     {ToolKind::fill, fillAt},
     {ToolKind::eyedropper, pickColourAt},
     {ToolKind::gradient, startGradient},
     {ToolKind::rectangleSelection, startRectangleSelection},
     {ToolKind::lassoSelection, startLassoSelection},
-    {ToolKind::lettering, noGesture},
+    {ToolKind::lettering, startLetteringPress},
 };
 
 }  // namespace

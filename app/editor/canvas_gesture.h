@@ -64,6 +64,11 @@ std::unique_ptr<CanvasGesture> startVanishingPointDrag(EditorController& editor,
 // point touches no part of a figure.
 std::unique_ptr<CanvasGesture> startPoseDrag(EditorController& editor, QPointF point);
 
+// The lettering tools' press (the lettering controller's gesture), and the cursor's, which becomes
+// one when a bubble is under it and else does nothing.
+std::unique_ptr<CanvasGesture> startLetteringPress(EditorController& editor, QPointF point, double pressure);
+std::unique_ptr<CanvasGesture> startCursorPress(EditorController& editor, QPointF point, double pressure);
+
 // A template's centre (fractions of the sheet) after the pointer moved from one canvas point to
 // another, kept within −1..2.
 QPointF templateMovedBy(QPointF position, QPointF from, QPointF to, const QTransform& canvasToSheet, QSizeF sheet);

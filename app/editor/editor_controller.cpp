@@ -85,6 +85,7 @@ void EditorController::dispose() {
   binding_.releasePlace();
   tools_.clearScreentonePreviews();
   previews_.dispose();
+  librarySamples_.dispose();
   pagePreviews_.dispose();
   session_.dispose();
 }

@@ -42,9 +42,11 @@
 #include "lettering/lettering_host.h"
 #include "pages/page_previews.h"
 #include "pages/pages_editor.h"
+#include "tools/brush_library_editor.h"
 #include "tools/colour_editor.h"
 #include "tools/hand_window_editor.h"
 #include "tools/layers_editor.h"
+#include "tools/library_samples.h"
 #include "tools/selection_bar_editor.h"
 #include "tools/tool_settings_editor.h"
 #include "workspace/workspace_editor.h"
@@ -88,7 +90,8 @@ class EditorController : public QObject,
                          public ReferenceEditor,
                          public ToolSettingsEditor,
                          public ShapeEditor,
-                         public PagesEditor {
+                         public PagesEditor,
+                         public BrushLibraryEditor {
   Q_OBJECT
  public:
   static constexpr std::chrono::milliseconds kThumbnailDelay = CanvasImages::kThumbnailDelay;
@@ -167,7 +170,7 @@ class EditorController : public QObject,
   // Journals a failure under the tag (see EngineFailures).
   void reportEngineFailure(const QString& tag, const std::exception_ptr& error) override;
   // The text the status line shows for a failed command.
-  QString failureStatusText(const std::exception_ptr& error) const;
+  QString failureStatusText(const std::exception_ptr& error) const override;
   // Journals a failed command under "engine." and its name, and shows it when showText.
   void reportCommandFailure(const QString& name, const std::exception_ptr& error, bool showText);
 
@@ -201,6 +204,11 @@ class EditorController : public QObject,
   void selectTool(const QString& id) override;
   void pushBrushToEngine();
   void setHand();
+  // The brush library's side (see BrushLibraryEditor): its cards' samples, and what follows a
+  // change of the imported sets.
+  LibrarySamples& librarySamples() override { return librarySamples_; }
+  void forgetMissingImportedBrushes() override;
+  void refreshBrushIfCurrent(const QString& id) override;
   const FillOptions& fill() const override { return tools_.fill(); }
   // A new screentone, scale, weight or angle empties the swatches; a new angle reaches the brush.
   void setFill(const FillOptions& options) override;
@@ -431,7 +439,7 @@ class EditorController : public QObject,
   void nudgeSelection(double dx, double dy) override;
   bool bubbleOnly() const override { return false; }
   std::optional<BubbleBox> selectedBubble() const override;
-  bool hasCopiedBubble() const override { return copiedBubble_.has_value(); }
+  bool hasCopiedBubble() const override;
   void duplicateBubble() override;
   void copyBubble() override;
   void pasteBubble() override;
@@ -563,6 +571,8 @@ class EditorController : public QObject,
   const QImage* onionSkin() const override { return binding_.onionSkin(); }
   void paintLetteringItems(QPainter& painter, const QRectF& visible) const override;
   QList<LetteringMark> letteringMarks() const override;
+  void paintLetteringOverlay(QPainter& painter) const override;
+  QRectF letteringOverlayBounds() const override;
   std::optional<QPointF> hoverPosition() const override { return road_.hoverPosition(); }
   int hoveredHandle() const override { return road_.hoveredHandle(); }
   bool distortCorners() const override { return selection_.distortCorners(); }
@@ -629,7 +639,6 @@ class EditorController : public QObject,
   std::int64_t historyMark_ = 0;
   bool disposed_ = false;
   bool shiftHeld_ = false;
-  std::optional<QString> copiedBubble_;
   std::optional<QRectF> fitArea_;  // of the canvas, free of the workspace's rails and panels
   CastSource castSource_;
   bool adjustSentThisFrame_ = false;  // a preview went to the engine since the last frame
@@ -651,6 +660,8 @@ class EditorController : public QObject,
   GestureRoad road_{*this};
   ToolPreviews previews_{ToolPreviews::engineRenderers(),
                          [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
+  LibrarySamples librarySamples_{LibrarySamples::engineRender(),
+                                 [this](const QString& tag, const std::exception_ptr& error) { reportEngineFailure(tag, error); }};
 };
 
 // The engine's history counter as a signed number, clamped at the largest one.

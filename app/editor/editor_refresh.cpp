@@ -32,13 +32,23 @@ void EditorController::paintLetteringItems(QPainter& painter, const QRectF& visi
   if (lettering_) lettering_->paintItems(painter, QSizeF(canvasSize()), visible);
 }
 
+void EditorController::paintLetteringOverlay(QPainter& painter) const {
+  if (lettering_) lettering_->paintSelectionOverlay(painter);
+}
+
+QRectF EditorController::letteringOverlayBounds() const {
+  return lettering_ ? lettering_->selectionOverlayBounds() : QRectF();
+}
+
 QList<LetteringMark> EditorController::letteringMarks() const {
   QList<LetteringMark> marks;
   if (!lettering_) return marks;
   for (const LetteringItemStamp& item : lettering_->items()) {
     const auto picture = lettering_->pictures().constFind(item.id);
-    if (picture != lettering_->pictures().constEnd())
-      marks.append({item.id, picture->revision, lettering_->itemBoundsOnSheet(item)});
+    if (picture == lettering_->pictures().constEnd()) continue;
+    // The hint of a selected blank bubble changes what the item shows without a new revision.
+    const quint64 hinted = lettering_->showsHint(item.id) ? quint64(1) << 63 : 0;
+    marks.append({item.id, picture->revision ^ hinted, lettering_->itemBoundsOnSheet(item)});
   }
   return marks;
 }

@@ -26,6 +26,21 @@ void EditorController::selectTool(const QString& id) {
   notify();
 }
 
+void EditorController::forgetMissingImportedBrushes() {
+  QStringList missing;
+  for (auto it = tools_.brushSettings().constBegin(); it != tools_.brushSettings().constEnd(); ++it)
+    if (isImportedBrush(it.key()) && !BrushLibrary::instance().findBrush(it.key())) missing << it.key();
+  if (tools_.forgetBrushes(missing))
+    selectTool(tool_ids::brush);
+  else
+    notify();
+}
+
+void EditorController::refreshBrushIfCurrent(const QString& id) {
+  if (tools_.currentTool() == id) pushBrushToEngine();
+  notify();
+}
+
 void EditorController::setColour(quint32 argb, bool remember) {
   const quint32 before = tools_.colour();
   if (!tools_.setColour(argb, remember)) return;

@@ -153,46 +153,24 @@ void EditorController::nudgeSelection(double dx, double dy) {
   placeSelection();
 }
 
-// The lettering controller holds the selected bubble; the engine does the rest.
+// The lettering controller holds the selected bubble and does the rest.
 
 std::optional<BubbleBox> EditorController::selectedBubble() const {
   if (!tools_.isLetteringTool() || !lettering_ || !lettering_->selectedItem()) return std::nullopt;
-  // The box in sheet pixels arrives with the lettering engine; until then a bubble is known to be
-  // selected, not where.
-  return BubbleBox{};
+  const std::optional<LetteringItem>& item = lettering_->selectedRecord();
+  if (!item) return BubbleBox{};
+  return BubbleBox{item->centreX, item->centreY, item->width, item->height};
 }
 
-void EditorController::copyBubble() {
-  const auto id = lettering().selectedItem();
-  if (!id) return;
-  runEngineCommand(QStringLiteral("copyBubble"), [this, id] {
-    if (auto copied = engineCopyBubble(session_, *id)) copiedBubble_ = *copied;
-  });
-}
+bool EditorController::hasCopiedBubble() const { return lettering_ && lettering_->clipboard().has_value(); }
 
-void EditorController::pasteBubble() {
-  if (!copiedBubble_) return;
-  const QSize size = mirror_.canvasSize();
-  const QString copied = *copiedBubble_;
-  runEngineCommand(QStringLiteral("pasteBubble"), [this, copied, size] {
-    if (auto pasted = enginePasteBubble(session_, copied, float(size.width()) / 2, float(size.height()) / 2))
-      lettering().select(*pasted);
-  });
-}
+void EditorController::copyBubble() { lettering().copyBubble(); }
 
-void EditorController::duplicateBubble() {
-  copyBubble();
-  pasteBubble();
-}
+void EditorController::pasteBubble() { lettering().pasteBubble(); }
 
-void EditorController::deleteBubble() {
-  const auto id = lettering().selectedItem();
-  if (!id) return;
-  runEngineCommand(QStringLiteral("deleteBubble"), [this, id] {
-    engineDeleteBubble(session_, *id);
-    lettering().deselect();
-  });
-}
+void EditorController::duplicateBubble() { lettering().duplicateBubble(); }
+
+void EditorController::deleteBubble() { lettering().deleteBubble(); }
 
 void EditorController::deselectBubble() {
   lettering().deselect();
@@ -202,7 +180,6 @@ void EditorController::deselectBubble() {
 void EditorController::beginBubbleTextEdit() {
   if (!lettering().selectedItem()) return;
   lettering().beginTextEdit();
-  notify();
 }
 
 }  // namespace quvrel

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "editor/editor_controller.h"
+#include "editor/lettering_ring_entries.h"
 #include "kit/app_palette.h"
 #include "kit/brush_tip_icon.h"
 #include "tools/brush_library.h"
@@ -48,6 +49,7 @@ std::vector<QuickRingEntry> quickToolEntries(EditorController& editor) {
           if (self) self->redo();
         },
         editor.canRedo());
+  appendLetteringRingEntries(editor, entries);
   entry(texts.textOr(QStringLiteral("b_eyedropper"), QStringLiteral("Pipette")), tool_ids::eyedropper,
         select(tool_ids::eyedropper));
   if (tools.isEraserTool()) {
@@ -74,8 +76,12 @@ std::vector<QuickRingEntry> quickToolEntries(EditorController& editor) {
             if (self) self->setColour(value);
           })
         ->drawIcon = [disc](QPainter& p, const QRectF& r) {
+      // A disc 26 across, its 2-pixel border included, over a faint shadow.
       p.save();
       p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0, 0, 0, 28));
+      p.drawEllipse(r.center() + QPointF(0, 1), 13.5, 13.5);
       p.setPen(QPen(AppPalette::current().surface, 2));
       p.setBrush(disc);
       p.drawEllipse(r.center(), 12, 12);

@@ -16,7 +16,9 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "lettering/bubble_text_field.h"
 #include "pages/pages_panel.h"
+#include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
 #include "tools/colour_picker.h"
 #include "tools/hand_window.h"
@@ -50,6 +52,10 @@ QWidget* buildStudioScreen(AppRoot& root) {
   shell->setPart(WorkspacePart::boardPreviewWindow, new BoardPreviewWindow(*editor));
   shell->setPart(WorkspacePart::referenceWindow, new ReferenceWindow(*editor));
   shell->setPart(WorkspacePart::pagesPanel, new PagesPanel(*editor));
+  // The brush library, with the cards of every brush and tool and the imported sets; the brush
+  // import tile goes after the sets through setImportTile.
+  auto* library = new BrushLibraryPanel(*editor);
+  sidePanel(Panel::brushes, library);
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));
   shell->setPart(WorkspacePart::puck, new BrushHud(*editor, &shell->windowPlaces()));
@@ -64,6 +70,8 @@ QWidget* buildStudioScreen(AppRoot& root) {
   auto* templates = new TemplatesPanel(*editor);
   templates->setExtraSection(new PoseSection(*editor));
   sidePanel(Panel::templates, templates);
+  // The invisible field that typing into a bubble goes through.
+  shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;
 }
 

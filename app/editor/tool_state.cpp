@@ -39,6 +39,15 @@ void ToolState::choose(const QString& id) {
   while (recentBrushes_.size() > kRecentBrushes) recentBrushes_.removeLast();
 }
 
+bool ToolState::forgetBrushes(const QStringList& ids) {
+  for (const QString& id : ids) {
+    brushSettings_.remove(id);
+    recentBrushes_.removeOne(id);
+  }
+  if (ids.contains(lastBrush_)) lastBrush_ = tool_ids::brush;
+  return ids.contains(currentTool_);
+}
+
 BrushSettings ToolState::currentBrushSettings() const {
   const QString& id = brushInForce();
   auto it = brushSettings_.constFind(id);

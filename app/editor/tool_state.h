@@ -38,6 +38,9 @@ class ToolState {
   const QHash<QString, BrushSettings>& brushSettings() const { return brushSettings_; }
   bool hasBrushSettings(const QString& id) const { return brushSettings_.contains(id); }
   void putBrushSettings(const QString& id, const BrushSettings& settings) { brushSettings_.insert(id, settings); }
+  // The brushes that went away lose their settings and their first place among the recent ones;
+  // a last brush among them becomes "pinceau". Answers whether the current tool went too.
+  bool forgetBrushes(const QStringList& ids);
 
   const QString& currentTool() const { return currentTool_; }
   ToolKind currentKind() const { return toolKind(currentTool_); }

@@ -30,12 +30,20 @@ void boxBlurPass(std::vector<uint8_t>& a, int w, int h, int r) {
       sum += row[std::min(x + r + 1, w - 1)] - row[std::max(x - r, 0)];
     }
   }
-  for (int x = 0; x < w; ++x) {
-    int sum = 0;
-    for (int y = -r; y <= r; ++y) sum += tmp[size_t(std::clamp(y, 0, h - 1)) * w + x];
-    for (int y = 0; y < h; ++y) {
-      a[size_t(y) * w + x] = uint8_t(sum / span);
-      sum += tmp[size_t(std::min(y + r + 1, h - 1)) * w + x] - tmp[size_t(std::max(y - r, 0)) * w + x];
+  // The vertical pass walks the rows in memory order with one running sum per column: a panel's
+  // shadow is large, and a column at a time would read it across the whole image for each pixel.
+  std::vector<int> sums(size_t(w), 0);
+  for (int y = -r; y <= r; ++y) {
+    const uint8_t* row = tmp.data() + size_t(std::clamp(y, 0, h - 1)) * w;
+    for (int x = 0; x < w; ++x) sums[size_t(x)] += row[x];
+  }
+  for (int y = 0; y < h; ++y) {
+    uint8_t* out = a.data() + size_t(y) * w;
+    const uint8_t* entering = tmp.data() + size_t(std::min(y + r + 1, h - 1)) * w;
+    const uint8_t* leaving = tmp.data() + size_t(std::max(y - r, 0)) * w;
+    for (int x = 0; x < w; ++x) {
+      out[x] = uint8_t(sums[size_t(x)] / span);
+      sums[size_t(x)] += entering[x] - leaving[x];
     }
   }
 }
@@ -118,6 +126,11 @@ QMargins shadowExtent(const Shadows& shadows) {
 QImage blurredShape(const QPainterPath& path, double sigma, const QColor& colour, double dpr, QPointF* origin) {
   const double pad = std::ceil(sigma * 3) / dpr + 1;
   const QRectF bounds = path.boundingRect().adjusted(-pad, -pad, pad, pad);
+  // A wide blur has no detail finer than a few pixels: it is worked out at a fraction of the
+  // resolution and drawn scaled up, so that a tall panel's shadow costs a sixteenth of its pixels.
+  const int reduction = std::clamp(int(sigma / 3), 1, 4);
+  dpr /= reduction;
+  sigma /= reduction;
   const int w = std::max(1, int(std::ceil(bounds.width() * dpr)));
   const int h = std::max(1, int(std::ceil(bounds.height() * dpr)));
   QImage mask(w, h, QImage::Format_Alpha8);
@@ -177,7 +190,12 @@ void paintShadow(QPainter& painter, const QPainterPath& path, const Shadow& shad
     cached = shadowCache().object(key);
     if (!cached) return;
   }
-  painter.drawImage(cached->origin + shadow.offset, cached->image);
+  const QImage& image = cached->image;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);  // a wide shadow's image is scaled up
+  painter.drawImage(QRectF(cached->origin + shadow.offset, QSizeF(image.size()) / image.devicePixelRatio()), image,
+                    QRectF(image.rect()));
+  painter.restore();
 }
 
 void paintBoxDecoration(QPainter& painter, const QRectF& rect, const BoxDecoration& d) {

@@ -14,7 +14,9 @@ namespace quvrel {
 QCoro::Task<std::optional<QString>> showTextPrompt(QWidget* context, const QString& cancelLabel,
                                                    const QString& confirmLabel, const QString& initialText,
                                                    const QString& title) {
-  co_return co_await showAppDialog<QString>(context, [=]() -> QWidget* {
+  // Held in a local: GCC 12 destroys the temporaries of a co_await expression twice, and the
+  // builder's copies of the texts with them.
+  auto prompting = showAppDialog<QString>(context, [=]() -> QWidget* {
     auto* field = new AppTextField({1, false, {}, false, false, 60, {}});
     field->setText(initialText);
     if (auto* line = qobject_cast<QLineEdit*>(field->editor())) line->selectAll();
@@ -25,6 +27,7 @@ QCoro::Task<std::optional<QString>> showTextPrompt(QWidget* context, const QStri
     auto* ok = new PrimaryButton({confirmLabel, {}, confirm, false, false});
     return new AppDialog({title, {}, {}, {}, field, {cancel, ok}, 440, QMargins(22, 4, 22, 18), true});
   });
+  co_return co_await std::move(prompting);
 }
 
 }  // namespace quvrel

@@ -26,6 +26,7 @@
 #include "root/view_join.h"
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
+#include "tools/brush_library.h"
 #include "workspace/document_frame.h"
 
 namespace quvrel {
@@ -211,6 +212,7 @@ void installWorkspaceRoot() {
     auto creating = root->document().newDrawingAction();
     co_await std::move(creating);
   };
+  startupServices().loadImportedBrushes = [] { return loadImportedBrushSets(); };
   AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });
 }
 

@@ -21,14 +21,7 @@ QCoro::Task<StartupLibraries> loadStartupLibraries(QString handFontsFolder, QStr
   } catch (...) {
     Journal::instance().warn(QStringLiteral("brushes.imported"), errorText(std::current_exception()));
   }
-  for (const ImportedBrushSet& set : loaded.importedBrushes) {
-    BrushGroup group;
-    group.id = set.id;
-    group.name = set.name;
-    for (const ImportedBrush& brush : set.brushes) group.brushes.append({brush.id, brush.name});
-    BrushLibrary::instance().putGroup(std::move(group));
-  }
-  Q_EMIT BrushLibrary::instance().changed();
+  BrushLibrary::instance().replaceSets(loaded.importedBrushes);
   co_return loaded;
 }
 

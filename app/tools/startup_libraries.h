@@ -18,7 +18,7 @@ struct StartupLibraries {
 
 // Loads the hand-made fonts and the imported brush sets from their folders. A failure is
 // journalled as a warning ("handfont.loadAll", "brushes.imported") and never stops the start-up.
-// The imported sets become groups of the brush library, whose listeners are told.
+// The imported sets become the brush library's list, whose listeners are told.
 QCoro::Task<StartupLibraries> loadStartupLibraries(QString handFontsFolder, QString brushesFolder);
 
 }  // namespace quvrel

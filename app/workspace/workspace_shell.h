@@ -30,8 +30,8 @@ enum class WorkspacePart {
   puck,
   zoom,
   minimap,
-  letteringBar,
-  contextualLetteringBar,
+  letteringBar,            // the lettering bar in its compact mode, docked at its remembered place
+  contextualLetteringBar,  // the same control in its text mode, beside the selected bubble
   selectionBar,
   referenceWindow,   // these three place themselves; the shell only shows and hides them
   boardPreviewWindow,

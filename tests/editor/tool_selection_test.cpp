@@ -107,10 +107,15 @@ TEST_F(ToolSelection, EachBrushKeepsItsSettingsAndToolsUseTheLastBrush) {
 
 TEST_F(ToolSelection, ImportedBrushesAskTheEngineOnFirstUse) {
   auto editor = settledEditor();
-  BrushGroup group;
-  group.id = QStringLiteral("set");
-  group.brushes = {{QStringLiteral("imp:encre"), QStringLiteral("Encre")}, {QStringLiteral("imp:vide"), QStringLiteral("Vide")}};
-  BrushLibrary::instance().putGroup(group);
+  ImportedBrushSet set;
+  set.id = QStringLiteral("set");
+  for (const char* id : {"imp:encre", "imp:vide"}) {
+    ImportedBrush brush;
+    brush.id = QString::fromLatin1(id);
+    brush.name = brush.id.mid(4);
+    set.brushes.append(brush);
+  }
+  BrushLibrary::instance().replaceOrAddSet(set);
 
   // Not in the library: the engine is not asked.
   editor->selectTool(QStringLiteral("imp:ailleurs"));
@@ -134,6 +139,54 @@ TEST_F(ToolSelection, ImportedBrushesAskTheEngineOnFirstUse) {
   editor->selectTool(QStringLiteral("crayon"));
   editor->selectTool(QStringLiteral("imp:encre"));
   EXPECT_EQ(countCalls(functionId::engineBrushSettings), 2);
+}
+
+TEST_F(ToolSelection, ImportedBrushesThatWentAwayAreForgotten) {
+  auto editor = settledEditor();
+  ImportedBrushSet set;
+  set.id = QStringLiteral("set");
+  for (const char* id : {"imp:a", "imp:b", "imp:c"}) {
+    ImportedBrush b;
+    b.id = QString::fromLatin1(id);
+    b.name = b.id;
+    set.brushes.append(b);
+  }
+  BrushLibrary::instance().replaceOrAddSet(set);
+  for (const char* id : {"imp:a", "imp:b", "imp:c"}) {
+    fake().pushReplyFor(functionId::engineBrushSettings, okReply([id](bridge::WireWriter& w) {
+                          w.putBool(true);
+                          brush(QString::fromLatin1(id), 10).encode(w);
+                        }));
+    editor->selectTool(QString::fromLatin1(id));
+  }
+  editor->selectTool(QStringLiteral("pot"));
+  ASSERT_EQ(editor->recentBrushes().mid(0, 3), ids({"imp:c", "imp:b", "imp:a"}));
+
+  // A brush only among the recent ones leaves the list and its settings; the rest stays.
+  set.brushes.removeAt(0);
+  BrushLibrary::instance().replaceOrAddSet(set);
+  editor->forgetMissingImportedBrushes();
+  EXPECT_EQ(editor->recentBrushes().mid(0, 2), ids({"imp:c", "imp:b"}));
+  EXPECT_FALSE(editor->recentBrushes().contains(QStringLiteral("imp:a")));
+  EXPECT_FALSE(editor->brushSettings().contains(QStringLiteral("imp:a")));
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("pot"));
+
+  // The last brush that went becomes "pinceau"; so does the current tool.
+  EXPECT_EQ(editor->lastBrush(), QStringLiteral("imp:c"));
+  editor->selectTool(QStringLiteral("imp:b"));
+  BrushLibrary::instance().replaceSets({});
+  editor->forgetMissingImportedBrushes();
+  EXPECT_EQ(editor->currentTool(), QStringLiteral("pinceau"));
+  EXPECT_EQ(editor->lastBrush(), QStringLiteral("pinceau"));
+  EXPECT_EQ(lastBrushSent().brush, QStringLiteral("pinceau"));
+  EXPECT_FALSE(editor->recentBrushes().contains(QStringLiteral("imp:b")));
+
+  // A stamp flag flipped on the current brush sends it again; on another one nothing goes.
+  const int pushes = countCalls(functionId::engineSetBrush);
+  editor->refreshBrushIfCurrent(QStringLiteral("imp:c"));
+  EXPECT_EQ(countCalls(functionId::engineSetBrush), pushes);
+  editor->refreshBrushIfCurrent(QStringLiteral("pinceau"));
+  EXPECT_EQ(countCalls(functionId::engineSetBrush), pushes + 1);
 }
 
 TEST_F(ToolSelection, LeavingTheLetteringToolsDeselectsTheBubble) {

@@ -12,29 +12,16 @@
 #include "bridge/fake_engine_control.h"
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
+#include "core/ui_text.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
+#include "fake_lettering_fixture.h"
 #include "test_env.h"
 
 namespace quvrel::test {
 namespace {
 
 using bridge::WireWriter;
-
-class RecordingHost : public LetteringHost {
- public:
-  explicit RecordingHost(DrawingSession s) : sheet(std::move(s)) {}
-  DrawingSession session() const override { return sheet; }
-  void notify() override { ++notified; }
-  void raiseCanvasRevision() override { ++revision; }
-  void reportEngineFailure(const QString& tag, const std::exception_ptr&) override { failures << tag; }
-  void refreshLayerState() override {}
-
-  DrawingSession sheet;
-  int notified = 0;
-  int revision = 0;
-  QStringList failures;
-};
 
 LetteringItemStamp stamp(quint64 id, quint64 revision, float x = 0, float y = 0) {
   return {id, revision, {1, 0, 0, 1, x, y}};
@@ -51,28 +38,8 @@ VectorPicture square(quint32 colour, float side = 20) {
   return p;
 }
 
-class ItemPicturesTest : public ::testing::Test {
+class ItemPicturesTest : public FakeLetteringTest {
  protected:
-  static FakeEngine& fake() { return processFakeEngine(); }
-  void SetUp() override {
-    fake().reset();
-    journal = std::make_unique<Journal>(freshDir(QStringLiteral("logs")));
-    scoped = std::make_unique<ScopedJournal>(*journal);
-    host = std::make_unique<RecordingHost>(DrawingSession::adopt(0x7070, 0, fake().library()));
-    lettering = std::make_unique<LetteringController>(*host, nullptr);
-  }
-  void TearDown() override {
-    lettering.reset();
-    scoped.reset();
-    journal->waitForPendingWrites();
-  }
-
-  QByteArray ok(const std::function<void(WireWriter&)>& write) {
-    return writtenBytes(*fake().library(), [&](WireWriter& w) {
-      w.putUint8(0);
-      write(w);
-    });
-  }
   // Answers the next refresh: its item list, no clip outline, and one outline per asked item.
   void answerRefresh(const QList<LetteringItemStamp>& items, const QList<std::optional<VectorPicture>>& outlines) {
     fake().pushReplyFor(functionId::engineLetteringItemList, ok([&](WireWriter& w) {
@@ -108,10 +75,6 @@ class ItemPicturesTest : public ::testing::Test {
     return image;
   }
 
-  std::unique_ptr<Journal> journal;
-  std::unique_ptr<ScopedJournal> scoped;
-  std::unique_ptr<RecordingHost> host;
-  std::unique_ptr<LetteringController> lettering;
   qsizetype seen = 0;
 };
 
@@ -161,6 +124,14 @@ TEST_F(ItemPicturesTest, AnAbsentOutlineKeepsTheOldPictureAndAGoneItemLosesIt) {
 TEST_F(ItemPicturesTest, ASelectedItemTheEngineNoLongerKnowsEndsTheSelectionAndItsEdit) {
   answerRefresh({stamp(1, 10)}, {square(0xFFFF0000u)});
   lettering->refreshItemPictures();
+  LetteringItem item;
+  item.id = 1;
+  item.text = QStringLiteral("Oh");
+  for (int read = 0; read < 2; ++read)  // by the selection, then by the edit
+    fake().pushReplyFor(functionId::engineLetteringItem, ok([&](WireWriter& w) {
+                          w.putBool(true);
+                          item.encode(w);
+                        }));
   lettering->select(1);
   lettering->beginTextEdit();
   ASSERT_TRUE(lettering->isEditing());

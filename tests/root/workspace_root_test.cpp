@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSet>
 #include <QTest>
 
@@ -21,6 +22,8 @@
 #include "canvas/rulers_section.h"
 #include "canvas/shape_panels.h"
 #include "tools/brush_hud.h"
+#include "tools/brush_library_panel.h"
+#include "tools/library_samples.h"
 #include "tools/tool_settings_panel.h"
 #include "tools/zoom_control.h"
 #include "canvas/symmetry_panel.h"
@@ -532,6 +535,32 @@ TEST_F(WorkspaceRootTest, TheToolSettingsPuckZoomAndEffectsAreInTheWorkspace) {
   EXPECT_TRUE(panel->isVisible());
   QTest::mouseClick(panel->tiles()[0], Qt::LeftButton);
   EXPECT_EQ(editor()->shapes().kind, QStringLiteral("focus"));
+}
+
+TEST_F(WorkspaceRootTest, TheRailsBrushesButtonOpensTheLibraryWhoseCardsFillAndChooseTheTool) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  IconButton* button = shell()->mainRail()->button(QStringLiteral("brush_library"));
+  ASSERT_NE(button, nullptr);
+  QTest::mouseClick(button, Qt::LeftButton);
+  test::settle();
+  ASSERT_EQ(editor()->openPanel(), Panel::brushes);
+  auto* library = qobject_cast<BrushLibraryPanel*>(shell()->sidePanel(Panel::brushes));
+  ASSERT_NE(library, nullptr);
+  EXPECT_TRUE(library->isVisible());
+  EXPECT_EQ(library->geometry(), shell()->currentLayout().sidePanelBox.box.toAlignedRect());
+  EXPECT_EQ(library->width(), BrushLibraryPanel::kWidth);
+  BrushCard* pencil = library->card(QStringLiteral("crayon"));
+  ASSERT_NE(pencil, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !pencil->sample().isNull(); }));
+  QScrollArea* scroll = library->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->ensureWidgetVisible(pencil);
+  QTest::mouseClick(pencil, Qt::LeftButton);
+  test::settle();
+  EXPECT_EQ(editor()->currentTool(), QStringLiteral("crayon"));
+  EXPECT_EQ(editor()->openPanel(), Panel::none);
+  EXPECT_FALSE(library->isVisible());
 }
 
 TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
