@@ -13,68 +13,22 @@
 #include <functional>
 #include <tuple>
 
-#include <time.h>
-
 #include "bench_editor.h"
+#include "timed_application.h"
 #include "bridge/engine_calls.h"
 #include "canvas/drawing_canvas.h"
 #include "editor/editor_controller.h"
 
 using namespace quvrel;
+using quvrel::bench::Held;
+using quvrel::bench::TimedApplication;
+using quvrel::bench::threadCpuMs;
 
 namespace {
 
 constexpr double kLimitMs = 16.0;
 
 double msOf(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-// The CPU time the calling thread has used, in ms: beside the wall time of an event, it tells the
-// work that held the UI thread from the time the loaded machine gave to other programs.
-double threadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// The longest the UI thread was held by one event: wall time, and its own CPU time in the event
-// that used the most of it.
-struct Held {
-  double wallMs = 0;
-  double cpuMs = 0;
-  void add(double wall, double cpu) { wallMs = std::max(wallMs, wall), cpuMs = std::max(cpuMs, cpu); }
-  void add(const Held& other) { add(other.wallMs, other.cpuMs); }
-};
-
-// The application, timing each event it delivers from the event loop: how long the UI thread
-// was held by one event (a tile batch, a decode that landed, a repaint, a thumbnail).
-class TimedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  Held held;
-  QString longestEvent;  // which receiver and event type, for QUVREL_BENCH_DETAIL
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    if (depth_++ > 0) {
-      const bool handled = QApplication::notify(receiver, event);
-      --depth_;
-      return handled;
-    }
-    QElapsedTimer t;
-    t.start();
-    const double cpu = threadCpuMs();
-    const bool handled = QApplication::notify(receiver, event);
-    --depth_;
-    if (msOf(t) > held.wallMs)
-      longestEvent = QStringLiteral("%1 event %2")
-                         .arg(QString::fromLatin1(receiver->metaObject()->className()))
-                         .arg(int(event->type()));
-    held.add(msOf(t), threadCpuMs() - cpu);
-    return handled;
-  }
-
- private:
-  int depth_ = 0;
-};
 
 // Runs the event loop until `done` holds (or `limitMs` passes); answers the longest event, and
 // when the editor's tiles last changed (a batch came, a decode or its reduced copies landed).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/async.h"
+#include "album_fixture.h"
 #include "bench_editor.h"
 #include "bridge/engine_calls.h"
 #include "pages/page_editor.h"
@@ -46,26 +47,7 @@ int main(int argc, char** argv) {
   bench::BenchEditorHome around;
 
   // The album: a cover and 40 pages of six panels, A4 at 300 dpi; one page cut into 3 × 4.
-  PageFormat format;
-  format.width = 210;
-  format.height = 297;
-  format.dpi = 300;
-  format.margin = 10;
-  format.gutter = 4;
-  format.frame = 0.6f;
-  LayoutPreset grid6;
-  grid6.id = QStringLiteral("grid6");
-  grid6.columns = 2;
-  grid6.rows = 3;
-  bool created = false;
-  ProjectHandle album;
-  auto create = [&]() -> QCoro::Task<> {
-    album = co_await engineCreateProject(around.filePath(QStringLiteral("Album.qvx")), QStringLiteral("Album"),
-                                         QString(), format, 40, grid6, true);
-    created = true;
-  };
-  QCoro::Task<> creating = create();
-  while (!created) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  ProjectHandle album = bench::createAlbum(around.filePath(QStringLiteral("Album.qvx")));
   const ProjectInfo before = engineProjectInfo(album);
   const quint64 pageId = before.pages[5].id;
   engineSetPageLayout(album, pageId, engineGridLayout(3, 4));

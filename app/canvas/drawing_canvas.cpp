@@ -147,9 +147,26 @@ void DrawingCanvas::applyViewport(QSizeF size) {
   const bool first = !editor_.canvasViewport();
   editor_.setCanvasViewport(size);
   // The sheet starts fitted to the first drawing area it is shown in.
-  if (first) editor_.fitView();
+  if (first) fitWhenShown_ = true;
+  if (fitWhenShown_ && isVisible()) {
+    fitWhenShown_ = false;
+    editor_.fitView();
+  }
   editor_.refreshView();
   editor_.scheduleRefresh();
+}
+
+void DrawingCanvas::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!fitWhenShown_) return;
+  // After the frame being drawn, as the workspace lays itself out for its new screen.
+  QTimer::singleShot(0, this, [this] {
+    if (!fitWhenShown_ || !isVisible()) return;
+    fitWhenShown_ = false;
+    editor_.fitView();
+    editor_.refreshView();
+    editor_.scheduleRefresh();
+  });
 }
 
 void DrawingCanvas::canvasChanged() {

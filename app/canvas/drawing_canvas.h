@@ -57,6 +57,7 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void tabletEvent(QTabletEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -94,6 +95,9 @@ class DrawingCanvas : public QWidget, private RoutingHost {
   QTimer longPress_;
   CanvasCursor cursor_ = CanvasCursor::precise;
   std::optional<QSizeF> lastLayoutSize_;
+  // The first fit waits until the canvas is shown: laid out behind another screen (the window
+  // starts at home), its workspace has not yet measured the area the sheet fits in.
+  bool fitWhenShown_ = false;
 
   // The scene image: backdrop and tiles, in device pixels.
   QImage scene_;

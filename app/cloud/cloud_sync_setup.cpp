@@ -12,6 +12,7 @@
 #include "cloud/cloud_http.h"
 #include "cloud/cloud_providers.h"
 #include "cloud/cloud_sync_service.h"
+#include "cloud/notes_sync_service.h"
 #include "cloud/own_service_client.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
@@ -52,6 +53,8 @@ QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*
     co_await std::move(detaching);
   };
   setCloudSyncService(service);
+  // The notes sync shares the makers' service client; it reads notes.json at its first sync.
+  if (!notesSyncService()) setNotesSyncService(new NotesSyncService(own, {}, {}, QCoreApplication::instance()));
   QPointer<CloudSyncService> alive(service);
   QPointer<DocumentController> target(&document);
   try {

@@ -335,8 +335,34 @@ QCoro::Task<> DocumentController::open(std::optional<QString> path) {
   co_await std::move(showing);
 }
 
-QCoro::Task<std::optional<QString>> DocumentController::openFromHome(QString path) {
+QCoro::Task<std::optional<QString>> DocumentController::openProjectFile(QString path,
+                                                                     std::function<QCoro::Task<>()> prepare) {
+  // The one guard of the home screen's openings: a second tap while one runs does nothing.
+  if (opening_) co_return std::nullopt;
   QPointer<DocumentController> self(this);
+  opening_ = true;
+  Q_EMIT changed();
+  const auto mapped = [this](const std::exception_ptr& failure) {
+    return texts_ ? mapOpenError(*texts_, errorTextOf(failure)) : errorTextOf(failure);
+  };
+  std::optional<QString> shown;
+  std::exception_ptr failure;
+  if (prepare) {
+    try {
+      auto preparing = prepare();
+      co_await std::move(preparing);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      reportError(QStringLiteral("demo.open"), failure);
+      if (self) {
+        opening_ = false;
+        Q_EMIT changed();
+      }
+      co_return self ? std::optional<QString>(mapped(failure)) : std::nullopt;
+    }
+  }
   try {
     auto opening = engineOpenProject(path);
     ProjectHandle project = co_await std::move(opening);
@@ -348,12 +374,39 @@ QCoro::Task<std::optional<QString>> DocumentController::openFromHome(QString pat
     }
     auto making = setProject(project);
     co_await std::move(making);
-    co_return std::nullopt;
   } catch (...) {
-    const auto failure = std::current_exception();
-    reportError(QStringLiteral("project.open"), failure);
-    co_return texts_ ? mapOpenError(*texts_, errorTextOf(failure)) : errorTextOf(failure);
+    failure = std::current_exception();
   }
+  if (failure) reportError(QStringLiteral("project.open"), failure);
+  if (!self) co_return std::nullopt;
+  if (failure) shown = mapped(failure);
+  opening_ = false;
+  Q_EMIT changed();
+  co_return shown;
+}
+
+QCoro::Task<> DocumentController::goHome() {
+  QPointer<DocumentController> self(this);
+  auto saving = saveAll();
+  if (!co_await std::move(saving) || !self) co_return;
+  setScreen(Screen::home);
+  auto refreshing = refreshRecent();
+  co_await std::move(refreshing);
+}
+
+QCoro::Task<> DocumentController::openFreeSheet() {
+  QPointer<DocumentController> self(this);
+  auto saving = savePanel();
+  if (!co_await std::move(saving) || !self) co_return;
+  closePanel();
+  if (editor_) editor_->setBackLabel(text(QStringLiteral("home_back")));
+  setScreen(Screen::studio);
+}
+
+void DocumentController::selectPage(std::optional<quint64> id) {
+  if (currentPage_ == id) return;
+  currentPage_ = id;
+  Q_EMIT changed();
 }
 
 QCoro::Task<> DocumentController::openPanel(PageInfo page, PanelInfo panel) {

@@ -97,8 +97,20 @@ class DocumentController : public QObject {
   static DrawingSession newFreeSheet(const QString& coloursLayerName);
 
   QCoro::Task<> open(std::optional<QString> path = std::nullopt);
-  // The home screen's open (it keeps its own busy mark): the text to show, none when it opened.
-  QCoro::Task<std::optional<QString>> openFromHome(QString path);
+  // The home screen's way of opening a file (a recent card, the open card, the demo): nothing
+  // while another such opening runs; else opens the project, puts it first in the recent list and
+  // makes it current. `prepare` runs first inside the same guard (the demo's installation; a
+  // failure there is journalled under "demo.open"). Answers the text to show under the cards when
+  // it failed (journalled under "project.open"), none when it opened or did nothing.
+  QCoro::Task<std::optional<QString>> openProjectFile(QString path, std::function<QCoro::Task<>()> prepare = {});
+  // While openProjectFile runs; the home screen's cards wait meanwhile.
+  bool opening() const { return opening_; }
+  // Saves what is open, then shows the home screen (the project stays open behind it).
+  QCoro::Task<> goHome();
+  void showHome() { setScreen(Screen::home); }
+  // Saves and closes the open panel, then shows the free sheet in the studio, whose way back
+  // leads home.
+  QCoro::Task<> openFreeSheet();
   QCoro::Task<> openPanel(PageInfo page, PanelInfo panel);
   QCoro::Task<bool> savePanel(QString tag = QStringLiteral("project.savePanel"));
   // The save the user asks for in the workspace (its button, Ctrl+S): the open panel, clean or not,
@@ -122,6 +134,9 @@ class DocumentController : public QObject {
   QCoro::Task<> movePageTo(PageInfo page, int newIndex);
   // Asks first; closes the page's panel when it is open (the studio then shows the album).
   QCoro::Task<> deletePage(PageInfo page);
+  // The sheet the album shows selected (the last moved, added or copied page); none after a
+  // deletion.
+  void selectPage(std::optional<quint64> id);
   // Raised by every change of the page list, failed or not.
   int albumRevision() const { return albumRevision_; }
   QCoro::Task<> newProjectAction();
@@ -171,6 +186,7 @@ class DocumentController : public QObject {
   bool pageEdited_ = false;
   int albumRevision_ = 0;
   bool busy_ = false;
+  bool opening_ = false;
   std::optional<quint64> currentPage_;
   QList<RecentProject> recent_;
   quint64 placeSerial_ = 0;

@@ -18,6 +18,10 @@ class DocumentDialogs {
   virtual QCoro::Task<> showMessage(QString title, QString message, QString closeLabel) = 0;
   // True when the user confirms.
   virtual QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel, QString cancelLabel) = 0;
+  // The same question about something that cannot be undone (its confirm button warns).
+  virtual QCoro::Task<bool> confirmDestructive(QString title, QString message, QString confirmLabel, QString cancelLabel) {
+    return confirm(std::move(title), std::move(message), std::move(confirmLabel), std::move(cancelLabel));
+  }
   // The created project, or none when cancelled; given a sheet, the project is made from it.
   virtual QCoro::Task<std::optional<ProjectHandle>> newDrawing(std::optional<DrawingSession> sheet) = 0;
   virtual QCoro::Task<std::optional<ProjectHandle>> newProject() = 0;

@@ -63,19 +63,26 @@ QCoro::Task<bool> DocumentController::applyPageChange(std::function<QCoro::Task<
   auto saving = saveAll();
   if (!co_await std::move(saving) || !self || !project_) co_return false;
   const ProjectHandle project = *project_;
-  bool changed = false;
+  std::exception_ptr failure;
   try {
     auto changing = change(project);
     co_await std::move(changing);
-    changed = true;
   } catch (...) {
-    const auto failure = std::current_exception();
+    failure = std::current_exception();
+  }
+  const bool changed = !failure;
+  if (failure) {
     reportError(QStringLiteral("project.pages"), failure);
-    if (self && editor_)
-      editor_->showStatus(text(QStringLiteral("page_change_failed"), {{QStringLiteral("erreur"), Journal::errorTextOf(failure)}}));
+    // What was saved before the change stays saved; the user reads the engine's own words.
+    if (self) {
+      auto showing = showMessage(text(QStringLiteral("page_change_failed")), Journal::errorTextOf(failure));
+      co_await std::move(showing);
+    }
   }
   if (!self) co_return false;
   if (changed && project_ == project) pageEdited_ = true;
+  // The page editor shows one page: after a change of the list the album shows them all.
+  if (screen_ == Screen::page) screen_ = Screen::album;
   afterPageListChange();
   co_return changed;
 }
@@ -140,7 +147,7 @@ QCoro::Task<> DocumentController::deletePage(PageInfo page) {
   if (!dialogs_ || !project_) co_return;
   QPointer<DocumentController> self(this);
   const bool drawing = isDrawing();
-  auto asking = dialogs_->confirm(
+  auto asking = dialogs_->confirmDestructive(
       text(QStringLiteral("page_delete_title"), {{QStringLiteral("planche"), placeLabel(page)}}),
       text(drawing ? QStringLiteral("sheet_delete_message") : QStringLiteral("page_delete_message")),
       text(QStringLiteral("page_delete_confirm")), texts_ ? texts_->textOr(QStringLiteral("cancel"), QStringLiteral("Annuler")) : QStringLiteral("Annuler"));
@@ -153,12 +160,12 @@ QCoro::Task<> DocumentController::deletePage(PageInfo page) {
     closePanel();
     if (screen_ == Screen::studio) setScreen(Screen::album);
   }
-  auto applying = applyPageChange([id = page.id](ProjectHandle project) -> QCoro::Task<> {
+  auto applying = applyPageChange([self, id = page.id](ProjectHandle project) -> QCoro::Task<> {
     auto deleting = engineDeletePage(project, id);
     co_await std::move(deleting);
+    if (self) self->currentPage_.reset();
   });
   co_await std::move(applying);
-  if (self) currentPage_.reset();
 }
 
 }  // namespace quvrel

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/panel_outline.h"
+
 // The geometry of the page screens, as pure functions: fitting a page into a canvas, finding the
 // panel under a point, reaching a panel's handles, and shaping a drawn panel or a cut. Page points
 // are millimetres from the page's top-left corner (y downwards); canvas points are pixels.
@@ -30,12 +32,6 @@ struct PageFit {
 };
 PageFit fitPage(QSizeF canvas, QSizeF pageMm);
 
-// Whether p lies on the segment a–b (ends included), within a hair of float rounding.
-bool pointOnSegment(QPointF p, QPointF a, QPointF b);
-// Containment by the even-odd rule with the outline's edges and corners counted as inside. An
-// outline without area (under three points, or all on one line) holds only the points of its
-// segments: it never takes the whole page.
-bool outlineContains(const QPolygonF& outline, QPointF p);
 // The topmost panel (the last in the list) whose outline contains the page point.
 std::optional<int> panelIndexAtPoint(const std::vector<QPolygonF>& outlines, QPointF p);
 

@@ -30,6 +30,11 @@ QCoro::Task<bool> RootDialogs::confirm(QString title, QString message, QString c
   co_return co_await std::move(asking);
 }
 
+QCoro::Task<bool> RootDialogs::confirmDestructive(QString title, QString message, QString confirmLabel, QString cancelLabel) {
+  auto asking = showConfirmDialog(context(), cancelLabel, confirmLabel, title, message, true);
+  co_return co_await std::move(asking);
+}
+
 QCoro::Task<std::optional<ProjectHandle>> RootDialogs::newDrawing(std::optional<DrawingSession> sheet) {
   NewDrawingDialog::Options options;
   options.texts = root_->document().texts().value_or(UiText());

@@ -21,6 +21,7 @@ class RootDialogs : public DocumentDialogs {
   explicit RootDialogs(AppRoot& root);
   QCoro::Task<> showMessage(QString title, QString message, QString closeLabel) override;
   QCoro::Task<bool> confirm(QString title, QString message, QString confirmLabel, QString cancelLabel) override;
+  QCoro::Task<bool> confirmDestructive(QString title, QString message, QString confirmLabel, QString cancelLabel) override;
   QCoro::Task<std::optional<ProjectHandle>> newDrawing(std::optional<DrawingSession> sheet) override;
   QCoro::Task<std::optional<ProjectHandle>> newProject() override;
 

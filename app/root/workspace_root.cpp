@@ -6,6 +6,7 @@
 
 #include "base/async.h"
 #include "cloud/cloud_sync_setup.h"
+#include "cloud/notes_panel.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -75,8 +76,8 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export, cloud, the home screen) are left out rather than shown doing nothing.
-std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
+// come (export, cloud) are left out rather than shown doing nothing.
+std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* context) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
   const bool studio = document.screen() == Screen::studio;
@@ -125,7 +126,27 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document) {
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
+  // The open project's notes board, in the window's overlay; it saves through the document.
+  std::function<void()> notes;
+  if (open && context) {
+    QPointer<DocumentController> target(&document);
+    QPointer<QWidget> window(context);
+    notes = [target, window] {
+      if (!target || !window || !target->project()) return;
+      showNotesPanel(window, *target->project(), target->texts().value_or(UiText()), [target]() -> QCoro::Task<> {
+        if (!target) co_return;
+        auto saving = target->save();
+        co_await std::move(saving);
+      });
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_notes")), QStringLiteral("epingle"), QString(),
+                              texts, std::move(notes)));
   entries.push_back(MenuEntry::separatorItem());
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_home")), QStringLiteral("retour"), QString(), texts,
+                              document.screen() != Screen::home
+                                  ? startOn(document, [](DocumentController& d) { return d.goHome(); })
+                                  : std::function<void()>()));
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_close_project")), QStringLiteral("fermer"),
                               QStringLiteral("Ctrl+W"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.closeProject(); })
@@ -155,15 +176,22 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
       co_await std::move(saving);
     });
   };
+  // The studio's way back: from a project's panel to its album, from the free sheet home.
+  callbacks.returnHome = [target] {
+    if (!target) return;
+    if (target->currentPanel()) startDetached(target->backToAlbum());
+    else startDetached(target->goHome());
+  };
   editor->setCallbacks(std::move(callbacks));
 
   auto model = documentFrameModel(document, [] { requestQuit(); });
   auto* frame = new DocumentFrame(model.get(), texts);
   auto* keep = new RootKeep(root, frame);
   keep->model = std::move(model);
-  frame->setMenuEntries(QStringLiteral("menu_file"), [target]() -> std::vector<MenuEntry> {
+  QPointer<QWidget> window(frame);
+  frame->setMenuEntries(QStringLiteral("menu_file"), [target, window]() -> std::vector<MenuEntry> {
     if (!target) return {};
-    return fileMenuEntries(*target);
+    return fileMenuEntries(*target, window);
   });
 
   for (const Screen screen : enumValues<Screen>())
@@ -184,8 +212,8 @@ QWidget* buildWorkspaceRoot(AppRoot& root) {
     if (watched) watched->setTexts(changed);
   });
 
-  // No home screen yet: the first screen is the drawing workspace on the first drawing.
-  document.showStudio();
+  // Without a project (none reopened) the window starts on the home screen.
+  if (!document.project()) document.showHome();
   frame->refresh();
   return frame;
 }

@@ -42,6 +42,8 @@ inline constexpr const char* kUnknownPageFormat = "unknown page format";
 inline constexpr const char* kFileReplaced = "the project file was moved or replaced; save it under a new name";
 inline constexpr const char* kProjectClosed = "project is closed";
 inline constexpr const char* kInvalidFilePath = "invalid file path";
+inline constexpr const char* kTooManyNotes = "too many notes";
+inline constexpr const char* kEmptyNoteUid = "note uid is empty";
 
 // Arguments.
 inline constexpr const char* kMalformedText = "malformed UTF-8 in a text argument";

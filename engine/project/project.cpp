@@ -212,6 +212,8 @@ void Project::readRecords() {
     if (cast->size() > kMaxRecordsText) damagedProject("cast too large");
     story_.readText(*cast);
   }
+  savedNotes_ = store_.meta("notes");
+  notes_ = savedNotes_ ? notesFromText(*savedNotes_, kMaxNotes) : NotesBoard{};
   panels_.clear();
   for (const auto& page : rec_.pages)
     for (const auto& panel : page.panels) panels_[panel.id];
@@ -284,7 +286,9 @@ void Project::saveTo(ProjectStore& store) {
   std::vector<QByteArray> blobs = encodeTiles(changes.pixels);
   for (std::size_t i = 0; i < blobs.size(); ++i) changes.tiles[i].data = std::move(blobs[i]);
   const std::string records = recordsText(rec_);
-  const SaveStats stats = writeChanges(store, records, changes);
+  const std::string notes = notesText(notes_);
+  const SaveStats stats = writeChanges(store, records, notes, changes);
+  savedNotes_ = notes;
   rememberSaved();
   lastSave_ = stats;
 }
@@ -325,12 +329,16 @@ Project::Changes Project::collectChanges() const {
 
 // One transaction: the records, the deleted panels, the layers, the tiles, then each loaded
 // panel's state and new thumbnail.
-Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string& records,
+Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string& records, const std::string& notes,
                                          const Changes& changes) const {
   SaveStats stats;
   StoreTransaction transaction(store);
   store.setMeta("records", records);
   stats.bytesWritten += records.size();
+  if (notes != savedNotes_) {
+    store.setMeta("notes", notes);
+    stats.bytesWritten += notes.size();
+  }
   for (std::uint64_t pid : dropped_) store.deletePanel(pid, {currentKey(pid), groupsKey(pid), letteringKey(pid)});
   store.deleteLayers(changes.goneLayers);
   store.putLayers(changes.layers);

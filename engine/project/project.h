@@ -147,6 +147,23 @@ class Project {
   }
   // Cuts the page's script text into story lines and empties it; the number of lines made.
   std::uint32_t splitStory(std::uint64_t pageId);
+  // The project's notes board. The engine gives each note its id, its uid (shared with the notes
+  // server) and its times, in whole seconds; a note's modified time only ever grows, so an edit
+  // within the second of a sync still differs from what the sync recorded. Texts are cut to
+  // kNoteTextMax user-perceived characters, places clamped to 0..1.
+  static constexpr std::uint32_t kNoteTextMax = 2000;
+  static constexpr std::size_t kMaxNotes = 5000;
+  std::vector<SheetNote> notes() const;
+  std::uint64_t addNote(const std::string& text, std::int32_t colour, float x, float y);
+  bool updateNote(std::uint64_t id, const std::optional<std::string>& text, const std::optional<std::int32_t>& colour,
+                  const std::optional<float>& x, const std::optional<float>& y);
+  bool deleteNote(std::uint64_t id);
+  bool deleteNoteByUid(const std::string& uid);
+  // The server's copy of a note: replaces the note of that uid (keeping its id) or adds it.
+  std::uint64_t storeServerNote(const std::string& uid, const std::string& text, std::int32_t colour, float x, float y,
+                                std::uint64_t created, std::uint64_t modified);
+  // Gives every note without a uid a fresh one; true when it changed any.
+  bool giveNotesUids();
 
   struct SaveStats {
     std::size_t tilesWritten = 0;
@@ -209,7 +226,8 @@ class Project {
 
   void saveTo(ProjectStore& store);
   Changes collectChanges() const;
-  SaveStats writeChanges(ProjectStore& store, const std::string& records, const Changes& changes) const;
+  SaveStats writeChanges(ProjectStore& store, const std::string& records, const std::string& notes,
+                         const Changes& changes) const;
   void rememberSaved();
 
   PageInfo* findPage(std::uint64_t id, int* index = nullptr);
@@ -239,8 +257,12 @@ class Project {
   void endDrag();
   bool moveAccepted(const Outline& outline, const Outline& before, const std::vector<PagePoint>& moved) const;
 
+  SheetNote* findNote(std::uint64_t id);
+
   mutable std::mutex mutex_;
   ProjectStore store_;
+  NotesBoard notes_;
+  std::optional<std::string> savedNotes_;  // as the file holds them
   ProjectRecords rec_;
   StoryCast story_;
   std::map<std::uint64_t, Panel> panels_;

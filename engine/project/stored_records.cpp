@@ -247,6 +247,47 @@ LayerProps layerPropsFromText(const std::string& text, bool* masked) {
   return p;
 }
 
+std::string notesText(const NotesBoard& board) {
+  Json notes = Json::array();
+  for (const auto& n : board.notes)
+    notes.push_back({{"id", n.id},
+                     {"uid", n.uid},
+                     {"text", n.text},
+                     {"colour", n.colour},
+                     {"x", n.x},
+                     {"y", n.y},
+                     {"created", n.created},
+                     {"modified", n.modified}});
+  return Json{{"nextId", board.nextId}, {"notes", std::move(notes)}}.dump();
+}
+
+NotesBoard notesFromText(const std::string& text, std::size_t maxNotes) {
+  constexpr const char* kRecord = "notes";
+  const Json j = Json::parse(text, nullptr, false);
+  if (!j.is_object()) damagedProject(kRecord);
+  const auto list = j.find("notes");
+  if (list == j.end() || !list->is_array() || list->size() > maxNotes) damagedProject(kRecord);
+  NotesBoard board;
+  board.nextId = field<std::uint64_t>(j, "nextId", 1, kRecord);
+  std::set<std::uint64_t> ids;
+  for (const Json& nj : *list) {
+    if (!nj.is_object()) damagedProject(kRecord);
+    SheetNote n;
+    n.id = field<std::uint64_t>(nj, "id", 0, kRecord);
+    if (n.id == 0 || !ids.insert(n.id).second) damagedProject(kRecord);
+    n.uid = field<std::string>(nj, "uid", "", kRecord);
+    n.text = field<std::string>(nj, "text", "", kRecord);
+    n.colour = field<std::uint32_t>(nj, "colour", 0, kRecord);
+    n.x = std::clamp(field(nj, "x", 0.0f, kRecord), 0.0f, 1.0f);
+    n.y = std::clamp(field(nj, "y", 0.0f, kRecord), 0.0f, 1.0f);
+    n.created = field<std::uint64_t>(nj, "created", 0, kRecord);
+    n.modified = field<std::uint64_t>(nj, "modified", 0, kRecord);
+    board.nextId = std::max(board.nextId, n.id + 1);
+    board.notes.push_back(std::move(n));
+  }
+  return board;
+}
+
 std::string layerGroupsText(const std::vector<LayerGroup>& groups) {
   Json out = Json::array();
   for (const auto& g : groups)

@@ -27,6 +27,12 @@ struct ProjectRecords {
   std::uint64_t nextId = 1;
 };
 
+// The notes of a project with the next id to give.
+struct NotesBoard {
+  std::vector<SheetNote> notes;
+  std::uint64_t nextId = 1;
+};
+
 // The texts (small JSON documents) under which the file keeps the records, a layer's properties
 // and a panel's layer groups. Reading is defensive: records out of bounds are a "damaged
 // project"; layer properties and groups fall back to defaults field by field.
@@ -35,6 +41,9 @@ ProjectRecords recordsFromText(const std::string& text);
 // `masked`: the layer has a mask (whose tiles are kept after the layer's).
 std::string layerPropsText(const LayerProps& props, bool masked = false);
 LayerProps layerPropsFromText(const std::string& text, bool* masked = nullptr);
+// Notes are read field by field with defaults; only a text that is no notes board is damage.
+std::string notesText(const NotesBoard& board);
+NotesBoard notesFromText(const std::string& text, std::size_t maxNotes);
 std::string layerGroupsText(const std::vector<LayerGroup>& groups);
 std::vector<LayerGroup> layerGroupsFromText(const std::string& text);
 

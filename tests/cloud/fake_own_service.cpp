@@ -58,6 +58,69 @@ std::map<std::string, std::string> decodeForm(const std::string& body) {
 FakeOwnService::FakeOwnService() {
   routeOAuth();
   routeCloud();
+  routeNotes();
+}
+
+void FakeOwnService::putServerNote(const std::string& project, const json& note) {
+  std::lock_guard lock(mutex_);
+  storeNote(project, note);
+}
+
+std::map<std::string, FakeOwnService::ServerNote> FakeOwnService::serverNotes(const std::string& project) const {
+  std::lock_guard lock(mutex_);
+  const auto found = notes_.find(project);
+  return found == notes_.end() ? std::map<std::string, ServerNote>{} : found->second;
+}
+
+// The later modified time wins; an older copy is ignored.
+void FakeOwnService::storeNote(const std::string& project, const json& note) {
+  const std::string uid = note.value("uid", "");
+  if (uid.empty()) return;
+  ServerNote& kept = notes_[project][uid];
+  if (!kept.note.is_null() && !kept.deleted && kept.note.value("modified", 0ll) > note.value("modified", 0ll)) return;
+  kept.note = note;
+  kept.deleted = false;
+  kept.at = ++notesCursor_;
+}
+
+void FakeOwnService::routeNotes() {
+  server_.route("POST", "/api/cloud/projects/([^/]+)/notes", [this](const httplib::Request& request,
+                                                                       httplib::Response& response) {
+    std::chrono::milliseconds delay;
+    {
+      std::lock_guard lock(mutex_);
+      delay = notesDelay;
+    }
+    if (delay.count() > 0) server_.pause(delay);
+    std::lock_guard lock(mutex_);
+    if (!authorised(request)) {
+      answer(response, 401, {{"error", "invalid_token"}});
+      return;
+    }
+    if (notesFailure) {
+      answer(response, notesFailure->first, notesFailure->second);
+      return;
+    }
+    const std::string project = pathPart(request, 4);
+    const json body = parseOrEmpty(request.body);
+    const std::int64_t since = body.value("since", 0ll);
+    for (const json& note : body.value("notes", json::array())) storeNote(project, note);
+    for (const json& uid : body.value("deleted", json::array())) {
+      if (!uid.is_string()) continue;
+      ServerNote& kept = notes_[project][uid.get<std::string>()];
+      kept.deleted = true;
+      kept.at = ++notesCursor_;
+    }
+    json changed = json::array();
+    for (const auto& [uid, kept] : notes_[project]) {
+      if (kept.at <= since) continue;
+      if (kept.deleted)
+        changed.push_back({{"uid", uid}, {"deleted", true}});
+      else
+        changed.push_back(kept.note);
+    }
+    answer(response, 200, {{"notes", changed}, {"at", notesCursor_}});
+  });
 }
 
 std::string FakeOwnService::issue(const char* prefix) {

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,21 @@ class FakeOwnService {
   // The download's x-content-sha256 header: in capitals, or wrong.
   enum class DigestHeader { lower, upper, wrong, none } digestHeader = DigestHeader::lower;
 
+  // --- the notes server of each project: a cursor "at" that grows with every stored change; an
+  // answer holds every note changed after the request's "since", the ones just sent included.
+  struct ServerNote {
+    nlohmann::json note;  // uid, text, colour, x, y, created, modified
+    bool deleted = false;
+    std::int64_t at = 0;
+  };
+  // Stores a note as if another computer had sent it.
+  void putServerNote(const std::string& project, const nlohmann::json& note);
+  std::map<std::string, ServerNote> serverNotes(const std::string& project) const;
+  // The notes endpoint waits this long before it reads the request (the client edits meanwhile).
+  std::chrono::milliseconds notesDelay{0};
+  // A status the notes endpoint answers instead, with its body.
+  std::optional<std::pair<int, nlohmann::json>> notesFailure;
+
   // Refresh tokens stop working; access tokens stop being accepted.
   void revokeRefreshTokens();
   void revokeAccessTokens();
@@ -92,6 +108,8 @@ class FakeOwnService {
   std::string issue(const char* prefix);
   void routeOAuth();
   void routeCloud();
+  void routeNotes();
+  void storeNote(const std::string& project, const nlohmann::json& note);  // under the mutex
 
   HttpsTestServer server_;
   mutable std::mutex mutex_;
@@ -104,6 +122,8 @@ class FakeOwnService {
   std::map<std::string, Project> projects_;
   std::map<std::string, Upload> uploads_;
   int uploadCounter_ = 0;
+  std::map<std::string, std::map<std::string, ServerNote>> notes_;
+  std::int64_t notesCursor_ = 0;
 };
 
 // The form fields of an x-www-form-urlencoded body, decoded ("+" as a blank).

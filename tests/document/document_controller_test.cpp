@@ -189,37 +189,78 @@ TEST_F(DocumentFake, SwitchingProjectsSavesTheOpenPanelAndKeepsEverythingWhenTha
   EXPECT_EQ(editor.current.address(), kPanelSession);
   EXPECT_TRUE(editor.statuses.last().contains(QStringLiteral("disk full"))) << editor.statuses.last().toStdString();
 
-  // Without an album screen in the window, an album opens at its first page's first panel.
-  constexpr quint64 kAlbumPanel = 0x6100;
+  // An album opens on its album screen: the first project's panel is saved and released, and the
+  // free sheet comes back to the editor.
   ProjectInfo album = oneSheetDrawing(QStringLiteral("Album"));
   album.kind = QStringLiteral("album");
   PageInfo empty;
   empty.id = 6;
   empty.cover = true;
-  album.pages.prepend(empty);  // a cover without panels is passed over
-  queueInfo(album, 4);  // journal line, kind check, title, thumbnails
+  album.pages.prepend(empty);
+  fake().setStandingReply(functionId::engineProjectInfo, reply([&](bridge::WireWriter& w) { album.encode(w); }));
   made = false;
-  ids = run([&] { return controller.setProject(project(kProjectB)); },
-            {{functionId::engineStorePanelSession, {unitReply()}},
-             {functionId::enginePanelHasLayers, {boolReply(true)}},
-             {functionId::engineOpenPanelSession, {handleReply(kAlbumPanel)}},
-             {functionId::engineProjectThumbnail, {reply([](bridge::WireWriter& w) { w.putBool(false); })}}},
+  ids = run([&] { return controller.setProject(project(kProjectB)); }, {{functionId::engineStorePanelSession, {unitReply()}}},
             &made);
   EXPECT_TRUE(made);
-  EXPECT_EQ(ids.mid(0, 5), (QList<int>{functionId::engineStorePanelSession, functionId::engineProjectInfo,
-                                       functionId::engineProjectInfo, functionId::enginePanelHasLayers,
-                                       functionId::engineOpenPanelSession}));
+  EXPECT_EQ(ids.first(), functionId::engineStorePanelSession);
+  EXPECT_FALSE(ids.contains(functionId::engineOpenPanelSession)) << "no panel is opened for the album";
   EXPECT_EQ(controller.project()->address(), kProjectB);
-  EXPECT_EQ(controller.screen(), Screen::studio);
+  EXPECT_EQ(controller.screen(), Screen::album);
   EXPECT_EQ(fake().lowers(kProjectA), 1);
   EXPECT_EQ(fake().lowers(kPanelSession), 1);  // the panel's session went with its project
-  EXPECT_EQ(editor.current.address(), kAlbumPanel);
-  EXPECT_EQ(controller.currentPanel(), 8u);
-  EXPECT_EQ(controller.currentPage(), 7u);
-  ASSERT_TRUE(controller.parkedSheet());
-  EXPECT_EQ(controller.parkedSheet()->address(), kFreeSheet);
-  ASSERT_TRUE(editor.place());
-  EXPECT_FALSE(editor.place()->drawing);
+  EXPECT_EQ(editor.current.address(), kFreeSheet);
+  EXPECT_FALSE(controller.currentPanel());
+  EXPECT_FALSE(controller.parkedSheet());
+}
+
+// Deleting the page of the open panel: nothing happens before the answer; once confirmed the
+// panel is saved before the engine deletes the page, and the pages move on only after its answer.
+TEST_F(DocumentFake, ADeletionAsksFirstThenSavesThenDeletes) {
+  const ProjectInfo info = oneSheetDrawing(QStringLiteral("Fox"));
+  openSingleSheet(info);
+  fake().setStandingReply(functionId::engineProjectInfo, reply([&](bridge::WireWriter& w) { info.encode(w); }));
+  editor.position = 4;  // the open panel holds unsaved work
+  const int revision = controller.albumRevision();
+
+  dialogs.confirmAnswer = false;
+  QList<int> ids = run([&] { return controller.deletePage(info.pages.first()); }, {});
+  EXPECT_FALSE(ids.contains(functionId::engineStorePanelSession));
+  EXPECT_FALSE(ids.contains(functionId::engineDeletePage));
+  EXPECT_EQ(controller.albumRevision(), revision) << "a cancelled question changes nothing";
+  EXPECT_TRUE(editor.hasUnsavedChanges());
+
+  dialogs.confirmAnswer = true;
+  ids = run([&] { return controller.deletePage(info.pages.first()); },
+            {{functionId::engineStorePanelSession, {unitReply()}}, {functionId::engineDeletePage, {unitReply()}}});
+  const qsizetype stored = ids.indexOf(functionId::engineStorePanelSession);
+  const qsizetype deleted = ids.indexOf(functionId::engineDeletePage);
+  ASSERT_GE(stored, 0);
+  ASSERT_GE(deleted, 0);
+  EXPECT_LT(stored, deleted) << "the panel is saved before the page goes";
+  EXPECT_EQ(controller.albumRevision(), revision + 1);
+  EXPECT_EQ(controller.screen(), Screen::album) << "the studio showed the deleted page's panel";
+  EXPECT_FALSE(controller.currentPanel());
+  EXPECT_FALSE(controller.currentPage());
+  EXPECT_EQ(dialogs.questions.size(), 2);
+}
+
+// A failed change of the page list is said with the engine's words in a dialog; the page editor
+// gives way to the album all the same.
+TEST_F(DocumentFake, AFailedMoveIsSaidAndLeavesThePageEditorForTheAlbum) {
+  const ProjectInfo info = oneSheetDrawing(QStringLiteral("Fox"));
+  openSingleSheet(info);
+  fake().setStandingReply(functionId::engineProjectInfo, reply([&](bridge::WireWriter& w) { info.encode(w); }));
+  fake().setStandingReply(functionId::engineMarkSaved, unitReply());
+  controller.openPageEditor(info.pages.first());
+  ASSERT_EQ(controller.screen(), Screen::page);
+  const int revision = controller.albumRevision();
+  run([&] { return controller.movePageTo(info.pages.first(), 3); },
+      {{functionId::engineSaveProject, {unitReply()}}, {functionId::engineMovePage, {errorReply(QStringLiteral("no such page"))}}});
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_TRUE(dialogs.messages.first().startsWith(QStringLiteral("The pages could not be changed|")));
+  EXPECT_TRUE(dialogs.messages.first().contains(QStringLiteral("no such page"))) << "with the engine's words";
+  EXPECT_EQ(controller.albumRevision(), revision + 1);
+  EXPECT_EQ(controller.screen(), Screen::album);
 }
 
 TEST_F(DocumentFake, UnsavedFreeSheetCountsOnEveryScreen) {

@@ -354,10 +354,10 @@ TEST_F(DocumentPages, AFailedChangeIsJournalledAndSaidAndTheListRefreshedAllTheS
   awaitTask(controller.duplicatePage(gone));
   EXPECT_EQ(ids().size(), 3);
   EXPECT_GT(controller.albumRevision(), revision) << "refreshed in any case";
-  ASSERT_FALSE(editor.statuses.isEmpty());
-  const QString said = editor.statuses.last();
-  EXPECT_TRUE(said.startsWith(texts.text(QStringLiteral("page_change_failed"), {{QStringLiteral("erreur"), QString()}})))
-      << said.toStdString();
+  ASSERT_FALSE(dialogs.messages.isEmpty()) << "the failure is shown in a dialog";
+  const QString said = dialogs.messages.last();
+  EXPECT_TRUE(said.startsWith(texts.text(QStringLiteral("page_change_failed")) + QLatin1Char('|'))) << said.toStdString();
+  EXPECT_GT(said.size(), texts.text(QStringLiteral("page_change_failed")).size() + 1) << "with the engine's words";
   journal->waitForPendingWrites();
   const QList<JournalEntry> entries = journal->readEntries().result();
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const JournalEntry& e) { return e.tag == QStringLiteral("project.pages"); }));

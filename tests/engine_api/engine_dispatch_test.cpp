@@ -77,9 +77,9 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   });
   const std::uint64_t address = projectRegistry().adopt(std::move(project));
   ASSERT_TRUE(projectRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(functionId::engineNoteList, false, uint64Bytes(address));
+  const Reply reply = call(functionId::engineStyleList, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineNoteList");
+  EXPECT_EQ(reply.text, "not implemented: engineStyleList");
   EXPECT_EQ(projectRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   projectRegistry().lower(address);

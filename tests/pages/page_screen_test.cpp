@@ -140,16 +140,9 @@ class PageInDocument : public PageScreenTest {
     screen = std::make_unique<PageScreen>(document);
     screen->resize(1280, 800);
     screen->show();
-    // Without an album screen in the window, the project opens at its first panel, which the page
-    // editor then closes.
-    QCoro::Task<bool> opening = document.setProject(project());
-    ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
-    ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
-      w.putUint64(0x5100);
-      w.putInt32(0);
-    })));
-    ASSERT_TRUE(awaitTask(std::move(opening)));
-    ASSERT_EQ(document.currentPanel(), kLeftPanel);
+    // The album opens on its album screen; the page editor opens from there.
+    ASSERT_TRUE(awaitTask(document.setProject(project())));
+    ASSERT_EQ(document.screen(), Screen::album);
     awaitTask(openPageLayout(document, document.pageById(kPage).value()));
     ASSERT_FALSE(document.currentPanel());
     settle();
@@ -217,7 +210,7 @@ TEST_F(PageInDocument, TheQuitQuestionListsThePageAfterAnEditAndNotAfterASave) {
   EXPECT_EQ(quit->farewellTasks(true).size(), 1);
 }
 
-TEST_F(PageInDocument, BackSavesThePageFirstAndOpeningAPanelLeavesTheScreen) {
+TEST_F(PageInDocument, BackSavesThePageFirstAndThenLeavesForTheAlbum) {
   QPointer<PageEditor> editor = screen->editor();
   editor->state().back();
   ASSERT_TRUE(answerAsync(functionId::engineSaveProject, errorReply(QStringLiteral("disk full"))));
@@ -225,17 +218,12 @@ TEST_F(PageInDocument, BackSavesThePageFirstAndOpeningAPanelLeavesTheScreen) {
   EXPECT_EQ(document.screen(), Screen::page) << "a failed save keeps the page editor";
   EXPECT_EQ(editor->state().status(), texts.text(QStringLiteral("save_failed_title")));
 
-  // Saved, the way back leads to the page's first panel: the window has no album screen.
+  // Saved, the way back leads to the album.
   editor->state().back();
   ASSERT_TRUE(answerAsync(functionId::engineSaveProject, okReply()));
-  ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
-  ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
-    w.putUint64(0x5200);
-    w.putInt32(0);
-  })));
   settle();
-  EXPECT_EQ(document.screen(), Screen::studio);
-  EXPECT_EQ(document.currentPanel(), kLeftPanel);
+  EXPECT_EQ(document.screen(), Screen::album);
+  EXPECT_FALSE(document.currentPanel());
   settle();
   EXPECT_EQ(screen->editor(), nullptr);
   EXPECT_TRUE(editor.isNull()) << "the editor and its pictures are released";

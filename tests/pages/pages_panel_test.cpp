@@ -500,15 +500,17 @@ class PagesInDocument : public PagesTest {
     document.setTexts(frenchTexts());
     document.setRecentFile(QDir(freshDir(QStringLiteral("recent"))).filePath(QStringLiteral("recent_projects.json")));
     sheet.current = DrawingSession::adopt(0x5000, 0, fake().library());
-    QCoro::Task<bool> opening = document.setProject(project());
-    // The project's opening reads the recent list first, off the UI thread.
+    // The album opens on its album screen, where a tap opens its first panel.
+    ASSERT_TRUE(awaitTask(document.setProject(project())));
+    ASSERT_EQ(document.screen(), Screen::album);
+    QCoro::Task<> opening = document.openPanel(info.pages.first(), info.pages.first().panels.first());
     QTest::qWaitFor([this] { return !callsOf(functionId::enginePanelHasLayers).isEmpty(); }, 5000);
     ASSERT_TRUE(answerAsync(functionId::enginePanelHasLayers, boolReply(true)));
     ASSERT_TRUE(answerAsync(functionId::engineOpenPanelSession, okReply([](bridge::WireWriter& w) {
       w.putUint64(0x5100);
       w.putInt32(0);
     })));
-    ASSERT_TRUE(awaitTask(std::move(opening)));
+    awaitTask(std::move(opening));
     ASSERT_EQ(document.currentPanel(), kLeftPanel);
     ASSERT_EQ(sheet.pages.size(), 6);
   }

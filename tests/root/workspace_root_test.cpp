@@ -29,6 +29,7 @@
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
 #include "canvas/guide_panel_parts.h"
+#include "cloud/notes_panel.h"
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
 #include "core/app_preferences.h"
@@ -59,6 +60,8 @@
 #include "kit/url_opener.h"
 #include "kit/value_controls.h"
 #include "kit/window_move_handle.h"
+#include "home/album_screen.h"
+#include "home/home_screen.h"
 #include "pages/page_editor.h"
 #include "pages/page_editor_canvas.h"
 #include "pages/page_screen.h"
@@ -127,8 +130,9 @@ class WorkspaceRootTest : public test::ProjectTest {
     ProjectTest::TearDown();
   }
 
-  // Starts a root in the window and waits for its screens.
-  void startRoot(std::shared_ptr<StartupSteps> steps = {}) {
+  // Starts a root in the window and waits for its screens. Unless told to stay home, the home
+  // screen's free-sheet card then opens the drawing workspace, as most tests begin there.
+  void startRoot(std::shared_ptr<StartupSteps> steps = {}, bool stayHome = false) {
     delete root.data();
     root = new AppRoot(steps ? steps : std::make_shared<EngineSteps>(clock), &window);
     root->document().setRecentFile(recentFile);
@@ -137,7 +141,13 @@ class WorkspaceRootTest : public test::ProjectTest {
     root->start();
     ASSERT_TRUE(test::processEventsUntil([&] { return root->content() != nullptr; }));
     test::settle();
+    if (stayHome || root->document().screen() != Screen::home) return;
+    ASSERT_NE(home(), nullptr);
+    QTest::mouseClick(home()->actionCards()[3], Qt::LeftButton);
+    ASSERT_TRUE(test::processEventsUntil([&] { return root->document().screen() == Screen::studio; }));
+    test::settle();
   }
+  HomeScreen* home() const { return frame() ? frame()->findChild<HomeScreen*>() : nullptr; }
   DocumentFrame* frame() const { return qobject_cast<DocumentFrame*>(root->content()); }
   // The entry of a menu of the menu bar by its label's key, as the menu builds it now.
   MenuEntry menuEntry(const char* menu, const char* key) const {
@@ -162,10 +172,24 @@ class WorkspaceRootTest : public test::ProjectTest {
   QPointer<AppRoot> root;
 };
 
-TEST_F(WorkspaceRootTest, AfterStartUpTheStudioShowsTheShellOverTheEditorsFirstSheet) {
-  ASSERT_NO_FATAL_FAILURE(startRoot());
+TEST_F(WorkspaceRootTest, AfterStartUpTheHomeScreenLeadsToTheStudioOverTheEditorsFirstSheet) {
+  ASSERT_NO_FATAL_FAILURE(startRoot({}, true));
   ASSERT_NE(frame(), nullptr) << "the document frame is the root's screen";
   ASSERT_NE(editor(), nullptr) << "the start-up editor is the editor controller";
+  EXPECT_EQ(root->document().screen(), Screen::home) << "no project open: the window starts at home";
+  EXPECT_EQ(frame()->currentScreen(), Screen::home);
+  ASSERT_NE(home(), nullptr);
+  EXPECT_TRUE(home()->isVisible());
+  ASSERT_EQ(home()->actionCards().size(), 5);
+  for (HomeActionCard* card : home()->actionCards()) EXPECT_TRUE(card->isVisible());
+  EXPECT_FALSE(menuEntry("menu_file", "menu_home").action) << "already home";
+
+  // The free-sheet card opens the studio on the first sheet; its way back leads home.
+  QTest::mouseClick(home()->actionCards()[3], Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return root->document().screen() == Screen::studio; }));
+  test::settle();
+  EXPECT_EQ(editor()->homeLabel(), root->document().texts()->text(QStringLiteral("home_back")));
+  EXPECT_TRUE(menuEntry("menu_file", "menu_home").action);
   EXPECT_EQ(root->document().screen(), Screen::studio);
   EXPECT_EQ(frame()->currentScreen(), Screen::studio);
   ASSERT_NE(shell(), nullptr);
@@ -192,6 +216,11 @@ TEST_F(WorkspaceRootTest, AfterStartUpTheStudioShowsTheShellOverTheEditorsFirstS
   EXPECT_EQ(editor()->openPanel(), Panel::none);
   test::settle();
   EXPECT_FALSE(layers->isVisible());
+
+  editor()->goHome();
+  ASSERT_TRUE(test::processEventsUntil([&] { return root->document().screen() == Screen::home; }));
+  test::settle();
+  EXPECT_EQ(frame()->currentScreen(), Screen::home);
 }
 
 TEST_F(WorkspaceRootTest, CtrlSOnASheetOfADrawingSavesItToItsFileAndTheLastProjectReopensWithIt) {
@@ -230,20 +259,30 @@ QImage panelInFile(const QString& path, quint64 panelId) {
   return picture;
 }
 
-TEST_F(WorkspaceRootTest, OpeningTheDemoOfSeveralSheetsShowsItsFirstPanelAndAStrokeIsSavedByCtrlS) {
+TEST_F(WorkspaceRootTest, TheDemoOfSeveralSheetsOpensOnItsAlbumWhosePanelTakesAStrokeThatCtrlSSaves) {
   setDemoAssetFolder(QStringLiteral(QUVREL_DEMO_DIR));
   const QString path = QDir(dir).filePath(QStringLiteral("Le petit renard et la lune.qvx"));
   test::writeFile(path, readDemoAsset(QStringLiteral("fr")));
   ASSERT_NO_FATAL_FAILURE(startRoot());
   DocumentController& document = root->document();
 
-  // What File › Recent runs for the entry.
+  // What File › Recent runs for the entry: the sheets show on the album screen.
   startDetached(document.open(path));
-  ASSERT_TRUE(test::processEventsUntil([&] { return document.currentPanel().has_value(); }));
+  ASSERT_TRUE(test::processEventsUntil([&] { return document.screen() == Screen::album; }));
   test::settle();
   const ProjectInfo info = engineProjectInfo(*document.project());
   ASSERT_GT(info.pages.size(), 1) << "the demo has several sheets";
   const quint64 firstPanel = info.pages.first().panels.first().id;
+  EXPECT_EQ(frame()->currentScreen(), Screen::album);
+  auto* album = frame()->findChild<AlbumScreen*>();
+  ASSERT_NE(album, nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return album->grid()->tiles().size() == info.pages.size(); }));
+  EXPECT_TRUE(album->grid()->tiles().first()->isVisible());
+  // A tap on the first sheet opens its panel in the studio.
+  SheetTile* first = album->grid()->tiles().first();
+  QTest::mouseClick(first, Qt::LeftButton, {}, first->previewRect().center().toPoint());
+  ASSERT_TRUE(test::processEventsUntil([&] { return document.currentPanel().has_value(); }));
+  test::settle();
   EXPECT_EQ(document.currentPanel(), firstPanel);
   EXPECT_EQ(document.screen(), Screen::studio);
   EXPECT_EQ(frame()->currentScreen(), Screen::studio);
@@ -320,14 +359,17 @@ TEST_F(WorkspaceRootTest, AFloatingWindowMovedByItsGripComesBackWhereItWasAfterA
   QFile::remove(places);
 }
 
-TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsOnAFreshSheet) {
+TEST_F(WorkspaceRootTest, WithoutReopenLastTheNextRunStartsAtHomeWithTheProjectAmongTheRecent) {
   ASSERT_NO_FATAL_FAILURE(startRoot());
-  openDrawing(root->document());
+  const QString path = openDrawing(root->document());
   test::awaitTask(updateRecentProjects(recentFile, recentEntryFor(engineProjectInfo(*root->document().project()))));
-  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NO_FATAL_FAILURE(startRoot({}, true));
   test::settle();
   EXPECT_FALSE(root->document().project());
-  EXPECT_EQ(root->document().screen(), Screen::studio);
+  EXPECT_EQ(root->document().screen(), Screen::home);
+  ASSERT_NE(home(), nullptr);
+  ASSERT_TRUE(test::processEventsUntil([&] { return !home()->recentCards().isEmpty(); }));
+  EXPECT_EQ(home()->recentCards().first()->entry().path, path);
 }
 
 TEST_F(WorkspaceRootTest, TheColourChipOpensThePanelAndAHexTypedThereIsTheColourPainted) {
@@ -867,6 +909,35 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
   EXPECT_TRUE(entry("menu_view", "dark_mode").isEnabled());
   EXPECT_FALSE(entry("menu_file", "menu_reference").isEnabled());
   EXPECT_TRUE(entry("menu_file", "menu_save").isEnabled()) << "the page screen saves the project";
+}
+
+// The file menu opens the open project's notes board over the window; a note added there is kept
+// in the project file.
+TEST_F(WorkspaceRootTest, TheFileMenuOpensTheNotesOfTheOpenProject) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  openDrawing(root->document());
+  const MenuEntry notes = menuEntry("menu_file", "menu_notes");
+  ASSERT_TRUE(notes.isEnabled());
+  notes.action();
+  auto* panel = root->content()->window()->findChild<NotesPanel*>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->size(), root->content()->window()->size());
+  test::awaitTask(panel->addNote());
+  test::awaitTask(panel->closeEditor());
+  const QString path = engineProjectInfo(*root->document().project()).path;
+  ASSERT_TRUE(test::processEventsUntil([&] {
+    ProjectHandle again = test::awaitTask(engineOpenProject(path));
+    const bool kept = engineNoteList(again).size() == 1;
+    again.dispose();
+    return kept;
+  }));
+  QPointer<NotesPanel> alive(panel);
+  panel->leave();
+  EXPECT_TRUE(test::processEventsUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive.isNull();
+  }));
 }
 
 // F1 opens the help at its first topic; from the studio its shortcuts page leads to the card, and

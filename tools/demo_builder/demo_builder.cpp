@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/drawing_session.h"
@@ -171,6 +173,19 @@ void buildDemo(const std::string& path, const char* title) {
   engineSaveProject(*project);
 }
 
+// The home screen's picture of the demo: the story's first sheet, small.
+void writePreview(const std::string& projectPath, const std::string& previewPath) {
+  auto project = Project::open(projectPath);
+  const ProjectInfo info = engineProjectInfo(*project);
+  if (info.pages.empty() || info.pages.front().panels.empty()) throw std::runtime_error("the demo has no panel");
+  const auto bytes = engineProjectThumbnail(*project, info.pages.front().panels.front().id);
+  if (!bytes) throw std::runtime_error("the demo's first panel has no picture");
+  std::FILE* file = std::fopen(previewPath.c_str(), "wb");
+  if (!file) throw std::runtime_error("cannot write " + previewPath);
+  const bool written = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
+  if (std::fclose(file) != 0 || !written) throw std::runtime_error("cannot write " + previewPath);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,6 +200,7 @@ int main(int argc, char** argv) {
   try {
     for (const auto& entry : quvrel::kDemoTitles)
       buildDemo(folder + "/renard-" + entry.code + ".qvx", entry.title);
+    writePreview(folder + "/renard-en.qvx", folder + "/renard-apercu.png");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "demo_builder: %s\n", error.what());
     return 1;

@@ -1,0 +1,71 @@
+// The home and album screens join the window: both registered as its screens, the album's
+// actions reaching the page side.
+#include "root/home_join.h"
+
+#include <QPointer>
+
+#include "base/async.h"
+#include "core/app_root.h"
+#include "core/document_controller.h"
+#include "core/screens.h"
+#include "home/album_screen.h"
+#include "home/home_screen.h"
+#include "pages/page_actions.h"
+#include "pages/page_commands.h"
+
+namespace quvrel {
+
+namespace {
+
+// An action that exists only while the screen it opens is built.
+std::function<void()> whenBuilt(Screen screen, QPointer<DocumentController> document, void (DocumentController::*open)()) {
+  if (!screenBuilder(screen)) return {};
+  return [document, open] {
+    if (document) (document.data()->*open)();
+  };
+}
+
+const ScreenRegistration homeRegistered{Screen::home, [](AppRoot& root) -> QWidget* { return new HomeScreen(root.document()); }};
+const ScreenRegistration albumRegistered{Screen::album, [](AppRoot& root) -> QWidget* {
+                                           return new AlbumScreen(root.document(), albumActions(root.document()));
+                                         }};
+
+}  // namespace
+
+AlbumActions albumActions(DocumentController& controller) {
+  QPointer<DocumentController> document(&controller);
+  AlbumActions actions;
+  actions.back = [document] {
+    if (document) startDetached(document->goHome());
+  };
+  actions.openPanel = [document](const PageInfo& page, const PanelInfo& panel) {
+    if (document) startDetached(document->openPanel(page, panel));
+  };
+  actions.openPageEditor = [document](const PageInfo& page) {
+    if (document) startDetached(openPageLayout(*document, page));
+  };
+  actions.pageMenu = [document](const PageInfo& page) -> std::vector<MenuItem> {
+    if (!document) return {};
+    return pageActions(*document, page);
+  };
+  actions.addPage = [document] {
+    if (!document) return;
+    startDetachedCall([document]() -> QCoro::Task<> {
+      if (!document) co_return;
+      auto adding = document->addPage(std::nullopt, std::nullopt);
+      co_await std::move(adding);
+    });
+  };
+  actions.movePage = [document](const PageInfo& page, int index) {
+    if (document) startDetached(document->movePageTo(page, index));
+  };
+  actions.selectSheet = [document](std::optional<quint64> sheet) {
+    if (document) document->selectPage(sheet);
+  };
+  actions.openStory = whenBuilt(Screen::story, document, &DocumentController::openStory);
+  actions.openCast = whenBuilt(Screen::cast, document, &DocumentController::openCast);
+  actions.openNotes = whenBuilt(Screen::notes, document, &DocumentController::openNotes);
+  return actions;
+}
+
+}  // namespace quvrel
