@@ -1,5 +1,8 @@
 #pragma once
-// What the benchmark programs share: starting the real engine library, and timing steps.
+// What the benchmark programs share: starting the real engine library, timing steps and the peak
+// memory of a piece of work.
+
+#include <malloc.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,6 +10,8 @@
 #include <QCoroTask>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "bridge/engine_lib.h"
@@ -39,6 +44,30 @@ struct Steps {
     return ms(nanos[nanos.size() / 2]);
   }
   double worst() const { return ms(*std::max_element(nanos.begin(), nanos.end())); }
+};
+
+// The peak of resident memory over a piece of work, in MB. Made when the work starts: freed memory
+// is handed back and the high-water mark reset, so that it sees only what that work holds.
+class PeakMemory {
+ public:
+  PeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    base_ = statusKb("VmRSS:");
+  }
+  double mb() const { return double(statusKb("VmHWM:") - base_) / 1024.0; }
+
+  // A figure of /proc/self/status in KB ("VmRSS:", "VmHWM:"); 0 when it is missing.
+  static long statusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+      if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
+    return 0;
+  }
+
+ private:
+  long base_ = 0;
 };
 
 }  // namespace quvrel::bench

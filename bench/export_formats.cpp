@@ -3,7 +3,6 @@
 // pixels (both sides write a file and sync it), with the ratio; then an A4 page at 1200 dpi, to
 // show how little of it an export holds at once.
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -17,12 +16,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "api/drawing_session_object.h"
+#include "bench_support.h"
 #include "api/engine_functions.h"
 #include "api/project_object.h"
 #include "export/band_renderer.h"
@@ -38,21 +37,6 @@ namespace {
 constexpr int kLayers = 10;
 constexpr int kRuns = 5;
 constexpr int kComparisonRuns = 9;
-
-long statusKb(const char* key) {
-  std::ifstream f("/proc/self/status");
-  std::string line;
-  while (std::getline(f, line))
-    if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::string(key).size()));
-  return 0;
-}
-
-// Hands freed memory back and resets the high-water mark of resident memory, so that each
-// measure sees only what its own work holds at its peak.
-void resetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct Figure {
   double ms = 0;
@@ -75,10 +59,9 @@ Figure measure(const std::string& path, const std::function<void()>& work) {
   std::vector<double> times;
   double peak = 0;
   for (int i = 0; i < kRuns; ++i) {
-    resetPeak();
-    const long base = statusKb("VmRSS:");
+    const quvrel::bench::PeakMemory memory;
     times.push_back(timed(work));
-    peak = std::max(peak, (statusKb("VmHWM:") - base) / 1024.0);
+    peak = std::max(peak, memory.mb());
   }
   return {median(times), peak, QFile(QString::fromStdString(path)).size()};
 }
@@ -223,12 +206,11 @@ int main(int argc, char** argv) {
   for (const Row& r : {Row{"jpeg (90)", "jpeg", "color", 90}, Row{"tiff line art (G4)", "tiff", "lineart", 90}}) {
     ExportSettings s{r.format, 1200, static_cast<std::uint8_t>(r.quality), r.colour, false, false, false, true};
     const std::string path = folder + "/big." + r.format;
-    resetPeak();
-    const long base = statusKb("VmRSS:");
+    const quvrel::bench::PeakMemory memory;
     const auto a = Clock::now();
     engineExportPageFile(project, page, path, s);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
-    std::printf("| %s | %.0f ms | %.0f MB |\n", r.label, ms, (statusKb("VmHWM:") - base) / 1024.0);
+    std::printf("| %s | %.0f ms | %.0f MB |\n", r.label, ms, memory.mb());
   }
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QPromise>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -167,6 +168,8 @@ ProjectSnapshot snapshotProjectFile(const QString& source, const QString& target
   throw FileSystemError(QStringLiteral("%1 kept changing while it was copied").arg(source));
 }
 
+QString newUuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
+
 CloudSyncService* cloudSyncService() { return gService; }
 void setCloudSyncService(CloudSyncService* service) { gService = service; }
 
@@ -285,6 +288,80 @@ CloudProjectEntry* CloudSyncService::findProject(const QString& path) {
   for (const CloudProjectEntry& entry : state_.projects())
     if (samePath(entry.path, path)) return state_.find(entry.id);
   return nullptr;
+}
+
+std::optional<SyncStatus> CloudSyncService::statusOf(const QString& path) {
+  const CloudProjectEntry* entry = findProject(path);
+  if (!entry) return std::nullopt;
+  if (transfer_ && transfer_->id == entry->id) return SyncStatus::syncing;
+  return entry->status;
+}
+
+QCoro::Task<> CloudSyncService::setProjectPlace(QString kind, QString path, CloudPlace place, QString title,
+                                                std::function<QCoro::Task<>(QString id)> onNewId) {
+  auto loading = load();
+  co_await std::move(loading);
+  if (place == CloudPlace::local) {
+    if (const CloudProjectEntry* entry = findProject(path)) {
+      state_.remove(entry->id);
+      auto saving = save();
+      co_await std::move(saving);
+      nextTick();
+    }
+    co_return;
+  }
+  const QString placeName = cloudPlaceName(place);
+  QString id;
+  if (CloudProjectEntry* entry = findProject(path)) {
+    if (entry->place != placeName) {
+      entry->place = placeName;
+      entry->revision.reset();
+      entry->sha256.reset();
+      entry->size.reset();
+      entry->mtime.reset();
+      entry->syncedAt.reset();
+      entry->newerRevision.reset();
+      entry->newerDevice.reset();
+      // A conflict with the former place means nothing at the new one: its choice could never be
+      // applied there, so the entry starts afresh rather than stay "conflict" for ever.
+      entry->resetToPending();
+    }
+    entry->title = title;
+    entry->kind = kind;
+    id = entry->id;
+  } else {
+    if (projectCloudId) {
+      auto reading = projectCloudId(path);
+      id = co_await std::move(reading);
+    }
+    bool fresh = !isCloudProjectId(id);
+    if (!fresh) {
+      if (const CloudProjectEntry* other = state_.find(id); other && !samePath(other->path, path)) {
+        auto checking = existsOnWorker(other->path);
+        fresh = co_await std::move(checking);
+      }
+    }
+    if (fresh) {
+      id = newUuidV4();
+      if (onNewId) {
+        auto storing = onNewId(id);
+        co_await std::move(storing);
+      }
+    }
+    CloudProjectEntry created;
+    created.id = id;
+    created.path = path;
+    created.place = placeName;
+    created.title = title;
+    created.kind = kind;
+    created.status = SyncStatus::pending;
+    state_.put(std::move(created));
+  }
+  if (CloudProjectEntry* entry = state_.find(id)) enqueueUpload(*entry);
+  auto saving = save();
+  co_await std::move(saving);
+  nextTick();
+  requestSync();
 }
 
 QCoro::Task<> CloudSyncService::setAutomatic(bool on) {

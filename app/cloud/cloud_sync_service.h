@@ -118,6 +118,16 @@ class CloudSyncService : public QObject, public DocumentCloud {
   void nextTick();
 
   CloudProjectEntry* findProject(const QString& path);
+  // The status shown for the project at path: syncing while its transfer runs; none unlinked.
+  std::optional<SyncStatus> statusOf(const QString& path);
+  // Links the project at path to a cloud place, moves it to another, or (local) unlinks it; the
+  // remote copy of an unlinked project stays. onNewId writes a fresh id into the project when its
+  // own is empty, malformed or used by another linked file that still exists.
+  QCoro::Task<> setProjectPlace(QString kind, QString path, CloudPlace place, QString title,
+                                std::function<QCoro::Task<>(QString id)> onNewId);
+  // Reads the cloud id stored in a project file ("" when none); replaceable so that the logic
+  // runs without the engine. Unset, every file reads as having none.
+  std::function<QCoro::Task<QString>(QString path)> projectCloudId;
   QCoro::Task<> setAutomatic(bool on);
 
   // --- the document side
@@ -203,6 +213,9 @@ class CloudSyncService : public QObject, public DocumentCloud {
   SingleShotTimer retryTimer_;
   std::unique_ptr<Timer> refreshTimer_;
 };
+
+// A random version-4 UUID in lower-case hexadecimal with hyphens.
+QString newUuidV4();
 
 // The service of the run, or none (no cloud).
 CloudSyncService* cloudSyncService();

@@ -10,6 +10,7 @@
 #include "bridge/engine_calls.h"
 #include "cloud/cloud_conflict_dialog.h"
 #include "cloud/cloud_http.h"
+#include "cloud/cloud_place_offers.h"
 #include "cloud/cloud_providers.h"
 #include "cloud/cloud_sync_service.h"
 #include "cloud/notes_sync_service.h"
@@ -52,11 +53,16 @@ QCoro::Task<> initCloudSync(DocumentController& document, std::function<QWidget*
     auto detaching = engineSetProjectCloudId(path, QString());
     co_await std::move(detaching);
   };
+  service->projectCloudId = [](QString path) -> QCoro::Task<QString> {
+    auto reading = engineProjectCloudId(path);
+    co_return co_await std::move(reading);
+  };
   setCloudSyncService(service);
   // The notes sync shares the makers' service client; it reads notes.json at its first sync.
   if (!notesSyncService()) setNotesSyncService(new NotesSyncService(own, {}, {}, QCoreApplication::instance()));
   QPointer<CloudSyncService> alive(service);
   QPointer<DocumentController> target(&document);
+  installServiceCloudPlaces(*service, [target] { return target ? target->texts().value_or(UiText()) : UiText(); });
   try {
     auto loading = service->load();
     co_await std::move(loading);

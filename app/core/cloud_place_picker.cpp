@@ -18,8 +18,16 @@ CloudPlaces*& installedPlaces() {
 }
 }  // namespace
 
+CloudPlacesNotifier& cloudPlacesNotifier() {
+  static CloudPlacesNotifier notifier;
+  return notifier;
+}
+
 CloudPlaces* cloudPlaces() { return installedPlaces(); }
-void setCloudPlaces(CloudPlaces* places) { installedPlaces() = places; }
+void setCloudPlaces(CloudPlaces* places) {
+  installedPlaces() = places;
+  Q_EMIT cloudPlacesNotifier().changed();
+}
 
 std::vector<CloudPlaceOffer> cloudPlaceOffers() {
   if (CloudPlaces* places = cloudPlaces()) {
@@ -53,6 +61,7 @@ CloudPlacePicker::CloudPlacePicker(UiText texts, QString value, std::function<vo
   errorLine_->hide();
   layout->addWidget(errorLine_);
   rebuild();
+  connect(&cloudPlacesNotifier(), &CloudPlacesNotifier::changed, this, [this] { rebuild(); });
 }
 
 void CloudPlacePicker::setValue(const QString& place) {

@@ -46,6 +46,15 @@ class CloudPlaces {
   virtual QCoro::Task<> linkProject(ProjectHandle project, QString place) = 0;
 };
 
+// Told when what the installed places offer may have changed (an account connected, a service
+// started); every picker shown then builds its chips again.
+class CloudPlacesNotifier : public QObject {
+  Q_OBJECT
+ Q_SIGNALS:
+  void changed();
+};
+CloudPlacesNotifier& cloudPlacesNotifier();
+
 CloudPlaces* cloudPlaces();
 void setCloudPlaces(CloudPlaces* places);
 // The offers of the installed places, or this computer alone.

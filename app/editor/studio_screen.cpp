@@ -16,6 +16,7 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "kit/brush_import_tile.h"
 #include "lettering/bubble_text_field.h"
 #include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
@@ -24,6 +25,7 @@
 #include "tools/hand_window.h"
 #include "tools/kept_colours.h"
 #include "tools/brush_hud.h"
+#include "tools/brush_import_dialog.h"
 #include "tools/selection_bar.h"
 #include "tools/tool_settings_panel.h"
 #include "tools/zoom_control.h"
@@ -55,6 +57,19 @@ QWidget* buildStudioScreen(AppRoot& root) {
   // The brush library, with the cards of every brush and tool and the imported sets; the brush
   // import tile goes after the sets through setImportTile.
   auto* library = new BrushLibraryPanel(*editor);
+  {
+    QPointer<EditorController> target(editor);
+    QPointer<QWidget> where(library);
+    const UiText& texts = editor->texts();
+    library->setImportTile(new BrushImportTile(
+        texts.text(QStringLiteral("brush_import_button")), texts.text(QStringLiteral("brush_import_tooltip")), [target, where] {
+          if (!target || !where) return;
+          startBrushImport(where, {target->texts(), [target] { return target ? target->colour() : 0xFF000000u; }, {}},
+                           [target](const QString& brush) {
+                             if (target) target->selectTool(brush);
+                           });
+        }));
+  }
   sidePanel(Panel::brushes, library);
   // The tool settings panel, the brush puck and the zoom control.
   sidePanel(Panel::settings, new ToolSettingsPanel(*editor));

@@ -292,6 +292,13 @@ void DialogHeader::resizeEvent(QResizeEvent*) {
   if (close_) close_->move(width() - pad.right() - 30, pad.top());
 }
 
+void DialogHeader::setTitle(const QString& title) {
+  if (title == title_) return;
+  title_ = title;
+  updateGeometry();
+  update();
+}
+
 void DialogHeader::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

@@ -62,6 +62,9 @@ class DialogFrame : public QWidget {
               std::optional<QColor> fill = std::nullopt, QWidget* parent = nullptr);
   // Sizes itself for a window (or overlay) of the given size.
   void fitTo(QSize window);
+  // A dialog whose steps differ in width; the route places it again.
+  void setFrameWidth(double width) { width_ = width; }
+  double frameWidth() const { return width_; }
   FramedSurface* surface() const { return surface_; }
   bool showsTab() const;
   // The dialog itself (surface and tab) in the frame's coordinates; the rest of the frame is room
@@ -97,6 +100,9 @@ class DialogHeader : public QWidget {
                QWidget* parent = nullptr);
   static QMargins padding(WindowStyle kind, bool tab);
   bool hasCloseButton() const { return close_ != nullptr; }
+  DialogCloseButton* closeButton() const { return close_; }
+  const QString& title() const { return title_; }
+  void setTitle(const QString& title);
   int heightForWidth(int width) const override;
   bool hasHeightForWidth() const override { return true; }
 

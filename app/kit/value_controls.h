@@ -22,6 +22,8 @@ class ProgressBar : public QWidget {
   explicit ProgressBar(double value = 0, std::optional<QColor> fill = std::nullopt, QWidget* parent = nullptr);
   void setValue(double value);
   double fillWidth() const;
+  // The colour it was given; none for the accent.
+  const std::optional<QColor>& fill() const { return fill_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

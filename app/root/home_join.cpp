@@ -3,8 +3,13 @@
 #include "root/home_join.h"
 
 #include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
 
 #include "base/async.h"
+#include "cloud/cloud_shelf.h"
+#include "cloud/cloud_sync_service.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
 #include "core/screens.h"
@@ -12,6 +17,7 @@
 #include "home/home_screen.h"
 #include "pages/page_actions.h"
 #include "pages/page_commands.h"
+#include "root/notes_join.h"
 
 namespace quvrel {
 
@@ -25,9 +31,34 @@ std::function<void()> whenBuilt(Screen screen, QPointer<DocumentController> docu
   };
 }
 
-const ScreenRegistration homeRegistered{Screen::home, [](AppRoot& root) -> QWidget* { return new HomeScreen(root.document()); }};
+// The home screen with the cloud shelf in its place under the recent projects.
+QWidget* buildHome(AppRoot& root) {
+  auto* home = new HomeScreen(root.document());
+  if (QVBoxLayout* slot = home->cloudShelfSlot()) {
+    QPointer<HomeScreen> screen(home);
+    slot->addWidget(new CloudShelf(root.document().texts().value_or(UiText()),
+                                   [screen](QString path) -> QCoro::Task<> {
+                                     if (screen) screen->openRecent(path);
+                                     co_return;
+                                   },
+                                   cloudSyncService()));
+  }
+  return home;
+}
+
+const ScreenRegistration homeRegistered{Screen::home, buildHome};
 const ScreenRegistration albumRegistered{Screen::album, [](AppRoot& root) -> QWidget* {
-                                           return new AlbumScreen(root.document(), albumActions(root.document()));
+                                           // The notes board opens over the album screen's own window.
+                                           auto shownIn = std::make_shared<QPointer<QWidget>>();
+                                           AlbumActions actions = albumActions(root.document());
+                                           QPointer<DocumentController> document(&root.document());
+                                           actions.openNotes = [document, shownIn] {
+                                             if (!document || !*shownIn) return;
+                                             if (auto open = notesBoardOpener(*document, shownIn->data())) open();
+                                           };
+                                           auto* screen = new AlbumScreen(root.document(), std::move(actions));
+                                           *shownIn = screen;
+                                           return screen;
                                          }};
 
 }  // namespace

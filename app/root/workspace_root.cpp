@@ -5,8 +5,10 @@
 #include <memory>
 
 #include "base/async.h"
+#include "cloud/cloud_sync_service.h"
 #include "cloud/cloud_sync_setup.h"
 #include "cloud/notes_panel.h"
+#include "cloud/cloud_versions_dialog.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
 #include "core/document_controller.h"
@@ -18,7 +20,9 @@
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
+#include "root/notes_join.h"
 #include "root/pages_join.h"
+#include "root/cloud_join.h"
 #include "root/help_join.h"
 #include "root/root_dialogs.h"
 #include "root/layers_join.h"
@@ -27,6 +31,7 @@
 #include "root/view_join.h"
 #include "settings/bug_report_dialog.h"
 #include "settings/update_check.h"
+#include "tools/brush_import_dialog.h"
 #include "tools/brush_library.h"
 #include "workspace/document_frame.h"
 
@@ -76,7 +81,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export, cloud) are left out rather than shown doing nothing.
+// come (export) are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* context) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
@@ -118,6 +123,15 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
                               QStringLiteral("Ctrl+Shift+S"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
                                    : std::function<void()>()));
+  std::function<void()> cloud;
+  if (open && cloudSyncService()) {
+    cloud = startOn(document, [](DocumentController& d) {
+      AppRoot* root = AppRoot::current();
+      return showCloudDialog(root ? root->dialogContext() : nullptr, d);
+    });
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("cloud_menu")), QStringLiteral("nuage"), QString(), texts,
+                              std::move(cloud)));
   entries.push_back(MenuEntry::separatorItem());
   std::function<void()> reference;
   if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor) {
@@ -126,20 +140,23 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
   }
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_reference")), QStringLiteral("image"), QString(),
                               texts, std::move(reference)));
-  // The open project's notes board, in the window's overlay; it saves through the document.
-  std::function<void()> notes;
-  if (open && context) {
-    QPointer<DocumentController> target(&document);
-    QPointer<QWidget> window(context);
-    notes = [target, window] {
-      if (!target || !window || !target->project()) return;
-      showNotesPanel(window, *target->project(), target->texts().value_or(UiText()), [target]() -> QCoro::Task<> {
-        if (!target) co_return;
-        auto saving = target->save();
-        co_await std::move(saving);
-      });
+  // Brush import, as the brush library's tile does it: the first brush of a new set becomes the tool.
+  std::function<void()> importBrushes;
+  if (auto* editor = dynamic_cast<EditorController*>(document.editor()); studio && editor && context) {
+    QPointer<EditorController> target(editor);
+    QPointer<QWidget> where(context);
+    importBrushes = [target, where, texts] {
+      if (!target || !where) return;
+      startBrushImport(where, {texts, [target] { return target ? target->colour() : 0xFF000000u; }, {}},
+                       [target](const QString& brush) {
+                         if (target) target->selectTool(brush);
+                       });
     };
   }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("brush_import_menu")), QStringLiteral("pinceau"), QString(),
+                              texts, std::move(importBrushes)));
+  // The open project's notes board, in the window's overlay; it saves through the document.
+  std::function<void()> notes = notesBoardOpener(document, context);
   entries.push_back(menuEntry(textOf(document, QStringLiteral("menu_notes")), QStringLiteral("epingle"), QString(),
                               texts, std::move(notes)));
   entries.push_back(MenuEntry::separatorItem());
@@ -223,6 +240,7 @@ void installWorkspaceRoot() {
   installWelcome();
   installBugReports();
   installCloudSync();
+  installCloudScreens();
   setStartupEditorFactory([](DrawingSession session, const UiText& texts) -> std::shared_ptr<DocumentEditor> {
     return std::make_shared<EditorController>(session, texts);
   });

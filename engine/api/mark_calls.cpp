@@ -7,6 +7,7 @@
 #include "api/engine_functions.h"
 #include "brush/brush_catalogue.h"
 #include "brush/brush_preview.h"
+#include "brush/import/imported_brush_store.h"
 #include "core/engine_errors.h"
 
 namespace quvrel::engine {
@@ -151,7 +152,10 @@ void engineSetSymmetry(const Session& sheet, std::int32_t symmetryMode) {
   sheet->tools().setSymmetry(symmetryMode);
 }
 
-std::optional<BrushSettings> engineBrushDefaults(const std::string& brushId) { return brushDefaults(brushId); }
+std::optional<BrushSettings> engineBrushDefaults(const std::string& brushId) {
+  if (std::optional<BrushSettings> builtIn = brushDefaults(brushId)) return builtIn;
+  return importedbrushes::importedBrushDefaults(brushId);
+}
 std::vector<std::string> engineBrushIds() { return brushIds(); }
 std::vector<std::string> engineScreentoneIds() { return screentoneIds(); }
 
@@ -176,7 +180,8 @@ RawImage engineRenderBrushSample(const std::string& brushId, std::int32_t width,
   if (width < 1 || height < 1 || width > kMaxPreviewSide || height > kMaxPreviewSide)
     throw EngineError(errors::kInvalidPreviewSize);
   std::optional<RgbaImage> sample =
-      renderBrushSample(brushId, width, height, std::uint32_t(colour), size, opacity, stabilizer);
+      renderBrushSample(brushId, width, height, std::uint32_t(colour), size, opacity, stabilizer,
+                        importedbrushes::importedBrushSource());
   if (!sample) throw EngineError(errors::kUnknownBrush);
   return rawImageOf(std::move(*sample));
 }

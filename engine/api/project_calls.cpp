@@ -62,6 +62,9 @@ void engineResolveConflictCopy(const std::string& localPath, const std::string& 
   Project::open(localPath)->setUid(text);
 }
 
+// The cloud id a project file carries, read without an editor holding the file; "" when none.
+std::string engineProjectCloudId(const std::string& text) { return Project::open(text)->info().uid; }
+
 std::uint64_t engineInsertPage(const ProjectRef& project, std::int32_t position, const LayoutPreset& layout) {
   return engineInsertPage(project->project(), position, layout);
 }

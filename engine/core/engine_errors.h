@@ -73,6 +73,15 @@ inline constexpr const char* kCredentialStoreUnavailable = "credential store una
 inline constexpr const char* kCredentialStoreRefused = "credential store refused";
 inline constexpr const char* kCredentialStoreNoAnswer = "credential store did not answer";
 
+// Brush files from other programs: every failure begins with its kind and a colon, which the
+// import dialog turns into its message; the rest says what was wrong.
+inline constexpr const char* kBrushFileNotRecognised = "not_recognised";
+inline constexpr const char* kBrushFileUnsupportedVersion = "unsupported_version";
+inline constexpr const char* kBrushFileCorrupt = "corrupt";
+inline constexpr const char* kBrushFileEmpty = "empty";
+inline constexpr const char* kBrushFileIo = "io";
+inline constexpr const char* kNoPendingBrushImport = "empty: no brush file is being imported";
+
 // The update manifest's signature.
 inline constexpr const char* kUpdateSignatureRefused = "update signature refused";
 inline constexpr const char* kUpdateSignatureUnavailable = "update signature cannot be checked";

@@ -1,11 +1,14 @@
 #include "marks/mark_tools.h"
 
+#include "brush/import/imported_brush_store.h"
 #include "marks/eyedropper.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace quvrel::engine {
+
+MarkTools::MarkTools() { brushes_.setExternalBrushes(importedbrushes::importedBrushSource()); }
 
 void MarkTools::setGuideScale(double s) { guideScale_ = std::isfinite(s) && s > 0 ? s : 1.0; }
 

@@ -20,6 +20,9 @@ namespace quvrel::engine {
 // sheet's drawing guide (see GuidedPath).
 class MarkTools {
  public:
+  // Brushes the catalogue lacks are the imported ones.
+  MarkTools();
+
   BrushEngine& brushes() { return brushes_; }
   const BrushEngine& brushes() const { return brushes_; }
 

@@ -46,8 +46,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   };
   const Case cases[] = {
       {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
-      {"function not implemented yet", functionId::engineDiscardBrushImport, false, {}, 1,
-       "not implemented: engineDiscardBrushImport"},
+      {"function not implemented yet", functionId::engineHandFontGlyphSet, false, {}, 1,
+       "not implemented: engineCall226"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
        "engineProjectExtension is synchronous"},

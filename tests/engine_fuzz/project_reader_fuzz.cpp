@@ -1,34 +1,21 @@
 // libFuzzer target for the project reader: any file given to the engine as a project must end in
 // an EngineError or a project, never in a crash, a hang or unbounded memory.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "core/engine_errors.h"
+#include "fuzz_scratch_file.h"
 #include "lettering/item_json.h"
 #include "lettering/item_picture.h"
 #include "project/project.h"
 
 using namespace quvrel::engine;
 
-namespace {
-std::string scratchPath() {
-  const char* dir = std::getenv("TMPDIR");
-  return std::string(dir && *dir ? dir : "/tmp") + "/quvrel-fuzz-" + std::to_string(::getpid()) + ".qvx";
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = scratchPath();
-  std::remove((path + "-journal").c_str());
-  if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  } else {
-    return 0;
-  }
+  static const quvrel::fuzz::ScratchFile scratch(".qvx", "-journal");
+  if (!scratch.write(data, size)) return 0;
+  const std::string& path = scratch.path();
   try {
     auto project = Project::open(path);
     const ProjectInfo info = project->info();

@@ -91,6 +91,23 @@ TEST(Project, AConflictCopyTakesItsCloudIdWithoutBeingOpenedInAnEditor) {
   EXPECT_EQ(readAll(other), "not a project");
 }
 
+TEST(Project, TheCloudIdIsReadFromAFileThatNoEditorHolds) {
+  const auto linked = tempFile("Linked.qvx");
+  const auto plain = tempFile("Plain.qvx");
+  {
+    auto p = Project::createDrawing(linked, "Linked", "", 210.0f, 297.0f, 150, 1);
+    p->setUid("3f2b8c1e-9a4d-4c6b-8e2f-1a2b3c4d5e6f");
+    Project::createDrawing(plain, "Plain", "", 210.0f, 297.0f, 150, 1);
+  }
+  EXPECT_EQ(engineProjectCloudId(linked), "3f2b8c1e-9a4d-4c6b-8e2f-1a2b3c4d5e6f");
+  EXPECT_EQ(engineProjectCloudId(plain), "");
+  const auto other = tempFile("notes.txt");
+  writeAll(other, "not a project");
+  EXPECT_EQ(errorOf([&] { engineProjectCloudId(other); }), errors::kNotAProject);
+  EXPECT_EQ(readAll(other), "not a project");
+  EXPECT_NE(errorOf([&] { engineProjectCloudId(tempFile("absent.qvx")); }), "(no error)");
+}
+
 // A mask is kept with its layer (its tiles after the layer's), shown or hidden; a mask removed
 // takes its tiles out of the file at the next save.
 TEST(Project, LayerMasksAreSavedWithTheirLayersAndGoWhenRemoved) {

@@ -52,7 +52,9 @@ class NewDrawingDialogTest : public ::testing::Test {
     if (sheet) options.sheetSize = QSize(int(engineCanvasWidth(*sheet)), int(engineCanvasHeight(*sheet)));
     task.emplace(showNewDrawingDialog(window.get(), options));
     auto* dialog = window->findChild<NewDrawingDialog*>();
-    QTest::qWait(DialogRoute::kTransitionMs + 50);  // the entrance shows a picture of the dialog
+    // The entrance shows a picture of the dialog first; on a loaded machine it may take longer.
+    QTest::qWait(DialogRoute::kTransitionMs + 50);
+    if (dialog) QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000);
     return dialog;
   }
   void type(AppTextField* field, const QString& text) {

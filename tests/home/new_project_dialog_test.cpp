@@ -54,7 +54,9 @@ class NewProjectDialogTest : public ::testing::Test {
   NewProjectDialog* open() {
     task.emplace(showNewProjectDialog(window.get(), NewProjectDialog::Options{texts, folder, nullptr}));
     auto* dialog = window->findChild<NewProjectDialog*>();
+    // The entrance shows a picture of the dialog first; on a loaded machine it may take longer.
     QTest::qWait(DialogRoute::kTransitionMs + 50);
+    if (dialog) QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000);
     return dialog;
   }
   void type(AppTextField* field, const QString& text) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "base/errors.h"
 #include "bridge/engine_library_loader.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
@@ -132,6 +133,41 @@ TEST_F(StartupTest, AFailureStopsTheStartAndStaysOnTheSplash) {
   ASSERT_EQ(entries.size(), 2) << "one entry for each failed start";
   for (const JournalEntry& e : entries) EXPECT_EQ(e.level, QStringLiteral("ERROR"));
   EXPECT_TRUE(entries[0].body.contains(QStringLiteral("Failed to load dynamic library")));
+}
+
+// The imported brushes are read through the service the brush library installs: a failure is
+// journalled once, as a warning, and the start goes on to the editor.
+TEST_F(StartupTest, TheImportedBrushesLoadThroughTheirServiceAndAFailureIsOneWarning) {
+  struct BrushSteps : QuietSteps {
+    using QuietSteps::QuietSteps;
+    QCoro::Task<> loadImportedBrushes() override { return StartupSteps::loadImportedBrushes(); }
+  };
+  const auto kept = startupServices().loadImportedBrushes;
+  const struct {
+    const char* name;
+    bool fails;
+  } cases[] = {{"loaded", false}, {"failing", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int loads = 0;
+    startupServices().loadImportedBrushes = [&loads, fails = c.fails]() -> QCoro::Task<> {
+      ++loads;
+      if (fails) throw FileSystemError(QStringLiteral("brushes folder unreadable"));
+      co_return;
+    };
+    auto brushSteps = std::make_shared<BrushSteps>(clock);
+    StartupSequence sequence(brushSteps);
+    test::awaitTask(sequence.run());
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(sequence.ready());
+    EXPECT_FALSE(sequence.splash().failure);
+  }
+  startupServices().loadImportedBrushes = kept;
+  const QList<JournalEntry> warnings = journal.entriesTagged(QStringLiteral("brushes.imported"));
+  ASSERT_EQ(warnings.size(), 1) << "only the failed load, once";
+  EXPECT_EQ(warnings[0].level, QStringLiteral("WARN"));
+  EXPECT_TRUE(warnings[0].body.contains(QStringLiteral("brushes folder unreadable")));
+  EXPECT_TRUE(journal.entriesTagged(QStringLiteral("startup")).isEmpty());
 }
 
 TEST_F(StartupTest, TheUpdateCheckRunsUnlessSwitchedOff) {

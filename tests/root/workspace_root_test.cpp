@@ -21,7 +21,9 @@
 #include "canvas/guide_window.h"
 #include "canvas/rulers_section.h"
 #include "canvas/shape_panels.h"
+#include "kit/brush_import_tile.h"
 #include "tools/brush_hud.h"
+#include "tools/brush_import_dialog.h"
 #include "tools/brush_library_panel.h"
 #include "tools/library_samples.h"
 #include "tools/tool_settings_panel.h"
@@ -32,6 +34,7 @@
 #include "cloud/notes_panel.h"
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
+#include "cloud/cloud_sync_service.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
@@ -88,6 +91,7 @@
 #include "workspace/workspace_shell.h"
 #include "core_test_util.h"
 #include "root_support.h"
+#include "test_env.h"
 
 namespace quvrel {
 namespace {
@@ -278,6 +282,23 @@ TEST_F(WorkspaceRootTest, TheDemoOfSeveralSheetsOpensOnItsAlbumWhosePanelTakesAS
   ASSERT_NE(album, nullptr);
   ASSERT_TRUE(test::processEventsUntil([&] { return album->grid()->tiles().size() == info.pages.size(); }));
   EXPECT_TRUE(album->grid()->tiles().first()->isVisible());
+  // The header's notes button opens the album's notes board over the window, and leaving it
+  // comes back to the album.
+  PressableArea* notesButton = nullptr;
+  for (auto* button : album->findChildren<PressableArea*>())
+    if (button->label() == document.texts()->text(QStringLiteral("notes_title"))) notesButton = button;
+  ASSERT_NE(notesButton, nullptr);
+  EXPECT_TRUE(notesButton->isVisible());
+  QTest::mouseClick(notesButton, Qt::LeftButton, {}, notesButton->rect().center());
+  ASSERT_TRUE(test::processEventsUntil([&] { return album->window()->findChild<NotesPanel*>() != nullptr; }));
+  QPointer<NotesPanel> board(album->window()->findChild<NotesPanel*>());
+  EXPECT_TRUE(board->isVisible());
+  board->leave();
+  EXPECT_TRUE(test::processEventsUntil([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return board.isNull();
+  }));
+  EXPECT_EQ(frame()->currentScreen(), Screen::album);
   // A tap on the first sheet opens its panel in the studio.
   SheetTile* first = album->grid()->tiles().first();
   QTest::mouseClick(first, Qt::LeftButton, {}, first->previewRect().center().toPoint());
@@ -605,6 +626,28 @@ TEST_F(WorkspaceRootTest, TheRailsBrushesButtonOpensTheLibraryWhoseCardsFillAndC
   EXPECT_FALSE(library->isVisible());
 }
 
+// The library ends with the brush import tile; a tap on it shows the import dialog over the window.
+TEST_F(WorkspaceRootTest, TheLibrarysImportTileOpensTheBrushImportDialog) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  ASSERT_NE(shell(), nullptr);
+  QTest::mouseClick(shell()->mainRail()->button(QStringLiteral("brush_library")), Qt::LeftButton);
+  test::settle();
+  auto* library = qobject_cast<BrushLibraryPanel*>(shell()->sidePanel(Panel::brushes));
+  ASSERT_NE(library, nullptr);
+  auto* tile = qobject_cast<BrushImportTile*>(library->importTile());
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->size(), QSize(BrushImportTile::kWidth, BrushImportTile::kHeight));
+  QScrollArea* scroll = library->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->ensureWidgetVisible(tile);
+  test::settle();
+  EXPECT_TRUE(tile->isVisible());
+  EXPECT_EQ(test::shownInOverlay<BrushImportDialog>(&window), nullptr);
+  QTest::mouseClick(tile, Qt::LeftButton);
+  ASSERT_TRUE(test::processEventsUntil([&] { return test::shownInOverlay<BrushImportDialog>(&window) != nullptr; }));
+  EXPECT_EQ(test::shownInOverlay<BrushImportDialog>(&window)->step(), BrushImportStep::choose);
+}
+
 TEST_F(WorkspaceRootTest, TheGuideButtonsOpenTheirPanelsAndAVanishingPointTheGuideWindow) {
   ASSERT_NO_FATAL_FAILURE(startRoot());
   ASSERT_NE(shell(), nullptr);
@@ -864,6 +907,16 @@ TEST_F(WorkspaceRootTest, TheMenusEntriesAndEnabledStatesFollowTheScreenAndTheSe
     expected << (key == std::string("-") ? QStringLiteral("-") : texts.text(QString::fromLatin1(key)));
   EXPECT_EQ(view, expected);
   EXPECT_EQ(enabled("menu_file", {"menu_save", "menu_save_as", "menu_reference", "menu_close_project"}).size(), 4);
+  EXPECT_FALSE(entry("menu_file", "cloud_menu").isEnabled()) << "no cloud service in this run";
+  {
+    const QString support = test::freshDir(QStringLiteral("cloud"));
+    CloudSyncService cloud({}, QStringLiteral("Laptop"), [](const QString&, const QString&, bool) {},
+                           std::make_shared<SyncStateFile>([support] { return support; }));
+    setCloudSyncService(&cloud);
+    EXPECT_TRUE(entry("menu_file", "cloud_menu").isEnabled());
+    EXPECT_EQ(entry("menu_file", "cloud_menu").icon, QStringLiteral("nuage"));
+    setCloudSyncService(nullptr);
+  }
 
   // The new layer is numbered after those there are.
   const int layers = int(layerNames().size());
