@@ -278,8 +278,8 @@ TEST_F(AlbumScreens, TilesShowEverySheetWithItsPicturesAndOpenThePanelUnderThePo
   EXPECT_EQ(grid->thumbnails().size(), 2);
   EXPECT_TRUE(grid->thumbnails().contains(pages[2].panels.last().id));
   EXPECT_TRUE(grid->addTile()->isVisible());
-  // The way home, the story script and the cast; notes and export while they have no screen are not there.
-  EXPECT_EQ(screen->headerButtons().size(), 3);
+  // The way home, the story script, the cast and the export; notes while it has no screen is not there.
+  EXPECT_EQ(screen->headerButtons().size(), 4);
 
   // The panel under the pointer is tinted and takes the click cursor; a tap opens it.
   SheetTile* page = tile(2);
