@@ -183,7 +183,7 @@ QWidget* StoryScreen::buildPage(const PageInfo& page, int index) {
   if (!page.title.isEmpty())
     names->addWidget(new TextView(page.title, appTextStyle({.size = 12.5, .colour = AppPalette::current().muted})));
   names->addWidget(new TextView(mine.isEmpty() ? text("story_page_empty")
-                                               : text("story_page_lines", {{"n", int(mine.size())}}),
+                                               : (mine.size() == 1 ? text("line_count_one") : text("story_page_lines", {{"n", int(mine.size())}})),
                                 appTextStyle({.size = 11.5, .colour = AppPalette::current().muted})));
   head->addLayout(names, 1);
   const bool imported = !page.text4.trimmed().isEmpty();
