@@ -15,6 +15,7 @@
 #include "base/errors.h"
 #include "cloud/cloud_files.h"
 #include "cloud/cloud_paths.h"
+#include "cloud/notes_store.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/sha256_stream.h"
@@ -167,8 +168,6 @@ ProjectSnapshot snapshotProjectFile(const QString& source, const QString& target
   }
   throw FileSystemError(QStringLiteral("%1 kept changing while it was copied").arg(source));
 }
-
-QString newUuidV4() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
 
 CloudSyncService* cloudSyncService() { return gService; }
 void setCloudSyncService(CloudSyncService* service) { gService = service; }

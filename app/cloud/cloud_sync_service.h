@@ -214,9 +214,6 @@ class CloudSyncService : public QObject, public DocumentCloud {
   std::unique_ptr<Timer> refreshTimer_;
 };
 
-// A random version-4 UUID in lower-case hexadecimal with hyphens.
-QString newUuidV4();
-
 // The service of the run, or none (no cloud).
 CloudSyncService* cloudSyncService();
 void setCloudSyncService(CloudSyncService* service);

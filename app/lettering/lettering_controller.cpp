@@ -481,18 +481,23 @@ void LetteringController::fitText() {
 
 QCoro::Task<> LetteringController::ensureFontsLoaded() {
   if (!fonts_.isEmpty() || loadingFonts_) co_return;
+  co_await reloadFonts();
+}
+
+QCoro::Task<> LetteringController::reloadFonts() {
   loadingFonts_ = true;
+  const quint64 request = ++fontListRequest_;
   QPointer<LetteringController> self(this);
-  QList<FontInfo> fonts;
+  std::optional<QList<FontInfo>> fonts;
   try {
     auto task = engineFontList();
     fonts = co_await std::move(task);
   } catch (...) {
     if (self) host_.reportEngineFailure(QStringLiteral("engine.fontList"), std::current_exception());
   }
-  if (!self) co_return;
+  if (!self || request != fontListRequest_) co_return;
   loadingFonts_ = false;
-  fonts_ = std::move(fonts);
+  if (fonts) fonts_ = std::move(*fonts);
   host_.notify();
 }
 

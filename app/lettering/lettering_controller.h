@@ -175,6 +175,9 @@ class LetteringController : public QObject {
 
   // Loads the font list once; the editor's listeners are told when it arrives.
   QCoro::Task<> ensureFontsLoaded();
+  // Reads the font list again, for a hand-made font built during the run; a failure keeps the list
+  // as it was. The editor's listeners are told when the new list arrives.
+  QCoro::Task<> reloadFonts();
 
  Q_SIGNALS:
   // The controller put a new text state (the text field shows it without telling back).
@@ -203,6 +206,8 @@ class LetteringController : public QObject {
   bool syncing_ = false;
   BubbleTextState text_;
   bool loadingFonts_ = false;
+  // Counts the font list requests, so that a list overtaken by a newer request is dropped.
+  quint64 fontListRequest_ = 0;
   QString newItemKind_ = QStringLiteral("speech");
   QList<FontInfo> fonts_;
   std::optional<QString> clipboard_;

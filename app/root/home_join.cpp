@@ -14,6 +14,7 @@
 #include "core/document_controller.h"
 #include "core/screens.h"
 #include "home/album_screen.h"
+#include "home/export_dialog.h"
 #include "home/home_screen.h"
 #include "pages/page_actions.h"
 #include "pages/page_commands.h"
@@ -96,6 +97,9 @@ AlbumActions albumActions(DocumentController& controller) {
   actions.openStory = whenBuilt(Screen::story, document, &DocumentController::openStory);
   actions.openCast = whenBuilt(Screen::cast, document, &DocumentController::openCast);
   actions.openNotes = whenBuilt(Screen::notes, document, &DocumentController::openNotes);
+  actions.openExport = [document] {
+    if (AppRoot* root = AppRoot::current(); document && root) startDetached(openExportDialog(*document, root->dialogContext()));
+  };
   return actions;
 }
 

@@ -112,7 +112,7 @@ void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor)
   };
   hooks.reloadFonts = [studio]() -> QCoro::Task<> {
     if (!studio) co_return;
-    auto loading = studio->lettering().ensureFontsLoaded();
+    auto loading = studio->lettering().reloadFonts();
     co_await std::move(loading);
   };
   hooks.clear = [app, studio] {

@@ -20,6 +20,7 @@
 #include "core/startup_sequence.h"
 #include "editor/autosave.h"
 #include "editor/editor_controller.h"
+#include "home/export_dialog.h"
 #include "root/notes_join.h"
 #include "root/pages_join.h"
 #include "root/cloud_join.h"
@@ -81,7 +82,7 @@ std::function<void()> startOn(DocumentController& document, Operation operation)
 }
 
 // The entries of the file menu that the application has today; those whose dialogs are still to
-// come (export) are left out rather than shown doing nothing.
+// come are left out rather than shown doing nothing.
 std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* context) {
   const UiText texts = document.texts().value_or(UiText());
   const bool open = document.project().has_value();
@@ -123,6 +124,15 @@ std::vector<MenuEntry> fileMenuEntries(DocumentController& document, QWidget* co
                               QStringLiteral("Ctrl+Shift+S"), texts,
                               open ? startOn(document, [](DocumentController& d) { return d.saveAs(); })
                                    : std::function<void()>()));
+  std::function<void()> exporting;
+  if (document.screen() != Screen::home && document.editor()) {
+    QPointer<DocumentController> target(&document);
+    exporting = [target] {
+      if (AppRoot* root = AppRoot::current(); target && root) startDetached(openExportDialog(*target, root->dialogContext()));
+    };
+  }
+  entries.push_back(menuEntry(textOf(document, QStringLiteral("export_go")), QStringLiteral("image"),
+                              QStringLiteral("Ctrl+E"), texts, std::move(exporting)));
   std::function<void()> cloud;
   if (open && cloudSyncService()) {
     cloud = startOn(document, [](DocumentController& d) {
@@ -257,6 +267,12 @@ void installWorkspaceRoot() {
     if (!root) co_return;
     auto creating = root->document().newDrawingAction();
     co_await std::move(creating);
+  };
+  appCommands().exportDocument = []() -> QCoro::Task<> {
+    AppRoot* root = AppRoot::current();
+    if (!root) co_return;
+    auto showing = openExportDialog(root->document(), root->dialogContext());
+    co_await std::move(showing);
   };
   startupServices().loadImportedBrushes = [] { return loadImportedBrushSets(); };
   AppRoot::setContentBuilder([](AppRoot& root) { return buildWorkspaceRoot(root); });

@@ -278,7 +278,7 @@ TEST_F(AlbumScreens, TilesShowEverySheetWithItsPicturesAndOpenThePanelUnderThePo
   EXPECT_EQ(grid->thumbnails().size(), 2);
   EXPECT_TRUE(grid->thumbnails().contains(pages[2].panels.last().id));
   EXPECT_TRUE(grid->addTile()->isVisible());
-  EXPECT_EQ(screen->headerButtons().size(), 1) << "only the way home while story, cast, notes and export are not there";
+  EXPECT_EQ(screen->headerButtons().size(), 2) << "the way home and the export while story, cast and notes are not there";
 
   // The panel under the pointer is tinted and takes the click cursor; a tap opens it.
   SheetTile* page = tile(2);

@@ -35,6 +35,7 @@
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
 #include "cloud/cloud_sync_service.h"
+#include "home/export_dialog.h"
 #include "core/app_preferences.h"
 #include "core/app_root.h"
 #include "core/app_shortcuts.h"
@@ -129,6 +130,7 @@ class WorkspaceRootTest : public test::ProjectTest {
     startupServices().showBugReportDialog = {};
     startupServices().sendBugReport = {};
     appCommands().newDrawing = {};
+    appCommands().exportDocument = {};
     appCommands().movePanel = {};
     appCommands().openHelp = {};
     ProjectTest::TearDown();
@@ -1025,6 +1027,30 @@ TEST_F(WorkspaceRootTest, FOneOpensTheHelpWhoseLinksAndShortcutCardWork) {
   ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<HelpPanel>(&window); })) << "the help closed";
   setBrowserLauncher({});
   qunsetenv("QUVREL_SERVICE_URL");
+}
+
+// The file menu's export entry and Ctrl+E open the export dialog on the free sheet, which asks the
+// engine for its preview; the dialog closes again from its footer.
+TEST_F(WorkspaceRootTest, TheFileMenusExportEntryAndCtrlEOpenTheExportDialog) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  const MenuEntry entry = menuEntry("menu_file", "export_go");
+  ASSERT_TRUE(entry.isEnabled());
+  entry.action();
+  test::settle();
+  auto* dialog = test::shownInOverlay<ExportDialog>(&window);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->model().scope, ExportScope::sheet);
+  EXPECT_TRUE(dialog->scopeChip(ExportScope::sheet)->isVisible());
+  EXPECT_EQ(dialog->scopeChip(ExportScope::album), nullptr) << "a free sheet has no album";
+  ASSERT_TRUE(test::processEventsUntil([&] { return !dialog->previewImage().isNull() || dialog->errorText(); }));
+  EXPECT_FALSE(dialog->errorText()) << dialog->errorText().value_or(QString()).toStdString();
+  EXPECT_TRUE(dialog->model().previewSize.has_value());
+  dialog->closeButton()->options().action();
+  ASSERT_TRUE(test::processEventsUntil([&] { return !test::shownInOverlay<ExportDialog>(&window); }));
+
+  QTest::keyClick(shell(), Qt::Key_E, Qt::ControlModifier);
+  test::settle();
+  EXPECT_NE(test::shownInOverlay<ExportDialog>(&window), nullptr) << "Ctrl+E opens it too";
 }
 
 // The help's problems page and the help menu open the report as the user's own; the start-up

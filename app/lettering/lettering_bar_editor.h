@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "core/side_panels.h"
+#include "core/ui_text.h"
+
+class QObject;
+
+namespace quvrel {
+
+class LetteringController;
+
+// What the lettering bar reads of the editor and the commands it sends besides the lettering
+// controller's: the tool in hand, the open side panel, the ink, and closing the bar. The editor
+// implements it.
+class LetteringBarEditor {
+ public:
+  virtual ~LetteringBarEditor() = default;
+
+  // Calls back on every change the editor notifies, for as long as the receiver lives.
+  virtual void onChanged(QObject* receiver, std::function<void()> callback) = 0;
+  virtual const UiText& texts() const = 0;
+  virtual LetteringController& lettering() = 0;
+
+  virtual const QString& currentTool() const = 0;
+  virtual void selectTool(const QString& id) = 0;
+  virtual Panel openPanel() const = 0;
+  // Opens the side panel, or closes it when it is the open one.
+  virtual void toggleOpenMenu(Panel panel) = 0;
+  // The current ink, ARGB.
+  virtual quint32 colour() const = 0;
+  // Closes the compact bar until a bubble is selected or a lettering tool chosen again; the
+  // selected bubble is let go.
+  virtual void hideLetteringBar() = 0;
+  // Closed, the compact bar stays empty while no bubble is selected.
+  virtual bool letteringBarClosed() const = 0;
+};
+
+}  // namespace quvrel
