@@ -384,11 +384,20 @@ class EditorController : public QObject,
   int pageCount() const override { return int(binding_.pages().size()); }
   bool hasNotesAction() const override { return false; }
   bool hasPagesAction() const override { return bool(binding_.hooks().openPage); }
-  bool hasStoryAction() const override { return false; }
-  bool hasCastAction() const override { return false; }
+  // An album's panel reaches its story script and its cast.
+  bool hasStoryAction() const override {
+    return bool(binding_.hooks().openStory) && binding_.place() && !binding_.place()->drawing;
+  }
+  bool hasCastAction() const override {
+    return bool(binding_.hooks().openCast) && binding_.place() && !binding_.place()->drawing;
+  }
   void openNotes() override {}
-  void openStory() override {}
-  void openCast() override {}
+  void openStory() override {
+    if (binding_.hooks().openStory) binding_.hooks().openStory();
+  }
+  void openCast() override {
+    if (binding_.hooks().openCast) binding_.hooks().openCast();
+  }
   const QStringList& engineBrushIds() const override { return tools_.brushIds(); }
   QString toolLabel(const QString& id) const override;
   double brushSize() const override { return tools_.brushSize(); }

@@ -182,7 +182,14 @@ class RecentHeader : public QWidget {
   QString title_;
 };
 
+RecentCardBadge& recentCardBadge() {
+  static RecentCardBadge make;
+  return make;
+}
+
 }  // namespace
+
+void setRecentCardBadge(RecentCardBadge make) { recentCardBadge() = std::move(make); }
 
 // --- HomeActionCard -------------------------------------------------------------------------
 
@@ -272,6 +279,15 @@ RecentProjectCard::RecentProjectCard(RecentProject entry, bool missing, const Ui
   forget_ = new IconButton(options, this);
   forget_->move(kHomeCardRoom + int(column) - 24, kHomeCardRoom + int(kCoverHeight) + 6);
   forget_->setVisible(missing_);
+
+  // The cloud status sits at the end of the date line, before the forget button, in a 14 × 14 box
+  // of its own: the badge takes its size only once a status is known.
+  if (!missing_ && recentCardBadge()) {
+    auto* box = new QWidget(this);
+    box->setGeometry(kHomeCardRoom + int(column) - 24 - 6 - 14, kHomeCardRoom + int(kCoverHeight) + 6 + 5, 14, 14);
+    if (recentCardBadge()(entry_.path, texts, box)) badge_ = box;
+    else delete box;
+  }
 }
 
 QSize RecentProjectCard::sizeHint() const {

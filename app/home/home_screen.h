@@ -54,6 +54,11 @@ class HomeActionCard : public PressableArea {
   Tween lift_;
 };
 
+// The small widget a recent card shows beside its date for a project's cloud status (the cloud
+// side installs it; without one, or when it gives none, the card has no badge).
+using RecentCardBadge = std::function<QWidget*(const QString& path, const UiText& texts, QWidget* parent)>;
+void setRecentCardBadge(RecentCardBadge make);
+
 // A recent project as a book: a cover whose width follows the page's shape (a tap opens it unless
 // its file is missing), under it the day it was last opened (or "home_missing") and, while hovered
 // or missing, the button that forgets it.
@@ -68,6 +73,8 @@ class RecentProjectCard : public QWidget {
   QString dateText() const { return dateText_; }
   PressableArea* cover() const { return cover_; }
   IconButton* forgetButton() const { return forget_; }
+  // The box of the cloud badge on the date line, when the cloud side gave one.
+  QWidget* cloudBadge() const { return badge_; }
   QSize sizeHint() const override;
 
  Q_SIGNALS:
@@ -91,6 +98,7 @@ class RecentProjectCard : public QWidget {
   bool hovered_ = false;
   PressableArea* cover_;
   IconButton* forget_;
+  QWidget* badge_ = nullptr;
   Tween lift_;
 };
 

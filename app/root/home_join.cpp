@@ -9,6 +9,7 @@
 
 #include "base/async.h"
 #include "cloud/cloud_shelf.h"
+#include "cloud/project_cloud_badge.h"
 #include "cloud/cloud_sync_service.h"
 #include "core/app_root.h"
 #include "core/document_controller.h"
@@ -32,8 +33,12 @@ std::function<void()> whenBuilt(Screen screen, QPointer<DocumentController> docu
   };
 }
 
-// The home screen with the cloud shelf in its place under the recent projects.
+// The home screen with the cloud shelf in its place under the recent projects and each recent
+// card's cloud status.
 QWidget* buildHome(AppRoot& root) {
+  setRecentCardBadge([](const QString& path, const UiText& texts, QWidget* parent) -> QWidget* {
+    return cloudSyncService() ? newProjectCloudBadge(path, texts, parent, cloudSyncService()) : nullptr;
+  });
   auto* home = new HomeScreen(root.document());
   if (QVBoxLayout* slot = home->cloudShelfSlot()) {
     QPointer<HomeScreen> screen(home);

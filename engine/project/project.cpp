@@ -207,6 +207,11 @@ void Project::readRecords() {
   if (v < 1) damagedProject("format version");
 
   rec_ = recordsFromText(head.records);
+  story_ = StoryCast{};
+  if (const auto cast = store_.meta("cast")) {
+    if (cast->size() > kMaxRecordsText) damagedProject("cast too large");
+    story_.readText(*cast);
+  }
   savedNotes_ = store_.meta("notes");
   notes_ = savedNotes_ ? notesFromText(*savedNotes_, kMaxNotes) : NotesBoard{};
   panels_.clear();
@@ -354,6 +359,7 @@ Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string&
       stats.bytesWritten += p.pendingThumbnail->size();
     }
   }
+  story_.writeChanges(store);
   transaction.commit();
   stats.tilesWritten = changes.tiles.size();
   stats.tilesDeleted = changes.clearedTiles.size();
@@ -372,6 +378,7 @@ void Project::rememberSaved() {
     p.pendingThumbnail.reset();
   }
   dropped_.clear();
+  story_.rememberSaved();
 }
 
 ProjectInfo Project::info() const {
@@ -425,7 +432,7 @@ void Project::saveAs(const std::string& path) {
 
 bool Project::isDirty() const {
   std::lock_guard lock(mutex_);
-  return dirty_;
+  return dirty_ || story_.changed();
 }
 
 void Project::markSaved() {
@@ -438,6 +445,16 @@ void Project::setUid(const std::string& uid) {
   store_.checkSameFile();
   rec_.uid = uid;
   saveTo(store_);
+}
+
+std::uint32_t Project::splitStory(std::uint64_t pageId) {
+  std::lock_guard lock(mutex_);
+  PageInfo* page = findPage(pageId);
+  if (!page) throw EngineError(errors::kNoSuchPage);
+  const std::uint32_t made = story_.splitIntoLines(pageId, page->text4);
+  page->text4.clear();
+  dirty_ = true;
+  return made;
 }
 
 PageInfo* Project::findPage(std::uint64_t id, int* index) {
@@ -509,6 +526,7 @@ void Project::deletePage(std::uint64_t pageId) {
     dropped_.insert(panel.id);
   }
   rec_.pages.erase(rec_.pages.begin() + index);
+  story_.dropPage(pageId);
   // Its steps would bring back panels of a page that is gone.
   pageHistory_.clear();
   drag_.reset();

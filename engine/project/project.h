@@ -16,6 +16,7 @@
 #include "project/project_store.h"
 #include "project/project_thumbnails.h"
 #include "project/stored_records.h"
+#include "project/story_cast.h"
 
 namespace quvrel::engine {
 
@@ -138,6 +139,14 @@ class Project {
   // is unknown or nothing was drawn yet.
   std::optional<std::vector<std::uint8_t>> thumbnail(std::uint64_t id);
 
+  // The cast and the story script, saved with the rest. Callers hold the project object's lock,
+  // as the engine's dispatch does around every project function.
+  StoryCast& storyCast() { return story_; }
+  std::optional<std::vector<std::uint8_t>> castSheet(std::uint64_t entryId, std::uint32_t sheetId) const {
+    return story_.sheet(entryId, sheetId, store_);
+  }
+  // Cuts the page's script text into story lines and empties it; the number of lines made.
+  std::uint32_t splitStory(std::uint64_t pageId);
   // The project's notes board. The engine gives each note its id, its uid (shared with the notes
   // server) and its times, in whole seconds; a note's modified time only ever grows, so an edit
   // within the second of a sync still differs from what the sync recorded. Texts are cut to
@@ -255,6 +264,7 @@ class Project {
   NotesBoard notes_;
   std::optional<std::string> savedNotes_;  // as the file holds them
   ProjectRecords rec_;
+  StoryCast story_;
   std::map<std::uint64_t, Panel> panels_;
   std::set<std::uint64_t> dropped_;
   bool dirty_ = false;

@@ -18,7 +18,8 @@ constexpr const char* kSchema =
     " props TEXT NOT NULL, PRIMARY KEY(panel, layer)) WITHOUT ROWID;"
     "CREATE TABLE tiles(panel INTEGER NOT NULL, layer INTEGER NOT NULL, idx INTEGER NOT NULL, data BLOB NOT NULL,"
     " PRIMARY KEY(panel, layer, idx)) WITHOUT ROWID;"
-    "CREATE TABLE thumbnails(id INTEGER PRIMARY KEY, png BLOB NOT NULL);";
+    "CREATE TABLE thumbnails(id INTEGER PRIMARY KEY, png BLOB NOT NULL);"
+    "CREATE TABLE cast_sheets(id INTEGER PRIMARY KEY, png BLOB NOT NULL);";
 
 [[noreturn]] void failDb(sqlite3* db, const char* what) {
   const int code = sqlite3_extended_errcode(db) & 0xFF;
@@ -335,6 +336,32 @@ void ProjectStore::putThumbnail(std::uint64_t id, const std::vector<std::uint8_t
       .bind(1, id)
       .bindBlob(2, png.data(), static_cast<int>(png.size()))
       .run();
+}
+
+std::optional<QByteArray> ProjectStore::castSheet(std::uint32_t id, int maxBytes) const {
+  Statement has(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'cast_sheets'");
+  if (!has.step()) return std::nullopt;
+  Statement q(db_, "SELECT png FROM cast_sheets WHERE id = ?");
+  q.bind(1, id);
+  if (!q.step()) return std::nullopt;
+  if (q.bytes(0) > maxBytes) damagedProject("cast sheet too large");
+  return q.blob(0);
+}
+
+void ProjectStore::ensureCastSheets() {
+  exec("CREATE TABLE IF NOT EXISTS cast_sheets(id INTEGER PRIMARY KEY, png BLOB NOT NULL)");
+}
+
+void ProjectStore::putCastSheet(std::uint32_t id, const std::vector<std::uint8_t>& png) {
+  Statement(db_, "INSERT OR REPLACE INTO cast_sheets(id, png) VALUES(?, ?)")
+      .bind(1, id)
+      .bindBlob(2, png.data(), static_cast<int>(png.size()))
+      .run();
+}
+
+void ProjectStore::deleteCastSheets(const std::set<std::uint32_t>& ids) {
+  Statement del(db_, "DELETE FROM cast_sheets WHERE id = ?");
+  for (std::uint32_t id : ids) del.bind(1, id).run();
 }
 
 StoreTransaction::StoreTransaction(ProjectStore& store) : store_(store) { store_.exec("BEGIN IMMEDIATE"); }

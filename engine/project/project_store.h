@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,12 @@ class ProjectStore {
   // Everything of a panel: its layers, tiles, thumbnail and state.
   void deletePanel(std::uint64_t panel, const std::vector<std::string>& metaKeys);
   void putThumbnail(std::uint64_t id, const std::vector<std::uint8_t>& png);
+  // The cast's sheets (PNG). Files written before the cast had sheets have no table for them:
+  // reading finds none there, the first save with a sheet makes it.
+  std::optional<QByteArray> castSheet(std::uint32_t id, int maxBytes) const;
+  void ensureCastSheets();
+  void putCastSheet(std::uint32_t id, const std::vector<std::uint8_t>& png);
+  void deleteCastSheets(const std::set<std::uint32_t>& ids);
 
  private:
   friend class StoreTransaction;

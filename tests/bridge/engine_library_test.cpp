@@ -85,10 +85,10 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
   EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
   try {
-    lib.api().engineStoryLineMaxLength();
+    lib.api().engineHandFontGlyphSet();
     ADD_FAILURE() << "the engine answered a function it does not have";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineStoryLineMaxLength"));
+    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineCall226"));
   }
   // Asynchronous calls are answered from the engine's worker threads.
   try {

@@ -46,8 +46,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   };
   const Case cases[] = {
       {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
-      {"function not implemented yet", functionId::engineStoryLineMaxLength, false, {}, 1,
-       "not implemented: engineStoryLineMaxLength"},
+      {"function not implemented yet", functionId::engineHandFontGlyphSet, false, {}, 1,
+       "not implemented: engineCall226"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
        "engineProjectExtension is synchronous"},
@@ -77,9 +77,9 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   });
   const std::uint64_t address = projectRegistry().adopt(std::move(project));
   ASSERT_TRUE(projectRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(functionId::engineCastList, false, uint64Bytes(address));
+  const Reply reply = call(functionId::engineStyleList, false, uint64Bytes(address));
   EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineCastList");
+  EXPECT_EQ(reply.text, "not implemented: engineStyleList");
   EXPECT_EQ(projectRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   projectRegistry().lower(address);

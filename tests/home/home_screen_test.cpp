@@ -176,6 +176,33 @@ TEST_F(HomeScreens, TheCardsInTheirOrderAndARecentProjectOpenedOnceWhateverTheTa
   for (HomeActionCard* c : home->actionCards()) EXPECT_TRUE(c->isActionEnabled());
 }
 
+// The cloud side's badge sits on a present project's date line, inside the card and clear of the
+// forget button; a missing project has none.
+TEST_F(HomeScreens, ARecentCardShowsTheInstalledCloudBadgeBesideItsDate) {
+  const QString story = demoCopy(QStringLiteral("Story.qvx"));
+  const QString gone = QDir(dir).filePath(QStringLiteral("Gone.qvx"));
+  awaitTask(saveRecentProjects(recent, {entry(story, QStringLiteral("Story")), entry(gone, QStringLiteral("Gone"))}));
+  QStringList asked;
+  setRecentCardBadge([&](const QString& path, const UiText&, QWidget* parent) -> QWidget* {
+    asked << path;
+    auto* badge = new QWidget(parent);
+    badge->setFixedSize(14, 14);
+    return badge;
+  });
+  HomeScreen* home = showHome();
+  setRecentCardBadge({});
+  EXPECT_EQ(asked, QStringList{story});
+  RecentProjectCard* present = card(home, story);
+  ASSERT_NE(present, nullptr);
+  ASSERT_NE(present->cloudBadge(), nullptr);
+  EXPECT_TRUE(present->cloudBadge()->isVisible());
+  const QRect badge = present->cloudBadge()->geometry();
+  EXPECT_TRUE(present->rect().contains(badge));
+  EXPECT_FALSE(badge.intersects(present->forgetButton()->geometry()));
+  EXPECT_GT(badge.top(), present->cover()->geometry().bottom()) << "under the cover, on the date line";
+  EXPECT_EQ(card(home, gone)->cloudBadge(), nullptr);
+}
+
 TEST_F(HomeScreens, ABrokenFileIsSaidUnderTheCardsInTheUsersWords) {
   const QString broken = QDir(dir).filePath(QStringLiteral("Broken.qvx"));
   test::writeFile(broken, "not a project at all");
@@ -278,7 +305,8 @@ TEST_F(AlbumScreens, TilesShowEverySheetWithItsPicturesAndOpenThePanelUnderThePo
   EXPECT_EQ(grid->thumbnails().size(), 2);
   EXPECT_TRUE(grid->thumbnails().contains(pages[2].panels.last().id));
   EXPECT_TRUE(grid->addTile()->isVisible());
-  EXPECT_EQ(screen->headerButtons().size(), 2) << "the way home and the export while story, cast and notes are not there";
+  // The way home, the story script, the cast and the export; notes while it has no screen is not there.
+  EXPECT_EQ(screen->headerButtons().size(), 4);
 
   // The panel under the pointer is tinted and takes the click cursor; a tap opens it.
   SheetTile* page = tile(2);

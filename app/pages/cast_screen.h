@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+#include "base/clock.h"
+#include "bridge/engine_records.h"
+#include "bridge/opaque_handle.h"
+#include "core/ui_text.h"
+
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace quvrel {
+
+class AppTextField;
+class TextView;
+
+// The three kinds in the order they are listed; any other kind is a character.
+const QStringList& castKinds();
+QString castKindLabel(const UiText& texts, const QString& kind);
+QString castKindIcon(const QString& kind);
+// The name shown for an entry: its own, or "cast_unnamed".
+QString castDisplayName(const UiText& texts, const CastEntry& entry);
+
+// The album's cast: a list of its characters, places and objects with a filter by kind, and the
+// detail of one entry (name, kind, notes, reference sheets and face). Every change goes to the
+// engine at once; typing is saved 900 ms after the last change, other changes at once, and a save
+// still pending when the screen goes is made then.
+class CastScreen : public QWidget {
+  Q_OBJECT
+ public:
+  struct Actions {
+    std::function<void()> back;
+    std::function<QCoro::Task<>()> save;
+  };
+  CastScreen(ProjectHandle project, UiText texts, Actions actions, QWidget* parent = nullptr);
+  ~CastScreen() override;
+
+  const QList<CastEntry>& entries() const { return entries_; }
+  QList<CastEntry> filteredEntries() const;
+  std::optional<quint64> selectedId() const { return selected_; }
+  const QSet<QString>& kindFilter() const { return filter_; }
+  AppTextField* nameField() const { return name_; }
+  AppTextField* notesField() const { return notes_; }
+  bool savePending() const { return saveTimer_.isActive(); }
+  bool addingPicture() const { return adding_; }
+  QString countText() const;
+  QString sheetCountText(const CastEntry& entry) const;
+
+  void selectEntry(quint64 id);
+  QCoro::Task<> createEntry(QString kind);
+  void setKind(const QString& kind);
+  void toggleFilter(const QString& kind);
+  void clearFilter();
+  void moveEntry(const CastEntry& entry, int delta);
+  QCoro::Task<> deleteEntry(CastEntry entry);
+  QCoro::Task<> addSheetPicture();
+  // The picture bytes of a file already read, as the add tile sends them after the file dialog.
+  QCoro::Task<> addSheetBytes(QByteArray bytes);
+  QCoro::Task<> removeSheet(CastEntry entry, quint32 sheet);
+  void setFace(const CastEntry& entry, quint32 sheet);
+  std::optional<QImage> sheetThumbnail(quint64 entryId, quint32 sheet);
+  void goBack();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  std::optional<CastEntry> selectedEntry() const;
+  void reloadEntries();
+  void commitEdits();
+  void onFieldsChanged();
+  void rebuild();
+  QCoro::Task<> reloadAndSave();
+  QCoro::Task<> loadSheet(quint64 entryId, quint32 sheet);
+  QWidget* buildRow(const CastEntry& entry);
+  QWidget* buildSheets(const CastEntry& entry);
+  void loadFields(const std::optional<CastEntry>& entry);
+  QString text(const QString& key, const Placeholders& values = {}) const { return texts_.text(key, values); }
+
+  ProjectHandle project_;
+  UiText texts_;
+  Actions actions_;
+  QList<CastEntry> entries_;
+  std::optional<quint64> selected_;
+  QSet<QString> filter_;
+  bool suppress_ = false;
+  bool adding_ = false;
+  SingleShotTimer saveTimer_;
+  QHash<QString, QImage> pictures_;
+  QSet<QString> loading_;
+  AppTextField* name_ = nullptr;
+  AppTextField* notes_ = nullptr;
+  TextView* count_ = nullptr;
+  QWidget* listColumn_ = nullptr;
+  QVBoxLayout* chips_ = nullptr;
+  QVBoxLayout* rows_ = nullptr;
+  QWidget* detail_ = nullptr;
+  QHBoxLayout* detailBar_ = nullptr;
+  QHBoxLayout* kindChips_ = nullptr;
+  QVBoxLayout* sheets_ = nullptr;
+  QWidget* empty_ = nullptr;
+};
+
+}  // namespace quvrel
