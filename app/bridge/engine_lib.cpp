@@ -67,7 +67,9 @@ bridge::BridgeApi& EngineLib::api() const {
 
 QCoro::Task<> EngineLib::init() {
   if (api_) throw StateError(QStringLiteral("The engine bridge must not be initialised twice."));
-  co_await init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
+  // Held in a local: GCC 12 destroys the temporaries of a co_await expression twice.
+  auto initialising = init(bridge::loadEngineLibrary(bridge::EngineLibrarySearch::fromEnvironment()));
+  co_await std::move(initialising);
 }
 
 QCoro::Task<> EngineLib::init(std::shared_ptr<bridge::EngineLibraryLoader> library) {

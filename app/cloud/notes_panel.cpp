@@ -682,7 +682,9 @@ void NotesPanel::paintEvent(QPaintEvent*) {
 
 QCoro::Task<> NotesPanel::saveProject() {
   if (!save_) co_return;
-  auto saving = save_();
+  // On a copy held in this frame: the panel (with save_) may close while the save is suspended.
+  const SaveProject save = save_;
+  auto saving = save();
   co_await std::move(saving);
 }
 

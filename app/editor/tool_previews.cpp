@@ -67,8 +67,11 @@ QCoro::Task<> ToolPreviews::renderSample(StrokeSampleRequest request, bool retry
   const QString key = request.key();
   std::optional<QImage> image;
   std::exception_ptr failure;
+  // On a copy held in this frame: a coroutine lambda reads its captures from the callable after
+  // every resumption, and these previews (with renderers_) may go while it is suspended.
+  const auto render = renderers_.sample;
   try {
-    auto rendering = renderers_.sample(request);
+    auto rendering = render(request);
     image = co_await std::move(rendering);
   } catch (...) {
     failure = std::current_exception();
@@ -109,8 +112,11 @@ QCoro::Task<> ToolPreviews::renderTone(TonePreviewRequest request, bool retry) {
   const int generation = toneGeneration_;
   std::optional<QImage> image;
   std::exception_ptr failure;
+  // On a copy held in this frame: a coroutine lambda reads its captures from the callable after
+  // every resumption, and these previews (with renderers_) may go while it is suspended.
+  const auto render = renderers_.tone;
   try {
-    auto rendering = renderers_.tone(request);
+    auto rendering = render(request);
     image = co_await std::move(rendering);
   } catch (...) {
     failure = std::current_exception();

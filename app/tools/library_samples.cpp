@@ -87,8 +87,12 @@ QCoro::Task<> LibrarySamples::renderOne(Request request) {
   const QString k = request.key();
   std::optional<QImage> image;
   std::exception_ptr failure;
+  // The render runs on a copy of the callable held in this frame: a coroutine lambda reads its
+  // captures from the callable after every resumption, and these samples (with render_) may go
+  // while it is suspended.
+  const Render render = render_;
   try {
-    auto rendering = render_(request);
+    auto rendering = render(request);
     image = co_await std::move(rendering);
   } catch (...) {
     failure = std::current_exception();

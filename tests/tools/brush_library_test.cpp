@@ -54,6 +54,12 @@ struct ScriptedRenders {
   std::map<QString, int> attempts;
   bool hold = false;  // renders wait until released
 
+  // A render still waiting for its turn would resume into whatever replaced these counters.
+  ~ScriptedRenders() {
+    hold = false;
+    spinUntil([this] { return running == 0; });
+  }
+
   LibrarySamples::Render render() {
     return [this](LibrarySamples::Request r) -> QCoro::Task<QImage> {
       const QString key = r.key();
@@ -64,8 +70,9 @@ struct ScriptedRenders {
         auto waiting = delay(std::chrono::milliseconds(1));
         co_await std::move(waiting);
       } while (hold);
-      --running;
-      if (attempt <= failFirst[key]) throw std::runtime_error("render failed");
+      const bool fails = attempt <= failFirst[key];
+      --running;  // the last use of the counters: the destructor waits for it
+      if (fails) throw std::runtime_error("render failed");
       QImage image(LibrarySamples::kWidth, LibrarySamples::kHeight, QImage::Format_ARGB32_Premultiplied);
       image.fill(QColor::fromRgba(r.colour));
       co_return image;
@@ -311,6 +318,40 @@ TEST_F(BrushLibraryTest, AFailedSampleIsTriedOnceMoreAndThenGivenUp) {
     QCoreApplication::processEvents();
     EXPECT_EQ(renders.attempts[pen.key()], 2);
   }
+}
+
+TEST_F(BrushLibraryTest, ARenderUnderWayKeepsItsCallableWhenTheSamplesGo) {
+  // A coroutine lambda reads its captures from the callable after every resumption: the samples
+  // going (the library's editor closed) must not take the callable of a render still under way.
+  struct Gate {
+    bool open = false;
+    int finished = 0;
+  };
+  auto gate = std::make_shared<Gate>();
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> held = token;
+  auto samples = std::make_unique<LibrarySamples>(
+      [gate, token](LibrarySamples::Request r) -> QCoro::Task<QImage> {
+        const std::shared_ptr<Gate> g = gate;  // read before the first suspension
+        while (!g->open) {
+          auto waiting = delay(std::chrono::milliseconds(1));
+          co_await std::move(waiting);
+        }
+        ++g->finished;
+        QImage image(LibrarySamples::kWidth, LibrarySamples::kHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor::fromRgba(r.colour));
+        co_return image;
+      },
+      LibrarySamples::Report{});
+  token.reset();
+  samples->want({{QStringLiteral("stylo"), 0xFF000000}});
+  ASSERT_EQ(samples->renderingCount(), 1);
+  QCoreApplication::processEvents();
+  samples.reset();
+  EXPECT_FALSE(held.expired()) << "the render under way holds the callable it runs in";
+  gate->open = true;
+  ASSERT_TRUE(spinUntil([&] { return gate->finished == 1; }));
+  EXPECT_TRUE(spinUntil([&] { return held.expired(); })) << "and lets it go once it has ended";
 }
 
 class BrushLibraryPanelTest : public BrushLibraryTest {

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 #include "base/async.h"
 #include "base/clock.h"
@@ -243,6 +244,32 @@ TEST(ToolPreviewsTest, ALateSampleForAnOldKeyIsDropped) {
   const QImage* shown = previews.sample(next);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->pixel(0, 0), 0xFF000002u);
+}
+
+TEST(ToolPreviewsTest, ARenderUnderWayKeepsItsCallableWhenThePreviewsGo) {
+  // The previews going (the editor closed) while a sample renders must leave the render the
+  // callable its captures live in; it lets it go once it has ended.
+  auto open = std::make_shared<bool>(false);
+  auto token = std::make_shared<int>(0);
+  const std::weak_ptr<int> held = token;
+  ToolPreviews::Renderers renderers;
+  renderers.sample = [open, token](StrokeSampleRequest) -> QCoro::Task<QImage> {
+    const std::shared_ptr<bool> gate = open;  // read before the first suspension
+    while (!*gate) {
+      auto waiting = delay(std::chrono::milliseconds(1));
+      co_await std::move(waiting);
+    }
+    co_return QImage(2, 2, QImage::Format_ARGB32);
+  };
+  token.reset();
+  auto previews = std::make_unique<ToolPreviews>(std::move(renderers), ToolPreviews::Report{});
+  EXPECT_EQ(previews->sample({QStringLiteral("pinceau"), 7}), nullptr);
+  previews.reset();
+  EXPECT_FALSE(held.expired()) << "the render under way holds the callable it runs in";
+  *open = true;
+  QDeadlineTimer deadline(5000);
+  while (!held.expired() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_TRUE(held.expired()) << "and lets it go once it has ended";
 }
 
 TEST(ToolPreviewsTest, AFailedRenderIsReportedAndTriedOnceMore) {
