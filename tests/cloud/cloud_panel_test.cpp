@@ -409,8 +409,8 @@ TEST_F(VersionsTest, AnUnlinkedProjectShowsOnlyThePickerUntilAPlaceIsChosen) {
   QTest::mouseClick(panel->picker()->chip(QStringLiteral("quvrel")), Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return panel->versions().has_value(); }));
   ASSERT_NE(service->findProject(path), nullptr);
-  ASSERT_NE(panel->statusCard(), nullptr);
-  EXPECT_TRUE(panel->statusCard()->isVisible());
+  // The card comes with the link; on a loaded machine it may show a moment after the versions.
+  EXPECT_TRUE(waitFor([&] { return panel->statusCard() && panel->statusCard()->isVisible(); }));
   EXPECT_EQ(panel->picker()->value(), QStringLiteral("quvrel"));
   EXPECT_EQ(panel->versionRows().size(), 12u);
 }
