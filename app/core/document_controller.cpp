@@ -727,6 +727,17 @@ void DocumentController::title(const ProjectHandle& project, const PageInfo& pag
   hooks.openNotes = [self]() { if (self) self->openNotes(); };
   hooks.openCast = [self]() { if (self) self->openCast(); };
   hooks.openStory = [self]() { if (self) self->openStory(); };
+  if (!drawing) {
+    // The page's lines in script order, stage directions aside, for the whole page or this panel.
+    const quint64 pageId = page.id;
+    hooks.storyLines = [project, pageId, panelId]() {
+      QList<StoryLine> lines;
+      for (const StoryLine& l : engineStoryLineList(project))
+        if (l.page == pageId && l.kind != QLatin1String("direction") && (l.panel == 0 || l.panel == panelId))
+          lines << l;
+      return lines;
+    };
+  }
   editor_->setHooks(std::move(hooks));
 
   EditPlace place;

@@ -43,6 +43,8 @@ struct EditorHooks {
   std::function<void()> openNotes;
   std::function<void()> openCast;
   std::function<void()> openStory;
+  // The story lines the open panel of an album page can letter; unset on a drawing sheet.
+  std::function<QList<StoryLine>()> storyLines;
 };
 
 // The part of the editor that the document controller drives: which drawing session is on the

@@ -67,6 +67,11 @@ class StudioLetteringBarEditor : public QObject, public LetteringBarEditor {
     editor_.notify();
   }
   bool letteringBarClosed() const override { return closed_; }
+  std::optional<QList<StoryLine>> storyLines() const override {
+    const auto& provider = editor_.hooks().storyLines;
+    if (!provider) return std::nullopt;
+    return provider();
+  }
 
  private:
   EditorController& editor_;

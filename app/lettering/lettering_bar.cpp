@@ -17,6 +17,7 @@
 #include "kit/icon_button.h"
 #include "kit/panel_face.h"
 #include "kit/panel_texts.h"
+#include "kit/popup_menu.h"
 #include "kit/pressable_area.h"
 #include "kit/text_style.h"
 #include "kit/window_move_handle.h"
@@ -201,6 +202,7 @@ void LetteringBar::buildCompact() {
   iconButton(QStringLiteral("lettering_release"));
   for (const BubbleKindEntry& k : bubbleKinds()) textButton(QString::fromLatin1(k.labelKey));
   iconButton(QStringLiteral("bubble_paste"));
+  iconButton(QStringLiteral("script_bar"));
   caption(QStringLiteral("bubble_tail"));
   iconButton(QStringLiteral("lettering_remove_tail"));
   valueLabel(QStringLiteral("tail_count"), 14);
@@ -212,7 +214,7 @@ void LetteringBar::buildCompact() {
   iconButton(QStringLiteral("lettering_duplicate"));
   iconButton(QStringLiteral("lettering_delete"));
   textButton(QStringLiteral("lettering_more"));
-  addSeparatorPool(5);
+  addSeparatorPool(6);
   for (const Control& c : controls_) c.widget->hide();
 
   auto* close = new IconButton({}, this);
@@ -334,6 +336,31 @@ QString LetteringBar::hintLine() const {
   return label && label->isVisibleTo(this) ? label->text() : QString();
 }
 
+std::vector<MenuItem> LetteringBar::storyLineMenu() const {
+  const UiText& texts = editor_.texts();
+  const QList<StoryLine> lines = editor_.storyLines().value_or(QList<StoryLine>{});
+  std::vector<MenuItem> items;
+  if (lines.isEmpty()) {
+    items.push_back(MenuItem{.label = textOf(texts, "script_none")});
+    return items;
+  }
+  const QString placeholder = textOf(texts, "line_placeholder");
+  LetteringController* lettering = &editor_.lettering();
+  for (const StoryLine& line : lines) {
+    const QString kind = storyLineBubbleKind(line.kind), text = line.text, key = line.text2;
+    items.push_back(MenuItem{.label = storyLineLabel(line.text, placeholder),
+                             .icon = storyLineIcon(line.kind),
+                             .action = [lettering, kind, text, key] { lettering->letterStoryLine(kind, text, key); }});
+  }
+  return items;
+}
+
+void LetteringBar::showStoryLineMenu() {
+  QWidget* button = widgetOf(QStringLiteral("script_bar"));
+  if (!button || !window()) return;
+  showContextMenuAt(this, QPointF(button->mapTo(window(), button->rect().bottomLeft())), storyLineMenu());
+}
+
 void LetteringBar::placeShown(const QStringList& keys) {
   while (QLayoutItem* item = flow_->takeAt(0)) delete item;
   for (const Control& c : controls_)
@@ -420,7 +447,12 @@ void LetteringBar::refreshCompact() {
             QStringLiteral("coller"), [&lettering] { lettering.pasteBubble(); });
     keys << QStringLiteral("|") << QStringLiteral("bubble_paste");
   }
-  // The script menu waits for the story's lines; without them its button is absent.
+  // The script menu, while a panel of an album page is open; a page without lines leaves it off.
+  if (const std::optional<QList<StoryLine>> lines = editor_.storyLines()) {
+    setIcon(QStringLiteral("script_bar"), textOf(texts, "script_bar"), QStringLiteral("texte"),
+            lines->isEmpty() ? nullptr : PressableArea::Action([this] { showStoryLineMenu(); }));
+    keys << QStringLiteral("|") << QStringLiteral("script_bar");
+  }
 
   if (item) {
     const QString shape = item->shape;

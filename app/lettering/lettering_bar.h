@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/menu_item.h"
+
 namespace quvrel {
 
 class FlowLayout;
@@ -43,6 +45,10 @@ class LetteringBar : public QWidget {
   QStringList order() const;
   // The value texts the bar shows: the tail count, the border and the font size.
   QString valueText(const QString& key) const;
+  // The script menu: one row per story line of the open page, "script_none" when it has none.
+  std::vector<MenuItem> storyLineMenu() const;
+  // Opens the script menu under the "script_bar" button.
+  void showStoryLineMenu();
   // The line under the compact row ("" when none).
   QString hintLine() const;
 

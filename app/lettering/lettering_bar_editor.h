@@ -3,6 +3,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+#include <QList>
+
+#include "bridge/engine_records.h"
 
 #include "core/side_panels.h"
 #include "core/ui_text.h"
@@ -37,6 +42,9 @@ class LetteringBarEditor {
   virtual void hideLetteringBar() = 0;
   // Closed, the compact bar stays empty while no bubble is selected.
   virtual bool letteringBarClosed() const = 0;
+  // The story lines of the open page that can be lettered, in script order; none when the open
+  // sheet is not a panel of an album page.
+  virtual std::optional<QList<StoryLine>> storyLines() const { return std::nullopt; }
 };
 
 }  // namespace quvrel

@@ -98,8 +98,10 @@ class FakeBarEditor : public LetteringBarEditor {
     lettering_.deselect();
   }
   bool letteringBarClosed() const override { return closed; }
+  std::optional<QList<StoryLine>> storyLines() const override { return lines; }
 
   Panel panel = Panel::none;
+  std::optional<QList<StoryLine>> lines;  // none: the open sheet is not an album page
   bool closed = false;
 
  private:
@@ -306,6 +308,85 @@ TEST_F(LetteringBarTest, AFailedReloadKeepsTheFontList) {
   awaitTask(std::move(reloading));
   ASSERT_EQ(lettering->fonts().size(), 1);
   EXPECT_TRUE(host->failures.contains(QStringLiteral("engine.fontList")));
+}
+
+
+StoryLine storyLine(const QString& key, const QString& kind, const QString& text) {
+  StoryLine line;
+  line.text2 = key;
+  line.kind = kind;
+  line.text = text;
+  line.page = 4;
+  return line;
+}
+
+TEST_F(LetteringBarTest, TheScriptMenuListsThePageLinesAndLettersTheChosenOne) {
+  const QString long47 = QStringLiteral("Attends") + QString(40, QLatin1Char('o'));
+  const QString whole46 = QStringLiteral("Viens") + QString(41, QLatin1Char('i'));
+  editor->lines = QList<StoryLine>{storyLine(QStringLiteral("l-long"), QStringLiteral("speech"), long47),
+                                   storyLine(QStringLiteral("l-46"), QStringLiteral("caption"), whole46),
+                                   storyLine(QStringLiteral("l-boum"), QStringLiteral("sound"), QStringLiteral("  Boum\nBam ")),
+                                   storyLine(QStringLiteral("l-empty"), QStringLiteral("thought"), QString())};
+  LetteringBar bar(*editor, false);
+  bar.refresh();
+  const QStringList order = bar.order();
+  ASSERT_TRUE(order.contains(QStringLiteral("script_bar")));
+  EXPECT_EQ(order[order.indexOf(QStringLiteral("script_bar")) - 1], QStringLiteral("|"));
+  EXPECT_TRUE(bar.control(QStringLiteral("script_bar"))->isActionEnabled());
+
+  const std::vector<MenuItem> menu = bar.storyLineMenu();
+  ASSERT_EQ(menu.size(), 4u);
+  const QString placeholder = host->uiTexts.text(QStringLiteral("line_placeholder"));
+  const struct {
+    QString label, icon;
+  } expected[] = {{long47.left(45) + QChar(0x2026), QStringLiteral("bulle")},
+                  {whole46, QStringLiteral("texte")},
+                  {QStringLiteral("Boum Bam"), QStringLiteral("gras")},
+                  {placeholder, QStringLiteral("nuage")}};
+  for (size_t i = 0; i < menu.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(menu[i].label, expected[i].label);
+    EXPECT_EQ(menu[i].icon, expected[i].icon);
+    EXPECT_TRUE(menu[i].isEnabled());
+    EXPECT_FALSE(menu[i].checked.has_value());
+  }
+
+  // The sound line becomes an sfx bubble with the line's own words, linked to its key.
+  fake().pushReplyFor(functionId::engineAddBubble, ok([](WireWriter& w) { w.putUint64(21); }));
+  LetteringItem made = bubble(21, QStringLiteral("oval"), 0);
+  fake().setStandingReply(functionId::engineLetteringItem, ok([&](WireWriter& w) {
+                            w.putOptional(std::optional<LetteringItem>(made),
+                                          [](WireWriter& w, const LetteringItem& i) { i.encode(w); });
+                          }));
+  const qsizetype mark = fake().calls().size();
+  menu[2].action();
+  const QList<FakeCall> calls = fake().calls();
+  QByteArray added, linked, worded;
+  for (qsizetype i = mark; i < calls.size(); ++i) {
+    if (calls[i].id == functionId::engineAddBubble) added = calls[i].bytes;
+    if (calls[i].id == functionId::engineLinkBubbleToStoryLine) linked = calls[i].bytes;
+    if (calls[i].id == functionId::engineSetBubbleText) worded = calls[i].bytes;
+  }
+  EXPECT_TRUE(added.contains("sfx"));
+  EXPECT_TRUE(worded.contains("  Boum\nBam "));
+  EXPECT_TRUE(linked.contains("l-boum"));
+  EXPECT_EQ(lettering->selectedItem(), 21u);
+}
+
+TEST_F(LetteringBarTest, APageWithoutLinesLeavesTheScriptButtonDisabled) {
+  editor->lines = QList<StoryLine>{};
+  LetteringBar bar(*editor, false);
+  bar.refresh();
+  ASSERT_TRUE(bar.order().contains(QStringLiteral("script_bar")));
+  EXPECT_FALSE(bar.control(QStringLiteral("script_bar"))->isActionEnabled());
+  const std::vector<MenuItem> menu = bar.storyLineMenu();
+  ASSERT_EQ(menu.size(), 1u);
+  EXPECT_EQ(menu[0].label, host->uiTexts.text(QStringLiteral("script_none")));
+  EXPECT_FALSE(menu[0].isEnabled());
+  // Not an album page: no script button at all.
+  editor->lines.reset();
+  bar.refresh();
+  EXPECT_FALSE(bar.order().contains(QStringLiteral("script_bar")));
 }
 
 }  // namespace
