@@ -32,4 +32,10 @@ std::uint64_t engineStoreServerNote(const ProjectRef& project, const std::string
 }
 std::uint32_t engineNoteMaxLength() { return Project::kNoteTextMax; }
 
+std::uint64_t engineAddStyle(const ProjectRef& project, const TextStyleEntry& style) {
+  return project->project().keepStyle(style);
+}
+bool engineRemoveTextStyle(const ProjectRef& project, std::uint64_t id) { return project->project().forgetStyle(id); }
+std::vector<TextStyleEntry> engineStyleList(const ProjectRef& project) { return project->project().keptStyles(); }
+
 }  // namespace quvrel::engine

@@ -31,6 +31,8 @@ inline constexpr const char* kInvalidPreviewSize = "invalid preview size";
 
 // Project files.
 inline constexpr const char* kNotAProject = "not a Quvrel project";
+inline constexpr const char* kEmptyStyleName = "style name is empty";
+inline constexpr const char* kTooManyStyles = "too many kept styles";
 inline constexpr const char* kNewerProject = "made by a newer Quvrel";
 inline constexpr const char* kDamagedProject = "damaged project";
 inline constexpr const char* kNoSuchPage = "no such page";

@@ -214,6 +214,8 @@ void Project::readRecords() {
   }
   savedNotes_ = store_.meta("notes");
   notes_ = savedNotes_ ? notesFromText(*savedNotes_, kMaxNotes) : NotesBoard{};
+  savedStyles_ = store_.meta("styles");
+  styles_ = savedStyles_ ? stylesFromText(*savedStyles_, kMaxStyles) : KeptStyles{};
   panels_.clear();
   for (const auto& page : rec_.pages)
     for (const auto& panel : page.panels) panels_[panel.id];
@@ -287,8 +289,10 @@ void Project::saveTo(ProjectStore& store) {
   for (std::size_t i = 0; i < blobs.size(); ++i) changes.tiles[i].data = std::move(blobs[i]);
   const std::string records = recordsText(rec_);
   const std::string notes = notesText(notes_);
-  const SaveStats stats = writeChanges(store, records, notes, changes);
+  const std::string styles = stylesText(styles_);
+  const SaveStats stats = writeChanges(store, records, notes, styles, changes);
   savedNotes_ = notes;
+  savedStyles_ = styles;
   rememberSaved();
   lastSave_ = stats;
 }
@@ -330,7 +334,7 @@ Project::Changes Project::collectChanges() const {
 // One transaction: the records, the deleted panels, the layers, the tiles, then each loaded
 // panel's state and new thumbnail.
 Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string& records, const std::string& notes,
-                                         const Changes& changes) const {
+                                         const std::string& styles, const Changes& changes) const {
   SaveStats stats;
   StoreTransaction transaction(store);
   store.setMeta("records", records);
@@ -338,6 +342,10 @@ Project::SaveStats Project::writeChanges(ProjectStore& store, const std::string&
   if (notes != savedNotes_) {
     store.setMeta("notes", notes);
     stats.bytesWritten += notes.size();
+  }
+  if (styles != savedStyles_.value_or(stylesText(KeptStyles{}))) {
+    store.setMeta("styles", styles);
+    stats.bytesWritten += styles.size();
   }
   for (std::uint64_t pid : dropped_) store.deletePanel(pid, {currentKey(pid), groupsKey(pid), letteringKey(pid)});
   store.deleteLayers(changes.goneLayers);

@@ -165,6 +165,15 @@ class Project {
   // Gives every note without a uid a fresh one; true when it changed any.
   bool giveNotesUids();
 
+  // The project's kept lettering styles, in the order they were kept. Keeping gives the style
+  // its id and a key of its own (the one a styled bubble remembers); the name is trimmed and cut
+  // to kStyleNameMax user-perceived characters, and may not be blank.
+  static constexpr std::uint32_t kStyleNameMax = 60;
+  static constexpr std::size_t kMaxStyles = 1000;
+  std::vector<TextStyleEntry> keptStyles() const;
+  std::uint64_t keepStyle(const TextStyleEntry& style);
+  bool forgetStyle(std::uint64_t id);
+
   struct SaveStats {
     std::size_t tilesWritten = 0;
     std::size_t tilesDeleted = 0;
@@ -226,7 +235,7 @@ class Project {
 
   void saveTo(ProjectStore& store);
   Changes collectChanges() const;
-  SaveStats writeChanges(ProjectStore& store, const std::string& records, const std::string& notes,
+  SaveStats writeChanges(ProjectStore& store, const std::string& records, const std::string& notes, const std::string& styles,
                          const Changes& changes) const;
   void rememberSaved();
 
@@ -263,6 +272,8 @@ class Project {
   ProjectStore store_;
   NotesBoard notes_;
   std::optional<std::string> savedNotes_;  // as the file holds them
+  KeptStyles styles_;
+  std::optional<std::string> savedStyles_;  // as the file holds them
   ProjectRecords rec_;
   StoryCast story_;
   std::map<std::uint64_t, Panel> panels_;

@@ -36,13 +36,13 @@ std::string freshUid() {
   return out;
 }
 
-// The text cut after kNoteTextMax user-perceived characters.
-std::string limitedText(const std::string& text) {
+// The text cut after `limit` user-perceived characters.
+std::string limitedText(const std::string& text, std::uint32_t limit = Project::kNoteTextMax) {
   const QString s = QString::fromStdString(text);
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
   std::uint32_t count = 0;
   qsizetype end = 0;
-  while (count < Project::kNoteTextMax) {
+  while (count < limit) {
     const qsizetype next = finder.toNextBoundary();
     if (next < 0) return text;
     end = next;
@@ -150,6 +150,34 @@ bool Project::giveNotesUids() {
     }
   if (changed) dirty_ = true;
   return changed;
+}
+
+// Kept lettering styles live beside the notes: small records of the project, written by the
+// next save under their own meta key.
+std::vector<TextStyleEntry> Project::keptStyles() const {
+  std::lock_guard lock(mutex_);
+  return styles_.styles;
+}
+
+std::uint64_t Project::keepStyle(const TextStyleEntry& style) {
+  const std::string name = QString::fromStdString(style.name).trimmed().toStdString();
+  if (name.empty()) throw EngineError(errors::kEmptyStyleName);
+  std::lock_guard lock(mutex_);
+  if (styles_.styles.size() >= kMaxStyles) throw EngineError(errors::kTooManyStyles);
+  TextStyleEntry kept = style;
+  kept.id = styles_.nextId++;
+  kept.text2 = "style-" + freshUid();
+  kept.name = limitedText(name, kStyleNameMax);
+  styles_.styles.push_back(std::move(kept));
+  dirty_ = true;
+  return styles_.styles.back().id;
+}
+
+bool Project::forgetStyle(std::uint64_t id) {
+  std::lock_guard lock(mutex_);
+  const auto gone = std::erase_if(styles_.styles, [&](const TextStyleEntry& st) { return st.id == id; });
+  if (gone) dirty_ = true;
+  return gone > 0;
 }
 
 }  // namespace quvrel::engine

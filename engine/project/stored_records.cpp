@@ -288,6 +288,55 @@ NotesBoard notesFromText(const std::string& text, std::size_t maxNotes) {
   return board;
 }
 
+std::string stylesText(const KeptStyles& kept) {
+  Json styles = Json::array();
+  for (const auto& st : kept.styles)
+    styles.push_back({{"id", st.id},
+                      {"key", st.text2},
+                      {"name", st.name},
+                      {"font", st.font},
+                      {"size", st.size},
+                      {"bold", st.bold},
+                      {"italic", st.italic},
+                      {"colour", st.colour},
+                      {"align", st.align},
+                      {"measure10", st.measure10},
+                      {"measure11", st.measure11},
+                      {"uppercase", st.uppercase}});
+  return Json{{"nextId", kept.nextId}, {"styles", std::move(styles)}}.dump();
+}
+
+KeptStyles stylesFromText(const std::string& text, std::size_t maxStyles) {
+  constexpr const char* kRecord = "styles";
+  const Json j = Json::parse(text, nullptr, false);
+  if (!j.is_object()) damagedProject(kRecord);
+  const auto list = j.find("styles");
+  if (list == j.end() || !list->is_array() || list->size() > maxStyles) damagedProject(kRecord);
+  KeptStyles kept;
+  kept.nextId = field<std::uint64_t>(j, "nextId", 1, kRecord);
+  std::set<std::uint64_t> ids;
+  for (const Json& sj : *list) {
+    if (!sj.is_object()) damagedProject(kRecord);
+    TextStyleEntry st;
+    st.id = field<std::uint64_t>(sj, "id", 0, kRecord);
+    if (st.id == 0 || !ids.insert(st.id).second) damagedProject(kRecord);
+    st.text2 = field<std::string>(sj, "key", "", kRecord);
+    st.name = field<std::string>(sj, "name", "", kRecord);
+    st.font = field<std::string>(sj, "font", "", kRecord);
+    st.size = field(sj, "size", 0.0f, kRecord);
+    st.bold = field(sj, "bold", false, kRecord);
+    st.italic = field(sj, "italic", false, kRecord);
+    st.colour = field<std::uint32_t>(sj, "colour", 0xFF000000u, kRecord);
+    st.align = field<std::string>(sj, "align", "", kRecord);
+    st.measure10 = field(sj, "measure10", 0.0f, kRecord);
+    st.measure11 = field(sj, "measure11", 0.0f, kRecord);
+    st.uppercase = field(sj, "uppercase", false, kRecord);
+    kept.nextId = std::max(kept.nextId, st.id + 1);
+    kept.styles.push_back(std::move(st));
+  }
+  return kept;
+}
+
 std::string layerGroupsText(const std::vector<LayerGroup>& groups) {
   Json out = Json::array();
   for (const auto& g : groups)

@@ -33,6 +33,12 @@ struct NotesBoard {
   std::uint64_t nextId = 1;
 };
 
+// The kept lettering styles of a project with the next id to give.
+struct KeptStyles {
+  std::vector<TextStyleEntry> styles;
+  std::uint64_t nextId = 1;
+};
+
 // The texts (small JSON documents) under which the file keeps the records, a layer's properties
 // and a panel's layer groups. Reading is defensive: records out of bounds are a "damaged
 // project"; layer properties and groups fall back to defaults field by field.
@@ -44,6 +50,9 @@ LayerProps layerPropsFromText(const std::string& text, bool* masked = nullptr);
 // Notes are read field by field with defaults; only a text that is no notes board is damage.
 std::string notesText(const NotesBoard& board);
 NotesBoard notesFromText(const std::string& text, std::size_t maxNotes);
+// Kept styles likewise: fields fall back to defaults; only a text that is no list of styles is damage.
+std::string stylesText(const KeptStyles& kept);
+KeptStyles stylesFromText(const std::string& text, std::size_t maxStyles);
 std::string layerGroupsText(const std::vector<LayerGroup>& groups);
 std::vector<LayerGroup> layerGroupsFromText(const std::string& text);
 

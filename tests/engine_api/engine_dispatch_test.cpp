@@ -77,9 +77,13 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   });
   const std::uint64_t address = projectRegistry().adopt(std::move(project));
   ASSERT_TRUE(projectRegistry().raise(address));  // what the application does when it sends the handle
-  const Reply reply = call(functionId::engineStyleList, false, uint64Bytes(address));
+  WireOut arguments;
+  arguments.putUint64(address);
+  arguments.putText("album.qvx");
+  arguments.putCount(0);
+  const Reply reply = call(functionId::engineImportCast, true, arguments.bytes());
   EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineStyleList");
+  EXPECT_EQ(reply.text, "not implemented: engineImportCast");
   EXPECT_EQ(projectRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   projectRegistry().lower(address);
