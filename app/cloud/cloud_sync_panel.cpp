@@ -211,14 +211,8 @@ void CloudSyncPanel::syncNow() {
   QPointer<CloudSyncPanel> self(this);
   QPointer<CloudSyncService> service = service_;
   startDetachedCall([self, service]() -> QCoro::Task<> {
-    try {
-      if (service) {
-        auto refreshing = service->refresh();
-        co_await std::move(refreshing);
-      }
-    } catch (...) {
-      reportError(QStringLiteral("cloud.refresh"), std::current_exception());
-    }
+    auto refreshing = refreshReportingFailure(service);
+    co_await std::move(refreshing);
     if (!self) co_return;
     self->busy_ = false;
     self->refresh();

@@ -16,6 +16,7 @@
 #include "cloud/cloud_files.h"
 #include "cloud/cloud_paths.h"
 #include "cloud/notes_store.h"
+#include "core/error_report.h"
 #include "core/journal.h"
 #include "core/paths.h"
 #include "core/sha256_stream.h"
@@ -167,6 +168,17 @@ ProjectSnapshot snapshotProjectFile(const QString& source, const QString& target
     deleteFileQuietly(target);
   }
   throw FileSystemError(QStringLiteral("%1 kept changing while it was copied").arg(source));
+}
+
+QCoro::Task<> refreshReportingFailure(QPointer<CloudSyncService> service) {
+  try {
+    if (service) {
+      auto refreshing = service->refresh();
+      co_await std::move(refreshing);
+    }
+  } catch (...) {
+    reportError(QStringLiteral("cloud.refresh"), std::current_exception());
+  }
 }
 
 CloudSyncService* cloudSyncService() { return gService; }

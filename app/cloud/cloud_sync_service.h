@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -213,6 +214,10 @@ class CloudSyncService : public QObject, public DocumentCloud {
   SingleShotTimer retryTimer_;
   std::unique_ptr<Timer> refreshTimer_;
 };
+
+// "Sync now" of the cloud screens: a refresh of the service, its failure reported under
+// "cloud.refresh" rather than thrown; nothing when the service has gone.
+QCoro::Task<> refreshReportingFailure(QPointer<CloudSyncService> service);
 
 // The service of the run, or none (no cloud).
 CloudSyncService* cloudSyncService();
