@@ -152,6 +152,19 @@ TEST_F(HandFontEditorTest, SavingOnTheWayOutKeepsTheGlyphs) {
   EXPECT_EQ(editor->view(), HandFontMode::list);
 }
 
+TEST_F(HandFontEditorTest, AStrokeDrawnWhileASaveRunsStaysUnsaved) {
+  answer(functionId::engineHandFontList, okEntries({}));
+  newFontNamed(QStringLiteral("Ma main"));
+  drawStroke();
+  QCoro::Task<> saving = editor->save();
+  drawStroke();
+  answer(functionId::engineHandFontFile, okText(QStringLiteral("ma-main-1")));
+  answer(functionId::engineSaveHandFontSpec, okUnit());
+  answer(functionId::engineHandFontList, okEntries({}));
+  awaitTask(std::move(saving));
+  EXPECT_TRUE(editor->changed());
+}
+
 TEST_F(HandFontEditorTest, SavingTwiceReusesTheIdAlsoAfterAFailedList) {
   answer(functionId::engineHandFontList, failure(QStringLiteral("the folder is gone")));
   EXPECT_EQ(editor->errorText(), QStringLiteral("the folder is gone"));

@@ -636,7 +636,7 @@ void HandFontEditor::newFont() {
   current_ = slots_.first().first;
   error_.reset();
   status_.reset();
-  changed_ = false;
+  savedRevision_ = revision_;
   showView(HandFontMode::write);
   if (nameField_) {
     nameField_->setText(QString());
@@ -661,7 +661,7 @@ QCoro::Task<> HandFontEditor::openFont(HandFontEntry entry) {
       }
     error_.reset();
     status_.reset();
-    changed_ = false;
+    savedRevision_ = revision_;
     showView(HandFontMode::write);
     if (nameField_) nameField_->setText(name_);
     previewTimer_.stop();
@@ -711,6 +711,8 @@ QCoro::Task<> HandFontEditor::save(bool build) {
   error_.reset();
   status_.reset();
   refresh();
+  // Strokes drawn while the save runs stay unsaved.
+  const quint64 savingRevision = revision_;
   try {
     // An opened or saved font keeps its id, whether or not the list could be read: a new id
     // would store the same font twice.
@@ -726,7 +728,7 @@ QCoro::Task<> HandFontEditor::save(bool build) {
       auto building = store_.build(id, data);
       const HandFontSaveResult result = co_await std::move(building);
       if (!self) co_return;
-      changed_ = false;
+      savedRevision_ = savingRevision;
       // The lettering tools offer the new font at once.
       if (lettering_) {
         auto reloading = lettering_->reloadFonts();
@@ -741,7 +743,7 @@ QCoro::Task<> HandFontEditor::save(bool build) {
       auto saving = store_.save(id, data);
       co_await std::move(saving);
       if (!self) co_return;
-      changed_ = false;
+      savedRevision_ = savingRevision;
       status_ = t("handfont_saved");
     }
     refresh();
@@ -758,7 +760,7 @@ QCoro::Task<> HandFontEditor::save(bool build) {
 
 QCoro::Task<bool> HandFontEditor::mayLeave() {
   if (leaving_) co_return false;  // the question is already asked
-  if (view_ != HandFontMode::write || !changed_) co_return true;
+  if (view_ != HandFontMode::write || !changed()) co_return true;
   QPointer<HandFontEditor> self(this);
   leaving_ = true;
   auto asking = showConfirmDialog(dialog_, texts_.textOr(QStringLiteral("cancel"), QStringLiteral("Annuler")),
@@ -770,7 +772,7 @@ QCoro::Task<bool> HandFontEditor::mayLeave() {
   if (answer == ConfirmAnswer::alternative) co_return true;
   auto saving = save(false);
   co_await std::move(saving);
-  co_return self && !changed_ && !error_;
+  co_return self && !changed() && !error_;
 }
 
 QCoro::Task<> HandFontEditor::back() {
@@ -779,7 +781,7 @@ QCoro::Task<> HandFontEditor::back() {
   const bool leave = co_await std::move(asking);
   if (!self || !leave || view_ != HandFontMode::write) co_return;
   previewTimer_.stop();
-  changed_ = false;
+  savedRevision_ = revision_;
   error_.reset();
   status_.reset();
   showView(HandFontMode::list);
@@ -800,7 +802,7 @@ void HandFontEditor::stepGlyph(int step) {
 }
 
 void HandFontEditor::glyphChanged() {
-  changed_ = true;
+  ++revision_;
   refresh();
   schedulePreview();
 }

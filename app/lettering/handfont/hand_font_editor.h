@@ -61,7 +61,8 @@ class HandFontEditor : public QObject {
   double nib() const { return nib_; }
   bool busy() const { return busy_; }
   bool drawing() const { return drawing_; }
-  bool changed() const { return changed_; }
+  // Whether strokes were drawn, undone or cleared since the font was started, opened or saved.
+  bool changed() const { return revision_ != savedRevision_; }
   const std::optional<QString>& errorText() const { return error_; }
   const std::optional<QString>& statusText() const { return status_; }
   const QString& phraseText() const { return phrase_; }
@@ -131,7 +132,7 @@ class HandFontEditor : public QObject {
   double nib_ = 0.05;
   bool busy_ = false;
   bool drawing_ = false;
-  bool changed_ = false;
+  quint64 revision_ = 0, savedRevision_ = 0;
   bool leaving_ = false;
   std::optional<QString> error_, status_;
   QString phrase_;
