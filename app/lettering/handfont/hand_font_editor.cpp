@@ -70,7 +70,7 @@ QWidget* row(const std::vector<std::pair<int, QWidget*>>& items, bool stretchAtE
   for (const auto& [gap, item] : items) {
     if (!first) h->addSpacing(gap);
     first = false;
-    h->addWidget(item);
+    h->addWidget(item, 0, Qt::AlignVCenter);
   }
   if (stretchAtEnd) h->addStretch(1);
   return w;
