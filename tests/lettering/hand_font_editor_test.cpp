@@ -315,5 +315,27 @@ TEST_F(HandFontEditorTest, AStrokeRendersThePhraseOnceLaterAndOnlyTheLatestPrevi
   EXPECT_FALSE(editor->previewPending());
 }
 
+TEST_F(HandFontEditorTest, BubblesShowBothPicturesAndTheLineDropsTheBubbleOne) {
+  answer(functionId::engineHandFontList, okEntries({}));
+  newFontNamed(QStringLiteral("Ma main"));
+  const auto pixels = [](int width, int height) {
+    return ok([&](bridge::WireWriter& w) { w.putBytes(QByteArray(width * height * 4, char(200))); });
+  };
+  editor->setBubblesMode(true);
+  EXPECT_FALSE(editor->previewPending()) << "rendered at once";
+  answer(functionId::engineHandFontSample, pixels(520, 76));
+  answer(functionId::engineHandFontSample, pixels(134, 56));
+  for (int spin = 0; spin < 200 && !editor->bubbleImage(); ++spin) QTest::qWait(5);
+  ASSERT_TRUE(editor->bubbleImage());
+  EXPECT_EQ(editor->bubbleImage()->size(), QSize(134, 56));
+  EXPECT_EQ(editor->lineImage()->size(), QSize(520, 76));
+  EXPECT_TRUE(editor->part(QStringLiteral("handfont-bubbles"))->isVisible());
+  EXPECT_FALSE(editor->part(QStringLiteral("handfont-line"))->isVisible());
+
+  editor->setBubblesMode(false);
+  EXPECT_FALSE(editor->bubbleImage());
+  EXPECT_TRUE(editor->part(QStringLiteral("handfont-line"))->isVisible());
+}
+
 }  // namespace
 }  // namespace quvrel::test
