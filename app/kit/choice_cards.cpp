@@ -237,6 +237,15 @@ IconChoiceChip::IconChoiceChip(QString label, QString icon, bool selected, Actio
   setMinimumWidth(int(std::ceil(measureText(label_, kitTextStyle(12.5, 600, Qt::black)).width())) + 15 + 6 + 24);
 }
 
+void IconChoiceChip::setContent(const QString& label, bool selected) {
+  if (label == label_ && selected == selected_) return;
+  label_ = label;
+  selected_ = selected;
+  setLabel(label_);
+  setMinimumWidth(int(std::ceil(measureText(label_, kitTextStyle(12.5, 600, Qt::black)).width())) + 15 + 6 + 24);
+  update();
+}
+
 void IconChoiceChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -397,6 +406,14 @@ PreviewChoiceTile::PreviewChoiceTile(QString caption, bool selected, Action acti
   preview_ = new BubblePreview(this);
   preview_->move(4, 4);
   preview_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the tile takes the hover and the tap
+}
+
+void PreviewChoiceTile::setContent(const QString& caption, bool selected) {
+  if (caption == caption_ && selected == selected_) return;
+  caption_ = caption;
+  selected_ = selected;
+  setLabel(caption_);
+  update();
 }
 
 void PreviewChoiceTile::paintEvent(QPaintEvent*) {
