@@ -228,12 +228,12 @@ void LetteringPanel::buildStyleTab(QWidget* content) {
     auto* swatchBox = new QWidget(box);
     auto* swatchFlow = new FlowLayout(swatchBox, 6, 6);
     for (const quint32 colour : letteringPalette()) {
-      auto* swatch = new SwatchButton({colour}, [this, colour] { applyColour(colour); }, swatchBox);
+      auto* swatch = new SwatchButton({colour, QString()}, [this, colour] { applyColour(colour); }, swatchBox);
       swatch->setLabel(colorToHex(QColor::fromRgba(colour)));
       swatches_.push_back(swatch);
       swatchFlow->addWidget(swatch);
     }
-    auto* none = new SwatchButton({0}, [this] { applyColour(0); }, swatchBox);
+    auto* none = new SwatchButton({0, QString()}, [this] { applyColour(0); }, swatchBox);
     swatches_.push_back(none);
     swatchFlow->addWidget(none);
     inner->addWidget(swatchBox);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "bridge/wire_writer.h"
 #include "fake_lettering_fixture.h"
 #include "kit/choice_cards.h"
+#include "kit/icon_button.h"
 #include "kit/kit_log.h"
 #include "kit/pressable_area.h"
 #include "lettering/bubble_option_tile.h"
@@ -136,7 +138,12 @@ class LetteringPanelTest : public FakeLetteringTest {
     fake().setStandingReply(functionId::engineLetteringItemList, ok([](WireWriter& w) { w.putCount(0); }));
     fake().setStandingReply(functionId::engineLetteringFloats, ok([](WireWriter& w) { w.putCount(0); }));
     previewsAnswer(true);
-    setKitWarningSink([](const QString& tag, const QString& message) { Journal::instance().warn(tag, message); });
+    // The kit's warnings go to the journal, as in the application; the journal folds repeats of
+    // one text, so the test counts what reaches it.
+    setKitWarningSink([this](const QString& tag, const QString& message) {
+      warned << tag;
+      Journal::instance().warn(tag, message);
+    });
     editor = std::make_unique<PanelEditor>(*host, *lettering);
     panel = std::make_unique<LetteringPanel>(*editor);
     panel->resize(LetteringPanel::kWidth, 420);
@@ -193,16 +200,12 @@ class LetteringPanelTest : public FakeLetteringTest {
   void settlePreviews() {
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->pendingPreviews() == 0; }, 3000));
   }
-  int previewWarnings() {
-    journal->waitForPendingWrites();
-    int n = 0;
-    for (const JournalEntry& e : journal->readEntries().result()) n += e.tag == QLatin1String("bubblePreview");
-    return n;
-  }
+  int previewWarnings() const { return int(warned.count(QStringLiteral("bubblePreview"))); }
 
   std::unique_ptr<PanelEditor> editor;
   std::unique_ptr<LetteringPanel> panel;
   LetteringItem held;
+  QStringList warned;
 };
 
 TEST_F(LetteringPanelTest, NothingSelectedShowsOnlyTheNote) {
@@ -386,9 +389,9 @@ TEST_F(LetteringPanelTest, OrderButtonsSendTheirCalls) {
     const char* button;
     int function;
   };
-  const Case cases[] = {{"read_earlier", functionId::engineMoveBubbleInReadingOrder},
-                        {"read_later", functionId::engineMoveBubbleInReadingOrder},
-                        {"bubble_continue", functionId::engineAddLinkedBubble},
+  const Case cases[] = {{"read_earlier", functionId::engineMoveInReadingOrder},
+                        {"read_later", functionId::engineMoveInReadingOrder},
+                        {"bubble_continue", functionId::engineContinueBubble},
                         {"bubble_copy", functionId::engineCopyBubble},
                         {"bubble_unlink", functionId::engineUpdateLetteringItem},
                         {"lettering_vertical", functionId::engineUpdateLetteringItem}};
@@ -399,7 +402,7 @@ TEST_F(LetteringPanelTest, OrderButtonsSendTheirCalls) {
     tap(panel->orderButton(QString::fromLatin1(c.button)));
     const QList<FakeCall> sent = callsOf(c.function, mark);
     ASSERT_EQ(sent.size(), 1);
-    if (c.function == functionId::engineMoveBubbleInReadingOrder) {
+    if (c.function == functionId::engineMoveInReadingOrder) {
       qint32 step = 0;
       std::memcpy(&step, sent[0].bytes.constData() + kHandleBytes + 8, 4);
       EXPECT_EQ(step, QLatin1String(c.button) == QLatin1String("read_earlier") ? -1 : 1);
@@ -443,7 +446,9 @@ TEST_F(LetteringPanelTest, PreviewsComeAFewPerFrameInViewFirstAndOncePerKey) {
   EXPECT_LE(callsOf(functionId::engineBubblePreview, mark).size(), LetteringPanel::kPreviewsPerFrame);
   int inView = 0;
   for (BubbleOptionTile* t : panel->tilesOf(LetteringPanel::shapeTab)) {
-    if (!t->previewImage().isNull()) EXPECT_FALSE(t->visibleRegion().isEmpty()) << t->objectName().toStdString();
+    if (!t->previewImage().isNull()) {
+      EXPECT_FALSE(t->visibleRegion().isEmpty()) << t->objectName().toStdString();
+    }
     inView += !t->visibleRegion().isEmpty();
   }
   ASSERT_LT(inView, 12) << "the panel is short enough to hide some tiles";
@@ -485,6 +490,11 @@ TEST_F(LetteringPanelTest, AFailingPreviewLeavesTheTileEmptyAndIsJournalledOnce)
   settlePreviews();
   for (BubbleOptionTile* t : panel->tilesOf(LetteringPanel::shapeTab)) EXPECT_TRUE(t->previewImage().isNull());
   EXPECT_EQ(previewWarnings(), 12) << "one for each tile";
+  journal->waitForPendingWrites();
+  const QList<JournalEntry> logged = journal->readEntries().result();
+  EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const JournalEntry& e) {
+    return e.tag == QLatin1String("bubblePreview") && e.body.contains(QLatin1String("no preview"));
+  }));
   const qsizetype mark = fake().calls().size();
   for (int i = 0; i < 3; ++i) panel->refresh();
   QTest::qWait(3 * LetteringPanel::kFrameMs);
