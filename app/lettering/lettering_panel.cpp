@@ -145,6 +145,8 @@ LetteringPanel::LetteringPanel(LetteringBarEditor& editor, QWidget* parent) : QW
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] {
     title_->setStyle(panelTitleStyle());
     for (TextView* heading : headings_) heading->setStyle(groupHeadingStyle());
+    // The tiles, rows and swatches paint in the palette of the moment.
+    for (QWidget* child : findChildren<QWidget*>()) child->update();
     update();
   });
   refresh();
