@@ -421,6 +421,12 @@ void PreviewChoiceTile::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
   paintChoiceBox(p, QRectF(rect()), selected_, faceHovered(), pal.surface, 10);
+  // The bubble is shown on paper: on a dark ground its dark letters and lines would be lost.
+  if (currentAppearance().dark) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFB, 0xFA, 0xF7));
+    p.drawRoundedRect(QRectF(preview_->geometry()), 6, 6);
+  }
   const TextStyle cs = kitTextStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
   const QString shown = elidedLine(caption_, cs, width() - 8);
   drawText(p, QPointF((width() - measureText(shown, cs).width()) / 2, 4 + 92 + 3), shown, cs);

@@ -599,6 +599,7 @@ void LetteringPanel::hideEvent(QHideEvent* event) {
   tab_ = shapeTab;
   openTarget_.reset();
   for (BubbleOptionTile* tile : tiles_) tile->dropPreview();
+  for (QScrollArea* area : areas_) area->verticalScrollBar()->setValue(0);
   stale_ = true;
 }
 
