@@ -21,6 +21,7 @@
 #include "lettering/lettering_bar.h"
 #include "lettering/lettering_bar_editor.h"
 #include "lettering/lettering_controller.h"
+#include "lettering/lettering_panel.h"
 #include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
@@ -137,6 +138,8 @@ QWidget* buildStudioScreen(AppRoot& root) {
   auto* textBar = new LetteringBar(*barEditor, true);
   shell->setPart(WorkspacePart::contextualLetteringBar, textBar);
   QObject::connect(textBar, &LetteringBar::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  // The lettering panel, opened by the bar's "more", at the right side of the canvas.
+  sidePanel(Panel::bubble, new LetteringPanel(*barEditor));
   // The invisible field that typing into a bubble goes through.
   shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;
