@@ -1,6 +1,9 @@
 // The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
 // with the floating windows the editor serves.
+#include <QPointer>
+
 #include <type_traits>
+
 
 #include "canvas/board_preview_window.h"
 #include "canvas/drawing_canvas.h"
@@ -12,6 +15,7 @@
 #include "canvas/shape_panels.h"
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
+#include "base/async.h"
 #include "core/app_root.h"
 #include "core/paths.h"
 #include "core/screens.h"
@@ -38,6 +42,12 @@
 namespace quvrel {
 
 namespace {
+
+// Lets the editor's screens refresh once a change of the project is saved.
+QCoro::Task<> notifyAfter(QCoro::Task<> change, QPointer<EditorController> editor) {
+  co_await std::move(change);
+  if (editor) editor->notify();
+}
 
 // The lettering bar's view of the editor. It keeps whether the artist closed the compact bar:
 // choosing a lettering tool again opens it.
@@ -71,6 +81,22 @@ class StudioLetteringBarEditor : public QObject, public LetteringBarEditor {
     const auto& provider = editor_.hooks().storyLines;
     if (!provider) return std::nullopt;
     return provider();
+  }
+  std::optional<QList<TextStyleEntry>> keptStyles() const override {
+    const auto& provider = editor_.hooks().keptStylesProvider;
+    if (!provider) return std::nullopt;
+    return provider();
+  }
+  bool offersKeptStyles() const override { return bool(editor_.hooks().keptStylesProvider); }
+  bool canKeepStyle() const override { return bool(editor_.hooks().onKeepStyle); }
+  void keepStyle(const TextStyleEntry& style) override {
+    if (const auto& keep = editor_.hooks().onKeepStyle) startDetached(keep(style));
+  }
+  bool canForgetStyle() const override { return bool(editor_.hooks().onForgetStyle); }
+  void forgetStyle(quint64 id) override {
+    const auto& forget = editor_.hooks().onForgetStyle;
+    if (!forget) return;
+    startDetached(notifyAfter(forget(id), QPointer<EditorController>(&editor_)));
   }
 
  private:
