@@ -168,18 +168,25 @@ QCoro::Task<> DocumentController::notifyProjectSaved() {
   }
 }
 
+QCoro::Task<bool> DocumentController::writeStyleChange(ProjectHandle project) {
+  QPointer<DocumentController> self(this);
+  auto saving = engineSaveProject(project);
+  co_await std::move(saving);
+  engineMarkSaved(project);
+  if (!self) co_return false;
+  auto telling = notifyProjectSaved();
+  co_await std::move(telling);
+  co_return bool(self);
+}
+
 QCoro::Task<> DocumentController::keepStyle(ProjectHandle project, TextStyleEntry style) {
   QPointer<DocumentController> self(this);
   const QString name = style.name;
   try {
     engineAddStyle(project, style);
-    auto saving = engineSaveProject(project);
-    co_await std::move(saving);
-    engineMarkSaved(project);
-    if (!self) co_return;
-    auto telling = notifyProjectSaved();
-    co_await std::move(telling);
-    if (self && editor_) editor_->showStatus(text(QStringLiteral("styles_kept"), {{QStringLiteral("name"), name}}));
+    auto writing = writeStyleChange(project);
+    if (co_await std::move(writing) && editor_)
+      editor_->showStatus(text(QStringLiteral("styles_kept"), {{QStringLiteral("name"), name}}));
   } catch (...) {
     const auto failure = std::current_exception();
     reportError(QStringLiteral("project.addStyle"), failure);
@@ -188,14 +195,9 @@ QCoro::Task<> DocumentController::keepStyle(ProjectHandle project, TextStyleEntr
 }
 
 QCoro::Task<> DocumentController::forgetStyle(ProjectHandle project, quint64 styleId) {
-  QPointer<DocumentController> self(this);
   engineRemoveTextStyle(project, styleId);
-  auto saving = engineSaveProject(project);
-  co_await std::move(saving);
-  engineMarkSaved(project);
-  if (!self) co_return;
-  auto telling = notifyProjectSaved();
-  co_await std::move(telling);
+  auto writing = writeStyleChange(project);
+  co_await std::move(writing);
 }
 
 QString DocumentController::placeLabel(const PageInfo& page) const {

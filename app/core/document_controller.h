@@ -165,6 +165,8 @@ class DocumentController : public QObject {
   void projectSaved();
 
  private:
+  // Saves the project after a change of its kept styles; false when the controller went meanwhile.
+  QCoro::Task<bool> writeStyleChange(ProjectHandle project);
   void enterSideScreen(Screen target);
   QCoro::Task<> createAndOpen(bool drawing);
   void setScreen(Screen screen);

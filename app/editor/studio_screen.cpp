@@ -1,9 +1,6 @@
 // The studio screen is the drawing workspace over the editor of the open drawing, on its canvas,
 // with the floating windows the editor serves.
-#include <QPointer>
-
 #include <type_traits>
-
 
 #include "canvas/board_preview_window.h"
 #include "canvas/drawing_canvas.h"
@@ -15,11 +12,11 @@
 #include "canvas/shape_panels.h"
 #include "canvas/symmetry_panel.h"
 #include "canvas/templates_panel.h"
-#include "base/async.h"
 #include "core/app_root.h"
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "editor/studio_lettering_bar_editor.h"
 #include "kit/brush_import_tile.h"
 #include "lettering/bubble_text_field.h"
 #include "lettering/lettering_bar.h"
@@ -42,68 +39,6 @@
 namespace quvrel {
 
 namespace {
-
-// Lets the editor's screens refresh once a change of the project is saved.
-QCoro::Task<> notifyAfter(QCoro::Task<> change, QPointer<EditorController> editor) {
-  co_await std::move(change);
-  if (editor) editor->notify();
-}
-
-// The lettering bar's view of the editor. It keeps whether the artist closed the compact bar:
-// choosing a lettering tool again opens it.
-class StudioLetteringBarEditor : public QObject, public LetteringBarEditor {
- public:
-  StudioLetteringBarEditor(EditorController& editor, QObject* parent) : QObject(parent), editor_(editor) {
-    lastTool_ = editor_.currentTool();
-    editor_.onChanged(this, [this] {
-      const QString& tool = editor_.currentTool();
-      if (tool != lastTool_ && isLetteringTool(tool)) closed_ = false;
-      lastTool_ = tool;
-    });
-  }
-  void onChanged(QObject* receiver, std::function<void()> callback) override {
-    editor_.onChanged(receiver, std::move(callback));
-  }
-  const UiText& texts() const override { return editor_.texts(); }
-  LetteringController& lettering() override { return editor_.lettering(); }
-  const QString& currentTool() const override { return editor_.currentTool(); }
-  void selectTool(const QString& id) override { editor_.selectTool(id); }
-  Panel openPanel() const override { return editor_.openPanel(); }
-  void toggleOpenMenu(Panel panel) override { editor_.toggleOpenMenu(panel); }
-  quint32 colour() const override { return editor_.colour(); }
-  void hideLetteringBar() override {
-    closed_ = true;
-    editor_.lettering().deselect();
-    editor_.notify();
-  }
-  bool letteringBarClosed() const override { return closed_; }
-  std::optional<QList<StoryLine>> storyLines() const override {
-    const auto& provider = editor_.hooks().storyLines;
-    if (!provider) return std::nullopt;
-    return provider();
-  }
-  std::optional<QList<TextStyleEntry>> keptStyles() const override {
-    const auto& provider = editor_.hooks().keptStylesProvider;
-    if (!provider) return std::nullopt;
-    return provider();
-  }
-  bool offersKeptStyles() const override { return bool(editor_.hooks().keptStylesProvider); }
-  bool canKeepStyle() const override { return bool(editor_.hooks().onKeepStyle); }
-  void keepStyle(const TextStyleEntry& style) override {
-    if (const auto& keep = editor_.hooks().onKeepStyle) startDetached(keep(style));
-  }
-  bool canForgetStyle() const override { return bool(editor_.hooks().onForgetStyle); }
-  void forgetStyle(quint64 id) override {
-    const auto& forget = editor_.hooks().onForgetStyle;
-    if (!forget) return;
-    startDetached(notifyAfter(forget(id), QPointer<EditorController>(&editor_)));
-  }
-
- private:
-  EditorController& editor_;
-  QString lastTool_;
-  bool closed_ = false;
-};
 
 QWidget* buildStudioScreen(AppRoot& root) {
   auto* editor = dynamic_cast<EditorController*>(root.editor());

@@ -1,7 +1,8 @@
 // Kept lettering styles over the real engine: the text bar's styles menu over the hooks that the
 // document controller installs while a panel of a project is open — keep the selected bubble's
 // settings under a name asked in a dialog, apply them to another bubble, see the style ticked,
-// forget it; each change saved with the project.
+// forget it; each change saved with the project. The bar reads the editor through the workspace's
+// own view of it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -11,12 +12,12 @@
 #include <memory>
 
 #include "await_task.h"
-#include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "core/document_controller.h"
 #include "core/project_creation.h"
 #include "core_test_util.h"
 #include "editor/editor_controller.h"
+#include "editor/studio_lettering_bar_editor.h"
 #include "engine_editor_fixture.h"
 #include "kit/buttons.h"
 #include "kit/dialog_route.h"
@@ -31,37 +32,6 @@
 
 namespace quvrel::test {
 namespace {
-
-// The bar's view of the editor, reading the style actions from the hooks the document controller
-// installed, as the workspace's does.
-class HookedBarEditor final : public LetteringBarEditor {
- public:
-  explicit HookedBarEditor(EditorController& editor) : editor_(editor) {}
-  void onChanged(QObject* receiver, std::function<void()> callback) override {
-    editor_.onChanged(receiver, std::move(callback));
-  }
-  const UiText& texts() const override { return editor_.texts(); }
-  LetteringController& lettering() override { return editor_.lettering(); }
-  const QString& currentTool() const override { return editor_.currentTool(); }
-  void selectTool(const QString& id) override { editor_.selectTool(id); }
-  Panel openPanel() const override { return Panel::none; }
-  void toggleOpenMenu(Panel) override {}
-  quint32 colour() const override { return editor_.colour(); }
-  void hideLetteringBar() override {}
-  bool letteringBarClosed() const override { return false; }
-  std::optional<QList<TextStyleEntry>> keptStyles() const override {
-    if (!editor_.hooks().keptStylesProvider) return std::nullopt;
-    return editor_.hooks().keptStylesProvider();
-  }
-  bool offersKeptStyles() const override { return bool(editor_.hooks().keptStylesProvider); }
-  bool canKeepStyle() const override { return bool(editor_.hooks().onKeepStyle); }
-  void keepStyle(const TextStyleEntry& style) override { startDetached(editor_.hooks().onKeepStyle(style)); }
-  bool canForgetStyle() const override { return bool(editor_.hooks().onForgetStyle); }
-  void forgetStyle(quint64 id) override { startDetached(editor_.hooks().onForgetStyle(id)); }
-
- private:
-  EditorController& editor_;
-};
 
 class KeptStylesOnEngine : public EngineEditorTest {
  protected:
@@ -84,7 +54,7 @@ class KeptStylesOnEngine : public EngineEditorTest {
     editor->selectTool(QStringLiteral("bulle"));
     window = std::make_unique<QWidget>();
     window->resize(1100, 760);
-    barEditor = std::make_unique<HookedBarEditor>(*editor);
+    barEditor = std::make_unique<StudioLetteringBarEditor>(*editor);
     bar = new LetteringBar(*barEditor, true, nullptr, window.get());
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -138,7 +108,7 @@ class KeptStylesOnEngine : public EngineEditorTest {
   std::unique_ptr<DocumentController> document;
   ProjectHandle project;
   std::unique_ptr<QWidget> window;
-  std::unique_ptr<HookedBarEditor> barEditor;
+  std::unique_ptr<StudioLetteringBarEditor> barEditor;
   LetteringBar* bar = nullptr;
 };
 
