@@ -97,7 +97,7 @@ class KeptStylesOnEngine : public EngineEditorTest {
   }
   // The project is saved when nothing in it waits to be written.
   bool savedWith(qsizetype styles) {
-    return processEventsUntil([&] { return engineStyleList(project).size() == styles && !engineIsDirty(project); });
+    return processEventsUntil([&] { return engineStyleList(project).size() == styles && !enginePageCanUndo(project); });
   }
   static QStringList labels(const std::vector<MenuItem>& items) {
     QStringList out;
