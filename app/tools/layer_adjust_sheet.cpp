@@ -207,8 +207,10 @@ void LayerAdjustSheet::refresh() {
   invertBox_->setChecked(v.invert);
   const QString invertText = texts.textOr(QStringLiteral("adj_invert"), QStringLiteral("Inverser les couleurs"));
   invert_->setLabel(invertText);
-  invert_->findChild<TextView*>(QStringLiteral("invertLabel"))->setText(invertText);
-  const QString takeInk = texts.textOr(QStringLiteral("lettering_take_ink"), QStringLiteral("prendre l’encre"));
+  auto* invertLabel = invert_->findChild<TextView*>(QStringLiteral("invertLabel"));
+  invertLabel->setText(invertText);
+  invertLabel->setStyle(kitTextStyle(12.5, 400, pal().ink));  // the palette's ink, dark or light
+  const QString takeInk = texts.text(QStringLiteral("lettering_take_ink"));
   const auto take = [this](qint32 LayerAdjustments::*field) {
     return [this, field](quint32 ink) {
       LayerAdjustments values = shown();

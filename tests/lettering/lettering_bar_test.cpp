@@ -305,6 +305,17 @@ TEST_F(LetteringBarTest, TheTextBarShrinksAsAWholeInANarrowView) {
   EXPECT_EQ(bar->sizeHint().width(), natural);
 }
 
+TEST_F(LetteringBarTest, TheCompactBarWrapsItsRowAtTheWidthItIsGiven) {
+  select(bubble(5, QStringLiteral("oval"), 1));
+  LetteringBar bar(*editor, false);
+  bar.refresh();
+  ASSERT_TRUE(bar.hasHeightForWidth());
+  const QSize natural = bar.sizeHint();
+  EXPECT_EQ(bar.heightForWidth(natural.width()), natural.height()) << "one row at its own width";
+  const int wrapped = bar.heightForWidth(natural.width() / 2);
+  EXPECT_GE(wrapped, natural.height() + 28) << "a second row of buttons at half the width";
+}
+
 TEST_F(LetteringBarTest, TheChooserListsAFontBuiltDuringTheRunAfterReload) {
   select(bubble(5, QStringLiteral("oval"), 0));
   LetteringBar bar(*editor, true);
