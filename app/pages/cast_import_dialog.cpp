@@ -30,8 +30,12 @@
 #include "kit/text_block.h"
 #include "kit/text_style.h"
 #include "pages/cast_screen.h"
+#include "pages/cast_widgets.h"
 
 namespace quvrel {
+
+using castui::clearLayout;
+using castui::iconButton;
 
 namespace {
 
@@ -43,18 +47,6 @@ constexpr int kKeptFaceSide = 2 * kCardFace;
 
 QString faceKey(const QString& path, quint64 id, qint32 face) {
   return path + u'|' + QString::number(id) + u'-' + QString::number(face);
-}
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    } else if (QLayout* inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
 }
 
 // A face: the picture filling its box, cropped to it, or the kind's icon while there is none.
@@ -146,15 +138,6 @@ class AlbumEntryRow : public QFrame {
   bool selected_;
   std::function<void()> tap_;
 };
-
-IconButton* iconButton(const QString& icon, const QString& tip, std::function<void()> action) {
-  IconButton::Options o;
-  o.icon = icon;
-  o.label = tip;
-  o.tipText = tip;
-  o.action = std::move(action);
-  return new IconButton(o);
-}
 
 TextView* mutedText(const QString& text, double size = 12) {
   return new TextView(text, appTextStyle({.size = size, .colour = AppPalette::current().muted}));
@@ -403,10 +386,8 @@ QCoro::Task<> CastImportDialog::loadFace(QString path, quint64 id, qint32 face) 
     auto asking = engineLibrarySheetImage(path, id, face);
     const std::optional<QByteArray> bytes = co_await std::move(asking);
     if (bytes && self) {
-      auto decoding = decodeUiImage(*bytes);
-      QImage picture = co_await std::move(decoding);
-      if (picture.width() > kKeptFaceSide || picture.height() > kKeptFaceSide)
-        picture = picture.scaled(kKeptFaceSide, kKeptFaceSide, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+      auto decoding = decodeCastThumbnail(*bytes, kKeptFaceSide, Qt::KeepAspectRatioByExpanding);
+      const QImage picture = co_await std::move(decoding);
       if (self) {
         self->pictures_.insert(key, picture);
         self->loadingPictures_.remove(key);

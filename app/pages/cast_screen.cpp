@@ -31,8 +31,12 @@
 #include "kit/theme.h"
 #include "kit/tween.h"
 #include "pages/cast_import_dialog.h"
+#include "pages/cast_widgets.h"
 
 namespace quvrel {
+
+using castui::clearLayout;
+using castui::iconButton;
 
 namespace {
 
@@ -44,18 +48,6 @@ constexpr int kNotesLimit = 4000;
 constexpr int kSheetTile = 168;
 
 QString pictureKey(quint64 entry, quint32 sheet) { return QString::number(entry) + u'-' + QString::number(sheet); }
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    } else if (QLayout* inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
-}
 
 // A box that runs an action when clicked and paints a picture fitted inside it, or its icon's
 // place while there is none.
@@ -104,17 +96,6 @@ class EntryRow : public QFrame {
  private:
   std::function<void()> tap_;
 };
-
-IconButton* iconButton(const QString& icon, const QString& tip, std::function<void()> action,
-                       std::optional<QColor> colour = std::nullopt) {
-  IconButton::Options o;
-  o.icon = icon;
-  o.label = tip;
-  o.tipText = tip;
-  o.action = std::move(action);
-  o.iconColour = colour;
-  return new IconButton(o);
-}
 
 }  // namespace
 
@@ -526,11 +507,9 @@ QCoro::Task<> CastScreen::loadSheet(quint64 entryId, quint32 sheet) {
     auto asking = engineCastSheet(project_, entryId, qint32(sheet));
     const std::optional<QByteArray> bytes = co_await std::move(asking);
     if (bytes && self) {
-      auto decoding = decodeUiImage(*bytes);
-      QImage picture = co_await std::move(decoding);
       // A smaller copy is all the tiles and rows show.
-      if (picture.width() > 2 * kSheetTile || picture.height() > 2 * kSheetTile)
-        picture = picture.scaled(2 * kSheetTile, 2 * kSheetTile, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      auto decoding = decodeCastThumbnail(*bytes, 2 * kSheetTile, Qt::KeepAspectRatio);
+      const QImage picture = co_await std::move(decoding);
       if (self) {
         self->pictures_.insert(key, picture);
         self->loading_.remove(key);
@@ -707,6 +686,8 @@ QSet<QString> CastScreen::hereUids() const {
     if (!e.key.isEmpty()) uids.insert(e.key);
   return uids;
 }
+
+CastImportDialog* CastScreen::importDialog() const { return import_; }
 
 void CastScreen::setImportOpen(bool open) {
   if (open == importOpen_) return;

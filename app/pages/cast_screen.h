@@ -80,7 +80,7 @@ class CastScreen : public QWidget {
   static constexpr int kImportSlideMs = 180;
   bool importOpen() const { return importOpen_; }
   void setImportOpen(bool open);
-  CastImportDialog* importDialog() const { return import_; }
+  CastImportDialog* importDialog() const;
   QWidget* importSlot() const { return importSlot_; }
   // Imports the entries of another album and selects the last entry of the cast; the counts, or
   // none when the import failed (journalled and shown here).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/engine_errors.h"
 #include "project/project.h"
 
 namespace quvrel::engine {

@@ -10,6 +10,7 @@
 #include "await_task.h"
 #include "base/async.h"
 #include "bridge/engine_function_ids.h"
+#include "core/recent_projects.h"
 #include "document_support.h"
 #include "kit/appearance.h"
 #include "kit/buttons.h"
@@ -43,6 +44,10 @@ class CastImportTest : public PagesTest {
     setCast({entry(1, QStringLiteral("u-fox"), QStringLiteral("Renard")), entry(2, QString(), QStringLiteral("Hibou"))});
     fake().setStandingReply(functionId::engineCastNameLimit, okReply([](bridge::WireWriter& w) { w.putUint32(80); }));
     fake().setStandingReply(functionId::engineCastSheetLimit, okReply([](bridge::WireWriter& w) { w.putUint32(24); }));
+    // The only recent project is the open one.
+    RecentProject open;
+    open.path = album().path;
+    awaitTask(saveRecentProjects(recentProjectsFile(), {open}));
   }
   void TearDown() override {
     screen.reset();
@@ -136,7 +141,7 @@ TEST_F(CastImportTest, ThePanelSlidesOpenToItsWidthAndShutToNothing) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return screen->importSlot()->width() == CastScreen::kImportWidth; }, 3000));
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->width(), screen->importSlot()->width() - 16);
-  // No recent album besides the open one: the panel says so and offers a file.
+  // No recent album besides the open one (it is not offered): the panel says so and offers a file.
   EXPECT_TRUE(QTest::qWaitFor([&] { return windowShows(texts.text(QStringLiteral("lib_no_album"))); }, 3000));
   EXPECT_TRUE(find<SecondaryButton>(QStringLiteral("libChooseFile")));
 
