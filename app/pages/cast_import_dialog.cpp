@@ -202,15 +202,12 @@ QCoro::Task<> CastImportDialog::loadRecentAlbums() {
   auto loading = loadRecentProjects();
   const QList<RecentProject> recent = co_await std::move(loading);
   if (!self) co_return;
-  QStringList paths;
+  // Files chosen while the list was read stay first, and the one shown stays shown.
+  QStringList paths = albumPaths_.value_or(QStringList());
   for (const RecentProject& r : recent)
-    if (!samePath(r.path, host_.projectPath)) paths.append(r.path);
-  // A file chosen while the list was read stays first.
-  if (albumPaths_) {
-    for (const QString& chosen : *albumPaths_)
-      if (std::none_of(paths.begin(), paths.end(), [&](const QString& p) { return samePath(p, chosen); }))
-        paths.prepend(chosen);
-  }
+    if (!samePath(r.path, host_.projectPath) &&
+        std::none_of(paths.begin(), paths.end(), [&](const QString& p) { return samePath(p, r.path); }))
+      paths.append(r.path);
   albumPaths_ = paths;
   rebuild();
 }

@@ -14,6 +14,7 @@
 #include "core/engine_errors.h"
 #include "engine_error_text.h"
 #include "project/album_library.h"
+#include "sheet_pixels.h"
 #include "test_env.h"
 
 namespace quvrel::engine {
@@ -27,21 +28,6 @@ std::string freshFolder() { return quvrel::test::freshDir("albums").toStdString(
 ProjectRef album(const std::string& path) {
   return std::make_shared<ProjectObject>(
       Project::createAlbum(path, "Renard", "", defaultPageFormat(), 1, {"grid", 1, 1, {}}, false));
-}
-
-std::vector<std::uint8_t> rgba(int w, int h, std::uint8_t seed) {
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 5 + seed);
-  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-  return px;
-}
-
-std::vector<std::uint8_t> decodedRgba(const std::vector<std::uint8_t>& png) {
-  QImage image = QImage::fromData(png.data(), static_cast<int>(png.size())).convertToFormat(QImage::Format_RGBA8888);
-  std::vector<std::uint8_t> px;
-  for (int y = 0; y < image.height(); ++y)
-    px.insert(px.end(), image.constScanLine(y), image.constScanLine(y) + image.width() * 4);
-  return px;
 }
 
 std::vector<char> bytesOf(const std::string& path) {
@@ -134,9 +120,10 @@ TEST(AlbumLibrary, ReadsAnotherAlbumsCastAndSheetsWithoutTouchingIt) {
 
 TEST(AlbumLibrary, ImportBringsEntriesWithTheirSheetsAndFaceAndSurvivesReopening) {
   const std::string folder = freshFolder();
+  const std::string targets = freshFolder();  // apart, so that the album's folder shows what reading left
   const SourceAlbum source(folder + "/source.qvx");
   const Untouched untouched(source.path);
-  const std::string path = folder + "/target.qvx";
+  const std::string path = targets + "/target.qvx";
   {
     auto p = album(path);
     engineAddCastEntry(p, "object", "Lanterne", "");
@@ -170,6 +157,7 @@ TEST(AlbumLibrary, ImportBringsEntriesWithTheirSheetsAndFaceAndSurvivesReopening
 
 TEST(AlbumLibrary, ImportCountsWhatItCopiedSkippedAndLeftOutForAFullCast) {
   const std::string folder = freshFolder();
+  const std::string targets = freshFolder();  // apart, so that the album's folder shows what reading left
   const SourceAlbum source(folder + "/source.qvx");
   // A copy of the album whose entries have no uid.
   const std::string noUids = folder + "/no-uids.qvx";
@@ -181,7 +169,7 @@ TEST(AlbumLibrary, ImportCountsWhatItCopiedSkippedAndLeftOutForAFullCast) {
   }
   ASSERT_TRUE(engineReadAlbumLibrary(noUids).entries.at(0).key.empty());
 
-  auto p = album(folder + "/target.qvx");
+  auto p = album(targets + "/target.qvx");
   struct Case {
     const char* name;
     std::string path;
@@ -214,6 +202,7 @@ TEST(AlbumLibrary, ImportCountsWhatItCopiedSkippedAndLeftOutForAFullCast) {
 
 TEST(AlbumLibrary, HostileAndDamagedFilesAreRefusedAndLeftAsTheyWere) {
   const std::string folder = freshFolder();
+  const std::string targets = freshFolder();  // apart, so that the album's folder shows what reading left
   const SourceAlbum source(folder + "/source.qvx");
   const std::vector<char> good = bytesOf(source.path);
   std::mt19937 random(47);
@@ -277,11 +266,11 @@ TEST(AlbumLibrary, HostileAndDamagedFilesAreRefusedAndLeftAsTheyWere) {
     EXPECT_EQ(errorOf([&] { engineReadAlbumLibrary(path); }).rfind(c.error, 0), 0u)
         << errorOf([&] { engineReadAlbumLibrary(path); });
     EXPECT_EQ(errorOf([&] { engineLibrarySheetImage(path, source.fox, 1); }).rfind(c.error, 0), 0u);
-    auto target = album(folder + "/target.qvx");
+    auto target = album(targets + "/target.qvx");
     EXPECT_EQ(errorOf([&] { engineImportCast(target, path, {source.fox}); }).rfind(c.error, 0), 0u);
     EXPECT_TRUE(engineCastList(target).empty());
     untouched.check();
-    fs::remove(folder + "/target.qvx");
+    fs::remove(targets + "/target.qvx");
   }
 }
 
@@ -310,6 +299,7 @@ TEST(AlbumLibrary, WhatIsNoPlainFileIsRefusedAtOnce) {
 
 TEST(AlbumLibrary, AStoredSheetThatIsNoPictureIsNotHandedOnOrCopied) {
   const std::string folder = freshFolder();
+  const std::string targets = freshFolder();  // apart, so that the album's folder shows what reading left
   const SourceAlbum source(folder + "/source.qvx");
   {
     const std::string sql = "UPDATE cast_sheets SET png = x'89504e470d0a1a0a0000' WHERE id = " +
@@ -317,7 +307,7 @@ TEST(AlbumLibrary, AStoredSheetThatIsNoPictureIsNotHandedOnOrCopied) {
     runSql(source.path, sql.c_str());
   }
   EXPECT_FALSE(engineLibrarySheetImage(source.path, source.fox, static_cast<std::int32_t>(source.sheets[0])));
-  auto p = album(folder + "/target.qvx");
+  auto p = album(targets + "/target.qvx");
   EXPECT_EQ(engineImportCast(p, source.path, {source.fox}), (CastImportCounts{1, 0, 0}));
   const CastEntry fox = engineCastList(p).at(0);
   ASSERT_EQ(fox.pictures.size(), 1u) << "only the sheet that is a picture";
