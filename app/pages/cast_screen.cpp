@@ -140,9 +140,14 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   bar->addLayout(titles, 1);
   count_ = new TextView({}, appTextStyle({.size = 12, .colour = palette.muted}));
   bar->addWidget(count_);
-  auto* importToggle = new SecondaryButton({text("lib_import"), QStringLiteral("livre"), [this] { setImportOpen(!importOpen_); }});
-  importToggle->setObjectName(QStringLiteral("importToggle"));
-  bar->addWidget(importToggle);
+  importToggle_ = new SecondaryButton({text("lib_import"), QStringLiteral("livre"), [this] { setImportOpen(!importOpen_); }});
+  importToggle_->setObjectName(QStringLiteral("importToggle"));
+  bar->addWidget(importToggle_);
+  // The compact layout's toggle shows whether the panel is open.
+  importToggleIcon_ = iconButton(QStringLiteral("livre"), text("lib_import"), [this] { setImportOpen(!importOpen_); });
+  importToggleIcon_->setObjectName(QStringLiteral("importToggleIcon"));
+  importToggleIcon_->hide();
+  bar->addWidget(importToggleIcon_);
   for (const QString& kind : castKinds()) {
     auto* button = new SecondaryButton({text(QStringLiteral("cast_new_") + kind), castKindIcon(kind),
                                         [this, kind] { startDetached(createEntry(kind)); }});
@@ -676,6 +681,10 @@ void CastScreen::rebuild() {
     detail_->setVisible(bool(entry));
     empty_->setVisible(!entry);
   }
+  const bool compact = width() > 0 && width() < kCompactWidth;
+  importToggle_->setVisible(!compact);
+  importToggleIcon_->setVisible(compact);
+  importToggleIcon_->setSelected(importOpen_);
   if (import_) import_->setHereUids(hereUids());
   layoutImport(narrow);
 }

@@ -24,6 +24,8 @@ namespace quvrel {
 
 class AppTextField;
 class CastImportDialog;
+class IconButton;
+class SecondaryButton;
 class TextView;
 class Tween;
 
@@ -127,6 +129,8 @@ class CastScreen : public QWidget {
   QVBoxLayout* sheets_ = nullptr;
   QWidget* empty_ = nullptr;
   bool importOpen_ = false;
+  SecondaryButton* importToggle_ = nullptr;
+  IconButton* importToggleIcon_ = nullptr;
   QWidget* importSlot_ = nullptr;
   QPointer<CastImportDialog> import_;
   Tween* importWidth_ = nullptr;

@@ -61,14 +61,14 @@ class CastImportTest : public PagesTest {
       w.putList(cast, [](bridge::WireWriter& w, const CastEntry& e) { e.encode(w); });
     }));
   }
-  CastScreen* openScreen() {
+  CastScreen* openScreen(int width = 1280) {
     CastScreen::Actions actions;
     actions.save = [this]() -> QCoro::Task<> {
       ++saves;
       co_return;
     };
     screen = std::make_unique<CastScreen>(project(), texts, std::move(actions));
-    screen->resize(1280, 800);
+    screen->resize(width, 800);
     screen->show();
     return screen.get();
   }
@@ -170,6 +170,32 @@ TEST_F(CastImportTest, ThePanelSlidesOpenToItsWidthAndShutToNothing) {
   EXPECT_EQ(screen->importSlot()->width(), 0);
   EXPECT_FALSE(screen->importSlot()->isVisible());
 
+}
+
+TEST_F(CastImportTest, CompactAndNarrowLayoutsShowTheToggleAsAnIconAndThePanelAsTheWholeBody) {
+  // Below 900 the toggle is an icon that shows whether the panel is open.
+  openScreen(860);
+  auto* icon = find<IconButton>(QStringLiteral("importToggleIcon"));
+  ASSERT_TRUE(icon);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_FALSE(find<SecondaryButton>(QStringLiteral("importToggle"))->isVisible());
+  EXPECT_FALSE(icon->options().selected);
+  tap(icon);
+  EXPECT_TRUE(screen->importOpen());
+  EXPECT_TRUE(icon->options().selected);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return screen->importSlot()->width() == CastScreen::kImportWidth; }, 3000));
+
+  // Below 720 the open panel is the whole body.
+  openScreen(700);
+  screen->setImportOpen(true);
+  settle();
+  EXPECT_TRUE(screen->importSlot()->isVisible());
+  EXPECT_GT(screen->importSlot()->width(), CastScreen::kImportWidth);
+  EXPECT_FALSE(find<QWidget>(QStringLiteral("castName"))->isVisible());
+  screen->setImportOpen(false);
+  settle();
+  EXPECT_FALSE(screen->importSlot()->isVisible());
+  EXPECT_TRUE(find<QWidget>(QStringLiteral("castName"))->isVisible()) << "the selected entry's detail is back";
 }
 
 TEST_F(CastImportTest, EntriesShowAsTheyAreAndOnlyANonEmptyUidIsAlreadyHere) {
