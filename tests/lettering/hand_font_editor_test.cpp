@@ -238,7 +238,7 @@ TEST_F(HandFontEditorTest, ABuildWithMissingCharactersShowsTwoLinesAndTheFontRea
   const QString expected =
       done + u'\n' + texts.text(QStringLiteral("handfont_incomplete"), {{QStringLiteral("chars"), QStringLiteral("B é")}});
   EXPECT_EQ(editor->statusText(), expected);
-  EXPECT_EQ(editor->statusView()->text(), expected);
+  EXPECT_EQ(editor->statusView()->text().split(QChar::LineSeparator), expected.split(u'\n')) << "shown on two lines";
   EXPECT_FALSE(editor->busy());
   // The lettering fonts were read again: the chooser offers the new font without a restart.
   ASSERT_FALSE(lettering->fonts().isEmpty());

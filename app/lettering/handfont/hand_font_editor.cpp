@@ -17,6 +17,7 @@
 #include "core/journal.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
+#include "kit/clamped_text.h"
 #include "kit/dialog_frame.h"
 #include "kit/dialog_route.h"
 #include "kit/flow_layout.h"
@@ -199,7 +200,7 @@ AppDialog* HandFontEditor::buildListView() {
   });
   add->setAction([this] { newFont(); });
   v->addWidget(add);
-  statusView_ = new TextView(QString(), style(12.5, 400, pal.danger));
+  statusView_ = new ClampedTextView(QString(), style(12.5, 400, pal.danger), 2);
   statusView_->setObjectName(QStringLiteral("handfont-error"));
   v->addWidget(spacer(12));
   v->addWidget(statusView_);
@@ -288,6 +289,17 @@ void HandFontEditor::refreshList() {
     layout->addWidget(card);
     layout->addWidget(spacer(8));
   }
+  placeAgain();
+}
+
+void HandFontEditor::placeAgain() {
+  // The list's height follows its cards: the dialog is fitted to it again once the new cards are
+  // shown (hidden ones take no room in the layout yet).
+  QTimer::singleShot(0, this, [this] {
+    if (!dialog_) return;
+    if (QLayout* layout = dialog_->surface()->child()->layout()) layout->invalidate();
+    if (auto* route = qobject_cast<DialogRoute*>(dialog_->parentWidget())) route->place();
+  });
 }
 
 // ---- write view
@@ -513,10 +525,10 @@ AppDialog* HandFontEditor::buildWriteView() {
   v->addWidget(previewRow);
 
   auto* statusBox = new QWidget;
-  statusBox->setFixedHeight(42);
+  statusBox->setFixedHeight(52);  // room for both lines of a build's report
   auto* sv = new QVBoxLayout(statusBox);
   sv->setContentsMargins(0, 10, 0, 0);
-  statusView_ = new TextView(QString(), style(12.5, 400, pal.accentStrong, 1.5));
+  statusView_ = new ClampedTextView(QString(), style(12.5, 400, pal.accentStrong, 1.5), 2);
   statusView_->setObjectName(QStringLiteral("handfont-status"));
   sv->addWidget(statusView_);
   sv->addStretch(1);
@@ -539,9 +551,10 @@ AppDialog* HandFontEditor::buildWriteView() {
 void HandFontEditor::refresh() {
   const AppPalette& pal = AppPalette::current();
   if (view_ == HandFontMode::list) {
-    if (statusView_) {
+    if (statusView_ && (statusView_->text() != error_.value_or(QString()) || statusView_->isHidden() == error_.has_value())) {
       statusView_->setText(error_.value_or(QString()));
       statusView_->setVisible(error_.has_value());
+      placeAgain();
     }
   } else {
     QPointer<HandFontEditor> self(this);
@@ -596,7 +609,8 @@ void HandFontEditor::refresh() {
         statusView_->setText(*error_);
       } else {
         statusView_->setStyle(style(12.5, 400, pal.accentStrong, 1.5));
-        statusView_->setText(status_.value_or(QString()));
+        // The build's report keeps its two lines: done, then what is missing.
+        statusView_->setText(status_.value_or(QString()).replace(u'\n', QChar::LineSeparator));
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "bridge/engine_records.h"
 #include "core/ui_text.h"
 #include "kit/buttons.h"
+#include "kit/clamped_text.h"
 #include "kit/dialog_frame.h"
 #include "kit/hand_font_bubble_sample.h"
 #include "kit/icon_label_button.h"
@@ -99,7 +100,7 @@ class HandFontEditor : public QObject {
   GlyphPad* pad() const { return pad_; }
   AppTextField* nameField() const { return nameField_; }
   AppTextField* phraseField() const { return phraseField_; }
-  TextView* statusView() const { return statusView_; }
+  ClampedTextView* statusView() const { return statusView_; }
   QScrollArea* bodyArea() const;
   QWidget* part(const QString& key) const;
 
@@ -111,6 +112,7 @@ class HandFontEditor : public QObject {
   AppDialog* buildListView();
   AppDialog* buildWriteView();
   void refreshList();
+  void placeAgain();
   void refresh();
   void setDrawing(bool drawing);
   void setError(std::optional<QString> error);
@@ -144,7 +146,8 @@ class HandFontEditor : public QObject {
   QPointer<AppDialog> dialog_;
   QPointer<GlyphPad> pad_;
   QPointer<AppTextField> nameField_, phraseField_;
-  QPointer<TextView> statusView_, pageTitle_;
+  QPointer<ClampedTextView> statusView_;
+  QPointer<TextView> pageTitle_;
   QPointer<QWidget> cards_, grid_, lineBox_, bubbleRow_;
   QList<QPointer<HandFontBubbleSample>> bubbleSamples_;
   QPointer<IconLabelButton> modeButton_;
