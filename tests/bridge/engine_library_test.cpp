@@ -85,11 +85,12 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
   EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
   try {
-    lib.api().engineHandFontGlyphSet();
+    awaitTask(lib.api().engineReadAlbumLibrary(QStringLiteral("/nowhere/album.qvx")));
     ADD_FAILURE() << "the engine answered a function it does not have";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineCall226"));
+    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineReadAlbumLibrary"));
   }
+  EXPECT_FALSE(lib.api().engineHandFontGlyphSet().isEmpty());
   // Asynchronous calls are answered from the engine's worker threads.
   try {
     awaitTask(lib.api().engineOpenProject(QStringLiteral("/nowhere/x.qvx")));

@@ -35,6 +35,12 @@ std::vector<std::uint8_t> uint64Bytes(std::uint64_t value) {
   return out.bytes();
 }
 
+std::vector<std::uint8_t> textBytes(const std::string& value) {
+  WireOut out;
+  out.putText(value);
+  return out.bytes();
+}
+
 TEST(EngineDispatch, AnswersEachKindOfCall) {
   struct Case {
     const char* name;
@@ -46,8 +52,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   };
   const Case cases[] = {
       {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
-      {"function not implemented yet", functionId::engineHandFontGlyphSet, false, {}, 1,
-       "not implemented: engineCall226"},
+      {"function not implemented yet", functionId::engineReadAlbumLibrary, true, textBytes("/nowhere/album.qvx"), 1,
+       "not implemented: engineReadAlbumLibrary"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
        "engineProjectExtension is synchronous"},
