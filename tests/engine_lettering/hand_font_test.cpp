@@ -367,10 +367,9 @@ TEST(HandFontSample, SetsThePhraseInTheStrokes) {
       ++ink;
       minX = std::min(minX, x);
       maxX = std::max(maxX, x);
-      // Where antialiased edges of two strokes meet, the sum rounds a level off.
-      EXPECT_NEAR(px[0], 0x20, 1);
-      EXPECT_NEAR(px[1], 0x40, 1);
-      EXPECT_NEAR(px[2], 0xC0, 1);
+      EXPECT_EQ(px[0], 0x20);
+      EXPECT_EQ(px[1], 0x40);
+      EXPECT_EQ(px[2], 0xC0);
     }
   EXPECT_GT(ink, 400);
   EXPECT_LT(minX, 20) << "a strip starts at its left";

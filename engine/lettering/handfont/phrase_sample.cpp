@@ -1,17 +1,15 @@
 #include "lettering/handfont/phrase_sample.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "lettering/handfont/hand_font_builder.h"
 #include "lettering/handfont/hand_font_store.h"
-#include "lettering/item_preview.h"
 
 namespace quvrel::engine::handfont {
 
@@ -33,10 +31,12 @@ std::vector<std::uint8_t> renderPhrase(const HandFontSpec& spec, const std::stri
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return {};
   checkDrawing(spec);
   const TypeSetting t = typeSettingOf(spec);
+  const QList<uint> text = QString::fromStdString(phrase).toUcs4();
+  const std::set<char32_t> used(text.begin(), text.end());
   std::map<char32_t, SetGlyph> glyphs;
   for (const HandGlyph& g : spec.glyphs) {
     const auto code = codePointOf(g.character);
-    if (!code || glyphs.count(*code)) continue;
+    if (!code || !used.count(*code) || glyphs.count(*code)) continue;
     SetGlyph set;
     for (PenStroke& s : penStrokesOf(g)) {
       s.points = mergedPoints(s.points, t.mergeDistance);
@@ -53,7 +53,7 @@ std::vector<std::uint8_t> renderPhrase(const HandFontSpec& spec, const std::stri
   };
   std::vector<Placed> placed;
   double pen = 0;
-  for (char32_t c : QString::fromStdString(phrase).toUcs4()) {
+  for (char32_t c : text) {
     const auto it = glyphs.find(c);
     if (it == glyphs.end()) {
       pen += c == 0x202F ? t.space / 2 : t.space;
@@ -63,8 +63,6 @@ std::vector<std::uint8_t> renderPhrase(const HandFontSpec& spec, const std::stri
     pen += it->second.span.advance(t);
   }
 
-  QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
-  image.fill(Qt::transparent);
   double em = std::isfinite(size) && size > 0 ? std::min<double>(size, 2000) : 18.0;
   const double margin = kMargin * height;
   const double room = std::max(1.0, width - 2 * margin);
@@ -72,36 +70,52 @@ std::vector<std::uint8_t> renderPhrase(const HandFontSpec& spec, const std::stri
   const bool strip = width >= 4 * height;
   const double left = strip ? margin : (width - pen * em) / 2;
   const double top = (height - em) / 2;
-  if (!placed.empty()) {
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor ink(QRgb(colour | 0xFF000000u));
-    for (const Placed& g : placed) {
-      const double shift = g.x + t.sideBearing - g.glyph->span.inkMin;
-      for (const PenStroke& s : g.glyph->strokes) {
-        const double w = std::clamp(double(s.width), 0.004, 0.5) * em;
-        auto at = [&](std::size_t i) { return QPointF(left + (s.points[i] + shift) * em, top + s.points[i + 1] * em); };
-        if (s.points.size() == 2) {
-          p.setPen(Qt::NoPen);
-          p.setBrush(ink);
-          p.drawEllipse(at(0), w / 2, w / 2);
-          continue;
+
+  // Each pixel keeps its distance to the nearest stroke's edge: the union of the round-nib
+  // strokes, as the built font's outlines have it, with a pixel of antialiasing across the edge.
+  std::vector<float> distance(std::size_t(width) * std::size_t(height), 1.0f);
+  for (const Placed& g : placed) {
+    const double shift = g.x + t.sideBearing - g.glyph->span.inkMin;
+    for (const PenStroke& s : g.glyph->strokes) {
+      const double r = std::clamp(double(s.width), 0.004, 0.5) * em / 2;
+      const std::size_t count = s.points.size() / 2;
+      for (std::size_t k = 0; k < std::max<std::size_t>(1, count - 1); ++k) {
+        const std::size_t n = std::min(k + 1, count - 1);
+        const double ax = left + (s.points[2 * k] + shift) * em, ay = top + s.points[2 * k + 1] * em;
+        const double bx = left + (s.points[2 * n] + shift) * em, by = top + s.points[2 * n + 1] * em;
+        const int x0 = std::max(0, int(std::floor(std::min(ax, bx) - r - 1)));
+        const int x1 = std::min(width - 1, int(std::ceil(std::max(ax, bx) + r + 1)));
+        const int y0 = std::max(0, int(std::floor(std::min(ay, by) - r - 1)));
+        const int y1 = std::min(height - 1, int(std::ceil(std::max(ay, by) + r + 1)));
+        const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+        const double inv = len2 > 1e-12 ? 1.0 / len2 : 0.0;
+        for (int y = y0; y <= y1; ++y) {
+          const double py = y + 0.5 - ay;
+          float* row = distance.data() + std::size_t(y) * std::size_t(width);
+          for (int x = x0; x <= x1; ++x) {
+            const double px = x + 0.5 - ax;
+            const double along = std::clamp((px * dx + py * dy) * inv, 0.0, 1.0);
+            const double ex = px - along * dx, ey = py - along * dy;
+            const float d = float(std::sqrt(ex * ex + ey * ey) - r);
+            if (d < row[x]) row[x] = d;
+          }
         }
-        QPainterPath path(at(0));
-        for (std::size_t i = 2; i + 1 < s.points.size(); i += 2) path.lineTo(at(i));
-        p.setPen(QPen(ink, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
       }
     }
-    // Strokes that cross are one ink: the colour's own transparency is laid over the whole.
-    const int alpha = int(colour >> 24);
-    if (alpha < 255) {
-      p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-      p.fillRect(image.rect(), QColor(0, 0, 0, alpha));
-    }
   }
-  return straightRgba(image);
+  std::vector<std::uint8_t> out(distance.size() * 4, 0);
+  const std::uint8_t red = (colour >> 16) & 0xFF, green = (colour >> 8) & 0xFF, blue = colour & 0xFF;
+  const double alpha = double(colour >> 24);
+  for (std::size_t i = 0; i < distance.size(); ++i) {
+    const double cover = std::clamp(0.5 - double(distance[i]), 0.0, 1.0);
+    const auto a = std::uint8_t(std::lround(cover * alpha));
+    if (a == 0) continue;
+    out[4 * i] = red;
+    out[4 * i + 1] = green;
+    out[4 * i + 2] = blue;
+    out[4 * i + 3] = a;
+  }
+  return out;
 }
 
 }  // namespace quvrel::engine::handfont
