@@ -19,6 +19,8 @@
 
 #include "api/engine_functions.h"
 #include "bench_support.h"
+#include "core/parallel.h"
+#include "lettering/handfont/hand_font_builder.h"
 #include "lettering/text/lettering_fonts.h"
 
 
@@ -64,10 +66,12 @@ HandFontSpec drawing() {
   return spec;
 }
 
-// Qt's side of the build: every stroke stroked with a round pen, the strokes of a glyph united.
+// Qt's side of the build: every stroke stroked with a round pen, the strokes of a glyph united;
+// the glyphs spread over as many threads as the engine's build uses.
 std::size_t qtOutlines(const HandFontSpec& spec) {
-  std::size_t elements = 0;
-  for (const HandGlyph& g : spec.glyphs) {
+  std::vector<std::size_t> counts(spec.glyphs.size());
+  parallelFor(int(spec.glyphs.size()), [&](int i) {
+    const HandGlyph& g = spec.glyphs[std::size_t(i)];
     QPainterPath glyph;
     for (const GlyphStroke& s : g.strokes) {
       QPainterPath spine(QPointF(s.points[0], s.points[1]));
@@ -78,8 +82,10 @@ std::size_t qtOutlines(const HandFontSpec& spec) {
       stroker.setJoinStyle(Qt::RoundJoin);
       glyph = glyph.united(stroker.createStroke(spine));
     }
-    elements += std::size_t(glyph.elementCount());
-  }
+    counts[std::size_t(i)] = std::size_t(glyph.elementCount());
+  });
+  std::size_t elements = 0;
+  for (std::size_t n : counts) elements += n;
   return elements;
 }
 
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
   std::printf("hand-made font: %d glyphs, %d strokes each, %zu pen points, nibs 0.025/0.04/0.06/0.09 em\n", kGlyphs,
               kStrokes, points);
 
-  std::vector<double> build, qt;
+  std::vector<double> build, making, qt;
   qint64 fileSize = 0;
   std::size_t qtElements = 0;
   for (int run = 0; run < kRuns; ++run) {
@@ -111,12 +117,18 @@ int main(int argc, char** argv) {
     build.push_back(quvrel::bench::ms(t.nsecsElapsed()));
     fileSize = QFileInfo(dir.filePath(QStringLiteral("fonts/banc-1.ttf"))).size();
     t.restart();
+    handfont::makeFontFile(spec, QStringLiteral("hand-banc-1-1"));
+    making.push_back(quvrel::bench::ms(t.nsecsElapsed()));
+    t.restart();
     qtElements = qtOutlines(spec);
     qt.push_back(quvrel::bench::ms(t.nsecsElapsed()));
   }
-  std::printf("build (225): median %.1f ms, best %.1f ms of %d runs; file %.1f KB\n", median(build),
-              *std::min_element(build.begin(), build.end()), kRuns, fileSize / 1024.0);
-  std::printf("Qt QPainterPathStroker + united, same strokes: median %.1f ms, best %.1f ms (%zu path elements)\n",
+  std::printf("build (225: outlines, TrueType file written aside and renamed, font registered), %d threads: median "
+              "%.1f ms, best %.1f ms of %d runs; file %.1f KB\n",
+              std::min(parallelWidth(), kGlyphs), median(build), *std::min_element(build.begin(), build.end()), kRuns,
+              fileSize / 1024.0);
+  std::printf("  of which the outlines and the file's bytes: median %.1f ms\n", median(making));
+  std::printf("Qt QPainterPathStroker + united, same strokes, same threads: median %.1f ms, best %.1f ms (%zu path elements)\n",
               median(qt), *std::min_element(qt.begin(), qt.end()), qtElements);
 
   // The phrase, as the editor's line preview asks for it: 520 x 76 at 46 px to the em.
