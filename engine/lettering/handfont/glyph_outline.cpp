@@ -150,11 +150,13 @@ struct Marcher {
   }
 };
 
-double ringArea(const std::vector<P>& ring) {
+// The shoelace formula over any closed ring of points with x and y.
+template <typename Ring>
+double shoelace(const Ring& ring) {
   double a = 0;
   for (std::size_t i = 0, n = ring.size(); i < n; ++i) {
-    const P& p = ring[i];
-    const P& q = ring[(i + 1) % n];
+    const auto& p = ring[i];
+    const auto& q = ring[(i + 1) % n];
     a += p.x * q.y - q.x * p.y;
   }
   return a / 2;
@@ -286,15 +288,7 @@ std::vector<float> mergedPoints(const std::vector<float>& points, double distanc
   return out;
 }
 
-double signedArea(const Contour& contour) {
-  double a = 0;
-  for (std::size_t i = 0, n = contour.size(); i < n; ++i) {
-    const OutlinePoint& p = contour[i];
-    const OutlinePoint& q = contour[(i + 1) % n];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
+double signedArea(const Contour& contour) { return shoelace(contour); }
 
 GlyphOutline outlineOfStrokes(const std::vector<PenStroke>& strokes, const OutlineSettings& settings) {
   std::vector<Segment> segments;
@@ -339,7 +333,7 @@ GlyphOutline outlineOfStrokes(const std::vector<PenStroke>& strokes, const Outli
   outline.minX = outline.minY = std::numeric_limits<double>::max();
   outline.maxX = outline.maxY = std::numeric_limits<double>::lowest();
   for (const std::vector<P>& ring : rings) {
-    if (std::abs(ringArea(ring)) < speck) continue;
+    if (std::abs(shoelace(ring)) < speck) continue;
     Contour c = contourOf(ring, tolerance, field.h);
     if (c.size() < 3) continue;
     for (const OutlinePoint& p : c) {

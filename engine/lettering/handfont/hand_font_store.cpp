@@ -16,12 +16,12 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <random>
 #include <set>
 #include <system_error>
 
 #include "core/engine_errors.h"
 #include "core/file_path.h"
+#include "core/random_hex.h"
 #include "lettering/handfont/glyph_set.h"
 #include "lettering/handfont/hand_font_builder.h"
 #include "lettering/handfont/true_type_file.h"
@@ -66,17 +66,6 @@ fs::path drawingPath(const std::string& folder, const std::string& id) {
 }
 fs::path fontPath(const std::string& folder, const std::string& id) {
   return folderPath(folder) / kFonts / (id + ".ttf");
-}
-
-std::string randomHex(int digits) {
-  static std::mutex m;
-  static std::random_device device;
-  static std::mt19937_64 generator(device() ^ (std::uint64_t(device()) << 32));
-  std::lock_guard lock(m);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < digits; ++i) out += hex[generator() & 15];
-  return out;
 }
 
 // The bytes of a file of the folder, none when it does not exist; never more than kMaxFileBytes.

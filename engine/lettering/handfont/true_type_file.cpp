@@ -53,6 +53,17 @@ std::uint32_t tagOf(const char* s) {
          (std::uint32_t(std::uint8_t(s[2])) << 8) | std::uint8_t(s[3]);
 }
 
+// The binary-search fields of the table directory and of the character map: the largest power
+// of two not above `count`, and its logarithm.
+std::pair<unsigned, unsigned> searchFields(unsigned count) {
+  unsigned power = 1, log = 0;
+  while (power * 2 <= count) {
+    power *= 2;
+    ++log;
+  }
+  return {power, log};
+}
+
 // The file from its tables: the directory sorted by tag, each table on four bytes, the head's
 // whole-file checksum adjustment filled in last.
 QByteArray assemble(std::map<std::uint32_t, QByteArray> tables) {
@@ -60,11 +71,7 @@ QByteArray assemble(std::map<std::uint32_t, QByteArray> tables) {
   if (auto it = tables.find(head); it != tables.end() && it->second.size() >= 12)
     for (int k = 8; k < 12; ++k) it->second[k] = 0;
   const unsigned count = unsigned(tables.size());
-  unsigned power = 1, log = 0;
-  while (power * 2 <= count) {
-    power *= 2;
-    ++log;
-  }
+  const auto [power, log] = searchFields(count);
   Out out;
   out.u32(0x00010000);
   out.u16(count);
@@ -232,11 +239,7 @@ QByteArray cmapTable(const Font& font) {
   }
   segments.push_back({0xFFFF, 0xFFFF, 1});
   const unsigned segCount = unsigned(segments.size());
-  unsigned power = 1, log = 0;
-  while (power * 2 <= segCount) {
-    power *= 2;
-    ++log;
-  }
+  const auto [power, log] = searchFields(segCount);
   Out sub;
   sub.u16(4);
   sub.u16(16 + 8 * segCount);
