@@ -21,7 +21,8 @@ double finiteOr(float v, double fallback, double lo, double hi) {
   return std::isfinite(v) ? std::clamp(double(v), lo, hi) : fallback;
 }
 
-int units(double em) { return int(std::lround(std::clamp(em, -15.0, 15.0) * kUnitsPerEm)); }
+// Within ±7.5 em, so that the step between any two points of a glyph fits the file's 16 bits.
+int units(double em) { return int(std::lround(std::clamp(em, -7.5, 7.5) * kUnitsPerEm)); }
 
 // A contour in font units, y upwards: its sharp points on the curve and the others as the
 // control points of a smooth quadratic curve through the midpoints between them.

@@ -213,7 +213,10 @@ bool registerForLettering(const std::string& id, const std::string& name, const 
   }
   const int fontId = QFontDatabase::addApplicationFontFromData(*named);
   if (fontId < 0) {
-    if (mine != r.fonts.end()) r.fonts.erase(mine);
+    if (mine != r.fonts.end()) {
+      lettering_fonts::removeHandMade(mine->second.family);
+      r.fonts.erase(mine);
+    }
     return false;
   }
   r.fonts[id] = {fontId, family};
