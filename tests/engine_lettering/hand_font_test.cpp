@@ -28,6 +28,7 @@
 #include "lettering/handfont/true_type_file.h"
 #include "lettering/text/font_sample.h"
 #include "lettering/text/lettering_fonts.h"
+#include "lettering_fixture.h"
 #include "test_env.h"
 
 namespace quvrel::engine {
@@ -212,6 +213,30 @@ TEST(HandFontBuild, ARebuildNamesTheFileAnew) {
   EXPECT_GT(n2, n1);
   EXPECT_EQ(truetype::familyOf(fileBytes(folder + "/fonts/" + id + ".ttf")), QString::fromStdString(second.text2));
   EXPECT_EQ(handfont::letteringFamilyOf(id), QStringLiteral("Deux fois"));
+  engineDeleteHandFont(folder, id, "");
+}
+
+// A bubble lettered in a hand-made font shows the rebuilt letters once the font is built again,
+// though the family's name stays the same.
+TEST(HandFontBuild, ABubbleInTheFontShowsItsRebuiltLetters) {
+  const std::string folder = freshFolder();
+  const std::string id = handfont::newFontId(folder, "Bulle main");
+  HandFontSpec spec = penFont("Bulle main", {"o"});
+  engineBuildHandFont(folder, id, spec);
+  const auto sheet = test::plainSheet(1200, 900);
+  const std::uint64_t bubble = engineAddBubble(sheet, "speech", 100, 100, 900, 600);
+  LetteringItem item = test::itemOf(sheet, bubble);
+  item.font = "Bulle main";
+  engineUpdateLetteringItem(sheet, item);
+  engineSetBubbleText(sheet, bubble, "oo oo");
+  const VectorPicture before = sheet->lettering().picture(bubble);
+  EXPECT_EQ(sheet->lettering().picture(bubble), before);
+  const std::vector<std::uint8_t> sample = renderFontSample("Bulle main", "oo", 60, 300, 100, 0xFF000000u);
+
+  spec.glyphs[0].strokes = {penRing(0.4f, 0.57f, 0.08f, 0.09f)};
+  engineBuildHandFont(folder, id, spec);
+  EXPECT_NE(renderFontSample("Bulle main", "oo", 60, 300, 100, 0xFF000000u), sample);
+  EXPECT_NE(sheet->lettering().picture(bubble), before);
   engineDeleteHandFont(folder, id, "");
 }
 

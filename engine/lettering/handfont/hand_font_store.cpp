@@ -207,18 +207,15 @@ bool registerForLettering(const std::string& id, const std::string& name, const 
   names.postScriptName = QStringLiteral("hand-") + QString::fromStdString(id);
   const std::optional<QByteArray> named = truetype::withNames(file, names);
   if (!named) return false;
+  // The new font goes in before the old one goes out: the font database would otherwise give the
+  // new one the old one's slot, and its face cache would go on answering with the old letters.
+  const int fontId = QFontDatabase::addApplicationFontFromData(*named);
   if (mine != r.fonts.end()) {
     QFontDatabase::removeApplicationFont(mine->second.fontId);
-    if (mine->second.family != family) lettering_fonts::removeHandMade(mine->second.family);
+    if (fontId < 0 || mine->second.family != family) lettering_fonts::removeHandMade(mine->second.family);
+    if (fontId < 0) r.fonts.erase(mine);
   }
-  const int fontId = QFontDatabase::addApplicationFontFromData(*named);
-  if (fontId < 0) {
-    if (mine != r.fonts.end()) {
-      lettering_fonts::removeHandMade(mine->second.family);
-      r.fonts.erase(mine);
-    }
-    return false;
-  }
+  if (fontId < 0) return false;
   r.fonts[id] = {fontId, family};
   lettering_fonts::addHandMade(family);
   return true;
