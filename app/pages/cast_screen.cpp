@@ -8,7 +8,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 #include "base/async.h"
+#include "base/errors.h"
 #include "bridge/engine_calls.h"
 #include "core/error_report.h"
 #include "core/file_selector.h"
@@ -26,8 +29,14 @@
 #include "kit/text_field.h"
 #include "kit/text_style.h"
 #include "kit/theme.h"
+#include "kit/tween.h"
+#include "pages/cast_import_dialog.h"
+#include "pages/cast_widgets.h"
 
 namespace quvrel {
+
+using castui::clearLayout;
+using castui::iconButton;
 
 namespace {
 
@@ -39,18 +48,6 @@ constexpr int kNotesLimit = 4000;
 constexpr int kSheetTile = 168;
 
 QString pictureKey(quint64 entry, quint32 sheet) { return QString::number(entry) + u'-' + QString::number(sheet); }
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    } else if (QLayout* inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
-}
 
 // A box that runs an action when clicked and paints a picture fitted inside it, or its icon's
 // place while there is none.
@@ -100,17 +97,6 @@ class EntryRow : public QFrame {
   std::function<void()> tap_;
 };
 
-IconButton* iconButton(const QString& icon, const QString& tip, std::function<void()> action,
-                       std::optional<QColor> colour = std::nullopt) {
-  IconButton::Options o;
-  o.icon = icon;
-  o.label = tip;
-  o.tipText = tip;
-  o.action = std::move(action);
-  o.iconColour = colour;
-  return new IconButton(o);
-}
-
 }  // namespace
 
 const QStringList& castKinds() {
@@ -154,6 +140,14 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   bar->addLayout(titles, 1);
   count_ = new TextView({}, appTextStyle({.size = 12, .colour = palette.muted}));
   bar->addWidget(count_);
+  importToggle_ = new SecondaryButton({text("lib_import"), QStringLiteral("livre"), [this] { setImportOpen(!importOpen_); }});
+  importToggle_->setObjectName(QStringLiteral("importToggle"));
+  bar->addWidget(importToggle_);
+  // The compact layout's toggle shows whether the panel is open.
+  importToggleIcon_ = iconButton(QStringLiteral("livre"), text("lib_import"), [this] { setImportOpen(!importOpen_); });
+  importToggleIcon_->setObjectName(QStringLiteral("importToggleIcon"));
+  importToggleIcon_->hide();
+  bar->addWidget(importToggleIcon_);
   for (const QString& kind : castKinds()) {
     auto* button = new SecondaryButton({text(QStringLiteral("cast_new_") + kind), castKindIcon(kind),
                                         [this, kind] { startDetached(createEntry(kind)); }});
@@ -164,6 +158,19 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
 
   auto* body = new QHBoxLayout();
   body->setSpacing(0);
+  importSlot_ = new QWidget();
+  importSlot_->setObjectName(QStringLiteral("importSlot"));
+  auto* slotLayout = new QVBoxLayout(importSlot_);
+  slotLayout->setContentsMargins(0, 0, 16, 0);
+  importSlot_->setFixedWidth(0);
+  importSlot_->hide();
+  body->addWidget(importSlot_);
+  importWidth_ = new Tween(kImportSlideMs, 0.0, [this] { layoutImport(width() > 0 && width() < kNarrowWidth); }, this);
+  {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    importWidth_->setEasing(curve);
+  }
   listColumn_ = new QWidget();
   listColumn_->setFixedWidth(kListWidth);
   auto* list = new QVBoxLayout(listColumn_);
@@ -505,11 +512,9 @@ QCoro::Task<> CastScreen::loadSheet(quint64 entryId, quint32 sheet) {
     auto asking = engineCastSheet(project_, entryId, qint32(sheet));
     const std::optional<QByteArray> bytes = co_await std::move(asking);
     if (bytes && self) {
-      auto decoding = decodeUiImage(*bytes);
-      QImage picture = co_await std::move(decoding);
       // A smaller copy is all the tiles and rows show.
-      if (picture.width() > 2 * kSheetTile || picture.height() > 2 * kSheetTile)
-        picture = picture.scaled(2 * kSheetTile, 2 * kSheetTile, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      auto decoding = decodeCastThumbnail(*bytes, 2 * kSheetTile, Qt::KeepAspectRatio);
+      const QImage picture = co_await std::move(decoding);
       if (self) {
         self->pictures_.insert(key, picture);
         self->loading_.remove(key);
@@ -676,6 +681,111 @@ void CastScreen::rebuild() {
     detail_->setVisible(bool(entry));
     empty_->setVisible(!entry);
   }
+  const bool compact = width() > 0 && width() < kCompactWidth;
+  importToggle_->setVisible(!compact);
+  importToggleIcon_->setVisible(compact);
+  importToggleIcon_->setSelected(importOpen_);
+  if (import_) import_->setHereUids(hereUids());
+  layoutImport(narrow);
+}
+
+QSet<QString> CastScreen::hereUids() const {
+  QSet<QString> uids;
+  for (const CastEntry& e : entries_)
+    if (!e.key.isEmpty()) uids.insert(e.key);
+  return uids;
+}
+
+CastImportDialog* CastScreen::importDialog() const { return import_; }
+
+void CastScreen::setImportOpen(bool open) {
+  if (open == importOpen_) return;
+  importOpen_ = open;
+  if (open && !import_) {
+    QPointer<CastScreen> self(this);
+    CastImportDialog::Host host;
+    host.texts = texts_;
+    host.projectPath = engineProjectInfo(project_).path;
+    host.importFrom = [self](QString path, QList<quint64> ids) -> QCoro::Task<std::optional<CastImportCounts>> {
+      if (!self) co_return std::nullopt;
+      auto importing = self->importFrom(std::move(path), std::move(ids));
+      co_return co_await std::move(importing);
+    };
+    host.close = [self] {
+      if (self) self->setImportOpen(false);
+    };
+    import_ = new CastImportDialog(std::move(host), hereUids());
+    importSlot_->layout()->addWidget(import_);
+  }
+  importWidth_->setTarget(open ? double(kImportWidth) : 0.0);
+  rebuild();
+}
+
+void CastScreen::layoutImport(bool narrow) {
+  const double shown = importWidth_->value().toDouble();
+  if (!importOpen_ && shown <= 0.0 && import_) {
+    // Closed and slid out: the panel goes, and its pictures with it.
+    import_->hide();
+    import_->deleteLater();
+    import_ = nullptr;
+  }
+  if (narrow) {
+    // The panel, when open, is the whole body.
+    importSlot_->setMinimumWidth(0);
+    importSlot_->setMaximumWidth(QWIDGETSIZE_MAX);
+    importSlot_->setVisible(importOpen_);
+    if (importOpen_) {
+      listColumn_->hide();
+      detail_->hide();
+      empty_->hide();
+    }
+    return;
+  }
+  importSlot_->setFixedWidth(int(std::lround(shown)));
+  importSlot_->setVisible(shown > 0.0);
+}
+
+QCoro::Task<std::optional<CastImportCounts>> CastScreen::importFrom(QString path, QList<quint64> ids) {
+  QPointer<CastScreen> self(this);
+  // Kept apart from the screen: an import that ends after the screen closed is still saved.
+  const std::function<QCoro::Task<>()> save = actions_.save;
+  commitEdits();
+  std::exception_ptr failure;
+  try {
+    auto importing = engineImportCast(project_, path, ids);
+    const CastImportCounts result = co_await std::move(importing);
+    if (self) {
+      reloadEntries();
+      if (result.imported > 0 && !entries_.isEmpty()) {
+        filter_.clear();
+        selected_ = entries_.last().id;
+        loadFields(selectedEntry());
+      }
+      rebuild();
+    }
+    if (save) {
+      auto saving = save();
+      co_await std::move(saving);
+    }
+    co_return result;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  reportError(QStringLiteral("cast.import"), failure);
+  if (self) {
+    QString message;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const AppError& e) {
+      message = e.message();
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    auto telling = showMessageDialog(this, text("close"), message, text("lib_import_failed"));
+    co_await std::move(telling);
+  }
+  co_return std::nullopt;
 }
 
 }  // namespace quvrel

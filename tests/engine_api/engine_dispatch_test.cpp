@@ -73,7 +73,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
 }
 
 // The engine owns the reference that comes with each handle argument and gives it back when the
-// call ends, even when the function is not there yet.
+// call ends, even when the call ends before its function runs (arguments the function does not
+// take).
 TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   bool freed = false;
   // The registry never looks inside the object, so a stand-in allocation serves as a project.
@@ -87,9 +88,10 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   arguments.putUint64(address);
   arguments.putText("album.qvx");
   arguments.putCount(0);
+  arguments.putUint8(7);
   const Reply reply = call(functionId::engineImportCast, true, arguments.bytes());
-  EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineImportCast");
+  EXPECT_EQ(reply.action, 3);
+  EXPECT_EQ(reply.text, "1 bytes left after the call's arguments");
   EXPECT_EQ(projectRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   projectRegistry().lower(address);
