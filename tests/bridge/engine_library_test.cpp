@@ -84,13 +84,16 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   EXPECT_EQ(lib.api().engineProjectExtension(), QStringLiteral("qvx"));
   const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
   EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
+  const QList<TextPair> glyphSet = lib.api().engineHandFontGlyphSet();
+  ASSERT_FALSE(glyphSet.isEmpty());
+  EXPECT_EQ(glyphSet.first().first, QStringLiteral("A"));
+  // A function's own refusal comes back as its error.
   try {
-    awaitTask(lib.api().engineReadAlbumLibrary(QStringLiteral("/nowhere/album.qvx")));
-    ADD_FAILURE() << "the engine answered a function it does not have";
+    awaitTask(lib.api().engineReadHandFont(QStringLiteral("/nowhere"), QStringLiteral("../x")));
+    ADD_FAILURE() << "the engine read a font by a path";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineReadAlbumLibrary"));
+    EXPECT_EQ(error.message(), QStringLiteral("invalid hand-made font id"));
   }
-  EXPECT_FALSE(lib.api().engineHandFontGlyphSet().isEmpty());
   // Asynchronous calls are answered from the engine's worker threads.
   try {
     awaitTask(lib.api().engineOpenProject(QStringLiteral("/nowhere/x.qvx")));
