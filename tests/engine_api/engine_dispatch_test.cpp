@@ -35,6 +35,12 @@ std::vector<std::uint8_t> uint64Bytes(std::uint64_t value) {
   return out.bytes();
 }
 
+std::vector<std::uint8_t> textBytes(const std::vector<std::string>& values) {
+  WireOut out;
+  for (const std::string& value : values) out.putText(value);
+  return out.bytes();
+}
+
 TEST(EngineDispatch, AnswersEachKindOfCall) {
   struct Case {
     const char* name;
@@ -46,8 +52,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   };
   const Case cases[] = {
       {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
-      {"function not implemented yet", functionId::engineHandFontGlyphSet, false, {}, 1,
-       "not implemented: engineCall226"},
+      {"function that refuses its arguments", functionId::engineReadHandFont, true,
+       textBytes({"/nowhere", "../x"}), 1, "invalid hand-made font id"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
        "engineProjectExtension is synchronous"},
