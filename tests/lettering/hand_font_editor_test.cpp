@@ -2,6 +2,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "bridge/engine_function_ids.h"
 #include "hand_font_fixture.h"
 #include "kit/appearance.h"
 #include "kit/buttons.h"

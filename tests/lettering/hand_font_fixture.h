@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "base/errors.h"
+#include "bridge/engine_function_ids.h"
 #include "bridge/wire_reader.h"
 #include "fake_lettering_fixture.h"
 #include "lettering/handfont/hand_font_store.h"

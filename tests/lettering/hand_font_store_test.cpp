@@ -1,6 +1,7 @@
 #include <QFontDatabase>
 #include <QRegularExpression>
 
+#include "bridge/engine_function_ids.h"
 #include "hand_font_fixture.h"
 #include "lettering/handfont/font_family_name.h"
 
