@@ -233,9 +233,15 @@ void HandFontEditor::refreshList() {
     if (QWidget* w = item->widget()) w->deleteLater();
     delete item;
   }
+  // Shown at once, so that the layout gives them room even while the dialog itself is hidden (as
+  // during its entrance).
+  const auto add = [layout](QWidget* w) {
+    layout->addWidget(w);
+    w->show();
+  };
   if (fonts_.isEmpty()) {
-    layout->addWidget(new TextView(t("handfont_none"), style(14, 400, pal.inkSoft, 1.5)));
-    layout->addWidget(spacer(14));
+    add(new TextView(t("handfont_none"), style(14, 400, pal.inkSoft, 1.5)));
+    add(spacer(14));
   }
   QPointer<HandFontEditor> self(this);
   for (const HandFontEntry& entry : fonts_) {
@@ -286,17 +292,21 @@ void HandFontEditor::refreshList() {
     auto* del = new IconButton(o);
     del->setObjectName(QStringLiteral("handfont-delete-") + entry.id);
     h->addWidget(del);
-    layout->addWidget(card);
-    layout->addWidget(spacer(8));
+    add(card);
+    add(spacer(8));
   }
   placeAgain();
 }
 
-void HandFontEditor::placeAgain() {
-  // The list's height follows its cards: the dialog is fitted to it again once the new cards are
-  // shown (hidden ones take no room in the layout yet).
-  QTimer::singleShot(0, this, [this] {
+void HandFontEditor::placeAgain(int attempts) {
+  // The list's height follows its cards: the dialog is fitted to it again once they are shown (a
+  // hidden widget takes no room in a layout, and the dialog is hidden during its entrance).
+  QTimer::singleShot(attempts == 0 ? 0 : 50, this, [this, attempts] {
     if (!dialog_) return;
+    if (!dialog_->isVisible() && attempts < 20) {
+      placeAgain(attempts + 1);
+      return;
+    }
     if (QLayout* layout = dialog_->surface()->child()->layout()) layout->invalidate();
     if (auto* route = qobject_cast<DialogRoute*>(dialog_->parentWidget())) route->place();
   });

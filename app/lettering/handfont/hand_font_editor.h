@@ -112,7 +112,7 @@ class HandFontEditor : public QObject {
   AppDialog* buildListView();
   AppDialog* buildWriteView();
   void refreshList();
-  void placeAgain();
+  void placeAgain(int attempts = 0);
   void refresh();
   void setDrawing(bool drawing);
   void setError(std::optional<QString> error);
