@@ -186,6 +186,7 @@ int run(TimedApplication& app) {
   auto* screen = new CastScreen(project, texts, actions);
   const double built = elapsedMs(clock);
   layout->addWidget(screen);
+  layout->activate();
   window.repaint();
   const double firstFrame = elapsedMs(clock);
   app.held = {};

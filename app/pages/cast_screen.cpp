@@ -48,9 +48,10 @@ constexpr int kNotesLimit = 4000;
 constexpr int kSheetTile = 168;
 constexpr int kRowFace = 46;
 constexpr int kDetailTight = 560;
+constexpr int kEmptyWidth = 420;
 // Sheets are read and decoded a few at a time, so that the faces in view come in first and the
 // workers stay free for the rest of the application.
-constexpr int kLoadsAtOnce = 3;
+constexpr int kLoadsAtOnce = 4;
 
 QString pictureKey(quint64 entry, quint32 sheet) { return QString::number(entry) + u'-' + QString::number(sheet); }
 
@@ -222,7 +223,7 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   bar->addSpacing(12);
   bar->addLayout(titles, 1);
   count_ = new TextView({}, appTextStyle({.size = 12, .colour = palette.muted}));
-  bar->addWidget(count_);
+  bar->addWidget(count_, 0, Qt::AlignVCenter);
   bar->addSpacing(8);
   for (const QString& kind : castKinds()) {
     auto* button = new SecondaryButton({text(QStringLiteral("cast_new_") + kind), castKindIcon(kind),
@@ -314,14 +315,16 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   auto* e = new QVBoxLayout(empty_);
   e->addStretch(1);
   e->addWidget(new SvgIcon(QStringLiteral("personnage"), 40, palette.muted), 0, Qt::AlignHCenter);
+  emptyTexts_ = new QWidget();
+  auto* emptyColumn = new QVBoxLayout(emptyTexts_);
+  emptyColumn->setContentsMargins(0, 0, 0, 0);
   auto* emptyTitle = new TextView(text("cast_empty"), appTextStyle({.weight = 600, .size = 17}));
   emptyTitle->setAlignment(Qt::AlignHCenter);
-  emptyTitle->setMaximumWidth(420);
-  e->addWidget(emptyTitle, 0, Qt::AlignHCenter);
+  emptyColumn->addWidget(emptyTitle);
   auto* emptyMore = new TextView(text("cast_empty_more"), appTextStyle({.size = 13, .colour = palette.muted}));
   emptyMore->setAlignment(Qt::AlignHCenter);
-  emptyMore->setMaximumWidth(420);
-  e->addWidget(emptyMore, 0, Qt::AlignHCenter);
+  emptyColumn->addWidget(emptyMore);
+  e->addWidget(emptyTexts_, 0, Qt::AlignHCenter);
   e->addSpacing(6);
   e->addWidget(new PrimaryButton({text("cast_new_character"), QStringLiteral("personnage"),
                                   [this] { startDetached(createEntry(QStringLiteral("character"))); }}),
@@ -724,7 +727,14 @@ QWidget* CastScreen::buildSheets(const CastEntry& entry) {
     auto* add = new AddSheetTile(text("cast_add_sheet"), adding_,
                                  adding_ ? PressableArea::Action() : [this] { startDetached(addSheetPicture()); });
     add->setObjectName(QStringLiteral("addSheet"));
-    flow->addWidget(add);
+    // In a column as tall as a sheet's, so that the rows' tops line up.
+    auto* column = new QWidget();
+    auto* c = new QVBoxLayout(column);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(add);
+    c->addStretch(1);
+    if (flow->count() > 0) column->setFixedHeight(flow->itemAt(0)->sizeHint().height());
+    flow->addWidget(column);
   }
   v->addWidget(tiles);
   return box;
@@ -739,14 +749,14 @@ void CastScreen::rebuild() {
 void CastScreen::refreshList() {
   count_->setText(countText());
   clearLayout(chips_);
-  auto* chipRow = new QHBoxLayout();
-  chipRow->setSpacing(6);
+  // The chips wrap when the column is too narrow for them on one row.
+  auto* chipBox = new QWidget();
+  auto* chipRow = new FlowLayout(chipBox, 6, 6);
   chipRow->addWidget(new ToggleChip(text("cast_all"), {}, filter_.isEmpty(), [this] { clearFilter(); }));
   for (const QString& kind : castKinds())
     chipRow->addWidget(new ToggleChip(castKindLabel(texts_, kind), {}, filter_.contains(kind),
                                       [this, kind] { toggleFilter(kind); }));
-  chipRow->addStretch(1);
-  chips_->addLayout(chipRow);
+  chips_->addWidget(chipBox);
   list_->setEntries(filteredEntries(), selected_);
 }
 
@@ -820,6 +830,9 @@ void CastScreen::applyLayout() {
     detail_->setVisible(entry);
     empty_->setVisible(!entry);
   }
+  // The empty state's texts wrap at 420 px, or at the width there is.
+  const int bodyWidth = std::max(0, width() - 48 - (isNarrow ? 0 : kListWidth + 1));
+  emptyTexts_->setFixedWidth(std::min(kEmptyWidth, std::max(160, bodyWidth - 32)));
   // The detail's own width sets its margins.
   const int detailWidth = isNarrow ? width() - 48 : width() - 48 - kListWidth - 1;
   const int side = detailWidth < kDetailTight ? 12 : 24;

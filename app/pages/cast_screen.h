@@ -146,6 +146,7 @@ class CastScreen : public QWidget {
   QHBoxLayout* kindChips_ = nullptr;
   QVBoxLayout* sheets_ = nullptr;
   QWidget* empty_ = nullptr;
+  QWidget* emptyTexts_ = nullptr;
 };
 
 }  // namespace quvrel

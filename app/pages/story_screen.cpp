@@ -139,7 +139,7 @@ StoryScreen::StoryScreen(ProjectHandle project, UiText texts, Actions actions, Q
   bar->addSpacing(12);
   bar->addLayout(titles, 1);
   counts_ = new TextView({}, appTextStyle({.size = 12, .colour = AppPalette::current().muted}));
-  bar->addWidget(counts_);
+  bar->addWidget(counts_, 0, Qt::AlignVCenter);
   outer->addLayout(bar);
 
   QScrollArea* scroll = quietScrollArea(this);
@@ -286,7 +286,7 @@ QWidget* StoryScreen::buildLine(const StoryLine& line, int index, int count) {
     if (e.id == line.speaker && line.speaker != 0) speakerName = e.name.isEmpty() ? text("cast_unnamed") : e.name;
   auto* speaker = new LineChip({}, speakerName.isEmpty() ? text("line_speaker_none") : speakerName,
                                appTextStyle({.weight = 600, .size = 11.5,
-                                             .colour = speakerName.isEmpty() ? palette.muted : palette.accent}),
+                                             .colour = speakerName.isEmpty() ? palette.muted : palette.accentStrong}),
                                text("line_speaker"));
   speaker->setObjectName(QStringLiteral("speakerChip"));
   speaker->setAction([this, speaker, line] { openSpeakerMenu(speaker, line); });
@@ -300,11 +300,11 @@ QWidget* StoryScreen::buildLine(const StoryLine& line, int index, int count) {
   if (state != LineLettering::toLetter) {
     auto* mark = new SvgIcon(state == LineLettering::lettered ? QStringLiteral("valider") : QStringLiteral("alerte"), 13, stateColour);
     mark->setObjectName(QStringLiteral("letteringMark"));
-    row->addWidget(mark);
+    row->addWidget(mark, 0, Qt::AlignVCenter);
   }
   auto* status = new TextView(stateText, appTextStyle({.size = 11, .colour = stateColour}));
   status->setObjectName(QStringLiteral("letteringState"));
-  row->addWidget(status);
+  row->addWidget(status, 0, Qt::AlignVCenter);
   row->addWidget(smallIcon(QStringLiteral("monter"), text("line_move_up"),
                            index > 0 ? std::function<void()>([this, line] { moveLine(line, -1); }) : nullptr));
   row->addWidget(smallIcon(QStringLiteral("descendre"), text("line_move_down"),
