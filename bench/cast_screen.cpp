@@ -26,6 +26,7 @@
 #include "core/ui_text.h"
 #include "pages/cast_entry_list.h"
 #include "pages/cast_screen.h"
+#include "project/story_cast.h"
 #include "timed_application.h"
 
 namespace quvrel::bench {
@@ -111,24 +112,43 @@ int run(TimedApplication& app) {
     ids.push_back(engineAddCastEntry(project, e % 3 == 2 ? QStringLiteral("place") : QStringLiteral("character"),
                                      QStringLiteral("Entry %1").arg(e + 1), QString()));
 
-  // The first sheets are timed one at a time, the engine and QImage in turns on the same picture.
-  Side engine, writer;
+  // The first sheets are timed one at a time, the engine and QImage in turns on the same picture
+  // (each going first every other time); the engine's own encoding is also timed on this thread,
+  // to tell the call's cost from the encoding's.
+  Side engine, writer, encoder;
   const int total = kEntries * kSheetsEach;
   for (int n = 0; n < kTimedSheets; ++n) {
     const QImage image = sheetPicture(n);
     const QByteArray rgba = rgbaOf(image);
+    const auto throughEngine = [&] {
+      QElapsedTimer t;
+      t.start();
+      waitOn(engineAddCastPicture(project, ids[size_t(n / kSheetsEach)], kWidth, kHeight, rgba));
+      engine.steps.nanos.push_back(t.nsecsElapsed());
+    };
+    const auto throughQImage = [&] {
+      QByteArray png;
+      QElapsedTimer t;
+      t.start();
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      QImage(reinterpret_cast<const uchar*>(rgba.constData()), kWidth, kHeight, kWidth * 4, QImage::Format_RGBA8888)
+          .save(&buffer, "PNG");
+      writer.steps.nanos.push_back(t.nsecsElapsed());
+      writer.bytes += png.size();
+    };
+    if (n % 2) {
+      throughQImage();
+      throughEngine();
+    } else {
+      throughEngine();
+      throughQImage();
+    }
+    const std::vector<std::uint8_t> pixels(rgba.begin(), rgba.end());
     QElapsedTimer t;
     t.start();
-    waitOn(engineAddCastPicture(project, ids[size_t(n / kSheetsEach)], kWidth, kHeight, rgba));
-    engine.steps.nanos.push_back(t.nsecsElapsed());
-    QByteArray png;
-    t.restart();
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(reinterpret_cast<const uchar*>(rgba.constData()), kWidth, kHeight, kWidth * 4, QImage::Format_RGBA8888)
-        .save(&buffer, "PNG");
-    writer.steps.nanos.push_back(t.nsecsElapsed());
-    writer.bytes += png.size();
+    encoder.bytes += qint64(engine::castSheetPng(kWidth, kHeight, pixels).size());
+    encoder.steps.nanos.push_back(t.nsecsElapsed());
   }
   for (int n = 0; n < kTimedSheets; ++n) {
     const CastEntry entry = engineCastList(project).at(n / kSheetsEach);
@@ -141,7 +161,10 @@ int run(TimedApplication& app) {
               engine.steps.worst(), double(engine.bytes) / kTimedSheets / 1024);
   std::printf("  QImage writing the same PNG:    median %.1f ms, worst %.1f ms, %.0f KB a sheet\n", writer.steps.median(),
               writer.steps.worst(), double(writer.bytes) / kTimedSheets / 1024);
-  std::printf("  engine / QImage: %.2f\n", engine.steps.median() / writer.steps.median());
+  std::printf("  the engine's encoding alone, on this thread: median %.1f ms, worst %.1f ms\n", encoder.steps.median(),
+              encoder.steps.worst());
+  std::printf("  engine / QImage: %.2f%s\n", engine.steps.median() / writer.steps.median(),
+              engine.steps.median() > 1.2 * writer.steps.median() ? "  WARNING: the engine is over 1.2 x QImage" : "");
 
   // The rest of the cast, a few sheets in flight.
   QElapsedTimer filling;

@@ -222,6 +222,7 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   titles->addWidget(lead_);
   bar->addSpacing(12);
   bar->addLayout(titles, 1);
+  bar->setAlignment(titles, Qt::AlignVCenter);
   count_ = new TextView({}, appTextStyle({.size = 12, .colour = palette.muted}));
   bar->addWidget(count_, 0, Qt::AlignVCenter);
   bar->addSpacing(8);

@@ -401,7 +401,8 @@ void StoryScreen::openKindMenu(QWidget* anchor, const StoryLine& line) {
     MenuItem item;
     item.label = text(QStringLiteral("line_kind_") + kind);
     item.icon = storyKindIcon(kind);
-    item.checked = kind == line.kind;
+    // The tick takes the icon's place on the current kind; the others keep their icons.
+    if (kind == line.kind) item.checked = true;
     item.action = [this, line, kind] { setKind(line, kind); };
     items.push_back(std::move(item));
   }
@@ -412,7 +413,7 @@ void StoryScreen::openSpeakerMenu(QWidget* anchor, const StoryLine& line) {
   std::vector<MenuItem> items;
   MenuItem none;
   none.label = text("line_speaker_none");
-  none.checked = line.speaker == 0;
+  if (line.speaker == 0) none.checked = true;
   none.action = [this, line] { setSpeaker(line, 0); };
   items.push_back(std::move(none));
   for (const CastEntry& e : cast_) {
@@ -421,7 +422,7 @@ void StoryScreen::openSpeakerMenu(QWidget* anchor, const StoryLine& line) {
     item.icon = e.kind == QLatin1String("object")  ? QStringLiteral("formes")
                 : e.kind == QLatin1String("place") ? QStringLiteral("planche")
                                                    : QStringLiteral("personnage");
-    item.checked = e.id == line.speaker;
+    if (e.id == line.speaker) item.checked = true;
     const quint64 id = e.id;
     item.action = [this, line, id] { setSpeaker(line, id); };
     items.push_back(std::move(item));

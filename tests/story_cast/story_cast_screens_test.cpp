@@ -453,5 +453,43 @@ TEST_F(StoryCastScreens, PageBlocksTellWhatEachPageHolds) {
   EXPECT_TRUE(screen.lineField()->text().isEmpty());
 }
 
+TEST_F(StoryCastScreens, TheSpeakerMenuOffersTheCastAndTicksTheSpeaker) {
+  engineAddCastEntry(*project, QStringLiteral("place"), QString(), QString());
+  const quint64 rox = engineAddCastEntry(*project, QStringLiteral("character"), QStringLiteral("Rox"), QString());
+  const PageInfo page = engineProjectInfo(*project).pages.at(0);
+  engineAddStoryLine(*project, page.id, QStringLiteral("speech"), QStringLiteral("Hop"));
+  StoryScreen screen(*project, UiText(), StoryScreen::Actions{{}, countingSave(), {}});
+  screen.resize(1000, 800);
+  screen.show();
+  settle();
+  const auto openMenu = [&]() -> PopupMenu* {
+    auto chips = visibleChildren<QWidget>(&screen, QStringLiteral("speakerChip"));
+    if (chips.size() != 1) return nullptr;
+    QTest::mouseClick(chips[0], Qt::LeftButton, {}, QPoint(8, 8));
+    settle();
+    Overlay* overlay = Overlay::find(&screen);
+    return overlay ? overlay->findChild<PopupMenu*>() : nullptr;
+  };
+  PopupMenu* menu = openMenu();
+  ASSERT_TRUE(menu);
+  std::vector<MenuItem> items = menu->panel()->items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].label, QStringLiteral("line_speaker_none"));
+  EXPECT_EQ(items[0].checked, std::optional<bool>(true));
+  EXPECT_EQ(items[1].label, QStringLiteral("cast_unnamed"));
+  EXPECT_EQ(items[1].icon, QStringLiteral("planche"));
+  EXPECT_EQ(items[2].label, QStringLiteral("Rox"));
+  EXPECT_FALSE(items[2].checked.value_or(false));
+  QTest::keyClick(menu, Qt::Key_End);
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_TRUE(processEventsUntil([&] { return screen.lines().at(0).speaker == rox; }));
+  settle();
+  menu = openMenu();
+  ASSERT_TRUE(menu);
+  items = menu->panel()->items();
+  EXPECT_FALSE(items[0].checked.value_or(false));
+  EXPECT_EQ(items[2].checked, std::optional<bool>(true));
+}
+
 }  // namespace
 }  // namespace quvrel::test
