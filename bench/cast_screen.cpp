@@ -1,4 +1,4 @@
-// The cast screen on a big cast, over the real engine: 300 entries with four 3000 × 2000 reference
+// The cast screen on a big cast, over the real engine: 300 entries (or the number given) with four 3000 × 2000 reference
 // sheets each, every entry with a face, saved and reopened from its file. Prints the time to the
 // screen's first frame, how long the faces in view take to come in and all of them while the list
 // is scrolled to its end, and the longest the UI thread was held by one event meanwhile. Beside it,
@@ -32,7 +32,7 @@
 namespace quvrel::bench {
 namespace {
 
-constexpr int kEntries = 300, kSheetsEach = 4, kWidth = 3000, kHeight = 2000;
+constexpr int kSheetsEach = 4, kWidth = 3000, kHeight = 2000;
 constexpr int kTimedSheets = 12;  // timed one after the other on each side
 constexpr int kInFlight = 6;      // the rest go in a few at a time
 constexpr double kFrameMs = 16.0;
@@ -84,7 +84,7 @@ struct Side {
   qint64 bytes = 0;
 };
 
-int run(TimedApplication& app) {
+int run(TimedApplication& app, int kEntries) {
   if (!startEngineLibrary()) {
     std::printf("the engine library did not start\n");
     return 1;
@@ -194,6 +194,21 @@ int run(TimedApplication& app) {
   std::printf("cast: %d entries, %d sheets in all, stored and saved in %.1f s (%.0f MB file), reopened\n", kEntries, total,
               fillMs / 1000, double(QFileInfo(path).size()) / 1e6);
 
+  // Sheets read from the reopened file before anything else asked for them.
+  Steps coldReads;
+  {
+    const QList<CastEntry> cast = engineCastList(project);
+    for (int i = 0; i < 8; ++i) {
+      const CastEntry& entry = cast.at(kEntries / 2 + i - 4 < 0 ? i : kEntries / 2 + i - 4);
+      QElapsedTimer t;
+      t.start();
+      waitOn(engineCastSheet(project, entry.id, qint32(entry.pictures.at(3))));
+      coldReads.nanos.push_back(t.nsecsElapsed());
+    }
+  }
+  std::printf("  the engine's read of a sheet not read before (157): median %.1f ms, worst %.1f ms\n", coldReads.median(),
+              coldReads.worst());
+
   // The screen.
   const UiText texts = UiText::load(QLocale(QLocale::English));
   QWidget window;
@@ -209,7 +224,10 @@ int run(TimedApplication& app) {
   auto* screen = new CastScreen(project, texts, actions);
   const double built = elapsedMs(clock);
   layout->addWidget(screen);
+  screen->show();
   layout->activate();
+  // The posted layout requests of the screen's own layouts, then the paint.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   window.repaint();
   const double firstFrame = elapsedMs(clock);
   app.held = {};
@@ -217,12 +235,7 @@ int run(TimedApplication& app) {
 
   CastEntryList* list = screen->entryList();
   auto* scroll = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget());
-  const auto rowsInView = [&] {
-    const QRect seen = list->visibleRegion().boundingRect();
-    if (seen.isEmpty()) return 0;
-    return std::min(kEntries, seen.bottom() / kCastRowHeight + 1) - seen.top() / kCastRowHeight;
-  };
-  const int firstRows = rowsInView();
+  const int firstRows = std::min(kEntries, scroll->viewport()->height() / kCastRowHeight + 1);
   runUntil([&] { return screen->facesShown() >= firstRows; }, 60000);
   const double inView = elapsedMs(clock);
   const Held openingHeld = app.held;
@@ -243,10 +256,19 @@ int run(TimedApplication& app) {
     QCoreApplication::processEvents();
   }
   const double allFaces = elapsedMs(clock);
+  if (const QString shot = qEnvironmentVariable("QUVREL_BENCH_SHOT"); !shot.isEmpty()) window.grab().save(shot);
 
-  // What the UI thread would pay for one face if it decoded and reduced it itself.
-  const CastEntry first = engineCastList(project).at(0);
-  const std::optional<QByteArray> bytes = waitOn(engineCastSheet(project, first.id, qint32(first.pictures.at(0))));
+  // What one face costs: the engine's read of the sheet, and its decoding and reduction, which the
+  // screen does on a worker and would hold the UI thread for if done there.
+  const QList<CastEntry> cast = engineCastList(project);
+  Steps reads;
+  std::optional<QByteArray> bytes;
+  for (int i = 0; i < 8; ++i) {
+    QElapsedTimer t;
+    t.start();
+    bytes = waitOn(engineCastSheet(project, cast.at(i).id, qint32(cast.at(i).pictures.at(1))));
+    reads.nanos.push_back(t.nsecsElapsed());
+  }
   QElapsedTimer one;
   one.start();
   QImage decoded = QImage::fromData(*bytes, "PNG").scaled(46, 46, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -260,8 +282,9 @@ int run(TimedApplication& app) {
               screen->facesShown(), allFaces, pages, app.held.wallMs, app.held.cpuMs, flag(app.held.wallMs));
   if (qEnvironmentVariableIsSet("QUVREL_BENCH_DETAIL"))
     std::printf("  longest events: %s / %s\n", qPrintable(openingEvent), qPrintable(app.longestEvent));
-  std::printf("  for comparison, one face decoded and reduced on the UI thread: %.1f ms (%d x %d kept)\n", decodeOne,
-              decoded.width(), decoded.height());
+  std::printf("  one face: the engine's read of its sheet (157) median %.1f ms; decoded and reduced on the calling "
+              "thread %.1f ms (%d x %d kept)\n",
+              reads.median(), decodeOne, decoded.width(), decoded.height());
   delete screen;
   project.dispose();
   return 0;
@@ -274,5 +297,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   quvrel::bench::TimedApplication app(argc, argv);
-  return quvrel::bench::run(app);
+  // The number of entries may be given (300 by default), for a quicker look.
+  const int entries = argc > 1 ? std::max(4, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
+  return quvrel::bench::run(app, entries);
 }
