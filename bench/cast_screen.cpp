@@ -235,7 +235,8 @@ int run(TimedApplication& app, int kEntries) {
 
   CastEntryList* list = screen->entryList();
   auto* scroll = qobject_cast<QScrollArea*>(list->parentWidget()->parentWidget());
-  const int firstRows = std::min(kEntries, scroll->viewport()->height() / kCastRowHeight + 1);
+  const int firstRows =
+      std::min(kEntries, (scroll->viewport()->height() + kCastRowHeight - 1) / kCastRowHeight);
   runUntil([&] { return screen->facesShown() >= firstRows; }, 60000);
   const double inView = elapsedMs(clock);
   const Held openingHeld = app.held;
@@ -245,7 +246,9 @@ int run(TimedApplication& app, int kEntries) {
   QScrollBar* bar = scroll->verticalScrollBar();
   int pages = 0;
   while (screen->facesShown() < kEntries && clock.elapsed() < 300000) {
-    const int wanted = std::min(kEntries, (bar->value() + scroll->viewport()->height()) / kCastRowHeight + 1);
+    // The rows the view reaches, the last one perhaps in part.
+    const int wanted =
+        std::min(kEntries, (bar->value() + scroll->viewport()->height() + kCastRowHeight - 1) / kCastRowHeight);
     runUntil([&] { return screen->facesShown() >= wanted; }, 20000);
     if (bar->value() >= bar->maximum()) {
       runUntil([&] { return screen->facesShown() >= kEntries; }, 20000);
