@@ -18,9 +18,11 @@
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
+#include "core/file_selector.h"
 #include "core/journal.h"
 #include "core_test_util.h"
 #include "base/async.h"
+#include "kit/appearance.h"
 #include "kit/buttons.h"
 #include "kit/choice_rows.h"
 #include "kit/clamped_text.h"
@@ -489,6 +491,59 @@ TEST_F(StoryCastScreens, TheSpeakerMenuOffersTheCastAndTicksTheSpeaker) {
   items = menu->panel()->items();
   EXPECT_FALSE(items[0].checked.value_or(false));
   EXPECT_EQ(items[2].checked, std::optional<bool>(true));
+}
+
+// The file dialog, answered by the test; it notes whether the screen showed itself busy meanwhile.
+class AnsweringSelector final : public FileSelector {
+ public:
+  std::optional<QString> answer;
+  std::function<bool()> busy;
+  bool busyWhileOpen = false;
+  QCoro::Task<std::optional<QString>> openFile(QList<FileTypeGroup>) override {
+    busyWhileOpen = busy && busy();
+    co_return answer;
+  }
+  QCoro::Task<std::optional<QString>> saveFile(QList<FileTypeGroup>, QString, std::optional<QString>) override {
+    co_return std::nullopt;
+  }
+};
+
+TEST_F(StoryCastScreens, TheAddTileIsBusyWhileAPictureIsPickedAndAFailureIsToldAndJournalled) {
+  const QString folder = freshDir(QStringLiteral("pictures"));
+  writeFile(folder + QStringLiteral("/red.png"), pngOf(QSize(30, 20), Qt::red));
+  writeFile(folder + QStringLiteral("/notes.png"), QByteArray("not a picture at all"));
+  KitSettings::instance().setReducedMotion(true);
+  auto screen = castScreen();
+  awaitTask(screen->createEntry(QStringLiteral("character")));
+  AnsweringSelector selector;
+  selector.busy = [&] { return screen->addingPicture(); };
+  setFileSelector(&selector);
+  struct Case {
+    const char* name;
+    std::optional<QString> answer;
+    int sheetsAfter;
+    bool fails;
+  } cases[] = {{"cancelled", std::nullopt, 0, false},
+               {"a picture", folder + QStringLiteral("/red.png"), 1, false},
+               {"not a picture", folder + QStringLiteral("/notes.png"), 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selector.answer = c.answer;
+    selector.busyWhileOpen = false;
+    const int journalledBefore = journalled(QStringLiteral("cast.picture"));
+    startDetached(screen->addSheetPicture());
+    if (c.fails) {
+      ASSERT_TRUE(processEventsUntil([&] { return Overlay::find(screen.get()) && Overlay::find(screen.get())->findChild<DialogRoute*>(); }));
+      EXPECT_EQ(journalled(QStringLiteral("cast.picture")), journalledBefore + 1);
+      QTest::keyClick(Overlay::find(screen.get())->findChild<DialogRoute*>(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return !screen->addingPicture(); }));
+    EXPECT_TRUE(selector.busyWhileOpen);
+    EXPECT_EQ(engineCastList(*project).at(0).pictures.size(), c.sheetsAfter);
+    if (!c.fails) EXPECT_EQ(journalled(QStringLiteral("cast.picture")), journalledBefore);
+    settle();
+  }
+  setFileSelector(nullptr);
 }
 
 }  // namespace
