@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdio>
 #include <functional>
@@ -216,6 +217,8 @@ int run(TimedApplication& app, int kEntries) {
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
   window.show();
+  // Shown and exposed before the screen comes, so that its first frame is really painted.
+  runUntil([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
   QCoreApplication::processEvents();
   QElapsedTimer clock;
   clock.start();

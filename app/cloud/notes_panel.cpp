@@ -166,45 +166,22 @@ void SyncStatusIndicator::updateAnimation() {
 }
 
 void SyncStatusIndicator::paintGlyph(QPainter& painter, const QRectF& box, bool) const {
-  const QColor colour = syncStateColour(state_);
-  const double t = animation_.state() == QAbstractAnimation::Running ? animation_.currentValue().toDouble() : 0.0;
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  painter.setPen(pen);
-  const QPointF c = box.center();
-  switch (state_) {
-    case NotesState::working: {
-      painter.translate(c);
-      painter.rotate(t * 360.0);
-      painter.translate(-c);
-      painter.drawArc(box.adjusted(2, 2, -2, -2), 30 * 16, 120 * 16);
-      painter.drawArc(box.adjusted(2, 2, -2, -2), 210 * 16, 120 * 16);
-      break;
-    }
-    case NotesState::pending: {
-      const double s = 0.55 + 0.45 * t;
-      const double r = box.width() / 2 * s * 0.7;
-      painter.setBrush(colour);
-      painter.setPen(Qt::NoPen);
-      painter.drawEllipse(c, r, r);
-      break;
-    }
-    case NotesState::synced:
-      painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
-      painter.drawPolyline(QPolygonF{c + QPointF(-4, 0.5), c + QPointF(-1, 3.5), c + QPointF(4.5, -3)});
-      break;
-    case NotesState::failed:
-      painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
-      painter.drawLine(c + QPointF(0, -4.5), c + QPointF(0, 1));
-      painter.drawPoint(c + QPointF(0, 4));
-      break;
-    case NotesState::off:
-      painter.drawEllipse(box.adjusted(1.5, 1.5, -1.5, -1.5));
-      painter.drawLine(box.topLeft() + QPointF(4, 4), box.bottomRight() - QPointF(4, 4));
-      break;
-  }
+  painter.translate(box.topLeft());
+  glyph().paint(painter, box.size());
   painter.restore();
+}
+
+SyncStatusIconPainter SyncStatusIndicator::glyph() const {
+  const double t = animation_.state() == QAbstractAnimation::Running ? animation_.currentValue().toDouble() : 0.0;
+  SyncStatusIconPainter icon;
+  icon.colour = syncStateColour(state_);
+  // The arrows turn while working and pulse while a sync waits.
+  icon.turn = state_ == NotesState::working ? t : 0.0;
+  icon.opacity = state_ == NotesState::pending ? 0.55 + 0.45 * t : 1.0;
+  icon.synced = state_ == NotesState::synced;
+  icon.failed = state_ == NotesState::failed;
+  return icon;
 }
 
 // --- board

@@ -15,6 +15,7 @@
 #include "cloud/notes_board.h"
 #include "cloud/notes_sync_service.h"
 #include "core/ui_text.h"
+#include "kit/sync_status_icon_painter.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -40,6 +41,8 @@ class SyncStatusIndicator : public QWidget {
   NotesState state() const { return state_; }
   const QVariantAnimation& animation() const { return animation_; }
   PressableArea* area() const { return area_; }
+  // The glyph as the state and the animation make it now.
+  SyncStatusIconPainter glyph() const;
 
  private:
   void updateAnimation();

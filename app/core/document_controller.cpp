@@ -25,6 +25,9 @@ const QString kDrawing = QStringLiteral("drawing");
 
 QString errorTextOf(const std::exception_ptr& error) { return Journal::errorTextOf(error); }
 
+// What a hook answers once its controller is gone.
+QCoro::Task<> doneTask() { co_return; }
+
 // The project's file, as the user is told where a save went; "" when the engine cannot say.
 QString projectPath(const ProjectHandle& project) {
   try {
@@ -163,6 +166,38 @@ QCoro::Task<> DocumentController::notifyProjectSaved() {
   } catch (...) {
     Journal::instance().log(std::current_exception(), QStringLiteral("cloud.saved"));
   }
+}
+
+QCoro::Task<bool> DocumentController::writeStyleChange(ProjectHandle project) {
+  QPointer<DocumentController> self(this);
+  auto saving = engineSaveProject(project);
+  co_await std::move(saving);
+  engineMarkSaved(project);
+  if (!self) co_return false;
+  auto telling = notifyProjectSaved();
+  co_await std::move(telling);
+  co_return bool(self);
+}
+
+QCoro::Task<> DocumentController::keepStyle(ProjectHandle project, TextStyleEntry style) {
+  QPointer<DocumentController> self(this);
+  const QString name = style.name;
+  try {
+    engineAddStyle(project, style);
+    auto writing = writeStyleChange(project);
+    if (co_await std::move(writing) && editor_)
+      editor_->showStatus(text(QStringLiteral("styles_kept"), {{QStringLiteral("name"), name}}));
+  } catch (...) {
+    const auto failure = std::current_exception();
+    reportError(QStringLiteral("project.addStyle"), failure);
+    if (self && editor_) editor_->showStatus(errorTextOf(failure));
+  }
+}
+
+QCoro::Task<> DocumentController::forgetStyle(ProjectHandle project, quint64 styleId) {
+  engineRemoveTextStyle(project, styleId);
+  auto writing = writeStyleChange(project);
+  co_await std::move(writing);
 }
 
 QString DocumentController::placeLabel(const PageInfo& page) const {
@@ -738,6 +773,16 @@ void DocumentController::title(const ProjectHandle& project, const PageInfo& pag
       return lines;
     };
   }
+  // Styles live in the project while one of its panels is open; the hooks go with the panel.
+  hooks.keptStylesProvider = [project]() { return engineStyleList(project); };
+  hooks.onKeepStyle = [self, project](TextStyleEntry style) -> QCoro::Task<> {
+    if (!self) return doneTask();
+    return self->keepStyle(project, std::move(style));
+  };
+  hooks.onForgetStyle = [self, project](quint64 id) -> QCoro::Task<> {
+    if (!self) return doneTask();
+    return self->forgetStyle(project, id);
+  };
   editor_->setHooks(std::move(hooks));
 
   EditPlace place;

@@ -78,6 +78,11 @@ class DocumentController : public QObject {
   // Gives the editor back the free sheet.
   void closePanel();
   QCoro::Task<> notifyProjectSaved();
+  // The kept lettering styles of a project: keeping one stores it and saves the project, then says
+  // so ("styles_kept"); its failure is reported under "project.addStyle" and shown as the status.
+  // Forgetting one removes it and saves; its failure reaches the caller.
+  QCoro::Task<> keepStyle(ProjectHandle project, TextStyleEntry style);
+  QCoro::Task<> forgetStyle(ProjectHandle project, quint64 styleId);
   QString placeLabel(const PageInfo& page) const;
   std::optional<PageInfo> pageById(std::optional<quint64> id) const;
   QList<UnsavedItem> unsavedItems() const;
@@ -160,6 +165,8 @@ class DocumentController : public QObject {
   void projectSaved();
 
  private:
+  // Saves the project after a change of its kept styles; false when the controller went meanwhile.
+  QCoro::Task<bool> writeStyleChange(ProjectHandle project);
   void enterSideScreen(Screen target);
   QCoro::Task<> createAndOpen(bool drawing);
   void setScreen(Screen screen);

@@ -45,6 +45,11 @@ struct EditorHooks {
   std::function<void()> openStory;
   // The story lines the open panel of an album page can letter; unset on a drawing sheet.
   std::function<QList<StoryLine>()> storyLines;
+  // The project's kept lettering styles; keeping one stores it and saves the project (a failure is
+  // reported and shown as the status), forgetting one removes it and saves the project.
+  std::function<QList<TextStyleEntry>()> keptStylesProvider;
+  std::function<QCoro::Task<>(TextStyleEntry)> onKeepStyle;
+  std::function<QCoro::Task<>(quint64 styleId)> onForgetStyle;
 };
 
 // The part of the editor that the document controller drives: which drawing session is on the

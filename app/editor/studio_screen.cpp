@@ -16,11 +16,13 @@
 #include "core/paths.h"
 #include "core/screens.h"
 #include "editor/editor_controller.h"
+#include "editor/studio_lettering_bar_editor.h"
 #include "kit/brush_import_tile.h"
 #include "lettering/bubble_text_field.h"
 #include "lettering/lettering_bar.h"
 #include "lettering/lettering_bar_editor.h"
 #include "lettering/lettering_controller.h"
+#include "lettering/lettering_panel.h"
 #include "pages/pages_panel.h"
 #include "tools/brush_library_panel.h"
 #include "tools/colour_chip.h"
@@ -38,46 +40,6 @@
 namespace quvrel {
 
 namespace {
-
-// The lettering bar's view of the editor. It keeps whether the artist closed the compact bar:
-// choosing a lettering tool again opens it.
-class StudioLetteringBarEditor : public QObject, public LetteringBarEditor {
- public:
-  StudioLetteringBarEditor(EditorController& editor, QObject* parent) : QObject(parent), editor_(editor) {
-    lastTool_ = editor_.currentTool();
-    editor_.onChanged(this, [this] {
-      const QString& tool = editor_.currentTool();
-      if (tool != lastTool_ && isLetteringTool(tool)) closed_ = false;
-      lastTool_ = tool;
-    });
-  }
-  void onChanged(QObject* receiver, std::function<void()> callback) override {
-    editor_.onChanged(receiver, std::move(callback));
-  }
-  const UiText& texts() const override { return editor_.texts(); }
-  LetteringController& lettering() override { return editor_.lettering(); }
-  const QString& currentTool() const override { return editor_.currentTool(); }
-  void selectTool(const QString& id) override { editor_.selectTool(id); }
-  Panel openPanel() const override { return editor_.openPanel(); }
-  void toggleOpenMenu(Panel panel) override { editor_.toggleOpenMenu(panel); }
-  quint32 colour() const override { return editor_.colour(); }
-  void hideLetteringBar() override {
-    closed_ = true;
-    editor_.lettering().deselect();
-    editor_.notify();
-  }
-  bool letteringBarClosed() const override { return closed_; }
-  std::optional<QList<StoryLine>> storyLines() const override {
-    const auto& provider = editor_.hooks().storyLines;
-    if (!provider) return std::nullopt;
-    return provider();
-  }
-
- private:
-  EditorController& editor_;
-  QString lastTool_;
-  bool closed_ = false;
-};
 
 QWidget* buildStudioScreen(AppRoot& root) {
   auto* editor = dynamic_cast<EditorController*>(root.editor());
@@ -137,6 +99,8 @@ QWidget* buildStudioScreen(AppRoot& root) {
   auto* textBar = new LetteringBar(*barEditor, true);
   shell->setPart(WorkspacePart::contextualLetteringBar, textBar);
   QObject::connect(textBar, &LetteringBar::naturalSizeChanged, shell, &WorkspaceShell::refresh);
+  // The lettering panel, opened by the bar's "more", at the right side of the canvas.
+  sidePanel(Panel::bubble, new LetteringPanel(*barEditor));
   // The invisible field that typing into a bubble goes through.
   shell->setPart(WorkspacePart::bottomLeftLayer, new BubbleTextField(editor->lettering()));
   return shell;

@@ -237,6 +237,15 @@ IconChoiceChip::IconChoiceChip(QString label, QString icon, bool selected, Actio
   setMinimumWidth(int(std::ceil(measureText(label_, kitTextStyle(12.5, 600, Qt::black)).width())) + 15 + 6 + 24);
 }
 
+void IconChoiceChip::setContent(const QString& label, bool selected) {
+  if (label == label_ && selected == selected_) return;
+  label_ = label;
+  selected_ = selected;
+  setLabel(label_);
+  setMinimumWidth(int(std::ceil(measureText(label_, kitTextStyle(12.5, 600, Qt::black)).width())) + 15 + 6 + 24);
+  update();
+}
+
 void IconChoiceChip::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -399,11 +408,25 @@ PreviewChoiceTile::PreviewChoiceTile(QString caption, bool selected, Action acti
   preview_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the tile takes the hover and the tap
 }
 
+void PreviewChoiceTile::setContent(const QString& caption, bool selected) {
+  if (caption == caption_ && selected == selected_) return;
+  caption_ = caption;
+  selected_ = selected;
+  setLabel(caption_);
+  update();
+}
+
 void PreviewChoiceTile::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const AppPalette& pal = AppPalette::current();
   paintChoiceBox(p, QRectF(rect()), selected_, faceHovered(), pal.surface, 10);
+  // The bubble is shown on paper: on a dark ground its dark letters and lines would be lost.
+  if (currentAppearance().dark) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFB, 0xFA, 0xF7));
+    p.drawRoundedRect(QRectF(preview_->geometry()), 6, 6);
+  }
   const TextStyle cs = kitTextStyle(11, selected_ ? 600 : 400, selected_ ? themeAccentColour() : pal.inkSoft);
   const QString shown = elidedLine(caption_, cs, width() - 8);
   drawText(p, QPointF((width() - measureText(shown, cs).width()) / 2, 4 + 92 + 3), shown, cs);

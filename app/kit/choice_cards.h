@@ -89,6 +89,9 @@ class IconChoiceChip : public HoverArea {
   Q_OBJECT
  public:
   IconChoiceChip(QString label, QString icon, bool selected, Action action, QWidget* parent = nullptr);
+  // Another label and state in place.
+  void setContent(const QString& label, bool selected);
+  bool isSelected() const { return selected_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -175,6 +178,10 @@ class PreviewChoiceTile : public HoverArea {
  public:
   PreviewChoiceTile(QString caption, bool selected, Action action, QWidget* parent = nullptr);
   BubblePreview* bubblePreview() const { return preview_; }
+  // Another caption and state in place; the preview stays.
+  void setContent(const QString& caption, bool selected);
+  const QString& caption() const { return caption_; }
+  bool isSelected() const { return selected_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

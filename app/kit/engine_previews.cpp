@@ -53,13 +53,16 @@ QString BubblePreview::keyFor(const QString& previewKey, quint64 bubbleId, const
 
 void BubblePreview::setInputs(Inputs inputs) {
   if (inputs.sheet.isDisposed()) return;
-  const QSize pixels = previewPixelSize(QSizeF(kSize), devicePixelRatioOf(this));
+  const double ratio = std::clamp(devicePixelRatioOf(this), 1.0, 3.0);
+  const QSize pixels = previewPixelSize(QSizeF(kSize), ratio);
   const QString key = keyFor(inputs.previewKey, inputs.bubbleId, inputs.sampleText);
-  loader()->request(key, [inputs = std::move(inputs), pixels]() -> QCoro::Task<QImage> {
+  loader()->request(key, [inputs = std::move(inputs), pixels, ratio]() -> QCoro::Task<QImage> {
     // The engine renders bubble previews synchronously, on this thread.
     const QByteArray bytes = engineBubblePreview(inputs.sheet, inputs.bubbleId, inputs.style, inputs.sampleText,
                                           pixels.width(), pixels.height());
-    co_return previewImageFromPixels(bytes, pixels);
+    QImage image = previewImageFromPixels(bytes, pixels);
+    image.setDevicePixelRatio(ratio);
+    co_return image;
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QPainterPath>
 #include <QWidget>
 
 #include <optional>
@@ -10,21 +9,6 @@
 #include "kit/bubble_shape.h"
 
 namespace quvrel {
-
-// The outline of a sample bubble filling a box: an oval with a tail toward the lower left
-// (speech), a spiked burst (shout) or a square-cornered box (caption).
-QPainterPath bubbleSamplePath(BubbleShape shape, QSizeF size);
-
-// Paints a sample bubble filling its box: the two bubbles filled with the fill colour, the caption
-// box with the ground colour, all outlined.
-struct BubbleSamplePainter {
-  BubbleShape shape = BubbleShape::speech;
-  QColor outline;
-  QColor fill;
-  QColor ground;
-  bool operator==(const BubbleSamplePainter&) const = default;
-  void paint(QPainter& painter, QSizeF size) const;
-};
 
 // A 176 × 104 tile showing a bubble with a hand-made font's sample: the outline in ink, the inside
 // white (the caption's in the sunken colour; both of the light palette while the dark one is in

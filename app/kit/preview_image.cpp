@@ -25,6 +25,16 @@ bool PreviewImage::request(const QString& key, Render render) {
   return true;
 }
 
+void PreviewImage::clear() {
+  ++generation_;
+  requested_ = false;
+  requestedKey_.clear();
+  imageKey_.clear();
+  if (image_.isNull()) return;
+  image_ = QImage();
+  Q_EMIT imageChanged();
+}
+
 QCoro::Task<> PreviewImage::run(QPointer<PreviewImage> self, int generation, QString key, Render render, QString tag) {
   QImage result;
   try {

@@ -29,6 +29,9 @@ class PreviewImage : public QObject {
 
   // Renders when the key differs from the one asked for last; answers whether it asked.
   bool request(const QString& key, Render render);
+  // Lets the image go and forgets the key asked for, so that the next request renders; a render
+  // under way is dropped when it ends.
+  void clear();
   const QImage& image() const { return image_; }
   const QString& imageKey() const { return imageKey_; }
   int generation() const { return generation_; }

@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/async.h"
 #include "kit/app_palette.h"
@@ -19,7 +21,9 @@
 #include "kit/panel_texts.h"
 #include "kit/popup_menu.h"
 #include "kit/pressable_area.h"
+#include "kit/text_prompt.h"
 #include "kit/text_style.h"
+#include "kit/themed_scroll_bar.h"
 #include "kit/window_move_handle.h"
 #include "lettering/lettering_bar_editor.h"
 #include "lettering/lettering_bar_rules.h"
@@ -43,14 +47,31 @@ QString textOf(const UiText& texts, const char* key, const char* french = nullpt
 class BarSeparator : public QWidget {
  public:
   explicit BarSeparator(QWidget* parent) : QWidget(parent) {
-    setFixedSize(9, 28);
+    setScale(1);
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
+  void setScale(double k) { setFixedSize(std::max(1, int(std::lround(9 * k))), int(std::lround(28 * k))); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(QRectF(4, (height() - 20) / 2.0, 1, 20), AppPalette::current().line);
+    const double k = height() / 28.0;
+    p.fillRect(QRectF(width() / 2.0 - 0.5, (height() - 20 * k) / 2.0, 1, 20 * k), AppPalette::current().line);
+  }
+};
+
+// A box with the palette's line round it.
+class ListBox : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AppPalette::current().lineStrong, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
   }
 };
 
@@ -138,6 +159,8 @@ LetteringBar::LetteringBar(LetteringBarEditor& editor, bool textMode, FloatingWi
     : QWidget(parent), editor_(editor), textMode_(textMode), places_(places) {
   if (textMode_) buildText();
   else buildCompact();
+  // The text bar follows the width of the view it floats over.
+  if (textMode_ && parentWidget()) parentWidget()->installEventFilter(this);
   castPanelShadow(this, textMode_ ? kTextRadius : kRadius);
   connect(&KitSettings::instance(), &KitSettings::themeChanged, this, [this] { refresh(); });
   editor_.onChanged(this, [this] {
@@ -241,24 +264,25 @@ void LetteringBar::buildText() {
   font->setFixedSize(150, 30);
   font->setFacePainter([this, font](QPainter& p, const QRectF& r, bool hovered, bool) {
     const AppPalette& pal = AppPalette::current();
+    const double k = scale_;
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(hovered || fontListOpen_ ? pal.hover : pal.sunken);
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8 * k, 8 * k);
     TextStyleOptions o;
-    o.size = 12.5;
+    o.size = 12.5 * k;
     p.setFont(appTextStyle(o).font());
     p.setPen(pal.ink);
-    const QRectF text = r.adjusted(9, 0, -9 - 13 - 6, 0);
+    const QRectF text = r.adjusted(9 * k, 0, -(9 + 13 + 6) * k, 0);
     const QString family = font->property("family").toString();
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(family, Qt::ElideRight, int(text.width())));
     // The chevron, up while the list is open.
-    const QPointF c(r.right() - 9 - 6.5, r.center().y());
-    const double d = fontListOpen_ ? -2.5 : 2.5;
-    p.setPen(QPen(pal.inkSoft, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF c(r.right() - (9 + 6.5) * k, r.center().y());
+    const double d = (fontListOpen_ ? -2.5 : 2.5) * k;
+    p.setPen(QPen(pal.inkSoft, 1.6 * k, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF{c + QPointF(-4, -d), c + QPointF(0, d), c + QPointF(4, -d)});
+    p.drawPolyline(QPolygonF{c + QPointF(-4 * k, -d), c + QPointF(0, d), c + QPointF(4 * k, -d)});
   });
   controls_.push_back({QStringLiteral("font"), font});
   iconButton(QStringLiteral("font_size_minus"));
@@ -272,6 +296,7 @@ void LetteringBar::buildText() {
     iconButton(QString::fromLatin1(key));
   iconButton(QStringLiteral("fit_text"));
   iconButton(QStringLiteral("lettering_hyphenate"));
+  iconButton(QStringLiteral("styles_bar"));
   iconButton(QStringLiteral("lettering_done"));
   addSeparatorPool(4);
   for (const Control& c : controls_) c.widget->hide();
@@ -285,18 +310,18 @@ void LetteringBar::buildChooser() {
   auto* row = new QHBoxLayout(chooser_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
-  auto* scroll = new QScrollArea(chooser_);
-  scroll->setFixedSize(300, 240);
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::StyledPanel);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The list in a bordered box, over the bar's own ground in every theme.
+  auto* box = new ListBox(chooser_);
+  box->setFixedSize(300, 240);
+  auto* boxed = new QVBoxLayout(box);
+  boxed->setContentsMargins(1, 1, 1, 1);
   fontRows_ = new QWidget;
   auto* rows = new QVBoxLayout(fontRows_);
   rows->setContentsMargins(0, 4, 0, 4);
   rows->setSpacing(0);
-  scroll->setWidget(fontRows_);
-  fontList_ = scroll;
-  row->addWidget(scroll, 0, Qt::AlignTop);
+  boxed->addWidget(themedScrollArea(fontRows_, box));
+  fontList_ = box;
+  row->addWidget(box, 0, Qt::AlignTop);
   auto* card = new QWidget(chooser_);
   card->setFixedSize(260, 240);
   auto* cardColumn = new QVBoxLayout(card);
@@ -355,10 +380,83 @@ std::vector<MenuItem> LetteringBar::storyLineMenu() const {
   return items;
 }
 
-void LetteringBar::showStoryLineMenu() {
-  QWidget* button = widgetOf(QStringLiteral("script_bar"));
+void LetteringBar::showMenuAtButton(const QString& key, std::vector<MenuItem> items) {
+  QWidget* button = widgetOf(key);
   if (!button || !window()) return;
-  showContextMenuAt(this, QPointF(button->mapTo(window(), button->rect().bottomLeft())), storyLineMenu());
+  showContextMenuAt(this, QPointF(button->mapTo(window(), button->rect().bottomLeft())), std::move(items));
+}
+
+void LetteringBar::showStoryLineMenu() { showMenuAtButton(QStringLiteral("script_bar"), storyLineMenu()); }
+
+std::vector<MenuItem> LetteringBar::stylesMenu() const {
+  const UiText& texts = editor_.texts();
+  // Built afresh at each tap from the project's current list.
+  const QList<TextStyleEntry> styles = editor_.keptStyles().value_or(QList<TextStyleEntry>{});
+  const LetteringController& lettering = editor_.lettering();
+  const std::optional<LetteringItem>& item = lettering.selectedItem() ? lettering.selectedRecord() : std::nullopt;
+  const QString worn = item ? item->styleKey : QString();
+  QPointer<LetteringBar> self(const_cast<LetteringBar*>(this));
+  std::vector<MenuItem> items;
+  for (const TextStyleEntry& style : styles) {
+    MenuItem row{.label = style.name, .icon = QStringLiteral("texte"), .action = [self, style] {
+                   if (self) self->editor_.lettering().applyKeptStyle(style);
+                 }};
+    // A ticked row shows the tick where the others show their icon.
+    if (!worn.isEmpty() && style.text2 == worn) row.checked = true;
+    items.push_back(std::move(row));
+  }
+  if (styles.isEmpty()) items.push_back(MenuItem{.label = textOf(texts, "styles_none")});
+  items.push_back(MenuItem::separatorItem());
+  MenuItem keep{.label = textOf(texts, "styles_keep"), .icon = QStringLiteral("plus")};
+  if (editor_.canKeepStyle())
+    keep.action = [self] {
+      if (self) startDetached(self->keepStyle());
+    };
+  items.push_back(std::move(keep));
+  if (!styles.isEmpty()) {
+    MenuItem forget{.label = textOf(texts, "styles_forget"), .icon = QStringLiteral("vider"), .danger = true};
+    if (editor_.canForgetStyle())
+      forget.action = [self, styles] {
+        if (self) self->showForgetStyleMenu(styles);
+      };
+    items.push_back(std::move(forget));
+  }
+  return items;
+}
+
+std::vector<MenuItem> LetteringBar::forgetStyleMenu(const QList<TextStyleEntry>& styles) const {
+  QPointer<LetteringBar> self(const_cast<LetteringBar*>(this));
+  std::vector<MenuItem> items;
+  for (const TextStyleEntry& style : styles) {
+    const quint64 id = style.id;
+    items.push_back(MenuItem{.label = style.name, .icon = QStringLiteral("vider"), .action = [self, id] {
+                               // Only while the editor still offers forgetting.
+                               if (self && self->editor_.canForgetStyle()) self->editor_.forgetStyle(id);
+                             },
+                             .danger = true});
+  }
+  return items;
+}
+
+void LetteringBar::showStylesMenu() { showMenuAtButton(QStringLiteral("styles_bar"), stylesMenu()); }
+
+void LetteringBar::showForgetStyleMenu(const QList<TextStyleEntry>& styles) {
+  showMenuAtButton(QStringLiteral("styles_bar"), forgetStyleMenu(styles));
+}
+
+QCoro::Task<> LetteringBar::keepStyle() {
+  QPointer<LetteringBar> self(this);
+  const UiText& texts = editor_.texts();
+  const QString cancel = textOf(texts, "cancel", "Annuler"), confirm = textOf(texts, "save", "Enregistrer");
+  const QString hint = textOf(texts, "styles_name_hint"), title = textOf(texts, "styles_keep");
+  auto asking = showTextPrompt(this, cancel, confirm, hint, title);
+  const std::optional<QString> typed = co_await std::move(asking);
+  if (!self || !typed) co_return;
+  const QString name = keptStyleName(*typed);
+  if (name.isEmpty()) co_return;
+  const std::optional<TextStyleEntry> style = editor_.lettering().styleFromSelected(name);
+  if (!style || !editor_.canKeepStyle()) co_return;
+  editor_.keepStyle(*style);
 }
 
 void LetteringBar::placeShown(const QStringList& keys) {
@@ -383,8 +481,12 @@ void LetteringBar::placeShown(const QStringList& keys) {
 }
 
 void LetteringBar::refresh() {
-  if (textMode_) refreshText();
-  else refreshCompact();
+  if (textMode_) {
+    refreshText();
+    fitTextRow();
+  } else {
+    refreshCompact();
+  }
   updateGeometry();
   if (sizeHint() != lastHint_) {
     lastHint_ = sizeHint();
@@ -562,11 +664,16 @@ void LetteringBar::refreshText() {
 
   const auto setIcon = [&](const QString& key, const QString& label, const QString& icon, PressableArea::Action act,
                            bool on = false, double size = 30, double iconSize = 16) {
-    return setBarIcon(widgetOf(key), label, icon, std::move(act), size, iconSize, on);
+    return setBarIcon(widgetOf(key), label, icon, std::move(act), size * scale_, iconSize * scale_, on);
   };
+  // The whole row shrinks together when it is wider than the room it has.
+  const double k = scale_;
+  if (auto* outer = layout()) outer->setContentsMargins(QMargins() + int(std::lround(5 * k)));
+  for (QWidget* separator : separators_) static_cast<BarSeparator*>(separator)->setScale(k);
   QStringList keys;
 
   auto* font = static_cast<PressableArea*>(widgetOf(QStringLiteral("font")));
+  font->setFixedSize(int(std::lround(150 * k)), int(std::lround(30 * k)));
   font->setProperty("family", family);
   font->setLabel(textOf(texts, "font", "Police"));
   font->setTip(textOf(texts, "font", "Police"));
@@ -581,7 +688,15 @@ void LetteringBar::refreshText() {
   setIcon(QStringLiteral("font_size_minus"), sizeLabel, QStringLiteral("moins"),
           size > LetteringBarLimits::kMinFontSize ? PressableArea::Action([this] { stepSize(false); }) : nullptr,
           false, 28, 13);
-  static_cast<QLabel*>(widgetOf(QStringLiteral("font_size_value")))->setText(fontSizeText(size));
+  {
+    auto* value = static_cast<QLabel*>(widgetOf(QStringLiteral("font_size_value")));
+    value->setFixedSize(int(std::lround(34 * k)), int(std::lround(26 * k)));
+    TextStyleOptions o;
+    o.size = 12 * k;
+    o.family = QStringLiteral("GeistMono");
+    value->setFont(appTextStyle(o).font());
+    value->setText(fontSizeText(size));
+  }
   setIcon(QStringLiteral("font_size_plus"), sizeLabel, QStringLiteral("plus"), [this] { stepSize(true); }, false, 28,
           13);
   keys << QStringLiteral("font_size_minus") << QStringLiteral("font_size_value") << QStringLiteral("font_size_plus")
@@ -608,9 +723,9 @@ void LetteringBar::refreshText() {
   {
     IconButton::Options o = caps->options();
     const bool on = item->uppercase;
-    o.customIcon = [on](QPainter& p, const QRectF& r, const QColor& ink) {
+    o.customIcon = [on, k](QPainter& p, const QRectF& r, const QColor& ink) {
       TextStyleOptions t;
-      t.size = 12.5;
+      t.size = 12.5 * k;
       t.weight = 600;
       p.setFont(appTextStyle(t).font());
       p.setPen(on ? AppPalette::current().accentStrong : ink);
@@ -630,12 +745,12 @@ void LetteringBar::refreshText() {
   {
     IconButton::Options o = ink->options();
     const QColor shown = QColor::fromRgba(colour);
-    o.customIcon = [shown, ink](QPainter& p, const QRectF& r, const QColor&) {
+    o.customIcon = [shown, ink, k](QPainter& p, const QRectF& r, const QColor&) {
       const QPointF c = r.center();
       p.setRenderHint(QPainter::Antialiasing);
       p.setBrush(shown);
       p.setPen(QPen(AppPalette::current().lineStrong, ink->isHovered() ? 2 : 1.2));
-      p.drawEllipse(c, 9, 9);
+      p.drawEllipse(c, 9 * k, 9 * k);
     };
     ink->setOptions(std::move(o));
   }
@@ -666,6 +781,11 @@ void LetteringBar::refreshText() {
           [&lettering] { lettering.updateSelected([](LetteringItem& i) { i.hyphenate = !i.hyphenate; }); },
           item->hyphenate);
   keys << QStringLiteral("fit_text") << QStringLiteral("lettering_hyphenate");
+  if (editor_.offersKeptStyles()) {
+    setIcon(QStringLiteral("styles_bar"), textOf(texts, "styles_bar"), QStringLiteral("gras"),
+            [this] { showStylesMenu(); }, !item->styleKey.isEmpty());
+    keys << QStringLiteral("styles_bar");
+  }
   if (lettering.isEditing()) {
     setIcon(QStringLiteral("lettering_done"), textOf(texts, "lettering_done"), QStringLiteral("valider"),
             [&lettering] { lettering.endTextEditIfEditing(); });
@@ -675,6 +795,44 @@ void LetteringBar::refreshText() {
   for (const Control& c : controls_)
     if (auto* label = qobject_cast<QLabel*>(c.widget)) setLabelColour(label, pal.ink);
   refreshChooser();
+}
+
+std::optional<double> LetteringBar::maximumBarWidth() const {
+  if (!parentWidget()) return std::nullopt;
+  return std::max(parentWidget()->width() - 24.0, 0.0);
+}
+
+void LetteringBar::fitTextRow() {
+  if (shown_.isEmpty()) return;
+  const auto width = [this] { return flow_->sizeHint().width() + 2 * std::lround(5 * scale_); };
+  // The row's sizes go with the scale, so its width at scale 1 follows from the present one.
+  const double natural = width() / scale_;
+  const std::optional<double> room = maximumBarWidth();
+  const double wanted = room && natural > *room ? std::max(*room / natural, kMinTextScale) : 1.0;
+  if (std::abs(wanted - scale_) >= 0.005) {
+    scale_ = wanted;
+    refreshText();
+  }
+  // Gaps and rounding do not shrink with it: a little more until the row fits.
+  for (int i = 0; i < 4 && room && width() > *room && scale_ > kMinTextScale; ++i) {
+    scale_ = std::max(scale_ * *room / width() - 0.005, kMinTextScale);
+    refreshText();
+  }
+}
+
+bool LetteringBar::eventFilter(QObject* watched, QEvent* event) {
+  if (textMode_ && watched == parentWidget() && event->type() == QEvent::Resize) refresh();
+  return QWidget::eventFilter(watched, event);
+}
+
+bool LetteringBar::event(QEvent* event) {
+  if (textMode_ && event->type() == QEvent::ParentAboutToChange && parentWidget())
+    parentWidget()->removeEventFilter(this);
+  if (textMode_ && event->type() == QEvent::ParentChange && parentWidget()) {
+    parentWidget()->installEventFilter(this);
+    refresh();
+  }
+  return QWidget::event(event);
 }
 
 void LetteringBar::setFontListOpen(bool open) {
@@ -799,7 +957,8 @@ QSize LetteringBar::sizeHint() const {
   if (textMode_) {
     if (shown_.isEmpty()) return {0, 0};
     const QSize row = flow_->sizeHint();
-    int w = row.width() + 10, h = row.height() + 10;
+    const int margin = 2 * int(std::lround(5 * scale_));
+    int w = row.width() + margin, h = row.height() + margin;
     if (fontListOpen_) {
       w = std::max(w, 300 + 8 + 260 + 10);
       h += 6 + 240;
@@ -812,6 +971,16 @@ QSize LetteringBar::sizeHint() const {
   return {row.width() + 8 + 5 + 2 * (26 + kGap), std::max(row.height(), 26) + hint + 16};
 }
 
+int LetteringBar::heightForWidth(int width) const {
+  if (textMode_) return sizeHint().height();
+  if (collapsed_) return 0;
+  // The margins, then the close button and the grip beside the column.
+  const int column = width - 8 - 5 - (26 + kGap) - (grip_ ? 26 + kGap : 0);
+  int height = flow_->heightForWidth(std::max(column, 1));
+  if (hint_->isVisibleTo(this)) height += 3 + hint_->heightForWidth(std::max(column, 1));
+  return std::max(height, 26) + 16;
+}
+
 QSize LetteringBar::minimumSizeHint() const {
   return (textMode_ && shown_.isEmpty()) || collapsed_ ? QSize(0, 0) : QSize(100, 30);
 }
@@ -822,7 +991,7 @@ void LetteringBar::paintEvent(QPaintEvent*) {
   if ((textMode_ && shown_.isEmpty()) || collapsed_) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  paintBoxDecoration(p, QRectF(rect()), panelFace(textMode_ ? kTextRadius : kRadius));
+  paintBoxDecoration(p, QRectF(rect()), panelFace(textMode_ ? kTextRadius * scale_ : kRadius));
 }
 
 }  // namespace quvrel

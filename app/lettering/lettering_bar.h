@@ -9,6 +9,9 @@
 #include <optional>
 #include <vector>
 
+#include <QCoroTask>
+
+#include "bridge/engine_records.h"
 #include "kit/menu_item.h"
 
 namespace quvrel {
@@ -52,6 +55,15 @@ class LetteringBar : public QWidget {
   // The line under the compact row ("" when none).
   QString hintLine() const;
 
+  // The kept styles of the text bar: the menu of the "styles_bar" button (each style ticked when
+  // the selected item wears it, "styles_none" without any, then keep and forget), the second menu
+  // that forgets one, and keeping the selected item's settings under a name asked in a dialog.
+  std::vector<MenuItem> stylesMenu() const;
+  std::vector<MenuItem> forgetStyleMenu(const QList<TextStyleEntry>& styles) const;
+  void showStylesMenu();
+  void showForgetStyleMenu(const QList<TextStyleEntry>& styles);
+  QCoro::Task<> keepStyle();
+
   // The font chooser of the text mode.
   bool fontListOpen() const { return fontListOpen_; }
   void setFontListOpen(bool open);
@@ -63,10 +75,17 @@ class LetteringBar : public QWidget {
   QString sampleFamily() const;
   FontSample* fontSample() const { return sample_; }
 
+  // The text bar's scale: below 1 when its row at full size is wider than the view less 24.
+  double textScale() const { return scale_; }
+  std::optional<double> maximumBarWidth() const;
+
+  // The compact bar wraps its row: its height follows from the width it is given.
+  bool hasHeightForWidth() const override { return !textMode_; }
+  int heightForWidth(int width) const override;
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
-  static constexpr double kRadius = 13, kTextRadius = 12;
+  static constexpr double kRadius = 13, kTextRadius = 12, kMinTextScale = 0.4;
 
  Q_SIGNALS:
   void naturalSizeChanged();
@@ -74,6 +93,8 @@ class LetteringBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Control {
@@ -86,6 +107,7 @@ class LetteringBar : public QWidget {
   void refreshCompact();
   void refreshText();
   void refreshChooser();
+  void fitTextRow();
   void placeShown(const QStringList& keys);
   QWidget* widgetOf(const QString& key) const;
   IconButton* iconButton(const QString& key);
@@ -94,6 +116,7 @@ class LetteringBar : public QWidget {
   QWidget* caption(const QString& key);
   void addSeparatorPool(int count);
   void tapKind(const QString& kind);
+  void showMenuAtButton(const QString& key, std::vector<MenuItem> items);
   void stepSize(bool up);
 
   LetteringBarEditor& editor_;
@@ -119,6 +142,7 @@ class LetteringBar : public QWidget {
   QWidget* sampleName_ = nullptr;
   FontSample* sample_ = nullptr;
   QSize lastHint_;
+  double scale_ = 1;
 };
 
 }  // namespace quvrel

@@ -45,6 +45,16 @@ class LetteringBarEditor {
   // The story lines of the open page that can be lettered, in script order; none when the open
   // sheet is not a panel of an album page.
   virtual std::optional<QList<StoryLine>> storyLines() const { return std::nullopt; }
+  // The open project's kept lettering styles, in the project's order; none while no panel of a
+  // project is open.
+  virtual std::optional<QList<TextStyleEntry>> keptStyles() const { return std::nullopt; }
+  // Whether there are kept styles to offer at all, without listing them.
+  virtual bool offersKeptStyles() const { return keptStyles().has_value(); }
+  // Keeping a style in the project and forgetting one, when the editor has them now.
+  virtual bool canKeepStyle() const { return false; }
+  virtual void keepStyle(const TextStyleEntry&) {}
+  virtual bool canForgetStyle() const { return false; }
+  virtual void forgetStyle(quint64) {}
 };
 
 }  // namespace quvrel

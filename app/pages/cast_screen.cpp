@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QScrollBar>
 
+#include <cmath>
 #include <cstring>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "base/async.h"
+#include "base/errors.h"
 #include "bridge/engine_calls.h"
 #include "core/error_report.h"
 #include "core/file_selector.h"
@@ -35,8 +37,14 @@
 #include "kit/text_field.h"
 #include "kit/text_style.h"
 #include "kit/theme.h"
+#include "kit/tween.h"
+#include "pages/cast_import_dialog.h"
+#include "pages/cast_widgets.h"
 
 namespace quvrel {
+
+using castui::clearLayout;
+using castui::iconButton;
 
 namespace {
 
@@ -54,18 +62,6 @@ constexpr int kEmptyWidth = 420;
 constexpr int kLoadsAtOnce = 4;
 
 QString pictureKey(quint64 entry, quint32 sheet) { return QString::number(entry) + u'-' + QString::number(sheet); }
-
-void clearLayout(QLayout* layout) {
-  while (QLayoutItem* item = layout->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    } else if (QLayout* inner = item->layout()) {
-      clearLayout(inner);
-    }
-    delete item;
-  }
-}
 
 // A sheet's frame: the picture fitted inside it without cropping, or nothing while it loads.
 class PictureBox : public QWidget {
@@ -136,14 +132,6 @@ class AddSheetTile : public HoverArea {
   bool busy_;
 };
 
-// A picture decoded and reduced on a worker so that its longest side is at most side pixels.
-QImage reducedPicture(const QByteArray& bytes, int side) {
-  QImage picture = decodePictureBytes(bytes);
-  if (picture.width() > side || picture.height() > side)
-    picture = picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  return picture;
-}
-
 // The pixels a new sheet travels as: RGBA rows from the top, nothing between them.
 struct SheetPixels {
   int width = 0, height = 0;
@@ -157,17 +145,6 @@ SheetPixels sheetPixels(const QByteArray& bytes) {
   out.rgba.resize(row * picture.height());
   for (int y = 0; y < picture.height(); ++y) std::memcpy(out.rgba.data() + row * y, picture.constScanLine(y), size_t(row));
   return out;
-}
-
-IconButton* iconButton(const QString& icon, const QString& tip, std::function<void()> action,
-                       std::optional<QColor> colour = std::nullopt) {
-  IconButton::Options o;
-  o.icon = icon;
-  o.label = tip;
-  o.tipText = tip;
-  o.action = std::move(action);
-  o.iconColour = colour;
-  return new IconButton(o);
 }
 
 }  // namespace
@@ -226,6 +203,14 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   count_ = new TextView({}, appTextStyle({.size = 12, .colour = palette.muted}));
   bar->addWidget(count_, 0, Qt::AlignVCenter);
   bar->addSpacing(8);
+  importToggle_ = new SecondaryButton({text("lib_import"), QStringLiteral("livre"), [this] { setImportOpen(!importOpen_); }});
+  importToggle_->setObjectName(QStringLiteral("importToggle"));
+  bar->addWidget(importToggle_);
+  // The compact layout's toggle shows whether the panel is open.
+  importToggleIcon_ = iconButton(QStringLiteral("livre"), text("lib_import"), [this] { setImportOpen(!importOpen_); });
+  importToggleIcon_->setObjectName(QStringLiteral("importToggleIcon"));
+  importToggleIcon_->hide();
+  bar->addWidget(importToggleIcon_);
   for (const QString& kind : castKinds()) {
     auto* button = new SecondaryButton({text(QStringLiteral("cast_new_") + kind), castKindIcon(kind),
                                         [this, kind] { startDetached(createEntry(kind)); }});
@@ -240,6 +225,19 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
 
   auto* body = new QHBoxLayout();
   body->setSpacing(0);
+  importSlot_ = new QWidget();
+  importSlot_->setObjectName(QStringLiteral("importSlot"));
+  auto* slotLayout = new QVBoxLayout(importSlot_);
+  slotLayout->setContentsMargins(0, 0, 16, 0);
+  importSlot_->setFixedWidth(0);
+  importSlot_->hide();
+  body->addWidget(importSlot_);
+  importWidth_ = new Tween(kImportSlideMs, 0.0, [this] { layoutImport(narrow()); }, this);
+  {
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
+    importWidth_->setEasing(curve);
+  }
   listColumn_ = new QWidget();
   listColumn_->setFixedWidth(kListWidth);
   auto* list = new QVBoxLayout(listColumn_);
@@ -652,7 +650,7 @@ QCoro::Task<> CastScreen::loadSheet(PictureRequest request) {
     std::optional<QByteArray> bytes = co_await std::move(asking);
     if (bytes && self) {
       // Decoded and reduced to what a tile or a row shows, off the UI thread.
-      auto decoding = onWorker([bytes = std::move(*bytes), side = request.side] { return reducedPicture(bytes, side); });
+      auto decoding = decodeCastThumbnail(std::move(*bytes), request.side, Qt::KeepAspectRatio);
       picture = co_await std::move(decoding);
     }
   } catch (const std::exception& e) {
@@ -811,6 +809,9 @@ void CastScreen::applyLayout() {
   count_->setVisible(!isCompact);
   for (QWidget* button : newButtons_) button->setVisible(!isCompact);
   newCompact_->setVisible(isCompact);
+  importToggle_->setVisible(!isCompact);
+  importToggleIcon_->setVisible(isCompact);
+  importToggleIcon_->setSelected(importOpen_);
   TextStyle titleStyle = title_->style();
   titleStyle.size = isCompact ? 18 : 22;
   if (!(titleStyle == title_->style())) title_->setStyle(titleStyle);
@@ -838,6 +839,108 @@ void CastScreen::applyLayout() {
   const int detailWidth = isNarrow ? width() - 48 : width() - 48 - kListWidth - 1;
   const int side = detailWidth < kDetailTight ? 12 : 24;
   detailLayout_->setContentsMargins(side, 0, side == 12 ? 4 : 8, side);
+  if (import_) import_->setHereUids(hereUids());
+  layoutImport(isNarrow);
+}
+
+QSet<QString> CastScreen::hereUids() const {
+  QSet<QString> uids;
+  for (const CastEntry& e : entries_)
+    if (!e.key.isEmpty()) uids.insert(e.key);
+  return uids;
+}
+
+CastImportDialog* CastScreen::importDialog() const { return import_; }
+
+void CastScreen::setImportOpen(bool open) {
+  if (open == importOpen_) return;
+  importOpen_ = open;
+  if (open && !import_) {
+    QPointer<CastScreen> self(this);
+    CastImportDialog::Host host;
+    host.texts = texts_;
+    host.projectPath = engineProjectInfo(project_).path;
+    host.importFrom = [self](QString path, QList<quint64> ids) -> QCoro::Task<std::optional<CastImportCounts>> {
+      if (!self) co_return std::nullopt;
+      auto importing = self->importFrom(std::move(path), std::move(ids));
+      co_return co_await std::move(importing);
+    };
+    host.close = [self] {
+      if (self) self->setImportOpen(false);
+    };
+    import_ = new CastImportDialog(std::move(host), hereUids());
+    importSlot_->layout()->addWidget(import_);
+  }
+  importWidth_->setTarget(open ? double(kImportWidth) : 0.0);
+  rebuild();
+}
+
+void CastScreen::layoutImport(bool narrow) {
+  const double shown = importWidth_->value().toDouble();
+  if (!importOpen_ && shown <= 0.0 && import_) {
+    // Closed and slid out: the panel goes, and its pictures with it.
+    import_->hide();
+    import_->deleteLater();
+    import_ = nullptr;
+  }
+  if (narrow) {
+    // The panel, when open, is the whole body.
+    importSlot_->setMinimumWidth(0);
+    importSlot_->setMaximumWidth(QWIDGETSIZE_MAX);
+    importSlot_->setVisible(importOpen_);
+    if (importOpen_) {
+      listColumn_->hide();
+      divider_->hide();
+      detail_->hide();
+      empty_->hide();
+    }
+    return;
+  }
+  importSlot_->setFixedWidth(int(std::lround(shown)));
+  importSlot_->setVisible(shown > 0.0);
+}
+
+QCoro::Task<std::optional<CastImportCounts>> CastScreen::importFrom(QString path, QList<quint64> ids) {
+  QPointer<CastScreen> self(this);
+  // Kept apart from the screen: an import that ends after the screen closed is still saved.
+  const std::function<QCoro::Task<>()> save = actions_.save;
+  commitEdits();
+  std::exception_ptr failure;
+  try {
+    auto importing = engineImportCast(project_, path, ids);
+    const CastImportCounts result = co_await std::move(importing);
+    if (self) {
+      reloadEntries();
+      if (result.imported > 0 && !entries_.isEmpty()) {
+        filter_.clear();
+        selected_ = entries_.last().id;
+        loadFields(selectedEntry());
+      }
+      rebuild();
+    }
+    if (save) {
+      auto saving = save();
+      co_await std::move(saving);
+    }
+    co_return result;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  reportError(QStringLiteral("cast.import"), failure);
+  if (self) {
+    QString message;
+    try {
+      std::rethrow_exception(failure);
+    } catch (const AppError& e) {
+      message = e.message();
+    } catch (const std::exception& e) {
+      message = QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    auto telling = showMessageDialog(this, text("close"), message, text("lib_import_failed"));
+    co_await std::move(telling);
+  }
+  co_return std::nullopt;
 }
 
 }  // namespace quvrel

@@ -24,9 +24,11 @@ namespace quvrel {
 
 class AppTextField;
 class CastEntryList;
+class CastImportDialog;
 class IconButton;
 class SecondaryButton;
 class TextView;
+class Tween;
 
 // The three kinds in the order they are listed; any other kind is a character.
 const QStringList& castKinds();
@@ -84,6 +86,18 @@ class CastScreen : public QWidget {
   // The compact top bar's menu of the three kinds, below its "new" button.
   void showNewEntryMenu();
 
+  // The side panel that imports entries from another album ("lib_import"): 340 px wide at the
+  // left, sliding in and out, the whole body in the narrow layout.
+  static constexpr int kImportWidth = 340;
+  static constexpr int kImportSlideMs = 180;
+  bool importOpen() const { return importOpen_; }
+  void setImportOpen(bool open);
+  CastImportDialog* importDialog() const;
+  QWidget* importSlot() const { return importSlot_; }
+  // Imports the entries of another album and selects the last entry of the cast; the counts, or
+  // none when the import failed (journalled and shown here).
+  QCoro::Task<std::optional<CastImportCounts>> importFrom(QString path, QList<quint64> ids);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -110,6 +124,8 @@ class CastScreen : public QWidget {
   QWidget* buildSheets(const CastEntry& entry);
   void loadFields(const std::optional<CastEntry>& entry);
   QString text(const QString& key, const Placeholders& values = {}) const { return texts_.text(key, values); }
+  QSet<QString> hereUids() const;
+  void layoutImport(bool narrow);
 
   ProjectHandle project_;
   UiText texts_;
@@ -147,6 +163,12 @@ class CastScreen : public QWidget {
   QVBoxLayout* sheets_ = nullptr;
   QWidget* empty_ = nullptr;
   QWidget* emptyTexts_ = nullptr;
+  bool importOpen_ = false;
+  SecondaryButton* importToggle_ = nullptr;
+  IconButton* importToggleIcon_ = nullptr;
+  QWidget* importSlot_ = nullptr;
+  QPointer<CastImportDialog> import_;
+  Tween* importWidth_ = nullptr;
 };
 
 }  // namespace quvrel

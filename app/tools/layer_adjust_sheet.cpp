@@ -8,6 +8,7 @@
 
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
+#include "kit/ink_colour_row.h"
 #include "kit/panel_texts.h"
 #include "kit/pressable_area.h"
 #include "kit/slider_row.h"
@@ -51,37 +52,6 @@ class AdjustHeader : public PressableArea {
  private:
   QString title_;
   bool open_ = false;
-};
-
-// A row that names a colour of the adjustment and shows it in a swatch; a tap takes the current
-// colour.
-class ColourRow : public PressableArea {
- public:
-  explicit ColourRow(QWidget* parent) : PressableArea(parent) {
-    setFixedHeight(kRowHeight);
-    setFacePainter([this](QPainter& p, const QRectF& r, bool hovered, bool) {
-      p.setRenderHint(QPainter::Antialiasing);
-      const TextStyle style = kitTextStyle(13, 400, pal().ink);
-      const QSizeF size = measureText(label_, style);
-      drawText(p, QPointF(r.left(), r.center().y() - size.height() / 2), label_, style);
-      const QRectF swatch(r.left() + kLabelWidth, r.center().y() - 9, 36, 18);
-      p.setPen(QPen(hovered ? pal().inkSoft : pal().line, 1));
-      p.setBrush(QColor::fromRgba(colour_));
-      p.drawRoundedRect(swatch, 5, 5);
-    });
-  }
-  void setContent(const QString& label, quint32 colour) {
-    if (label_ == label && colour_ == colour) return;
-    label_ = label;
-    colour_ = colour;
-    setLabel(label);
-    update();
-  }
-  quint32 colour() const { return colour_; }
-
- private:
-  QString label_;
-  quint32 colour_ = 0xFF000000u;
 };
 
 }  // namespace
@@ -177,23 +147,18 @@ LayerAdjustSheet::LayerAdjustSheet(LayersEditor* editor, QWidget* parent) : QWid
   body->addSpacing(2);
 
   // A tap on a colour row takes the current colour for that field.
-  const auto addColourRow = [&](qint32 LayerAdjustments::*field) {
-    auto* row = new ColourRow(body_);
-    row->setAction([this, field] {
-      LayerAdjustments v = shown();
-      v.*field = qint32(editor_->colour());
-      preview(v);
-    });
+  const auto addColourRow = [&] {
+    auto* row = new InkColourRow([this] { return editor_->colour(); }, body_);
     body->addWidget(row);
     return row;
   };
   addSlider(8);
-  outlineColour_ = addColourRow(&LayerAdjustments::outlineColour);
+  outlineColour_ = addColourRow();
   body->addSpacing(6);
   shadowHeading_ = new PanelText(PanelText::Kind::sectionCaption, QString(), body_);
   body->addWidget(shadowHeading_);
   for (int i = 9; i < 12; ++i) addSlider(i);
-  shadowColour_ = addColourRow(&LayerAdjustments::shadowColour);
+  shadowColour_ = addColourRow();
   body->addSpacing(4);
   hint_ = new PanelText(PanelText::Kind::panelNote, QString(), body_);
   body->addWidget(hint_);
@@ -242,11 +207,21 @@ void LayerAdjustSheet::refresh() {
   invertBox_->setChecked(v.invert);
   const QString invertText = texts.textOr(QStringLiteral("adj_invert"), QStringLiteral("Inverser les couleurs"));
   invert_->setLabel(invertText);
-  invert_->findChild<TextView*>(QStringLiteral("invertLabel"))->setText(invertText);
-  static_cast<ColourRow*>(outlineColour_)
-      ->setContent(texts.textOr(QStringLiteral("adj_outline"), QStringLiteral("Contour")), quint32(v.outlineColour));
-  static_cast<ColourRow*>(shadowColour_)
-      ->setContent(texts.textOr(QStringLiteral("adj_shadow"), QStringLiteral("Ombre portée")), quint32(v.shadowColour));
+  auto* invertLabel = invert_->findChild<TextView*>(QStringLiteral("invertLabel"));
+  invertLabel->setText(invertText);
+  invertLabel->setStyle(kitTextStyle(12.5, 400, pal().ink));  // the palette's ink, dark or light
+  const QString takeInk = texts.text(QStringLiteral("lettering_take_ink"));
+  const auto take = [this](qint32 LayerAdjustments::*field) {
+    return [this, field](quint32 ink) {
+      LayerAdjustments values = shown();
+      values.*field = qint32(ink);
+      preview(values);
+    };
+  };
+  outlineColour_->setContent(texts.textOr(QStringLiteral("adj_outline"), QStringLiteral("Contour")), takeInk,
+                             quint32(v.outlineColour), take(&LayerAdjustments::outlineColour));
+  shadowColour_->setContent(texts.textOr(QStringLiteral("adj_shadow"), QStringLiteral("Ombre portée")), takeInk,
+                            quint32(v.shadowColour), take(&LayerAdjustments::shadowColour));
   static_cast<PanelText*>(shadowHeading_)
       ->setPanelText(texts.textOr(QStringLiteral("adj_shadow"), QStringLiteral("Ombre portée")));
   static_cast<PanelText*>(hint_)->setPanelText(texts.textOr(

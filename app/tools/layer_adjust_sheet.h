@@ -10,6 +10,7 @@
 
 namespace quvrel {
 
+class InkColourRow;
 class LayersEditor;
 class PressableArea;
 class PrimaryButton;
@@ -53,8 +54,8 @@ class LayerAdjustSheet : public QWidget {
   PressableArea* header() const { return header_; }
   SliderRow* slider(int index) const { return sliders_[std::size_t(index)]; }
   PressableArea* invertRow() const { return invert_; }
-  PressableArea* outlineColourRow() const { return outlineColour_; }
-  PressableArea* shadowColourRow() const { return shadowColour_; }
+  InkColourRow* outlineColourRow() const { return outlineColour_; }
+  InkColourRow* shadowColourRow() const { return shadowColour_; }
   SecondaryButton* cancelButton() const { return cancel_; }
   PrimaryButton* applyButton() const { return apply_; }
   QWidget* body() const { return body_; }
@@ -70,8 +71,8 @@ class LayerAdjustSheet : public QWidget {
   std::array<SliderRow*, kAdjustSliderCount> sliders_{};
   PressableArea* invert_;
   ThemedCheckBox* invertBox_;
-  PressableArea* outlineColour_;
-  PressableArea* shadowColour_;
+  InkColourRow* outlineColour_;
+  InkColourRow* shadowColour_;
   SecondaryButton* cancel_;
   PrimaryButton* apply_;
   QWidget* shadowHeading_;

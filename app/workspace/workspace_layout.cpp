@@ -89,7 +89,8 @@ void placeSidePanel(const WorkspaceLayoutInput& in, WorkspaceLayout& out) {
 
 }  // namespace
 
-std::optional<QPointF> bubbleAnchorPlace(const std::optional<BubbleBox>& bubble, const QList<double>& m, QSizeF area) {
+std::optional<QPointF> bubbleAnchorPlace(const std::optional<BubbleBox>& bubble, const QList<double>& m, QSizeF area,
+                                         double barWidth) {
   if (!bubble || m.size() < 6) return std::nullopt;
   const double W = area.width(), H = area.height();
   double left = 0, right = 0, top = 0, bottom = 0;
@@ -108,7 +109,7 @@ std::optional<QPointF> bubbleAnchorPlace(const std::optional<BubbleBox>& bubble,
   if (!(left < W && right > 0 && top < H && bottom > 0)) return std::nullopt;
   double y = top - 42 - 50;
   if (y < 120) y = bounded(bottom + 50, 120, H - 54);
-  return QPointF(bounded(left, 12, std::max(W - 560, 12.0)), y);
+  return QPointF(bounded(left, 12, std::max(W - 12 - barWidth, 12.0)), y);
 }
 
 WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
@@ -182,14 +183,20 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
   out.boardPreviewWindow = in.boardPreviewShown && in.boardPlace && !in.boardPlace->wholeSheet;
   const bool lettering = isLetteringTool(in.currentTool) && (!in.bubbleOnly || in.selectedBubble) &&
                          (in.openPanel == Panel::none || in.openPanel == Panel::bubble);
+  placeSidePanel(in, out);
   if (lettering) {
-    const QSizeF size(bounded(W - 24, 280, 1180), s.letteringBarHeight);
-    out.letteringBar = remembered(in, kLetteringWindow, size, {(W - size.width()) / 2, H - 70 - size.height()});
-    if (const std::optional<QPointF> at = bubbleAnchorPlace(in.selectedBubble, in.viewMatrix, in.area)) {
-      const QSizeF bar(std::min(s.contextualLetteringBar.width(), std::max(W - 24, 0.0)),
-                       s.contextualLetteringBar.height());
+    // The compact bar takes the width of the canvas's free area, clear of the strips and of a
+    // docked panel, centred in it.
+    const QRectF free = workspaceFreeArea(out, in.area);
+    const QSizeF size(bounded(free.width() - 24, 280, 1180), s.letteringBarHeight);
+    out.letteringBar = remembered(in, kLetteringWindow, size,
+                                  {free.left() + (free.width() - size.width()) / 2, H - 70 - size.height()});
+    const QSizeF bar(std::min(s.contextualLetteringBar.width(), std::max(W - 24, 0.0)),
+                     s.contextualLetteringBar.height());
+    // Kept inside by the bar's own width, so that a text bar wider than usual stays whole.
+    if (const std::optional<QPointF> at =
+            bubbleAnchorPlace(in.selectedBubble, in.viewMatrix, in.area, std::max(bar.width(), 548.0)))
       out.contextualLetteringBar = placed(*at, bar);
-    }
   }
   if (in.hasSelection && in.openPanel == Panel::none) {
     const QSizeF bar(std::min(s.selectionBar.width(), std::max(W - 24, 0.0)), s.selectionBar.height());
@@ -205,7 +212,6 @@ WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& in) {
     out.handWindow = placed(handWindowPlace(at, in.area), {kHandWindowWidth, s.handWindow.height()}, !at);
   }
 
-  placeSidePanel(in, out);
   return out;
 }
 

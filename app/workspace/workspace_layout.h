@@ -108,9 +108,10 @@ struct WorkspaceLayout {
 };
 
 // Where the contextual lettering bar goes above or below the selected bubble; none when the bubble
-// is out of view or there is no bubble or view transform.
+// is out of view or there is no bubble or view transform. Its left edge is kept within 12 and
+// 12 short of the right edge for a bar of that width.
 std::optional<QPointF> bubbleAnchorPlace(const std::optional<BubbleBox>& bubble, const QList<double>& viewMatrix,
-                                         QSizeF area);
+                                         QSizeF area, double barWidth = 548);
 
 // The whole layout of the drawing workspace for one size and state; a pure function.
 WorkspaceLayout computeWorkspaceLayout(const WorkspaceLayoutInput& input);

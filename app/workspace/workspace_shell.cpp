@@ -409,6 +409,15 @@ void WorkspaceShell::refresh() {
   WorkspaceLayoutInput measured = in;
   measured.sizes.brushStrip = QSizeF(toolRail_->sizeHint());
   layout_ = computeWorkspaceLayout(measured);
+  // The compact lettering bar wraps its row at the width it was given: lay out again with the
+  // height that width needs.
+  if (QWidget* bar = parts_.value(WorkspacePart::letteringBar); bar && layout_.letteringBar.shown && bar->hasHeightForWidth()) {
+    const int height = bar->heightForWidth(int(layout_.letteringBar.box.width()));
+    if (height > 0 && height != int(measured.sizes.letteringBarHeight)) {
+      measured.sizes.letteringBarHeight = height;
+      layout_ = computeWorkspaceLayout(measured);
+    }
+  }
   editor_->setFitArea(workspaceFreeArea(layout_, measured.area));
 
   // A change of hand puts the strips on their new side at once instead of sliding them across.

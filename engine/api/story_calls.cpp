@@ -1,9 +1,11 @@
 // The cast and story script functions of a project. The dispatch holds the project's lock around
-// each, except adding a sheet, which encodes its picture outside the lock so that the project
-// answers the UI thread meanwhile.
+// each, except adding a sheet, which encodes its picture outside the lock, and importing from
+// another album, which reads that album outside it, so that the project answers the UI thread
+// meanwhile.
 #include "api/engine_functions.h"
 #include "api/project_object.h"
 #include "core/engine_errors.h"
+#include "project/album_library.h"
 #include "lettering/item_json.h"
 #include "lettering/lettering_items.h"
 
@@ -66,6 +68,26 @@ std::optional<std::vector<std::uint8_t>> engineCastSheet(const ProjectRef& proje
 bool engineCastRemoveSheet(const ProjectRef& project, std::uint64_t castEntryId, std::int32_t pictureId) {
   const auto id = sheetId(pictureId);
   return id && storyOf(project).removeSheet(castEntryId, *id);
+}
+
+AlbumLibrary engineReadAlbumLibrary(const std::string& path) { return AlbumLibraryFile::open(path).library(); }
+
+std::optional<std::vector<std::uint8_t>> engineLibrarySheetImage(const std::string& path, std::uint64_t id,
+                                                                 std::int32_t index) {
+  const AlbumLibraryFile album = AlbumLibraryFile::open(path);
+  const auto sheet = sheetId(index);
+  if (!sheet) return std::nullopt;
+  return album.sheet(id, *sheet);
+}
+
+CastImportCounts engineImportCast(const ProjectRef& project, const std::string& albumPath,
+                                  const std::vector<std::uint64_t>& entryIds) {
+  std::uint32_t unknown = 0;
+  std::vector<StoryCast::EntryCopy> copies = AlbumLibraryFile::open(albumPath).copies(entryIds, unknown);
+  const auto guard = project->lock();
+  CastImportCounts counts = storyOf(project).addCopies(std::move(copies));
+  counts.second += unknown;
+  return counts;
 }
 
 std::vector<StoryLine> engineStoryLineList(const ProjectRef& project) { return storyOf(project).lines(); }

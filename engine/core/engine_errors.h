@@ -84,6 +84,17 @@ inline constexpr const char* kBrushFileEmpty = "empty";
 inline constexpr const char* kBrushFileIo = "io";
 inline constexpr const char* kNoPendingBrushImport = "empty: no brush file is being imported";
 
+// Hand-made fonts.
+inline constexpr const char* kInvalidHandFontId = "invalid hand-made font id";
+inline constexpr const char* kNoSuchHandFont = "no such hand-made font";
+inline constexpr const char* kHandFontFileTooLarge = "hand-made font file too large";
+inline constexpr const char* kDamagedHandFont = "damaged hand-made font";
+inline constexpr const char* kNewerHandFont = "hand-made font made by a newer Quvrel";
+inline constexpr const char* kInvalidHandFontDrawing = "invalid hand-made font drawing";
+inline constexpr const char* kHandFontWithoutLetters = "the font has no drawn letter";
+inline constexpr const char* kCannotWriteHandFont = "cannot write the hand-made fonts folder";
+inline constexpr const char* kCannotReadHandFonts = "cannot read the hand-made fonts folder";
+
 // The update manifest's signature.
 inline constexpr const char* kUpdateSignatureRefused = "update signature refused";
 inline constexpr const char* kUpdateSignatureUnavailable = "update signature cannot be checked";

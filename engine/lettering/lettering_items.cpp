@@ -10,6 +10,7 @@
 #include "lettering/balloon_geometry.h"
 #include "lettering/item_defaults.h"
 #include "lettering/item_picture.h"
+#include "lettering/text/lettering_fonts.h"
 
 namespace quvrel::engine {
 
@@ -91,6 +92,8 @@ struct LetteringItems::CachedPicture {
   // The balloon's part, kept apart too: typing leaves it as it was.
   LetteringItem balloonKey;
   std::vector<PicturePath> balloon;
+  // lettering_fonts::generation() when drawn: a rebuilt hand-made font keeps its family's name.
+  unsigned fonts = 0;
 };
 
 LetteringItems::LetteringItems(DrawingSession& session, const TextLayouter& layouter)
@@ -136,9 +139,10 @@ VectorPicture LetteringItems::picture(std::uint64_t id) const {
   }
   ItemState key = pictureKey(state);
   auto& cached = pictures_[id];
-  if (cached && cached->key == key && cached->previous == previous) return cached->picture;
+  const unsigned fonts = lettering_fonts::generation();
+  if (cached && cached->key == key && cached->previous == previous && cached->fonts == fonts) return cached->picture;
   ItemState textKey = textKeyOf(state);
-  std::vector<PicturePath> text = cached && cached->textKey == textKey
+  std::vector<PicturePath> text = cached && cached->textKey == textKey && cached->fonts == fonts
                                       ? cached->text
                                       : drawText(state, layouter_, QString::fromStdString(state.item.text));
   LetteringItem balloonKey = balloonKeyOf(key.item);
@@ -149,7 +153,7 @@ VectorPicture LetteringItems::picture(std::uint64_t id) const {
   paths.insert(paths.end(), text.begin(), text.end());
   auto made = std::make_shared<CachedPicture>(CachedPicture{std::move(key), std::move(previous),
                                                             toVectorPicture(paths), std::move(textKey), std::move(text),
-                                                            std::move(balloonKey), std::move(balloon)});
+                                                            std::move(balloonKey), std::move(balloon), fonts});
   cached = made;
   if (pictures_.size() > entries_.size() + 64) {
     for (auto it = pictures_.begin(); it != pictures_.end();)

@@ -199,19 +199,27 @@ std::unique_ptr<Project> Project::open(const std::string& path) {
 
 Project::~Project() = default;
 
-void Project::readRecords() {
-  const ProjectStore::Head head = store_.readHead(kMaxRecordsText);
+ProjectRecords Project::storedRecords(const ProjectStore& store) {
+  const ProjectStore::Head head = store.readHead(kMaxRecordsText);
   if (head.application != ProjectStore::kApplication) throw EngineError(errors::kNotAProject);
   const int v = wholeNumber<int>(head.formatVersion, "format version");
   if (v > kFormatVersion) throw EngineError(errors::kNewerProject);
   if (v < 1) damagedProject("format version");
+  return recordsFromText(head.records);
+}
 
-  rec_ = recordsFromText(head.records);
-  story_ = StoryCast{};
-  if (const auto cast = store_.meta("cast")) {
+StoryCast Project::storedCast(const ProjectStore& store) {
+  StoryCast story;
+  if (const auto cast = store.meta("cast")) {
     if (cast->size() > kMaxRecordsText) damagedProject("cast too large");
-    story_.readText(*cast);
+    story.readText(*cast);
   }
+  return story;
+}
+
+void Project::readRecords() {
+  rec_ = storedRecords(store_);
+  story_ = storedCast(store_);
   savedNotes_ = store_.meta("notes");
   notes_ = savedNotes_ ? notesFromText(*savedNotes_, kMaxNotes) : NotesBoard{};
   savedStyles_ = store_.meta("styles");

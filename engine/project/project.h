@@ -47,6 +47,10 @@ class Project {
                                                   const std::string& lettering = {});
   // Fails with "not a Quvrel project", "made by a newer Quvrel" or "damaged project".
   static std::unique_ptr<Project> open(const std::string& path);
+  // What an open store holds, read and checked as open() does: the records (with the same
+  // refusals) and the cast.
+  static ProjectRecords storedRecords(const ProjectStore& store);
+  static StoryCast storedCast(const ProjectStore& store);
   ~Project();
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;

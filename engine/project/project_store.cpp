@@ -117,6 +117,64 @@ sqlite3* openConnection(const std::string& path, int flags) {
   return db;
 }
 
+// The URI SQLite opens a file by: the path with every byte that is not plainly safe escaped, so
+// that no "?", "#" or "%" of a file name is read as part of the URI.
+std::string fileUri(const std::string& path, const char* query) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  // An absolute path goes after an empty authority, so that one starting "//" is no host name.
+#ifdef _WIN32
+  constexpr bool kBackslashSeparates = true;
+#else
+  constexpr bool kBackslashSeparates = false;
+#endif
+  std::string uri = "file:";
+  if (!path.empty() && (path[0] == '/' || (kBackslashSeparates && path[0] == '\\'))) uri += "//";
+  else if (kBackslashSeparates && path.size() >= 2 && path[1] == ':') uri += "///";  // a drive
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (kBackslashSeparates && c == '\\') {
+      uri += '/';
+    } else if (kBackslashSeparates && c == ':') {
+      uri += c;
+    } else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '/' || c == '-' ||
+               c == '.' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[b >> 4];
+      uri += kHex[b & 15];
+    }
+  }
+  return uri + '?' + query;
+}
+
+// Read-only and immutable: SQLite neither locks the file nor looks for a journal beside it, and
+// never writes. The schema of a file from elsewhere is not trusted: no views or triggers run, no
+// function a schema names, and reading checks each cell's size against its page.
+sqlite3* openReadingConnection(const std::string& path) {
+  sqlite3* db = nullptr;
+  const std::string uri = fileUri(path, "mode=ro&immutable=1");
+  if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    const std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    throw EngineError("cannot open project file " + path + ": " + msg);
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  try {
+    execOn(db, "PRAGMA cell_size_check=ON; PRAGMA query_only=ON;");
+  } catch (const EngineError& e) {
+    sqlite3_close(db);
+    damagedProject(e.what());
+  }
+  return db;
+}
+
 std::uint32_t bigEndian32(const unsigned char* at) {
   return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) | at[3];
 }
@@ -205,6 +263,21 @@ ProjectStore ProjectStore::open(const std::string& path) {
     store.fileId_[0] = st.st_dev;
     store.fileId_[1] = st.st_ino;
   }
+  return store;
+}
+
+ProjectStore ProjectStore::openForReading(const std::string& path) {
+  struct stat st {};
+  // Only a plain file: opening a pipe or a device to read it would wait forever.
+  if (::stat(path.c_str(), &st) != 0) throw EngineError("cannot open project file " + path + " (os error 2)");
+  if (!S_ISREG(st.st_mode)) throw EngineError(errors::kNotAProject);
+  unsigned char head[100] = {};
+  checkSqliteMark(path, head);
+  ProjectStore store(openReadingConnection(path), path);
+  store.firstRead();
+  checkFileHead(path);
+  store.fileId_[0] = st.st_dev;
+  store.fileId_[1] = st.st_ino;
   return store;
 }
 

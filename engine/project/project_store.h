@@ -43,6 +43,10 @@ class ProjectStore {
   // short), then its head must say it is an SQLite database at least as long as it claims;
   // "not a Quvrel project" or "damaged project" otherwise.
   static ProjectStore open(const std::string& path);
+  // A file from elsewhere (another album), only to read from: opened read-only and immutable, so
+  // that nothing is ever written to it or beside it (no rollback of a journal lying there, no lock
+  // file), with the connection hardened against a hostile schema. The same refusals as open().
+  static ProjectStore openForReading(const std::string& path);
   // A copy of what this file holds, written to `path` (nothing may be there).
   ProjectStore copyTo(const std::string& path) const;
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QString>
 #include <algorithm>
 #include <chrono>
@@ -178,6 +179,44 @@ std::optional<std::vector<std::uint8_t>> StoryCast::sheet(std::uint64_t entryId,
   const std::optional<QByteArray> stored = store.castSheet(sheetId, kMaxSheetBytes);
   if (!stored) return std::nullopt;
   return std::vector<std::uint8_t>(stored->begin(), stored->end());
+}
+
+bool StoryCast::hasUid(const std::string& uid) const {
+  return !uid.empty() && std::any_of(entries_.begin(), entries_.end(), [&](const CastEntry& e) { return e.key == uid; });
+}
+
+CastImportCounts StoryCast::addCopies(std::vector<EntryCopy> copies) {
+  CastImportCounts counts;
+  for (EntryCopy& copy : copies) {
+    const CastEntry& from = copy.entry;
+    if (hasUid(from.key)) {
+      ++counts.second;
+      continue;
+    }
+    if (entries_.size() >= kMaxEntries) {
+      ++counts.third;
+      continue;
+    }
+    CastEntry e;
+    e.id = newId();
+    // The uid travels with the entry, so that a later import knows it is here.
+    e.key = from.key.empty() ? freshKey() : from.key;
+    e.kind = from.kind.empty() ? "character" : from.kind;
+    e.name = from.name;
+    e.text5 = from.text5;
+    e.value8 = kNoFace;
+    e.value9 = e.value10 = nowMicros();
+    for (auto& [albumSheet, png] : copy.sheets) {
+      if (e.pictures.size() >= kMaxSheets) break;
+      const std::uint32_t id = nextSheet_++;
+      newSheets_[id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(png));
+      e.pictures.push_back(id);
+      if (from.value8 >= 0 && static_cast<std::uint32_t>(from.value8) == albumSheet) e.value8 = static_cast<std::int32_t>(id);
+    }
+    entries_.push_back(std::move(e));
+    ++counts.imported;
+  }
+  return counts;
 }
 
 std::uint64_t StoryCast::addLine(std::uint64_t pageId, const std::string& kind, const std::string& text,
@@ -402,6 +441,18 @@ void StoryCast::rememberSaved() {
   newSheets_.clear();
   removedSheets_.clear();
   savedText_ = text();
+}
+
+bool isShowableSheetPng(const std::vector<std::uint8_t>& png) {
+  static constexpr unsigned char kMark[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (png.size() < 33 || !std::equal(std::begin(kMark), std::end(kMark), png.begin())) return false;
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(png.data()), static_cast<qsizetype>(png.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "png");
+  const QSize size = reader.size();
+  return size.width() >= 1 && size.height() >= 1 && size.width() <= StoryCast::kMaxSheetSide &&
+         size.height() <= StoryCast::kMaxSheetSide;
 }
 
 std::vector<std::uint8_t> castSheetPng(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& rgba) {

@@ -58,6 +58,17 @@ class StoryCast {
   std::optional<std::vector<std::uint8_t>> sheet(std::uint64_t entryId, std::uint32_t sheetId,
                                                  const ProjectStore& store) const;
 
+  // An entry of another album on its way into this cast, with its sheets' PNGs in its order.
+  struct EntryCopy {
+    CastEntry entry;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sheets;
+  };
+  // Whether an entry of that uid is in the cast; an empty uid never is.
+  bool hasUid(const std::string& uid) const;
+  // Adds the copies in their order, each with sheets of its own and its face following its sheet.
+  // One whose uid is already here is skipped; one that finds the cast full is counted as such.
+  CastImportCounts addCopies(std::vector<EntryCopy> copies);
+
   const std::vector<StoryLine>& lines() const { return lines_; }
   // Throws for a text over its limit or a full script.
   std::uint64_t addLine(std::uint64_t pageId, const std::string& kind, const std::string& text,
@@ -97,6 +108,9 @@ class StoryCast {
 
 // RGBA pixels (4 bytes a pixel, rows from the top) as PNG; throws when the size does not match the
 // bytes or is out of bounds.
+// Whether stored bytes are a PNG whose size the application can show, judged from its header.
+bool isShowableSheetPng(const std::vector<std::uint8_t>& png);
+
 std::vector<std::uint8_t> castSheetPng(std::int32_t width, std::int32_t height, const std::vector<std::uint8_t>& rgba);
 
 }  // namespace quvrel::engine

@@ -84,11 +84,15 @@ TEST(RealEngine, AnswersThroughTheBridge) {
   EXPECT_EQ(lib.api().engineProjectExtension(), QStringLiteral("qvx"));
   const DrawingSession sheet = lib.api().engineNewSheet(64, 48, QStringLiteral("Couleurs"));
   EXPECT_EQ(lib.api().engineCanvasWidth(sheet), 64u);
+  const QList<TextPair> glyphSet = lib.api().engineHandFontGlyphSet();
+  ASSERT_FALSE(glyphSet.isEmpty());
+  EXPECT_EQ(glyphSet.first().first, QStringLiteral("A"));
+  // A function's own refusal comes back as its error.
   try {
-    lib.api().engineHandFontGlyphSet();
-    ADD_FAILURE() << "the engine answered a function it does not have";
+    awaitTask(lib.api().engineReadHandFont(QStringLiteral("/nowhere"), QStringLiteral("../x")));
+    ADD_FAILURE() << "the engine read a font by a path";
   } catch (const EngineError& error) {
-    EXPECT_EQ(error.message(), QStringLiteral("not implemented: engineCall226"));
+    EXPECT_EQ(error.message(), QStringLiteral("invalid hand-made font id"));
   }
   // Asynchronous calls are answered from the engine's worker threads.
   try {

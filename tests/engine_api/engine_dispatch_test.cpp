@@ -35,6 +35,12 @@ std::vector<std::uint8_t> uint64Bytes(std::uint64_t value) {
   return out.bytes();
 }
 
+std::vector<std::uint8_t> textBytes(const std::vector<std::string>& values) {
+  WireOut out;
+  for (const std::string& value : values) out.putText(value);
+  return out.bytes();
+}
+
 TEST(EngineDispatch, AnswersEachKindOfCall) {
   struct Case {
     const char* name;
@@ -46,8 +52,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
   };
   const Case cases[] = {
       {"implemented function", functionId::engineProjectExtension, false, {}, 0, "qvx"},
-      {"function not implemented yet", functionId::engineHandFontGlyphSet, false, {}, 1,
-       "not implemented: engineCall226"},
+      {"function that refuses its arguments", functionId::engineReadHandFont, true,
+       textBytes({"/nowhere", "../x"}), 1, "invalid hand-made font id"},
       {"id the table does not list", 999, false, {}, 3, "unknown function id 999"},
       {"synchronous function called asynchronously", functionId::engineProjectExtension, true, {}, 3,
        "engineProjectExtension is synchronous"},
@@ -67,7 +73,8 @@ TEST(EngineDispatch, AnswersEachKindOfCall) {
 }
 
 // The engine owns the reference that comes with each handle argument and gives it back when the
-// call ends, even when the function is not there yet.
+// call ends, even when the call ends before its function runs (arguments the function does not
+// take).
 TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   bool freed = false;
   // The registry never looks inside the object, so a stand-in allocation serves as a project.
@@ -81,9 +88,10 @@ TEST(EngineDispatch, GivesBackTheReferencesOfHandleArguments) {
   arguments.putUint64(address);
   arguments.putText("album.qvx");
   arguments.putCount(0);
+  arguments.putUint8(7);
   const Reply reply = call(functionId::engineImportCast, true, arguments.bytes());
-  EXPECT_EQ(reply.action, 1);
-  EXPECT_EQ(reply.text, "not implemented: engineImportCast");
+  EXPECT_EQ(reply.action, 3);
+  EXPECT_EQ(reply.text, "1 bytes left after the call's arguments");
   EXPECT_EQ(projectRegistry().count(address), 1);
   EXPECT_FALSE(freed);
   projectRegistry().lower(address);

@@ -1,5 +1,6 @@
-// libFuzzer target for the project reader: any file given to the engine as a project must end in
-// an EngineError or a project, never in a crash, a hang or unbounded memory.
+// libFuzzer target for the project reader: any file given to the engine as a project, or as
+// another album to take cast entries from, must end in an EngineError or a project, never in a
+// crash, a hang or unbounded memory.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 #include "fuzz_scratch_file.h"
 #include "lettering/item_json.h"
 #include "lettering/item_picture.h"
+#include "project/album_library.h"
 #include "project/project.h"
 
 using namespace quvrel::engine;
@@ -16,6 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const quvrel::fuzz::ScratchFile scratch(".qvx", "-journal");
   if (!scratch.write(data, size)) return 0;
   const std::string& path = scratch.path();
+  // Read as another album first: that reading never writes, and the project's opening may.
+  try {
+    const AlbumLibraryFile album = AlbumLibraryFile::open(path);
+    const AlbumLibrary library = album.library();
+    std::vector<std::uint64_t> ids;
+    for (std::size_t i = 0; i < library.entries.size() && i < 8; ++i) {
+      const CastEntry& e = library.entries[i];
+      ids.push_back(e.id);
+      if (!e.pictures.empty()) album.sheet(e.id, e.pictures.front());
+    }
+    std::uint32_t unknown = 0;
+    StoryCast into;
+    into.addCopies(album.copies(ids, unknown));
+  } catch (const EngineError&) {
+  }
   try {
     auto project = Project::open(path);
     const ProjectInfo info = project->info();

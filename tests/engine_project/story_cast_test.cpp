@@ -7,6 +7,7 @@
 #include "api/project_object.h"
 #include "core/engine_errors.h"
 #include "project/project_functions.h"
+#include "sheet_pixels.h"
 #include "test_env.h"
 
 namespace quvrel::engine {
@@ -22,21 +23,6 @@ ProjectRef album(const std::string& path, int pages = 2) {
 }
 
 ProjectRef reopen(const std::string& path) { return std::make_shared<ProjectObject>(Project::open(path)); }
-
-std::vector<std::uint8_t> rgba(int w, int h, std::uint8_t seed) {
-  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
-  for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>(i * 7 + seed);
-  for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;  // opaque, so PNG keeps the colours exactly
-  return px;
-}
-
-std::vector<std::uint8_t> decodedRgba(const std::vector<std::uint8_t>& png) {
-  QImage image = QImage::fromData(png.data(), static_cast<int>(png.size())).convertToFormat(QImage::Format_RGBA8888);
-  std::vector<std::uint8_t> px;
-  for (int y = 0; y < image.height(); ++y)
-    px.insert(px.end(), image.constScanLine(y), image.constScanLine(y) + image.width() * 4);
-  return px;
-}
 
 TEST(StoryCast, UpdateWithAbsentFieldsKeepsThem) {
   auto p = album(tempFile("a.qvx"));

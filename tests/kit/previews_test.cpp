@@ -206,6 +206,28 @@ TEST_F(PreviewTest, FontSampleKeepsTheNewestResultAndFollowsTheInk) {
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PreviewTest, AClearedPreviewDropsItsPictureAndALateAnswerAndRendersAgain) {
+  FontSample sample;
+  sample.setInputs(QStringLiteral("Geist"), QStringLiteral("Abc"), QStringLiteral("1"));
+  answer(0, pixelsReply(FontSample::kSize, Qt::blue));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sample.showsPlaceholder(); }, 2000));
+  sample.setInputs(QStringLiteral("Newsreader"), QStringLiteral("Abc"), QStringLiteral("1"));
+  sample.loader()->clear();
+  EXPECT_TRUE(sample.showsPlaceholder());
+  EXPECT_TRUE(sample.loader()->imageKey().isEmpty());
+  // The answer to the request before the clear comes late: nobody sees it.
+  answer(1, pixelsReply(FontSample::kSize, Qt::red));
+  settle();
+  EXPECT_TRUE(sample.showsPlaceholder());
+  // The same inputs ask again once cleared.
+  sample.setInputs(QStringLiteral("Newsreader"), QStringLiteral("Abc"), QStringLiteral("1"));
+  ASSERT_EQ(fake().calls().size(), 3);
+  answer(2, pixelsReply(FontSample::kSize, Qt::green));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !sample.showsPlaceholder(); }, 2000));
+  EXPECT_EQ(sample.image().pixelColor(5, 5), QColor(Qt::green));
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PreviewTest, AResultArrivingAfterItsControlIsGoneIsDropped) {
   {
     auto* sample = new FontSample;

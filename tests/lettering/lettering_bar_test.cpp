@@ -273,6 +273,49 @@ TEST_F(LetteringBarTest, TextBarIsEmptyWithoutABubbleAndStepsTheSize) {
   EXPECT_EQ(callsOf(functionId::engineUpdateLetteringItem, mark), 1);
 }
 
+TEST_F(LetteringBarTest, TheTextBarShrinksAsAWholeInANarrowView) {
+  select(bubble(5, QStringLiteral("oval"), 0));
+  QWidget view;
+  view.resize(1200, 700);
+  auto* bar = new LetteringBar(*editor, true, nullptr, &view);
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(bar->textScale(), 1);
+  const int natural = bar->sizeHint().width();
+  ASSERT_LT(natural, 1200 - 24);
+  const QStringList order = bar->order();
+
+  // Narrower than the row: every control shrinks by one factor so that the row fits the view
+  // less 24, still on one line and with the same controls.
+  view.resize(400, 700);
+  QCoreApplication::processEvents();
+  ASSERT_LT(bar->textScale(), 1);
+  EXPECT_LE(bar->textScale(), 376.0 / natural);
+  EXPECT_GT(bar->textScale(), 376.0 / natural - 0.06) << "the gaps between controls do not shrink";
+  EXPECT_LE(bar->sizeHint().width(), 376);
+  EXPECT_GE(bar->sizeHint().width(), 376 - 12);
+  EXPECT_EQ(bar->order(), order);
+  EXPECT_NEAR(bar->control(QStringLiteral("font"))->width(), 150 * bar->textScale(), 1);
+  EXPECT_NEAR(bar->control(QStringLiteral("bold"))->width(), 30 * bar->textScale(), 1);
+  EXPECT_LT(bar->sizeHint().height(), 40) << "one row, not wrapped";
+
+  view.resize(1200, 700);
+  QCoreApplication::processEvents();
+  EXPECT_DOUBLE_EQ(bar->textScale(), 1);
+  EXPECT_EQ(bar->sizeHint().width(), natural);
+}
+
+TEST_F(LetteringBarTest, TheCompactBarWrapsItsRowAtTheWidthItIsGiven) {
+  select(bubble(5, QStringLiteral("oval"), 1));
+  LetteringBar bar(*editor, false);
+  bar.refresh();
+  ASSERT_TRUE(bar.hasHeightForWidth());
+  const QSize natural = bar.sizeHint();
+  EXPECT_EQ(bar.heightForWidth(natural.width()), natural.height()) << "one row at its own width";
+  const int wrapped = bar.heightForWidth(natural.width() / 2);
+  EXPECT_GE(wrapped, natural.height() + 28) << "a second row of buttons at half the width";
+}
+
 TEST_F(LetteringBarTest, TheChooserListsAFontBuiltDuringTheRunAfterReload) {
   select(bubble(5, QStringLiteral("oval"), 0));
   LetteringBar bar(*editor, true);

@@ -20,8 +20,11 @@
 #include "canvas/drawing_canvas.h"
 #include "editor/editor_controller.h"
 #include "engine_editor_fixture.h"
+#include "lettering/bubble_option_tile.h"
 #include "lettering/bubble_text_field.h"
+#include "lettering/lettering_bar_editor.h"
 #include "lettering/lettering_controller.h"
+#include "lettering/lettering_panel.h"
 
 namespace quvrel::test {
 namespace {
@@ -300,6 +303,53 @@ TEST_F(LetteringOnCanvas, TheWorkspaceAndTheRingSeeTheSelectedBubble) {
   lettering().select(id);
   editor->quickTools()[2].action();
   EXPECT_TRUE(lettering().isEditing());
+}
+
+// The lettering panel's view of the real editor.
+class PanelOnEditor : public LetteringBarEditor {
+ public:
+  explicit PanelOnEditor(EditorController& editor) : editor_(editor) {}
+  void onChanged(QObject* receiver, std::function<void()> callback) override {
+    editor_.onChanged(receiver, std::move(callback));
+  }
+  const UiText& texts() const override { return editor_.texts(); }
+  LetteringController& lettering() override { return editor_.lettering(); }
+  const QString& currentTool() const override { return editor_.currentTool(); }
+  void selectTool(const QString& id) override { editor_.selectTool(id); }
+  Panel openPanel() const override { return editor_.openPanel(); }
+  void toggleOpenMenu(Panel panel) override { editor_.toggleOpenMenu(panel); }
+  quint32 colour() const override { return editor_.colour(); }
+  void hideLetteringBar() override {}
+  bool letteringBarClosed() const override { return false; }
+
+ private:
+  EditorController& editor_;
+};
+
+TEST_F(LetteringOnCanvas, TheLetteringPanelPreviewsEachShapeAndACloudTileMakesACloud) {
+  const quint64 id = bubbleWith(QStringLiteral("Au secours"));
+  ASSERT_NE(id, 0u);
+  PanelOnEditor view(*editor);
+  LetteringPanel panel(view);
+  panel.resize(LetteringPanel::kWidth, 900);
+  panel.show();
+  panel.refresh();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel.pendingPreviews() == 0; }, 5000));
+  BubbleOptionTile* oval = panel.tile(QStringLiteral("shape:oval"));
+  BubbleOptionTile* cloud = panel.tile(QStringLiteral("shape:cloud"));
+  ASSERT_FALSE(oval->previewImage().isNull());
+  ASSERT_FALSE(cloud->previewImage().isNull());
+  const qreal k = std::clamp(panel.devicePixelRatioF(), 1.0, 3.0);
+  EXPECT_EQ(cloud->previewImage().size(), (QSize(qRound(146 * k), qRound(92 * k))));
+  EXPECT_EQ(cloud->previewImage().devicePixelRatio(), k);
+  EXPECT_NE(cloud->previewImage(), oval->previewImage()) << "each tile shows its own shape";
+
+  emit cloud->tapped();
+  ASSERT_TRUE(lettering().selectedRecord());
+  EXPECT_EQ(lettering().selectedRecord()->shape, QStringLiteral("cloud"));
+  EXPECT_EQ(engineLetteringItem(editor->session(), id)->shape, QStringLiteral("cloud"));
+  EXPECT_TRUE(cloud->isSelected());
+  EXPECT_FALSE(oval->isSelected());
 }
 
 }  // namespace

@@ -238,6 +238,48 @@ TEST_F(StoryCastScreens, PicturesThatCannotBeShownAddNothing) {
   EXPECT_EQ(screen->sheetThumbnail(entry.id, entry.pictures[0])->size(), QSize(40, 30));
 }
 
+TEST_F(StoryCastScreens, AnotherAlbumsCastComesOverWithItsSheetsAndStaysAfterReopening) {
+  // The other album: a character with a sheet that is its face, saved.
+  const QString otherPath = freshDir(QStringLiteral("other")) + QStringLiteral("/Voyage.qvx");
+  PageFormat format;
+  format.width = 210;
+  format.height = 297;
+  format.dpi = 150;
+  const ProjectHandle other = awaitTask(engineCreateProject(otherPath, QStringLiteral("Voyage"), QString(), format, 1,
+                                                            LayoutPreset{QStringLiteral("grid"), 1, 1, {}}, false));
+  const quint64 fox = engineAddCastEntry(other, QStringLiteral("character"), QStringLiteral("<img src=x>"), QString());
+  QByteArray pixels(4 * 5 * 4, '\x7f');
+  awaitTask(engineAddCastPicture(other, fox, 4, 5, pixels));
+  engineUpdateCastEntry(other, fox, std::nullopt, std::nullopt, std::nullopt, 0);
+  awaitTask(engineSaveProject(other));
+  const AlbumLibrary library = awaitTask(engineReadAlbumLibrary(otherPath));
+  ASSERT_EQ(library.entries.size(), 1);
+  EXPECT_EQ(library.text2, QStringLiteral("Voyage"));
+
+  auto screen = castScreen();
+  saves = 0;
+  const std::optional<CastImportCounts> counts = awaitTask(screen->importFrom(otherPath, {fox}));
+  ASSERT_TRUE(counts);
+  EXPECT_EQ(counts->imported, 1u);
+  EXPECT_EQ(saves, 1);
+  ASSERT_EQ(screen->entries().size(), 1);
+  EXPECT_EQ(screen->selectedId(), screen->entries().at(0).id);
+  // Again: already here by its uid.
+  EXPECT_EQ(awaitTask(screen->importFrom(otherPath, {fox})), (CastImportCounts{0, 1, 0}));
+  screen.reset();
+  awaitTask(engineSaveProject(*project));
+  const ProjectHandle reopened = awaitTask(engineOpenProject(path));
+  const QList<CastEntry> cast = engineCastList(reopened);
+  ASSERT_EQ(cast.size(), 1);
+  EXPECT_EQ(cast[0].name, QStringLiteral("<img src=x>"));
+  EXPECT_EQ(cast[0].key, library.entries[0].key);
+  ASSERT_EQ(cast[0].pictures.size(), 1);
+  EXPECT_EQ(cast[0].value8, qint32(cast[0].pictures[0]));
+  const std::optional<QByteArray> sheet = awaitTask(engineCastSheet(reopened, cast[0].id, qint32(cast[0].pictures[0])));
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(QImage::fromData(*sheet).size(), QSize(4, 5));
+}
+
 TEST_F(StoryCastScreens, StoryLinesAreWrittenReorderedAndSaved) {
   const QList<PageInfo> pages = engineProjectInfo(*project).pages;
   auto screen = std::make_unique<StoryScreen>(*project, UiText(), StoryScreen::Actions{{}, countingSave(), {}});

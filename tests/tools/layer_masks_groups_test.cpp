@@ -9,6 +9,7 @@
 #include "fake_layers_editor.h"
 #include "kit/buttons.h"
 #include "kit/icon_button.h"
+#include "kit/ink_colour_row.h"
 #include "kit/menu_panel.h"
 #include "kit/option_tile.h"
 #include "kit/overlay.h"
@@ -196,7 +197,7 @@ TEST_F(AdjustSheetTest, NeutralAtFirstThenEachChangeSendsTheWholeRecord) {
   EXPECT_TRUE(sheet->applyButton()->isButtonEnabled());
 
   // The outline takes the current colour; the check inverts; the values shown go with each.
-  QTest::mouseClick(sheet->outlineColourRow(), Qt::LeftButton);
+  QTest::mouseClick(sheet->outlineColourRow()->button(), Qt::LeftButton);
   EXPECT_EQ(quint32(editor.previews.last().outlineColour), 0xFF112233u);
   EXPECT_DOUBLE_EQ(editor.previews.last().hue, -180);
   QTest::mouseClick(sheet->invertRow(), Qt::LeftButton);

@@ -374,7 +374,8 @@ TEST_F(WorkspaceLayoutTest, LetteringBars) {
   WorkspaceLayoutInput in = input(1280, 720);
   in.currentTool = "bulle";
   WorkspaceLayout l = computeWorkspaceLayout(in);
-  EXPECT_EQ(l.letteringBar.box, QRectF(50, 720 - 70 - 52, 1180, 52));
+  // Between the two strips (12 + 62 from each side), 12 clear of each.
+  EXPECT_EQ(l.letteringBar.box, QRectF(86, 720 - 70 - 52, 1280 - 2 * 74 - 24, 52));
   EXPECT_FALSE(l.contextualLetteringBar.shown);
 
   in.selectedBubble = BubbleBox{400, 400, 200, 100};
@@ -393,6 +394,20 @@ TEST_F(WorkspaceLayoutTest, LetteringBars) {
   in.currentTool = "pinceau";
   in.bubbleOnly = false;
   EXPECT_FALSE(computeWorkspaceLayout(in).letteringBar.shown);
+
+  // A narrow view: the compact bar keeps clear of the tool strip on the left, and of the
+  // lettering panel docked on the right.
+  in = input(800, 720);
+  in.currentTool = "texte";
+  l = computeWorkspaceLayout(in);
+  ASSERT_TRUE(l.brushStrip.shown);
+  EXPECT_FALSE(l.letteringBar.box.intersects(l.brushStrip.box));
+  EXPECT_FALSE(l.letteringBar.box.intersects(l.colourStrip.box));
+  EXPECT_EQ(l.letteringBar.box.left(), 86);
+  in.openPanel = Panel::bubble;
+  l = computeWorkspaceLayout(in);
+  EXPECT_FALSE(l.letteringBar.box.intersects(l.sidePanelBox.box));
+  EXPECT_EQ(l.letteringBar.box.width(), std::max(l.sidePanelBox.box.left() - 74 - 24, 280.0));
 
   in = input(500, 720);
   in.currentTool = "texte";
@@ -423,6 +438,8 @@ TEST(BubbleAnchor, AboveBelowOrNowhere) {
   for (const Case& c : cases) EXPECT_EQ(bubbleAnchorPlace(c.bubble, c.matrix, area), c.place) << c.name;
   // A very short area: the lower bound wins over the upper one.
   EXPECT_EQ(bubbleAnchorPlace(BubbleBox{100, 20, 50, 20}, identity, QSizeF(1280, 100)), QPointF(75, 120));
+  // A wider text bar is kept whole: 12 short of the right edge.
+  EXPECT_EQ(bubbleAnchorPlace(BubbleBox{1200, 400, 100, 100}, identity, area, 700), QPointF(1280 - 12 - 700, 258));
 }
 
 }  // namespace

@@ -20,12 +20,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <system_error>
 #include <thread>
 
 #include "core/engine_errors.h"
 #include "core/file_path.h"
+#include "core/random_hex.h"
 
 namespace quvrel::engine {
 
@@ -89,17 +89,6 @@ void syncAll(const std::vector<fs::path>& paths) {
   work();
   for (std::thread& t : threads) t.join();
   if (failed) storeFailure("cannot write the brushes folder");
-}
-
-std::string randomHex(int digits) {
-  static std::mutex m;
-  static std::random_device device;
-  static std::mt19937_64 generator(device() ^ (std::uint64_t(device()) << 32));
-  std::lock_guard lock(m);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < digits; ++i) out += hex[generator() & 15];
-  return out;
 }
 
 float finiteIn(const Json& j, const char* key, float fallback, float lo, float hi) {

@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -55,13 +57,37 @@ QStringList bundledFamilies() {
   return r.bundled;
 }
 
+namespace {
+
+std::atomic<unsigned> changes{0};
+
+// The families the application registers built hand-made fonts under to show their names in their
+// own letters ("hand-<id>-<n>"): not lettering fonts of their own.
+bool isShowcaseFamily(const QString& family) {
+  static const QRegularExpression pattern(QStringLiteral("^hand-[A-Za-z0-9._-]+-[0-9]+$"));
+  return pattern.match(family).hasMatch();
+}
+
+}  // namespace
+
 void addHandMade(const QString& family) {
   Registry& r = registry();
   std::lock_guard lock(r.mutex);
-  if (family.isEmpty() || r.handMade.contains(family)) return;
-  r.handMade << family;
+  if (family.isEmpty()) return;
+  if (!r.handMade.contains(family)) r.handMade << family;
   r.resolved.clear();
+  ++changes;
 }
+
+void removeHandMade(const QString& family) {
+  Registry& r = registry();
+  std::lock_guard lock(r.mutex);
+  r.handMade.removeAll(family);
+  r.resolved.clear();
+  ++changes;
+}
+
+unsigned generation() { return changes.load(); }
 
 QStringList handMadeFamilies() {
   Registry& r = registry();
@@ -82,7 +108,8 @@ std::vector<FontInfo> fontList() {
   for (const QString& f : handMade) out.push_back({f.toStdString(), false, true});
   for (const QString& f : bundled) out.push_back({f.toStdString(), false, false});
   for (const QString& f : QFontDatabase::families()) {
-    if (bundled.contains(f) || handMade.contains(f) || QFontDatabase::isPrivateFamily(f)) continue;
+    if (bundled.contains(f) || handMade.contains(f) || QFontDatabase::isPrivateFamily(f) || isShowcaseFamily(f))
+      continue;
     out.push_back({f.toStdString(), true, false});
   }
   return out;

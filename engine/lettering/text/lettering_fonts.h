@@ -21,9 +21,13 @@ bool fontSystemReady();
 // The bundled families, in the order they are offered; the first is the fallback of every
 // family that cannot be found.
 QStringList bundledFamilies();
-// A hand-made font now known to the font system under `family`.
+// A hand-made font now known to the font system under `family` (again, when it was rebuilt:
+// outlines and layouts kept of the family's old letters are dropped).
 void addHandMade(const QString& family);
+void removeHandMade(const QString& family);
 QStringList handMadeFamilies();
+// Raised whenever the hand-made fonts change; what is kept of a font's letters is kept with it.
+unsigned generation();
 // Hand-made first, then bundled (neither flag), then the system's.
 std::vector<FontInfo> fontList();
 // The family that text asked to be in `family` is drawn in: itself when the font system has

@@ -40,12 +40,13 @@ struct GlyphKey {
   int pixels;
   int weight;
   quint32 glyph;
+  unsigned fonts;  // lettering_fonts::generation(): a rebuilt hand-made font keeps its family
   bool operator==(const GlyphKey&) const = default;
 };
 struct GlyphKeyHash {
   std::size_t operator()(const GlyphKey& k) const {
     return qHash(k.family) ^ (qHash(k.style) << 1) ^ (std::size_t(k.pixels) * 0x9E3779B1u) ^
-           (std::size_t(k.weight) << 20) ^ (std::size_t(k.glyph) * 0x85EBCA77u);
+           (std::size_t(k.weight) << 20) ^ (std::size_t(k.glyph) * 0x85EBCA77u) ^ (std::size_t(k.fonts) << 40);
   }
 };
 
@@ -53,7 +54,8 @@ struct GlyphKeyHash {
 QPainterPath glyphPath(const QRawFont& font, quint32 glyph) {
   static std::mutex mutex;
   static std::unordered_map<GlyphKey, QPainterPath, GlyphKeyHash> paths;
-  GlyphKey key{font.familyName(), font.styleName(), int(std::lround(font.pixelSize())), font.weight(), glyph};
+  GlyphKey key{font.familyName(), font.styleName(), int(std::lround(font.pixelSize())), font.weight(), glyph,
+               lettering_fonts::generation()};
   {
     std::lock_guard lock(mutex);
     if (auto it = paths.find(key); it != paths.end()) return it->second;
@@ -290,6 +292,7 @@ struct RichTextLayouter::Cached {
   QString text;
   QRectF box;
   bool oval = false;
+  unsigned fonts = 0;  // lettering_fonts::generation() when laid out
   TextLayout layout;
 };
 
@@ -529,11 +532,13 @@ TextLayout layoutNow(const ItemState& state, const QString& source, const TextAr
 TextLayout RichTextLayouter::layout(const ItemState& state, const QString& text, const TextArea& area) const {
   ItemState key = layoutKey(state);
   const std::string language = state.item.hyphenate ? Hyphenator::interfaceLanguage() : std::string();
+  const unsigned fonts = lettering_fonts::generation();
   {
     std::lock_guard lock(mutex_);
     for (auto it = recent_.rbegin(); it != recent_.rend(); ++it) {
       const Cached& c = **it;
-      if (c.box == area.box && c.oval == area.oval && c.text == text && c.language == language && c.key == key) {
+      if (c.box == area.box && c.oval == area.oval && c.text == text && c.language == language && c.key == key &&
+          c.fonts == fonts) {
         auto found = *it;
         recent_.erase(std::next(it).base());
         recent_.push_back(found);
@@ -542,7 +547,7 @@ TextLayout RichTextLayouter::layout(const ItemState& state, const QString& text,
     }
   }
   auto made = std::make_shared<Cached>(
-      Cached{std::move(key), language, text, area.box, area.oval, layoutNow(state, text, area, language)});
+      Cached{std::move(key), language, text, area.box, area.oval, fonts, layoutNow(state, text, area, language)});
   std::lock_guard lock(mutex_);
   recent_.push_back(made);
   if (recent_.size() > std::size_t(kKeptLayouts)) recent_.erase(recent_.begin());

@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the credential store, which belongs to the user's desktop session.
   switch (id) {
     case 79: case 158: case 159: case 160: case 184: case 185: case 193: case 244: case 246: return 0;
+    case 225: case 227: case 232: return 0;  // the hand-made fonts' writes and deletes
     default: break;
   }
   std::vector<std::uint8_t> arguments(data + 3, data + size);
