@@ -233,11 +233,6 @@ int run(TimedApplication& app, int kEntries) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
   window.repaint();
   const double firstFrame = elapsedMs(clock);
-  // The first frame pays once for fonts and icons; a second one shows the screen's steady cost.
-  QElapsedTimer again;
-  again.start();
-  window.repaint();
-  const double secondFrame = elapsedMs(again);
   app.held = {};
   app.longestEvent.clear();
 
@@ -286,8 +281,7 @@ int run(TimedApplication& app, int kEntries) {
   const double decodeOne = elapsedMs(one);
 
   std::printf("cast screen, %d x %d window, %d rows in view:\n", window.width(), window.height(), firstRows);
-  std::printf("  built in %.1f ms; first frame after %.1f ms%s (a second frame %.1f ms)\n", built, firstFrame,
-              flag(firstFrame), secondFrame);
+  std::printf("  built in %.1f ms; first frame after %.1f ms%s\n", built, firstFrame, flag(firstFrame));
   std::printf("  faces in view after %.0f ms; longest UI-thread event meanwhile %.2f ms (CPU %.2f ms)%s\n", inView,
               openingHeld.wallMs, openingHeld.cpuMs, flag(openingHeld.wallMs));
   std::printf("  all %d faces after %.0f ms, scrolled %d pages; longest UI-thread event %.2f ms (CPU %.2f ms)%s\n",

@@ -1,19 +1,16 @@
 #include "pages/cast_screen.h"
 #include "pages/cast_entry_list.h"
 
-#include <QFrame>
-#include <QScrollBar>
-
-#include <cmath>
-#include <cstring>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QTimer>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <cstring>
 
 #include "base/async.h"
 #include "base/errors.h"
