@@ -46,6 +46,9 @@ class TimedApplication : public QApplication {
       --depth_;
       return handled;
     }
+    // Taken before delivery: a deferred delete ends its receiver.
+    const char* className = receiver->metaObject()->className();
+    const int type = int(event->type());
     QElapsedTimer t;
     t.start();
     const double cpu = threadCpuMs();
@@ -53,9 +56,7 @@ class TimedApplication : public QApplication {
     --depth_;
     ++events;
     if (elapsedMs(t) > held.wallMs)
-      longestEvent = QStringLiteral("%1 event %2")
-                         .arg(QString::fromLatin1(receiver->metaObject()->className()))
-                         .arg(int(event->type()));
+      longestEvent = QStringLiteral("%1 event %2").arg(QString::fromLatin1(className)).arg(type);
     held.add(elapsedMs(t), threadCpuMs() - cpu);
     return handled;
   }

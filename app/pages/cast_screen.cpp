@@ -1,14 +1,16 @@
 #include "pages/cast_screen.h"
+#include "pages/cast_entry_list.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QMouseEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 
 #include "base/async.h"
 #include "base/errors.h"
@@ -21,6 +23,9 @@
 #include "kit/choice_rows.h"
 #include "kit/dialog_frame.h"
 #include "kit/flow_layout.h"
+#include "kit/image_box.h"
+#include "kit/pressable_area.h"
+#include "kit/svg_icon.h"
 #include "kit/icon_button.h"
 #include "kit/panel_texts.h"
 #include "kit/popup_menu.h"
@@ -46,56 +51,98 @@ constexpr int kNarrowWidth = 720;
 constexpr int kListWidth = 292;
 constexpr int kNotesLimit = 4000;
 constexpr int kSheetTile = 168;
+constexpr int kRowFace = 46;
+constexpr int kDetailTight = 560;
+constexpr int kEmptyWidth = 420;
+// Sheets are read and decoded a few at a time, so that the faces in view come in first and the
+// workers stay free for the rest of the application.
+constexpr int kLoadsAtOnce = 4;
 
 QString pictureKey(quint64 entry, quint32 sheet) { return QString::number(entry) + u'-' + QString::number(sheet); }
 
-// A box that runs an action when clicked and paints a picture fitted inside it, or its icon's
-// place while there is none.
+// A sheet's frame: the picture fitted inside it without cropping, or nothing while it loads.
 class PictureBox : public QWidget {
  public:
-  PictureBox(std::optional<QImage> image, int side, int border, QColor borderColour, std::function<void()> tap = {})
-      : image_(std::move(image)), border_(border), borderColour_(borderColour), tap_(std::move(tap)) {
+  PictureBox(std::optional<QImage> image, int side, int border, QColor borderColour)
+      : image_(std::move(image)), border_(border), borderColour_(borderColour) {
     setFixedSize(side, side);
-    if (tap_) setCursor(Qt::PointingHandCursor);
   }
+  void setImage(std::optional<QImage> image) {
+    image_ = std::move(image);
+    update();
+  }
+  bool hasImage() const { return image_ && !image_->isNull(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(border_ / 2.0, border_ / 2.0, -border_ / 2.0, -border_ / 2.0);
     p.setPen(QPen(borderColour_, border_));
     p.setBrush(AppPalette::current().sunken);
     p.drawRoundedRect(box, 6, 6);
-    if (!image_ || image_->isNull()) return;
+    if (!hasImage()) return;
     const QRectF inside = box.adjusted(4, 4, -4, -4);
-    QSizeF size = QSizeF(image_->size()).scaled(inside.size(), Qt::KeepAspectRatio);
-    p.drawImage(QRectF(inside.center() - QPointF(size.width() / 2, size.height() / 2), size), *image_);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && tap_) tap_();
+    p.drawImage(fittedImageRect(QSizeF(image_->size()) / image_->devicePixelRatio(), inside, ImageFit::contain,
+                                Qt::AlignCenter),
+                *image_);
   }
 
  private:
   std::optional<QImage> image_;
   int border_;
   QColor borderColour_;
-  std::function<void()> tap_;
 };
 
-// A row of the list: a tap selects its entry.
-class EntryRow : public QFrame {
+// The add tile: an outlined square, highlighted under the pointer, with its icon and text.
+class AddSheetTile : public HoverArea {
  public:
-  explicit EntryRow(std::function<void()> tap) : tap_(std::move(tap)) { setCursor(Qt::PointingHandCursor); }
+  AddSheetTile(QString label, bool busy, Action action) : label_(std::move(label)), busy_(busy) {
+    setFixedSize(kSheetTile, kSheetTile);
+    setLabel(label_);
+    setAction(std::move(action));
+    connect(this, &PressableArea::faceChanged, this, [this] { update(); });
+  }
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && tap_) tap_();
+  void paintEvent(QPaintEvent*) override {
+    const AppPalette& palette = AppPalette::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(faceHovered() && !busy_ ? palette.accent : palette.line, 1.5);
+    pen.setStyle(Qt::DashLine);
+    p.setPen(pen);
+    p.setBrush(faceHovered() && !busy_ ? palette.accentPale : Qt::transparent);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    const QColor ink = busy_ ? palette.muted : palette.inkSoft;
+    paintIcon(p, QRectF(0, height() / 2.0 - 34, width(), 28), busy_ ? QStringLiteral("horloge") : QStringLiteral("plus"), 22,
+              ink);
+    const TextStyle style = appTextStyle({.weight = 500, .size = 12.5, .colour = ink});
+    p.setFont(style.font());
+    p.setPen(style.colour);
+    p.drawText(QRectF(8, height() / 2.0, width() - 16, 40), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, label_);
   }
 
  private:
-  std::function<void()> tap_;
+  QString label_;
+  bool busy_;
 };
+
+// The pixels a new sheet travels as: RGBA rows from the top, nothing between them.
+struct SheetPixels {
+  int width = 0, height = 0;
+  QByteArray rgba;
+};
+
+SheetPixels sheetPixels(const QByteArray& bytes) {
+  QImage picture = decodePictureBytes(bytes).convertToFormat(QImage::Format_RGBA8888);
+  SheetPixels out{picture.width(), picture.height(), {}};
+  const qsizetype row = qsizetype(picture.width()) * 4;
+  out.rgba.resize(row * picture.height());
+  for (int y = 0; y < picture.height(); ++y) std::memcpy(out.rgba.data() + row * y, picture.constScanLine(y), size_t(row));
+  return out;
+}
 
 }  // namespace
 
@@ -128,18 +175,31 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   pal.setColor(QPalette::Window, palette.background);
   setPalette(pal);
 
+  // What the wide top bar needs must not hold the window wide: below 900 px the compact bar takes
+  // its place.
+  setMinimumSize(360, 320);
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(24, 16, 24, 16);
   outer->setSpacing(14);
+  // Both forms of the top bar are built once; the width shows one of them.
   auto* bar = new QHBoxLayout();
-  bar->addWidget(new SecondaryButton({text("cast_back"), QStringLiteral("retour"), [this] { goBack(); }}));
+  back_ = new SecondaryButton({text("cast_back"), QStringLiteral("retour"), [this] { goBack(); }});
+  bar->addWidget(back_);
+  backCompact_ = iconButton(QStringLiteral("retour"), text("cast_back"), [this] { goBack(); });
+  backCompact_->setObjectName(QStringLiteral("backCompact"));
+  bar->addWidget(backCompact_);
   auto* titles = new QVBoxLayout();
-  titles->addWidget(new TextView(text("cast_title"), appTextStyle({.family = QStringLiteral("Newsreader"), .weight = 500, .size = 22})));
-  titles->addWidget(new TextView(text("cast_lead"), appTextStyle({.size = 12, .colour = palette.muted})));
+  titles->setSpacing(2);
+  title_ = new TextView(text("cast_title"), appTextStyle({.family = QStringLiteral("Newsreader"), .weight = 500, .size = 22}));
+  titles->addWidget(title_);
+  lead_ = new TextView(text("cast_lead"), appTextStyle({.size = 12, .colour = palette.muted}));
+  titles->addWidget(lead_);
   bar->addSpacing(12);
   bar->addLayout(titles, 1);
+  bar->setAlignment(titles, Qt::AlignVCenter);
   count_ = new TextView({}, appTextStyle({.size = 12, .colour = palette.muted}));
-  bar->addWidget(count_);
+  bar->addWidget(count_, 0, Qt::AlignVCenter);
+  bar->addSpacing(8);
   importToggle_ = new SecondaryButton({text("lib_import"), QStringLiteral("livre"), [this] { setImportOpen(!importOpen_); }});
   importToggle_->setObjectName(QStringLiteral("importToggle"));
   bar->addWidget(importToggle_);
@@ -153,7 +213,11 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
                                         [this, kind] { startDetached(createEntry(kind)); }});
     button->setObjectName(QStringLiteral("new_") + kind);
     bar->addWidget(button);
+    newButtons_.append(button);
   }
+  newCompact_ = iconButton(QStringLiteral("plus"), text("cast_new_character"), [this] { showNewEntryMenu(); });
+  newCompact_->setObjectName(QStringLiteral("newCompact"));
+  bar->addWidget(newCompact_);
   outer->addLayout(bar);
 
   auto* body = new QHBoxLayout();
@@ -165,7 +229,7 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   importSlot_->setFixedWidth(0);
   importSlot_->hide();
   body->addWidget(importSlot_);
-  importWidth_ = new Tween(kImportSlideMs, 0.0, [this] { layoutImport(width() > 0 && width() < kNarrowWidth); }, this);
+  importWidth_ = new Tween(kImportSlideMs, 0.0, [this] { layoutImport(narrow()); }, this);
   {
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.215, 0.61), QPointF(0.355, 1.0), QPointF(1, 1));
@@ -179,19 +243,34 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   list->addLayout(chips_);
   QScrollArea* listScroll = quietScrollArea(listColumn_);
   listScroll->setWidgetResizable(true);
-  auto* rowsBox = new QWidget();
-  rows_ = new QVBoxLayout(rowsBox);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(2);
-  listScroll->setWidget(rowsBox);
+  CastEntryList::Host host;
+  host.face = [this](const CastEntry& e) { return picture(e.id, quint32(e.value8), true, false); };
+  host.wantFaces = [this](const QList<CastEntry>& shown) {
+    // Asked from the bottom row up, each to the front: the top row in view loads first.
+    for (auto it = shown.crbegin(); it != shown.crend(); ++it) picture(it->id, quint32(it->value8), true, true);
+  };
+  host.select = [this](quint64 id) { selectEntry(id); };
+  list_ = new CastEntryList(texts_, std::move(host));
+  list_->setObjectName(QStringLiteral("castList"));
+  listScroll->setWidget(list_);
   list->addWidget(listScroll, 1);
   body->addWidget(listColumn_);
+  auto* divider = new QWidget();
+  divider->setObjectName(QStringLiteral("castDivider"));
+  divider->setFixedWidth(1);
+  divider->setAutoFillBackground(true);
+  QPalette line = divider->palette();
+  line.setColor(QPalette::Window, palette.line);
+  divider->setPalette(line);
+  body->addWidget(divider);
+  divider_ = divider;
 
   QScrollArea* detailScroll = quietScrollArea(this);
   detailScroll->setWidgetResizable(true);
   detail_ = detailScroll;
   auto* detailBox = new QWidget();
   auto* d = new QVBoxLayout(detailBox);
+  detailLayout_ = d;
   d->setContentsMargins(24, 0, 8, 24);
   d->setSpacing(10);
   detailBar_ = new QHBoxLayout();
@@ -203,6 +282,12 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   no.onChange = [this](const QString&) { onFieldsChanged(); };
   name_ = new AppTextField(no);
   name_->setObjectName(QStringLiteral("castName"));
+  // Enter completes the name: committed, reread and saved at once.
+  if (auto* line = qobject_cast<QLineEdit*>(name_->editor()))
+    connect(line, &QLineEdit::returnPressed, this, [this] {
+      commitEdits();
+      startDetached(reloadAndSave());
+    });
   d->addWidget(name_);
   kindChips_ = new QHBoxLayout();
   d->addLayout(kindChips_);
@@ -222,15 +307,21 @@ CastScreen::CastScreen(ProjectHandle project, UiText texts, Actions actions, QWi
   body->addWidget(detail_, 1);
 
   empty_ = new QWidget();
+  empty_->setObjectName(QStringLiteral("castEmpty"));
   auto* e = new QVBoxLayout(empty_);
   e->addStretch(1);
+  e->addWidget(new SvgIcon(QStringLiteral("personnage"), 40, palette.muted), 0, Qt::AlignHCenter);
+  emptyTexts_ = new QWidget();
+  auto* emptyColumn = new QVBoxLayout(emptyTexts_);
+  emptyColumn->setContentsMargins(0, 0, 0, 0);
   auto* emptyTitle = new TextView(text("cast_empty"), appTextStyle({.weight = 600, .size = 17}));
   emptyTitle->setAlignment(Qt::AlignHCenter);
-  e->addWidget(emptyTitle);
+  emptyColumn->addWidget(emptyTitle);
   auto* emptyMore = new TextView(text("cast_empty_more"), appTextStyle({.size = 13, .colour = palette.muted}));
   emptyMore->setAlignment(Qt::AlignHCenter);
-  emptyMore->setMaximumWidth(420);
-  e->addWidget(emptyMore, 0, Qt::AlignHCenter);
+  emptyColumn->addWidget(emptyMore);
+  e->addWidget(emptyTexts_, 0, Qt::AlignHCenter);
+  e->addSpacing(6);
   e->addWidget(new PrimaryButton({text("cast_new_character"), QStringLiteral("personnage"),
                                   [this] { startDetached(createEntry(QStringLiteral("character"))); }}),
                0, Qt::AlignHCenter);
@@ -251,6 +342,10 @@ CastScreen::~CastScreen() {
     startDetached(actions_.save());
   }
 }
+
+// The window's width decides, not the screen's own.
+bool CastScreen::compact() const { return window()->width() > 0 && window()->width() < kCompactWidth; }
+bool CastScreen::narrow() const { return window()->width() > 0 && window()->width() < kNarrowWidth; }
 
 void CastScreen::reloadEntries() { entries_ = engineCastList(project_); }
 
@@ -292,7 +387,8 @@ void CastScreen::onFieldsChanged() {
   if (entry && name_->text() == entry->name && notes_->text() == entry->text5) return;
   commitEdits();
   reloadEntries();
-  rebuild();
+  // Only the list shows the typed name: the detail, with the field being typed in, stays.
+  refreshList();
   QPointer<CastScreen> self(this);
   saveTimer_.start(kSaveDelay, [self] {
     if (self && self->actions_.save) startDetached(self->actions_.save());
@@ -331,6 +427,22 @@ QCoro::Task<> CastScreen::createEntry(QString kind) {
   }
 }
 
+void CastScreen::showNewEntryMenu() {
+  if (!newCompact_->isVisible() || newCompact_->width() <= 0) return;
+  const QRectF anchor(newCompact_->mapTo(window(), QPointF(0, 0)), QSizeF(newCompact_->size()));
+  std::vector<MenuItem> items;
+  for (const QString& kind : castKinds()) {
+    MenuItem item;
+    item.label = text(QStringLiteral("cast_new_") + kind);
+    item.icon = castKindIcon(kind);
+    item.action = [self = QPointer<CastScreen>(this), kind] {
+      if (self) startDetached(self->createEntry(kind));
+    };
+    items.push_back(std::move(item));
+  }
+  popupPlacement(this, anchor, std::move(items), {});
+}
+
 void CastScreen::setKind(const QString& kind) {
   const std::optional<CastEntry> entry = selectedEntry();
   if (!entry || entry->kind == kind) return;
@@ -362,6 +474,12 @@ void CastScreen::moveEntry(const CastEntry& entry, int delta) {
   startDetached(reloadAndSave());
 }
 
+void CastScreen::dropPictures(quint64 entryId, quint32 sheet) {
+  const QString key = pictureKey(entryId, sheet);
+  if (pictures_.remove(key + QStringLiteral("/face"))) --facesShown_;
+  pictures_.remove(key);
+}
+
 QCoro::Task<> CastScreen::deleteEntry(CastEntry entry) {
   QPointer<CastScreen> self(this);
   commitEdits();
@@ -371,7 +489,7 @@ QCoro::Task<> CastScreen::deleteEntry(CastEntry entry) {
   const bool yes = co_await std::move(asking);
   if (!yes || !self) co_return;
   engineDeleteCastEntry(project_, entry.id);
-  for (quint32 sheet : entry.pictures) pictures_.remove(pictureKey(entry.id, sheet));
+  for (quint32 sheet : entry.pictures) dropPictures(entry.id, sheet);
   reloadEntries();
   selected_ = entries_.isEmpty() ? std::nullopt : std::optional<quint64>(entries_.first().id);
   loadFields(selectedEntry());
@@ -397,13 +515,13 @@ QCoro::Task<> CastScreen::addSheetPicture() {
   const quint32 most = engineCastSheetLimit();
   if (quint32(entry->pictures.size()) >= most) {
     auto telling = showMessageDialog(this, text("close"), text("cast_sheets_full", {{"max", int(most)}}),
-                               text("cast_sheets_full_title"));
+                                     text("cast_sheets_full_title"));
     co_await std::move(telling);
     co_return;
   }
   QPointer<CastScreen> self(this);
   adding_ = true;
-  rebuild();
+  rebuildDetail();
   auto picking = fileSelector().openFile({FileTypeGroup{QStringLiteral("Images"),
                                                         {"png", "jpg", "jpeg", "webp", "gif", "bmp"},
                                                         QStringLiteral("public.image")}});
@@ -430,7 +548,7 @@ QCoro::Task<> CastScreen::addSheetPicture() {
     if (!self) co_return;
   }
   adding_ = false;
-  rebuild();
+  rebuildDetail();
 }
 
 QCoro::Task<> CastScreen::addSheetBytes(QByteArray bytes) {
@@ -442,17 +560,11 @@ QCoro::Task<> CastScreen::addSheetBytes(QByteArray bytes) {
   QString problem;
   bool unreadable = false;
   try {
-    auto decoding = decodeUiImage(std::move(bytes));
-    QImage picture = co_await std::move(decoding);
-    picture = picture.convertToFormat(QImage::Format_RGBA8888);
-    QByteArray pixels;
-    pixels.reserve(qsizetype(picture.width()) * picture.height() * 4);
-    for (int y = 0; y < picture.height(); ++y)
-      pixels.append(reinterpret_cast<const char*>(picture.constScanLine(y)), qsizetype(picture.width()) * 4);
-    const int width = picture.width(), height = picture.height();
-    picture = QImage();
+    // Decoding and unpacking a full-size picture is worker work: the UI thread only sends it.
+    auto unpacking = onWorker([bytes = std::move(bytes)] { return sheetPixels(bytes); });
+    SheetPixels pixels = co_await std::move(unpacking);
     if (self) commitEdits();
-    auto adding = engineAddCastPicture(project, id, width, height, pixels);
+    auto adding = engineAddCastPicture(project, id, pixels.width, pixels.height, std::move(pixels.rgba));
     co_await std::move(adding);
     if (self && actions_.save) {
       auto saving = actions_.save();
@@ -470,7 +582,7 @@ QCoro::Task<> CastScreen::addSheetBytes(QByteArray bytes) {
   rebuild();
   if (unreadable || !problem.isEmpty()) {
     auto telling = showMessageDialog(this, text("close"), unreadable ? text("cast_picture_unreadable") : problem,
-                               text("cast_image_failed"));
+                                     text("cast_image_failed"));
     co_await std::move(telling);
   }
 }
@@ -483,7 +595,7 @@ QCoro::Task<> CastScreen::removeSheet(CastEntry entry, quint32 sheet) {
   const bool yes = co_await std::move(asking);
   if (!yes || !self) co_return;
   engineCastRemoveSheet(project_, entry.id, qint32(sheet));
-  pictures_.remove(pictureKey(entry.id, sheet));
+  dropPictures(entry.id, sheet);
   auto reloading = reloadAndSave();
   co_await std::move(reloading);
 }
@@ -497,35 +609,64 @@ void CastScreen::setFace(const CastEntry& entry, quint32 sheet) {
 }
 
 std::optional<QImage> CastScreen::sheetThumbnail(quint64 entryId, quint32 sheet) {
-  const QString key = pictureKey(entryId, sheet);
+  return picture(entryId, sheet, false, true);
+}
+
+std::optional<QImage> CastScreen::picture(quint64 entryId, quint32 sheet, bool face, bool start) {
+  const QString key = pictureKey(entryId, sheet) + (face ? QStringLiteral("/face") : QString());
   if (const auto it = pictures_.constFind(key); it != pictures_.constEnd()) return *it;
-  if (loading_.contains(key)) return std::nullopt;
-  loading_.insert(key);
-  startDetached(loadSheet(entryId, sheet));
+  if (!start || loading_.contains(key)) return std::nullopt;
+  // Asked again: to the front of the queue, as what is in view is asked last.
+  for (qsizetype i = 0; i < waiting_.size(); ++i)
+    if (waiting_[i].key == key) {
+      waiting_.move(i, 0);
+      return std::nullopt;
+    }
+  const double dpr = std::max(1.0, devicePixelRatioF());
+  waiting_.prepend({key, entryId, sheet, int(std::ceil((face ? kRowFace : kSheetTile) * dpr))});
+  // Started on the next turn, once everything in view has been asked for.
+  if (waiting_.size() == 1) QTimer::singleShot(0, this, [this] { pumpLoads(); });
   return std::nullopt;
 }
 
-QCoro::Task<> CastScreen::loadSheet(quint64 entryId, quint32 sheet) {
+void CastScreen::pumpLoads() {
+  while (inFlight_ < kLoadsAtOnce && !waiting_.isEmpty()) {
+    PictureRequest request = waiting_.takeFirst();
+    loading_.insert(request.key);
+    ++inFlight_;
+    startDetached(loadSheet(std::move(request)));
+  }
+}
+
+QCoro::Task<> CastScreen::loadSheet(PictureRequest request) {
   QPointer<CastScreen> self(this);
-  const QString key = pictureKey(entryId, sheet);
+  const ProjectHandle project = project_;
+  std::optional<QImage> picture;
   try {
-    auto asking = engineCastSheet(project_, entryId, qint32(sheet));
-    const std::optional<QByteArray> bytes = co_await std::move(asking);
+    auto asking = engineCastSheet(project, request.entry, qint32(request.sheet));
+    std::optional<QByteArray> bytes = co_await std::move(asking);
     if (bytes && self) {
-      // A smaller copy is all the tiles and rows show.
-      auto decoding = decodeCastThumbnail(*bytes, 2 * kSheetTile, Qt::KeepAspectRatio);
-      const QImage picture = co_await std::move(decoding);
-      if (self) {
-        self->pictures_.insert(key, picture);
-        self->loading_.remove(key);
-        self->rebuild();
-      }
-      co_return;
+      // Decoded and reduced to what a tile or a row shows, off the UI thread.
+      auto decoding = decodeCastThumbnail(std::move(*bytes), request.side, Qt::KeepAspectRatio);
+      picture = co_await std::move(decoding);
     }
   } catch (const std::exception& e) {
     reportError(QStringLiteral("cast.sheet"), e);
   }
-  if (self) self->loading_.remove(key);
+  if (!self) co_return;
+  loading_.remove(request.key);
+  --inFlight_;
+  if (picture) {
+    picture->setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+    pictures_.insert(request.key, *picture);
+    if (request.key.endsWith(QStringLiteral("/face"))) {
+      ++facesShown_;
+      list_->refreshEntry(request.entry);
+    } else if (const auto it = tileBoxes_.constFind(request.key); it != tileBoxes_.constEnd() && *it) {
+      static_cast<PictureBox*>(it->data())->setImage(*picture);
+    }
+  }
+  pumpLoads();
 }
 
 void CastScreen::goBack() {
@@ -537,39 +678,8 @@ void CastScreen::goBack() {
 
 void CastScreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  rebuild();
-}
-
-QWidget* CastScreen::buildRow(const CastEntry& entry) {
-  const AppPalette& palette = AppPalette::current();
-  const bool selected = selected_ == entry.id;
-  const quint64 id = entry.id;
-  auto* row = new EntryRow([this, id] { selectEntry(id); });
-  row->setObjectName(QStringLiteral("castRow"));
-  row->setStyleSheet(QStringLiteral("#castRow { border-radius: 8px; background: %1; }")
-                         .arg(selected ? palette.accentPale.name() : QStringLiteral("transparent")));
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(8, 6, 8, 6);
-  std::optional<QImage> face;
-  if (entry.value8 >= 0) face = sheetThumbnail(entry.id, quint32(entry.value8));
-  if (entry.value8 >= 0) {
-    h->addWidget(new PictureBox(face, 46, 1, palette.line));
-  } else {
-    auto* icon = iconButton(castKindIcon(entry.kind), castKindLabel(texts_, entry.kind), {});
-    h->addWidget(icon);
-  }
-  auto* names = new QVBoxLayout();
-  auto* name = new TextView(castDisplayName(texts_, entry),
-                            appTextStyle({.weight = 600, .size = 13.5,
-                                          .colour = entry.name.isEmpty() ? palette.muted : palette.ink}));
-  name->setObjectName(QStringLiteral("castRowName"));
-  names->addWidget(name);
-  names->addWidget(new TextView(castKindLabel(texts_, entry.kind), appTextStyle({.size = 11.5, .colour = palette.muted})));
-  h->addLayout(names, 1);
-  if (!entry.pictures.isEmpty())
-    h->addWidget(new TextView(QString::number(entry.pictures.size()),
-                              appTextStyle({.family = QStringLiteral("Geist Mono"), .size = 12, .colour = palette.muted})));
-  return row;
+  if (narrow() != builtNarrow_) rebuildDetail();
+  applyLayout();
 }
 
 QWidget* CastScreen::buildSheets(const CastEntry& entry) {
@@ -580,17 +690,23 @@ QWidget* CastScreen::buildSheets(const CastEntry& entry) {
   auto* head = new QHBoxLayout();
   head->addWidget(new PanelText(PanelText::Kind::sectionCaption, text("cast_sheets")));
   head->addStretch(1);
-  head->addWidget(new TextView(sheetCountText(entry), appTextStyle({.size = 12, .colour = palette.muted})));
+  auto* count = new TextView(sheetCountText(entry), appTextStyle({.size = 12, .colour = palette.muted}));
+  count->setObjectName(QStringLiteral("sheetCount"));
+  head->addWidget(count);
   v->addLayout(head);
   auto* tiles = new QWidget();
   auto* flow = new FlowLayout(tiles, 12, 12);
+  tileBoxes_.clear();
   for (quint32 sheet : entry.pictures) {
     auto* tile = new QWidget();
     auto* t = new QVBoxLayout(tile);
     t->setContentsMargins(0, 0, 0, 0);
     const bool isFace = entry.value8 >= 0 && quint32(entry.value8) == sheet;
-    t->addWidget(new PictureBox(sheetThumbnail(entry.id, sheet), kSheetTile, isFace ? 2 : 1,
-                                isFace ? palette.accent : palette.line));
+    auto* frame = new PictureBox(sheetThumbnail(entry.id, sheet), kSheetTile, isFace ? 2 : 1,
+                                 isFace ? palette.accent : palette.line);
+    frame->setObjectName(isFace ? QStringLiteral("faceSheet") : QStringLiteral("sheet"));
+    tileBoxes_.insert(pictureKey(entry.id, sheet), frame);
+    t->addWidget(frame);
     auto* buttons = new QHBoxLayout();
     auto* face = iconButton(QStringLiteral("etoile"), text("cast_set_face"),
                             isFace ? std::function<void()>() : [this, entry, sheet] { setFace(entry, sheet); },
@@ -604,89 +720,124 @@ QWidget* CastScreen::buildSheets(const CastEntry& entry) {
     flow->addWidget(tile);
   }
   if (quint32(entry.pictures.size()) < engineCastSheetLimit()) {
-    auto* add = new SecondaryButton({text("cast_add_sheet"), adding_ ? QStringLiteral("horloge") : QStringLiteral("plus"),
-                                     adding_ ? std::function<void()>() : [this] { startDetached(addSheetPicture()); }});
+    auto* add = new AddSheetTile(text("cast_add_sheet"), adding_,
+                                 adding_ ? PressableArea::Action() : [this] { startDetached(addSheetPicture()); });
     add->setObjectName(QStringLiteral("addSheet"));
-    add->setMinimumSize(kSheetTile, kSheetTile);
-    flow->addWidget(add);
+    // In a column as tall as a sheet's, so that the rows' tops line up.
+    auto* column = new QWidget();
+    auto* c = new QVBoxLayout(column);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(add);
+    c->addStretch(1);
+    if (flow->count() > 0) column->setFixedHeight(flow->itemAt(0)->sizeHint().height());
+    flow->addWidget(column);
   }
   v->addWidget(tiles);
   return box;
 }
 
 void CastScreen::rebuild() {
-  const bool narrow = width() > 0 && width() < kNarrowWidth;
-  count_->setText(countText());
-  count_->setVisible(width() >= kCompactWidth || width() == 0);
+  refreshList();
+  rebuildDetail();
+  applyLayout();
+}
 
+void CastScreen::refreshList() {
+  count_->setText(countText());
   clearLayout(chips_);
-  auto* chipRow = new QHBoxLayout();
-  chipRow->setSpacing(6);
+  // The chips wrap when the column is too narrow for them on one row.
+  auto* chipBox = new QWidget();
+  auto* chipRow = new FlowLayout(chipBox, 6, 6);
   chipRow->addWidget(new ToggleChip(text("cast_all"), {}, filter_.isEmpty(), [this] { clearFilter(); }));
   for (const QString& kind : castKinds())
     chipRow->addWidget(new ToggleChip(castKindLabel(texts_, kind), {}, filter_.contains(kind),
                                       [this, kind] { toggleFilter(kind); }));
-  chipRow->addStretch(1);
-  chips_->addLayout(chipRow);
+  chips_->addWidget(chipBox);
+  list_->setEntries(filteredEntries(), selected_);
+}
 
-  clearLayout(rows_);
-  const QList<CastEntry> shown = filteredEntries();
-  if (shown.isEmpty())
-    rows_->addWidget(new TextView(text("cast_none_here"), appTextStyle({.size = 12.5, .colour = AppPalette::current().muted})));
-  for (const CastEntry& e : shown) rows_->addWidget(buildRow(e));
-  rows_->addStretch(1);
-
+void CastScreen::rebuildDetail() {
+  builtNarrow_ = narrow();
   const std::optional<CastEntry> entry = selectedEntry();
   clearLayout(detailBar_);
   clearLayout(kindChips_);
   clearLayout(sheets_);
-  if (entry) {
-    const qsizetype at = entries_.indexOf(*entry);
-    if (narrow)
-      detailBar_->addWidget(new SecondaryButton({text("cast_title"), QStringLiteral("retour"), [this] {
-                                                   commitEdits();
-                                                   selected_.reset();
-                                                   reloadEntries();
-                                                   rebuild();
-                                                 }}));
-    detailBar_->addStretch(1);
-    const CastEntry e = *entry;
-    auto* up = iconButton(QStringLiteral("monter"), text("cast_move_up"),
-                          at > 0 ? std::function<void()>([this, e] { moveEntry(e, -1); }) : nullptr);
-    up->setObjectName(QStringLiteral("moveUp"));
-    detailBar_->addWidget(up);
-    auto* down = iconButton(QStringLiteral("descendre"), text("cast_move_down"),
-                            at + 1 < entries_.size() ? std::function<void()>([this, e] { moveEntry(e, 1); }) : nullptr);
-    down->setObjectName(QStringLiteral("moveDown"));
-    detailBar_->addWidget(down);
-    detailBar_->addWidget(new SecondaryButton({text("cast_delete"), QStringLiteral("vider"),
-                                               [this, e] { startDetached(deleteEntry(e)); }, true}));
-    for (const QString& kind : castKinds())
-      kindChips_->addWidget(new ToggleChip(castKindLabel(texts_, kind), {}, castKinds().contains(e.kind) ? e.kind == kind
-                                                                                                      : kind == castKinds()[0],
-                                           [this, kind] { setKind(kind); }));
-    kindChips_->addStretch(1);
-    sheets_->addWidget(buildSheets(e));
+  tileBoxes_.clear();
+  if (!entry) return;
+  const qsizetype at = entries_.indexOf(*entry);
+  if (builtNarrow_) {
+    auto* toList = new SecondaryButton({text("cast_title"), QStringLiteral("retour"), [this] {
+                                          commitEdits();
+                                          selected_.reset();
+                                          reloadEntries();
+                                          rebuild();
+                                        }});
+    toList->setObjectName(QStringLiteral("backToList"));
+    detailBar_->addWidget(toList);
   }
+  detailBar_->addStretch(1);
+  const CastEntry e = *entry;
+  auto* up = iconButton(QStringLiteral("monter"), text("cast_move_up"),
+                        at > 0 ? std::function<void()>([this, e] { moveEntry(e, -1); }) : nullptr);
+  up->setObjectName(QStringLiteral("moveUp"));
+  detailBar_->addWidget(up);
+  auto* down = iconButton(QStringLiteral("descendre"), text("cast_move_down"),
+                          at + 1 < entries_.size() ? std::function<void()>([this, e] { moveEntry(e, 1); }) : nullptr);
+  down->setObjectName(QStringLiteral("moveDown"));
+  detailBar_->addWidget(down);
+  detailBar_->addWidget(new SecondaryButton({text("cast_delete"), QStringLiteral("vider"),
+                                             [this, e] { startDetached(deleteEntry(e)); }, true}));
+  // An unknown kind counts as a character.
+  const QString shownKind = castKinds().contains(e.kind) ? e.kind : castKinds().first();
+  for (const QString& kind : castKinds()) {
+    auto* chip = new ToggleChip(castKindLabel(texts_, kind), {}, shownKind == kind, [this, kind] { setKind(kind); });
+    chip->setObjectName(QStringLiteral("kind_") + kind);
+    kindChips_->addWidget(chip);
+  }
+  kindChips_->addStretch(1);
+  sheets_->addWidget(buildSheets(e));
+}
+
+void CastScreen::applyLayout() {
+  const bool isCompact = compact(), isNarrow = narrow();
+  back_->setVisible(!isCompact);
+  backCompact_->setVisible(isCompact);
+  lead_->setVisible(!isCompact);
+  count_->setVisible(!isCompact);
+  for (QWidget* button : newButtons_) button->setVisible(!isCompact);
+  newCompact_->setVisible(isCompact);
+  importToggle_->setVisible(!isCompact);
+  importToggleIcon_->setVisible(isCompact);
+  importToggleIcon_->setSelected(importOpen_);
+  TextStyle titleStyle = title_->style();
+  titleStyle.size = isCompact ? 18 : 22;
+  if (!(titleStyle == title_->style())) title_->setStyle(titleStyle);
+
+  const bool entry = selectedEntry().has_value();
   const bool emptyCast = entries_.isEmpty();
-  if (narrow) {
+  if (isNarrow) {
     listColumn_->setVisible(!entry && !emptyCast);
-    detail_->setVisible(bool(entry));
-    empty_->setVisible(!entry && emptyCast);
-    listColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
     listColumn_->setMinimumWidth(0);
+    listColumn_->setMaximumWidth(QWIDGETSIZE_MAX);
+    divider_->setVisible(false);
+    detail_->setVisible(entry);
+    empty_->setVisible(!entry && emptyCast);
   } else {
     listColumn_->setFixedWidth(kListWidth);
     listColumn_->setVisible(true);
-    detail_->setVisible(bool(entry));
+    divider_->setVisible(true);
+    detail_->setVisible(entry);
     empty_->setVisible(!entry);
   }
-  const bool compact = width() > 0 && width() < kCompactWidth;
-  importToggle_->setVisible(!compact);
-  importToggleIcon_->setVisible(compact);
-  importToggleIcon_->setSelected(importOpen_);
+  // The empty state's texts wrap at 420 px, or at the width there is.
+  const int bodyWidth = std::max(0, width() - 48 - (isNarrow ? 0 : kListWidth + 1));
+  emptyTexts_->setFixedWidth(std::min(kEmptyWidth, std::max(160, bodyWidth - 32)));
+  // The detail's own width sets its margins.
+  const int detailWidth = isNarrow ? width() - 48 : width() - 48 - kListWidth - 1;
+  const int side = detailWidth < kDetailTight ? 12 : 24;
+  detailLayout_->setContentsMargins(side, 0, side == 12 ? 4 : 8, side);
   if (import_) import_->setHereUids(hereUids());
-  layoutImport(narrow);
+  layoutImport(isNarrow);
 }
 
 QSet<QString> CastScreen::hereUids() const {
@@ -736,6 +887,7 @@ void CastScreen::layoutImport(bool narrow) {
     importSlot_->setVisible(importOpen_);
     if (importOpen_) {
       listColumn_->hide();
+      divider_->hide();
       detail_->hide();
       empty_->hide();
     }

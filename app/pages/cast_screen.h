@@ -23,6 +23,7 @@ class QHBoxLayout;
 namespace quvrel {
 
 class AppTextField;
+class CastEntryList;
 class CastImportDialog;
 class IconButton;
 class SecondaryButton;
@@ -59,6 +60,13 @@ class CastScreen : public QWidget {
   bool savePending() const { return saveTimer_.isActive(); }
   bool addingPicture() const { return adding_; }
   QString countText() const;
+  // Below 900 px wide the top bar is compact (icon buttons, one "new" button with a menu); below
+  // 720 px the body shows one thing at a time.
+  bool compact() const;
+  bool narrow() const;
+  CastEntryList* entryList() const { return list_; }
+  // The faces of the list's rows that have come in so far.
+  int facesShown() const { return facesShown_; }
   QString sheetCountText(const CastEntry& entry) const;
 
   void selectEntry(quint64 id);
@@ -75,6 +83,8 @@ class CastScreen : public QWidget {
   void setFace(const CastEntry& entry, quint32 sheet);
   std::optional<QImage> sheetThumbnail(quint64 entryId, quint32 sheet);
   void goBack();
+  // The compact top bar's menu of the three kinds, below its "new" button.
+  void showNewEntryMenu();
 
   // The side panel that imports entries from another album ("lib_import"): 340 px wide at the
   // left, sliding in and out, the whole body in the narrow layout.
@@ -92,14 +102,25 @@ class CastScreen : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  struct PictureRequest {
+    QString key;
+    quint64 entry = 0;
+    quint32 sheet = 0;
+    int side = 0;  // the longest side it is reduced to, in device pixels
+  };
   std::optional<CastEntry> selectedEntry() const;
   void reloadEntries();
   void commitEdits();
   void onFieldsChanged();
   void rebuild();
+  void refreshList();
+  void rebuildDetail();
+  void applyLayout();
   QCoro::Task<> reloadAndSave();
-  QCoro::Task<> loadSheet(quint64 entryId, quint32 sheet);
-  QWidget* buildRow(const CastEntry& entry);
+  std::optional<QImage> picture(quint64 entryId, quint32 sheet, bool face, bool first);
+  void dropPictures(quint64 entryId, quint32 sheet);
+  void pumpLoads();
+  QCoro::Task<> loadSheet(PictureRequest request);
   QWidget* buildSheets(const CastEntry& entry);
   void loadFields(const std::optional<CastEntry>& entry);
   QString text(const QString& key, const Placeholders& values = {}) const { return texts_.text(key, values); }
@@ -117,17 +138,31 @@ class CastScreen : public QWidget {
   SingleShotTimer saveTimer_;
   QHash<QString, QImage> pictures_;
   QSet<QString> loading_;
+  QList<PictureRequest> waiting_;
+  QHash<QString, QPointer<QWidget>> tileBoxes_;
+  int inFlight_ = 0;
+  int facesShown_ = 0;
+  bool builtNarrow_ = false;
   AppTextField* name_ = nullptr;
   AppTextField* notes_ = nullptr;
+  SecondaryButton* back_ = nullptr;
+  IconButton* backCompact_ = nullptr;
+  TextView* title_ = nullptr;
+  TextView* lead_ = nullptr;
   TextView* count_ = nullptr;
+  QList<QWidget*> newButtons_;
+  IconButton* newCompact_ = nullptr;
   QWidget* listColumn_ = nullptr;
   QVBoxLayout* chips_ = nullptr;
-  QVBoxLayout* rows_ = nullptr;
+  CastEntryList* list_ = nullptr;
+  QWidget* divider_ = nullptr;
   QWidget* detail_ = nullptr;
+  QVBoxLayout* detailLayout_ = nullptr;
   QHBoxLayout* detailBar_ = nullptr;
   QHBoxLayout* kindChips_ = nullptr;
   QVBoxLayout* sheets_ = nullptr;
   QWidget* empty_ = nullptr;
+  QWidget* emptyTexts_ = nullptr;
   bool importOpen_ = false;
   SecondaryButton* importToggle_ = nullptr;
   IconButton* importToggleIcon_ = nullptr;

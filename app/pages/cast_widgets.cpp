@@ -3,6 +3,7 @@
 #include <QLayout>
 #include <QWidget>
 
+#include "base/async.h"
 #include "core/ui_image.h"
 #include "kit/icon_button.h"
 
@@ -36,10 +37,14 @@ IconButton* iconButton(const QString& icon, const QString& tip, std::function<vo
 }  // namespace castui
 
 QCoro::Task<QImage> decodeCastThumbnail(QByteArray bytes, int side, Qt::AspectRatioMode mode) {
-  auto decoding = decodeUiImage(std::move(bytes));
+  // Reduced on the worker too: smoothing a full-size sheet down holds a thread for tens of ms.
+  auto decoding = onWorker([bytes = std::move(bytes), side, mode] {
+    QImage picture = decodePictureBytes(bytes);
+    if (picture.width() > side || picture.height() > side)
+      picture = picture.scaled(side, side, mode, Qt::SmoothTransformation);
+    return picture;
+  });
   QImage picture = co_await std::move(decoding);
-  if (picture.width() > side || picture.height() > side)
-    picture = picture.scaled(side, side, mode, Qt::SmoothTransformation);
   co_return picture;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -9,11 +10,15 @@
 #include "base/async.h"
 #include "bridge/engine_calls.h"
 #include "kit/app_palette.h"
+#include "kit/appearance.h"
 #include "kit/buttons.h"
+#include "kit/clamped_text.h"
 #include "kit/dialog_frame.h"
 #include "kit/icon_button.h"
 #include "kit/popup_menu.h"
+#include "kit/pressable_area.h"
 #include "kit/quiet_scroll_area.h"
+#include "kit/svg_icon.h"
 #include "kit/text_block.h"
 #include "kit/text_field.h"
 #include "kit/text_style.h"
@@ -42,6 +47,48 @@ class LineWords : public TextView {
  private:
   std::function<void()> tap_;
 };
+
+// A chip of a line card: an optional icon at 13 and its label, on a quiet rounded face that
+// darkens under the pointer; a tap opens its menu.
+class LineChip : public PressableArea {
+ public:
+  LineChip(QString icon, QString label, TextStyle style, QString tip) : icon_(std::move(icon)), label_(std::move(label)), style_(std::move(style)) {
+    setLabel(label_);
+    setTip(tip);
+    const double width = QFontMetricsF(style_.font()).horizontalAdvance(label_) + (icon_.isEmpty() ? 20 : 39);
+    setFixedSize(int(std::ceil(width)), 26);
+    connect(this, &PressableArea::faceChanged, this, [this] { update(); });
+  }
+  const QString& text() const { return label_; }
+  const TextStyle& style() const { return style_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const AppPalette& palette = AppPalette::current();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = palette.ink;
+    fill.setAlphaF(faceHovered() ? 0.10 : 0.05);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 7, 7);
+    double x = 10;
+    if (!icon_.isEmpty()) {
+      paintIcon(p, QRectF(x, 0, 13, height()), icon_, 13, style_.colour);
+      x += 19;
+    }
+    p.setFont(style_.font());
+    p.setPen(style_.colour);
+    p.drawText(QRectF(x, 0, width() - x - 8, height()), Qt::AlignLeft | Qt::AlignVCenter, label_);
+  }
+
+ private:
+  QString icon_, label_;
+  TextStyle style_;
+};
+
+// The title font of the screen: the board themes letter it in the interface face.
+QString titleFamily() { return isBoard(currentWindowStyle()) ? QStringLiteral("Geist") : QStringLiteral("Newsreader"); }
 
 QPointF bottomLeftInWindow(QWidget* w) { return w->mapTo(w->window(), QPointF(0, w->height())); }
 
@@ -86,17 +133,13 @@ StoryScreen::StoryScreen(ProjectHandle project, UiText texts, Actions actions, Q
   bar->addWidget(new SecondaryButton({text("cast_back"), QStringLiteral("retour"), [this] { goBack(); }}));
   auto* titles = new QVBoxLayout();
   titles->setSpacing(2);
-  const bool board = false;
-  auto* title = new TextView(text("story_title"),
-                             appTextStyle({.family = board ? QStringLiteral("Geist") : QStringLiteral("Newsreader"),
-                                           .weight = 500,
-                                           .size = 19}));
+  auto* title = new TextView(text("story_title"), appTextStyle({.family = titleFamily(), .weight = 500, .size = 19}));
   titles->addWidget(title);
   titles->addWidget(new TextView(text("story_lead"), appTextStyle({.size = 11.5, .colour = AppPalette::current().muted})));
   bar->addSpacing(12);
   bar->addLayout(titles, 1);
   counts_ = new TextView({}, appTextStyle({.size = 12, .colour = AppPalette::current().muted}));
-  bar->addWidget(counts_);
+  bar->addWidget(counts_, 0, Qt::AlignVCenter);
   outer->addLayout(bar);
 
   QScrollArea* scroll = quietScrollArea(this);
@@ -179,17 +222,23 @@ QWidget* StoryScreen::buildPage(const PageInfo& page, int index) {
   auto* names = new QVBoxLayout();
   const QString heading = page.cover ? text("album_cover")
                                      : text("album_page", {{"n", page.number ? int(*page.number) : index + 1}});
-  names->addWidget(new TextView(heading, appTextStyle({.family = QStringLiteral("Newsreader"), .weight = 600, .size = 16})));
+  auto* headingView = new ClampedTextView(heading, appTextStyle({.family = titleFamily(), .weight = 600, .size = 16}), 2);
+  headingView->setObjectName(QStringLiteral("pageHeading"));
+  names->addWidget(headingView);
   if (!page.title.isEmpty())
-    names->addWidget(new TextView(page.title, appTextStyle({.size = 12.5, .colour = AppPalette::current().muted})));
-  names->addWidget(new TextView(mine.isEmpty() ? text("story_page_empty")
-                                               : (mine.size() == 1 ? text("line_count_one") : text("story_page_lines", {{"n", int(mine.size())}})),
-                                appTextStyle({.size = 11.5, .colour = AppPalette::current().muted})));
+    names->addWidget(new ClampedTextView(page.title, appTextStyle({.size = 12.5, .colour = AppPalette::current().muted}), 2));
+  auto* count = new TextView(mine.isEmpty() ? text("story_page_empty")
+                                            : (mine.size() == 1 ? text("line_count_one") : text("story_page_lines", {{"n", int(mine.size())}})),
+                             appTextStyle({.size = 11.5, .colour = AppPalette::current().muted}));
+  count->setObjectName(QStringLiteral("pageCount"));
+  names->addWidget(count);
   head->addLayout(names, 1);
   const bool imported = !page.text4.trimmed().isEmpty();
-  if (imported)
-    head->addWidget(new SecondaryButton({text("story_split"), QStringLiteral("ciseaux"),
-                                         [this, page] { startDetached(splitStory(page)); }}));
+  if (imported) {
+    auto* split = new SecondaryButton({text("story_split"), QStringLiteral("ciseaux"), [this, page] { startDetached(splitStory(page)); }});
+    split->setObjectName(QStringLiteral("splitStory"));
+    head->addWidget(split);
+  }
   head->addWidget(new SecondaryButton({text("story_draw"), QStringLiteral("crayon"), [this, page] {
                                          if (actions_.drawPage) actions_.drawPage(page);
                                        }}));
@@ -203,8 +252,10 @@ QWidget* StoryScreen::buildPage(const PageInfo& page, int index) {
   divider->setPalette(pal);
   v->addWidget(divider);
   if (mine.isEmpty()) {
-    v->addWidget(new TextView(text(imported ? "story_page_imported" : "story_page_none"),
-                              appTextStyle({.lineHeight = 1.5, .size = 12.5, .colour = AppPalette::current().muted})));
+    auto* none = new TextView(text(imported ? "story_page_imported" : "story_page_none"),
+                              appTextStyle({.lineHeight = 1.5, .size = 12.5, .colour = AppPalette::current().muted}));
+    none->setObjectName(QStringLiteral("pageNoLines"));
+    v->addWidget(none);
   }
   for (int i = 0; i < mine.size(); ++i) v->addWidget(buildLine(mine[i], i, int(mine.size())));
   return block;
@@ -225,17 +276,19 @@ QWidget* StoryScreen::buildLine(const StoryLine& line, int index, int count) {
   v->setSpacing(6);
   auto* row = new QHBoxLayout();
   const QString kindLabel = text(QStringLiteral("line_kind_") + line.kind);
-  auto* kind = new SecondaryButton({kindLabel, storyKindIcon(line.kind), {}});
+  auto* kind = new LineChip(storyKindIcon(line.kind), kindLabel, appTextStyle({.weight = 500, .size = 11, .colour = palette.inkSoft}),
+                            kindLabel);
   kind->setObjectName(QStringLiteral("kindChip"));
-  kind->setTip(kindLabel);
   kind->setAction([this, kind, line] { openKindMenu(kind, line); });
   row->addWidget(kind);
   QString speakerName;
   for (const CastEntry& e : cast_)
     if (e.id == line.speaker && line.speaker != 0) speakerName = e.name.isEmpty() ? text("cast_unnamed") : e.name;
-  auto* speaker = new SecondaryButton({speakerName.isEmpty() ? text("line_speaker_none") : speakerName, {}, {}});
+  auto* speaker = new LineChip({}, speakerName.isEmpty() ? text("line_speaker_none") : speakerName,
+                               appTextStyle({.weight = 600, .size = 11.5,
+                                             .colour = speakerName.isEmpty() ? palette.muted : palette.accentStrong}),
+                               text("line_speaker"));
   speaker->setObjectName(QStringLiteral("speakerChip"));
-  speaker->setTip(text("line_speaker"));
   speaker->setAction([this, speaker, line] { openSpeakerMenu(speaker, line); });
   row->addWidget(speaker);
   row->addStretch(1);
@@ -243,11 +296,15 @@ QWidget* StoryScreen::buildLine(const StoryLine& line, int index, int count) {
   const QString stateText = state == LineLettering::toLetter  ? text("line_to_letter")
                             : state == LineLettering::lettered ? text("line_lettered")
                                                                : text("line_changed");
-  auto* status = new TextView(stateText, appTextStyle({.size = 11, .colour = state == LineLettering::changed
-                                                                                    ? palette.warning
-                                                                                    : palette.muted}));
+  const QColor stateColour = state == LineLettering::changed ? palette.warning : palette.muted;
+  if (state != LineLettering::toLetter) {
+    auto* mark = new SvgIcon(state == LineLettering::lettered ? QStringLiteral("valider") : QStringLiteral("alerte"), 13, stateColour);
+    mark->setObjectName(QStringLiteral("letteringMark"));
+    row->addWidget(mark, 0, Qt::AlignVCenter);
+  }
+  auto* status = new TextView(stateText, appTextStyle({.size = 11, .colour = stateColour}));
   status->setObjectName(QStringLiteral("letteringState"));
-  row->addWidget(status);
+  row->addWidget(status, 0, Qt::AlignVCenter);
   row->addWidget(smallIcon(QStringLiteral("monter"), text("line_move_up"),
                            index > 0 ? std::function<void()>([this, line] { moveLine(line, -1); }) : nullptr));
   row->addWidget(smallIcon(QStringLiteral("descendre"), text("line_move_down"),
@@ -344,7 +401,8 @@ void StoryScreen::openKindMenu(QWidget* anchor, const StoryLine& line) {
     MenuItem item;
     item.label = text(QStringLiteral("line_kind_") + kind);
     item.icon = storyKindIcon(kind);
-    item.checked = kind == line.kind;
+    // The tick takes the icon's place on the current kind; the others keep their icons.
+    if (kind == line.kind) item.checked = true;
     item.action = [this, line, kind] { setKind(line, kind); };
     items.push_back(std::move(item));
   }
@@ -355,7 +413,7 @@ void StoryScreen::openSpeakerMenu(QWidget* anchor, const StoryLine& line) {
   std::vector<MenuItem> items;
   MenuItem none;
   none.label = text("line_speaker_none");
-  none.checked = line.speaker == 0;
+  if (line.speaker == 0) none.checked = true;
   none.action = [this, line] { setSpeaker(line, 0); };
   items.push_back(std::move(none));
   for (const CastEntry& e : cast_) {
@@ -364,7 +422,7 @@ void StoryScreen::openSpeakerMenu(QWidget* anchor, const StoryLine& line) {
     item.icon = e.kind == QLatin1String("object")  ? QStringLiteral("formes")
                 : e.kind == QLatin1String("place") ? QStringLiteral("planche")
                                                    : QStringLiteral("personnage");
-    item.checked = e.id == line.speaker;
+    if (e.id == line.speaker) item.checked = true;
     const quint64 id = e.id;
     item.action = [this, line, id] { setSpeaker(line, id); };
     items.push_back(std::move(item));
@@ -379,7 +437,9 @@ QCoro::Task<> StoryScreen::confirmDeleteLine(StoryLine line) {
   const bool yes = co_await std::move(asking);
   if (!yes || !self) co_return;
   engineDeleteStoryLine(project_, line.id);
-  if (edited_ == line.id) edited_.reset();
+  reload();
+  // The field lets go of the deleted line's words.
+  if (edited_ == line.id) selectLine(std::nullopt);
   rebuildAndSave();
 }
 

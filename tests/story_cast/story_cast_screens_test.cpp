@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
 
@@ -17,11 +18,22 @@
 #include "bridge/engine_calls.h"
 #include "bridge/engine_lib.h"
 #include "bridge/engine_library_loader.h"
+#include "core/file_selector.h"
 #include "core/journal.h"
 #include "core_test_util.h"
 #include "base/async.h"
+#include "kit/appearance.h"
+#include "kit/buttons.h"
+#include "kit/choice_rows.h"
+#include "kit/clamped_text.h"
+#include "kit/dialog_route.h"
+#include "kit/icon_button.h"
+#include "kit/menu_panel.h"
+#include "kit/overlay.h"
+#include "kit/popup_menu.h"
 #include "kit/text_block.h"
 #include "kit/text_field.h"
+#include "pages/cast_entry_list.h"
 #include "pages/cast_screen.h"
 #include "pages/story_screen.h"
 #include "test_env.h"
@@ -69,6 +81,39 @@ class StoryCastScreens : public ::testing::Test {
     screen->resize(1200, 800);
     screen->show();
     return screen;
+  }
+
+  // A picture of a colour, as PNG bytes.
+  static QByteArray pngOf(QSize size, QColor colour) {
+    QImage picture(size, QImage::Format_RGBA8888);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+  }
+
+  // An entry made through the engine with sheets of small pictures and the first as its face.
+  quint64 entryWithSheets(const QString& name, int sheets, bool face = true) {
+    const quint64 id = engineAddCastEntry(*project, QStringLiteral("character"), name, QString());
+    QByteArray rgba(16 * 12 * 4, char(120));
+    for (int i = 0; i < sheets; ++i) awaitTask(engineAddCastPicture(*project, id, 16, 12, rgba));
+    if (face && sheets > 0) engineUpdateCastEntry(*project, id, std::nullopt, std::nullopt, std::nullopt, 0);
+    return id;
+  }
+
+  static void settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  template <typename T>
+  static std::vector<T*> visibleChildren(QWidget* root, const QString& name = {}) {
+    std::vector<T*> out;
+    for (T* w : root->findChildren<T*>(name))
+      if (w->isVisibleTo(root)) out.push_back(w);
+    return out;
   }
 
   int journalled(const QString& tag) {
@@ -150,10 +195,9 @@ TEST_F(StoryCastScreens, FilterMovesAndNamesShowAsTheyAre) {
   EXPECT_EQ(engineCastList(*project).at(0).id, character.id);
   screen->clearFilter();
   QCoreApplication::processEvents();
-  bool literal = false;
-  for (auto* view : screen->findChildren<TextView*>(QStringLiteral("castRowName")))
-    literal = literal || view->text() == QStringLiteral("<img src=x>");
-  EXPECT_TRUE(literal);
+  // The list paints names as plain text; the row gives the name it paints.
+  EXPECT_EQ(screen->entryList()->rowName(0), QStringLiteral("cast_unnamed"));
+  EXPECT_EQ(screen->entryList()->rowName(1), QStringLiteral("<img src=x>"));
 }
 
 TEST_F(StoryCastScreens, PicturesThatCannotBeShownAddNothing) {
@@ -271,6 +315,277 @@ TEST_F(StoryCastScreens, StoryLinesAreWrittenReorderedAndSaved) {
   screen.reset();
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(engineSplitStory(*project, pages[1].id), 0u);
+}
+
+TEST_F(StoryCastScreens, WidthPicksTheTopBarAndWhatTheBodyShows) {
+  struct Case {
+    const char* name;
+    int width;
+    int entries;
+    bool selected;
+    bool compact, list, detail, empty;
+  } cases[] = {
+      {"wide, empty cast", 1200, 0, false, false, true, false, true},
+      {"wide, an entry", 1200, 1, true, false, true, true, false},
+      {"compact, an entry", 850, 1, true, true, true, true, false},
+      {"narrow, empty cast", 700, 0, false, true, false, false, true},
+      {"narrow, an entry selected", 700, 1, true, true, false, true, false},
+      {"narrow, back to the list", 700, 2, false, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const CastEntry& e : engineCastList(*project)) engineDeleteCastEntry(*project, e.id);
+    for (int i = 0; i < c.entries; ++i) engineAddCastEntry(*project, QStringLiteral("character"), QStringLiteral("E"), QString());
+    auto screen = castScreen();
+    screen->resize(c.width, 700);
+    settle();
+    if (!c.selected && c.entries > 0) {
+      auto buttons = visibleChildren<SecondaryButton>(screen.get(), QStringLiteral("backToList"));
+      ASSERT_EQ(buttons.size(), 1u);
+      QTest::mouseClick(buttons[0], Qt::LeftButton, {}, QPoint(10, 10));
+      settle();
+    }
+    EXPECT_EQ(screen->compact(), c.compact);
+    EXPECT_EQ(visibleChildren<IconButton>(screen.get(), QStringLiteral("newCompact")).size(), c.compact ? 1u : 0u);
+    EXPECT_EQ(visibleChildren<IconButton>(screen.get(), QStringLiteral("backCompact")).size(), c.compact ? 1u : 0u);
+    EXPECT_EQ(visibleChildren<SecondaryButton>(screen.get(), QStringLiteral("new_object")).size(), c.compact ? 0u : 1u);
+    EXPECT_EQ(screen->entryList()->isVisibleTo(screen.get()), c.list);
+    EXPECT_EQ(screen->nameField()->isVisibleTo(screen.get()), c.detail);
+    EXPECT_EQ(screen->findChild<QWidget*>(QStringLiteral("castEmpty"))->isVisibleTo(screen.get()), c.empty);
+    if (c.list && c.entries == 0) EXPECT_TRUE(screen->entryList()->shownEntries().isEmpty());
+  }
+}
+
+TEST_F(StoryCastScreens, TheCompactNewButtonOffersTheThreeKinds) {
+  QWidget window;
+  window.resize(850, 700);
+  auto* screen = new CastScreen(*project, UiText(), CastScreen::Actions{{}, countingSave()}, &window);
+  screen->resize(850, 700);
+  window.show();
+  settle();
+  screen->toggleFilter(QStringLiteral("place"));
+  screen->showNewEntryMenu();
+  Overlay* overlay = Overlay::find(&window);
+  ASSERT_TRUE(overlay);
+  PopupMenu* menu = overlay->findChild<PopupMenu*>();
+  ASSERT_TRUE(menu);
+  const std::vector<MenuItem>& items = menu->panel()->items();
+  ASSERT_EQ(items.size(), 3u);
+  const QStringList labels = {items[0].label, items[1].label, items[2].label};
+  EXPECT_EQ(labels, (QStringList{"cast_new_character", "cast_new_object", "cast_new_place"}));
+  EXPECT_EQ(items[1].icon, QStringLiteral("formes"));
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_TRUE(processEventsUntil([&] { return engineCastList(*project).size() == 1; }));
+  EXPECT_EQ(engineCastList(*project).at(0).kind, QStringLiteral("object"));
+  EXPECT_EQ(screen->selectedId(), engineCastList(*project).at(0).id);
+  EXPECT_TRUE(screen->kindFilter().isEmpty());
+  // Wide, the button is hidden and its menu does not open.
+  settle();
+  window.resize(1200, 700);
+  screen->resize(1200, 700);
+  settle();
+  screen->showNewEntryMenu();
+  EXPECT_EQ(overlay->findChild<PopupMenu*>(), nullptr);
+}
+
+TEST_F(StoryCastScreens, OnlyTheRowsInViewAskForTheirFaces) {
+  for (int i = 0; i < 30; ++i) entryWithSheets(QStringLiteral("Entry %1").arg(i), 1);
+  entryWithSheets(QStringLiteral("No face"), 1, false);
+  auto screen = castScreen();
+  screen->resize(1200, 420);
+  settle();
+  CastEntryList* list = screen->entryList();
+  const QRect seen = list->visibleRegion().boundingRect();
+  const int inView = seen.bottom() / kCastRowHeight + 1;
+  ASSERT_GT(inView, 1);
+  ASSERT_LT(inView, 20);
+  ASSERT_TRUE(processEventsUntil([&] { return screen->facesShown() >= inView; }));
+  for (int i = 0; i < 20; ++i) settle();
+  EXPECT_LE(screen->facesShown(), inView + 1);
+  // Scrolled to the end, the last rows' faces come in; the entry without a face asks for none.
+  auto* scroll = qobject_cast<QAbstractScrollArea*>(list->parentWidget()->parentWidget());
+  ASSERT_TRUE(scroll);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  settle();
+  const CastEntry last = list->shownEntries().at(29);
+  ASSERT_TRUE(processEventsUntil([&] { return screen->facesShown() >= 2 * inView - 2; }));
+  EXPECT_EQ(list->rowName(30), QStringLiteral("No face"));
+  EXPECT_EQ(last.name, QStringLiteral("Entry 29"));
+  EXPECT_LT(screen->facesShown(), 30);
+}
+
+TEST_F(StoryCastScreens, SheetsShowTheirFaceCountAndRoomLeft) {
+  const quint64 one = entryWithSheets(QStringLiteral("One"), 1, false);
+  const quint64 full = entryWithSheets(QStringLiteral("Full"), int(engineCastSheetLimit()), false);
+  const quint64 none = entryWithSheets(QStringLiteral("None"), 0, false);
+  auto screen = castScreen();
+  struct Case {
+    const char* name;
+    quint64 id;
+    QString count;
+    bool addTile;
+  } cases[] = {{"one sheet", one, "cast_sheet_count_one", true},
+               {"most sheets", full, "cast_sheet_count", false},
+               {"no sheet", none, "cast_sheet_count", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen->selectEntry(c.id);
+    settle();
+    auto counts = visibleChildren<TextView>(screen.get(), QStringLiteral("sheetCount"));
+    ASSERT_EQ(counts.size(), 1u);
+    EXPECT_EQ(counts[0]->text(), c.count);
+    EXPECT_EQ(visibleChildren<QWidget>(screen.get(), QStringLiteral("addSheet")).size(), c.addTile ? 1u : 0u);
+  }
+  // Choosing a face moves the 2 px frame and disables that sheet's button.
+  screen->selectEntry(full);
+  settle();
+  EXPECT_TRUE(visibleChildren<QWidget>(screen.get(), QStringLiteral("faceSheet")).empty());
+  CastEntry entry = engineCastList(*project).at(1);
+  screen->setFace(entry, entry.pictures[2]);
+  settle();
+  auto tiles = visibleChildren<QWidget>(screen.get());
+  std::vector<QWidget*> frames;
+  for (QWidget* w : tiles)
+    if (w->objectName() == QStringLiteral("sheet") || w->objectName() == QStringLiteral("faceSheet")) frames.push_back(w);
+  ASSERT_EQ(frames.size(), size_t(engineCastSheetLimit()));
+  EXPECT_EQ(frames[2]->objectName(), QStringLiteral("faceSheet"));
+  auto faceButtons = visibleChildren<IconButton>(screen.get(), QStringLiteral("setFace"));
+  ASSERT_EQ(faceButtons.size(), frames.size());
+  EXPECT_FALSE(faceButtons[2]->isActionEnabled());
+  EXPECT_TRUE(faceButtons[0]->isActionEnabled());
+}
+
+TEST_F(StoryCastScreens, PageBlocksTellWhatEachPageHolds) {
+  const QList<PageInfo> pages = engineProjectInfo(*project).pages;
+  ASSERT_GE(pages.size(), 2);
+  engineAddStoryLine(*project, pages[0].id, QStringLiteral("speech"), QStringLiteral("Bonjour"));
+  StoryScreen screen(*project, UiText(), StoryScreen::Actions{{}, countingSave(), {}});
+  screen.resize(1000, 800);
+  screen.show();
+  settle();
+  QStringList headings, counts;
+  for (auto* h : visibleChildren<ClampedTextView>(&screen, QStringLiteral("pageHeading"))) headings << h->text();
+  for (auto* c : visibleChildren<TextView>(&screen, QStringLiteral("pageCount"))) counts << c->text();
+  ASSERT_EQ(headings.size(), pages.size());
+  for (int i = 0; i < pages.size(); ++i)
+    EXPECT_EQ(headings[i], pages[i].cover ? QStringLiteral("album_cover") : QStringLiteral("album_page"));
+  EXPECT_EQ(counts[0], QStringLiteral("line_count_one"));
+  EXPECT_EQ(counts[1], QStringLiteral("story_page_empty"));
+  auto none = visibleChildren<TextView>(&screen, QStringLiteral("pageNoLines"));
+  ASSERT_EQ(none.size(), size_t(pages.size() - 1));
+  EXPECT_EQ(none[0]->text(), QStringLiteral("story_page_none"));
+  EXPECT_TRUE(visibleChildren<SecondaryButton>(&screen, QStringLiteral("splitStory")).empty());
+
+  // Deleting the line being edited empties the field and leaves no line edited.
+  const StoryLine line = screen.lines().at(0);
+  screen.selectLine(line.id);
+  EXPECT_EQ(screen.lineField()->text(), QStringLiteral("Bonjour"));
+  auto deleting = screen.confirmDeleteLine(line);
+  settle();
+  Overlay* overlay = Overlay::find(&screen);
+  ASSERT_TRUE(overlay);
+  PrimaryButton* yes = nullptr;
+  for (auto* b : overlay->findChildren<PrimaryButton*>())
+    if (b->options().label == QStringLiteral("delete")) yes = b;
+  ASSERT_TRUE(yes);
+  QTest::mouseClick(yes, Qt::LeftButton, {}, QPoint(10, 10));
+  awaitTask(std::move(deleting));
+  EXPECT_TRUE(screen.lines().isEmpty());
+  EXPECT_FALSE(screen.editedLine().has_value());
+  EXPECT_TRUE(screen.lineField()->text().isEmpty());
+}
+
+TEST_F(StoryCastScreens, TheSpeakerMenuOffersTheCastAndTicksTheSpeaker) {
+  engineAddCastEntry(*project, QStringLiteral("place"), QString(), QString());
+  const quint64 rox = engineAddCastEntry(*project, QStringLiteral("character"), QStringLiteral("Rox"), QString());
+  const PageInfo page = engineProjectInfo(*project).pages.at(0);
+  engineAddStoryLine(*project, page.id, QStringLiteral("speech"), QStringLiteral("Hop"));
+  StoryScreen screen(*project, UiText(), StoryScreen::Actions{{}, countingSave(), {}});
+  screen.resize(1000, 800);
+  screen.show();
+  settle();
+  const auto openMenu = [&]() -> PopupMenu* {
+    auto chips = visibleChildren<QWidget>(&screen, QStringLiteral("speakerChip"));
+    if (chips.size() != 1) return nullptr;
+    QTest::mouseClick(chips[0], Qt::LeftButton, {}, QPoint(8, 8));
+    settle();
+    Overlay* overlay = Overlay::find(&screen);
+    return overlay ? overlay->findChild<PopupMenu*>() : nullptr;
+  };
+  PopupMenu* menu = openMenu();
+  ASSERT_TRUE(menu);
+  std::vector<MenuItem> items = menu->panel()->items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].label, QStringLiteral("line_speaker_none"));
+  EXPECT_EQ(items[0].checked, std::optional<bool>(true));
+  EXPECT_EQ(items[1].label, QStringLiteral("cast_unnamed"));
+  EXPECT_EQ(items[1].icon, QStringLiteral("planche"));
+  EXPECT_EQ(items[2].label, QStringLiteral("Rox"));
+  EXPECT_FALSE(items[2].checked.value_or(false));
+  QTest::keyClick(menu, Qt::Key_End);
+  QTest::keyClick(menu, Qt::Key_Return);
+  ASSERT_TRUE(processEventsUntil([&] { return screen.lines().at(0).speaker == rox; }));
+  settle();
+  menu = openMenu();
+  ASSERT_TRUE(menu);
+  items = menu->panel()->items();
+  EXPECT_FALSE(items[0].checked.value_or(false));
+  EXPECT_EQ(items[2].checked, std::optional<bool>(true));
+}
+
+// The file dialog, answered by the test; it notes whether the screen showed itself busy meanwhile.
+class AnsweringSelector final : public FileSelector {
+ public:
+  std::optional<QString> answer;
+  std::function<bool()> busy;
+  bool busyWhileOpen = false;
+  QCoro::Task<std::optional<QString>> openFile(QList<FileTypeGroup>) override {
+    busyWhileOpen = busy && busy();
+    co_return answer;
+  }
+  QCoro::Task<std::optional<QString>> saveFile(QList<FileTypeGroup>, QString, std::optional<QString>) override {
+    co_return std::nullopt;
+  }
+};
+
+TEST_F(StoryCastScreens, TheAddTileIsBusyWhileAPictureIsPickedAndAFailureIsToldAndJournalled) {
+  const QString folder = freshDir(QStringLiteral("pictures"));
+  writeFile(folder + QStringLiteral("/red.png"), pngOf(QSize(30, 20), Qt::red));
+  writeFile(folder + QStringLiteral("/notes.png"), QByteArray("not a picture at all"));
+  KitSettings::instance().setReducedMotion(true);
+  auto screen = castScreen();
+  awaitTask(screen->createEntry(QStringLiteral("character")));
+  AnsweringSelector selector;
+  selector.busy = [&] { return screen->addingPicture(); };
+  setFileSelector(&selector);
+  struct Case {
+    const char* name;
+    std::optional<QString> answer;
+    int sheetsAfter;
+    bool fails;
+  } cases[] = {{"cancelled", std::nullopt, 0, false},
+               {"a picture", folder + QStringLiteral("/red.png"), 1, false},
+               {"not a picture", folder + QStringLiteral("/notes.png"), 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    selector.answer = c.answer;
+    selector.busyWhileOpen = false;
+    const int journalledBefore = journalled(QStringLiteral("cast.picture"));
+    startDetached(screen->addSheetPicture());
+    if (c.fails) {
+      ASSERT_TRUE(processEventsUntil([&] { return Overlay::find(screen.get()) && Overlay::find(screen.get())->findChild<DialogRoute*>(); }));
+      EXPECT_EQ(journalled(QStringLiteral("cast.picture")), journalledBefore + 1);
+      QTest::keyClick(Overlay::find(screen.get())->findChild<DialogRoute*>(), Qt::Key_Escape);
+    }
+    ASSERT_TRUE(processEventsUntil([&] { return !screen->addingPicture(); }));
+    EXPECT_TRUE(selector.busyWhileOpen);
+    EXPECT_EQ(engineCastList(*project).at(0).pictures.size(), c.sheetsAfter);
+    if (!c.fails) EXPECT_EQ(journalled(QStringLiteral("cast.picture")), journalledBefore);
+    settle();
+  }
+  setFileSelector(nullptr);
 }
 
 }  // namespace
