@@ -130,7 +130,8 @@ QCoro::Task<> StartupSteps::loadImportedBrushes() {
 }
 
 QCoro::Task<> StartupSteps::loadHandFonts() {
-  auto loading = engineLoadHandFonts(joinPath(appSupportDir(), QStringLiteral("fonts")));
+  // The engine finds the built fonts under the folder's "fonts".
+  auto loading = engineLoadHandFonts(appSupportDir());
   co_await std::move(loading);
 }
 

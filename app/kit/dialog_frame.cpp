@@ -407,25 +407,47 @@ QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, con
   co_await std::move(showing);
 }
 
+namespace {
+
+QWidget* confirmMessage(const QString& message) {
+  if (message.isEmpty()) return nullptr;
+  TextStyleOptions o;
+  o.size = 14;
+  o.lineHeight = 1.5;
+  o.colour = AppPalette::current().inkSoft;
+  return new TextView(message, appTextStyle(o));
+}
+
+}  // namespace
+
 QCoro::Task<bool> showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& confirmLabel,
                                     const QString& title, const QString& message, bool destructive) {
   auto asking = showAppDialog<bool>(context, [=]() -> QWidget* {
-    QWidget* body = nullptr;
-    if (!message.isEmpty()) {
-      TextStyleOptions o;
-      o.size = 14;
-      o.lineHeight = 1.5;
-      o.colour = AppPalette::current().inkSoft;
-      body = new TextView(message, appTextStyle(o));
-    }
     auto* cancel = new SecondaryButton({cancelLabel, {}, {}, false});
     cancel->setOptions({cancelLabel, {}, [cancel] { closeDialogWith(cancel, false); }, false});
     auto* confirm = new PrimaryButton({confirmLabel, {}, {}, false, destructive});
     confirm->setOptions({confirmLabel, {}, [confirm] { closeDialogWith(confirm, true); }, false, destructive});
-    return new AppDialog({title, {}, {}, {}, body, {cancel, confirm}, 460, QMargins(22, 0, 22, 18), true});
+    return new AppDialog({title, {}, {}, {}, confirmMessage(message), {cancel, confirm}, 460, QMargins(22, 0, 22, 18), true});
   });
   const std::optional<bool> answer = co_await std::move(asking);
   co_return answer.value_or(false);
+}
+
+QCoro::Task<ConfirmAnswer> showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& alternativeLabel,
+                                             const QString& confirmLabel, const QString& title, const QString& message) {
+  auto asking = showAppDialog<ConfirmAnswer>(context, [=]() -> QWidget* {
+    auto* cancel = new SecondaryButton({cancelLabel, {}, {}, false});
+    cancel->setOptions({cancelLabel, {}, [cancel] { closeDialogWith(cancel, ConfirmAnswer::cancel); }, false});
+    auto* alternative = new SecondaryButton({alternativeLabel, {}, {}, true});
+    alternative->setOptions(
+        {alternativeLabel, {}, [alternative] { closeDialogWith(alternative, ConfirmAnswer::alternative); }, true});
+    auto* confirm = new PrimaryButton({confirmLabel, {}, {}, false, false});
+    confirm->setOptions({confirmLabel, {}, [confirm] { closeDialogWith(confirm, ConfirmAnswer::confirm); }, false, false});
+    return new AppDialog(
+        {title, {}, {}, {}, confirmMessage(message), {cancel, alternative, confirm}, 460, QMargins(22, 0, 22, 18), true});
+  });
+  const std::optional<ConfirmAnswer> answer = co_await std::move(asking);
+  co_return answer.value_or(ConfirmAnswer::cancel);
 }
 
 }  // namespace quvrel

@@ -160,4 +160,10 @@ QCoro::Task<> showMessageDialog(QWidget* context, const QString& closeLabel, con
 QCoro::Task<bool> showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& confirmLabel,
                                     const QString& title, const QString& message = {}, bool destructive = false);
 
+// The same question with a third way between the two, drawn as a quiet danger button (discard
+// beside save): cancel and dismissal give cancel.
+enum class ConfirmAnswer { cancel, alternative, confirm };
+QCoro::Task<ConfirmAnswer> showConfirmDialog(QWidget* context, const QString& cancelLabel, const QString& alternativeLabel,
+                                             const QString& confirmLabel, const QString& title, const QString& message);
+
 }  // namespace quvrel

@@ -10,7 +10,10 @@
 #include "core/document_controller.h"
 #include "editor/editor_controller.h"
 #include "kit/appearance.h"
+#include "lettering/handfont/hand_font_editor.h"
+#include "lettering/handfont/hand_font_store.h"
 #include "lettering/lettering_controller.h"
+#include "settings/hand_fonts_dialog.h"
 #include "settings/settings_screen.h"
 #include "settings/settings_write_alert.h"
 #include "settings/studio_menu.h"
@@ -105,10 +108,17 @@ void joinSettings(AppRoot& root, DocumentFrame& frame, EditorController& editor)
     studio->raiseCanvasRevision();
     studio->notify();
   };
-  // The shortcut card takes the menu's place; the hand-made fonts join the menu when their
-  // screen exists.
+  // The shortcut card takes the menu's place.
   hooks.showShortcuts = [studio] {
     if (studio) studio->toggleOpenMenu(Panel::shortcuts);
+  };
+  hooks.openHandFonts = [app, studio, texts]() -> QCoro::Task<> {
+    if (!app || !studio) co_return;
+    QPointer<LetteringController> lettering(&studio->lettering());
+    auto showing = showHandFontsDialog(app->dialogContext(), [texts, lettering]() -> QWidget* {
+      return HandFontEditor::create(HandFontStore::instance(), texts(), lettering);
+    });
+    co_await std::move(showing);
   };
   hooks.reloadFonts = [studio]() -> QCoro::Task<> {
     if (!studio) co_return;

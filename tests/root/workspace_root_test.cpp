@@ -33,6 +33,7 @@
 #include "canvas/guide_panel_parts.h"
 #include "cloud/notes_panel.h"
 #include "kit/buttons.h"
+#include "lettering/handfont/hand_font_editor.h"
 #include "kit/choice_rows.h"
 #include "cloud/cloud_sync_service.h"
 #include "home/export_dialog.h"
@@ -1144,6 +1145,31 @@ TEST_F(WorkspaceRootTest, TheStudioHelpPopoverTheShortcutCardAndTheirWays) {
   test::settle();
   EXPECT_EQ(editor()->openPanel(), Panel::none);
   ASSERT_NE(test::shownInOverlay<HelpPanel>(&window), nullptr);
+}
+
+// The studio menu's hand-made fonts row opens their screen over the studio; closing it reads the
+// lettering fonts again.
+TEST_F(WorkspaceRootTest, TheStudioMenuOpensTheHandMadeFonts) {
+  ASSERT_NO_FATAL_FAILURE(startRoot());
+  editor()->toggleOpenMenu(Panel::menu);
+  test::settle();
+  auto* menu = qobject_cast<StudioMenu*>(shell()->sidePanel(Panel::menu));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->row(QStringLiteral("handfont_t")), nullptr);
+  QTest::mouseClick(menu->row(QStringLiteral("handfont_t")), Qt::LeftButton);
+  const auto shown = [&]() -> HandFontEditor* {
+    for (HandFontEditor* found : window.findChildren<HandFontEditor*>())
+      if (found->currentView() && !test::closingRoute(found->currentView())) return found;
+    return nullptr;
+  };
+  HandFontEditor* fonts = nullptr;
+  ASSERT_TRUE(test::processEventsUntil([&] { return (fonts = shown()) != nullptr; }));
+  EXPECT_EQ(editor()->openPanel(), Panel::none) << "the menu closed";
+  ASSERT_NE(fonts->currentView(), nullptr);
+  EXPECT_TRUE(fonts->currentView()->isVisible());
+  EXPECT_EQ(static_cast<DialogFrame*>(fonts->currentView())->frameWidth(), HandFontEditor::kListWidth);
+  startDetached(fonts->close());
+  ASSERT_TRUE(test::processEventsUntil([&] { return shown() == nullptr; }));
 }
 
 // The start-up with the preferences really read, and whether the user was greeted from them.
