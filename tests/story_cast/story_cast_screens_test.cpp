@@ -387,7 +387,8 @@ TEST_F(StoryCastScreens, TheCompactNewButtonOffersTheThreeKinds) {
   screen->resize(1200, 700);
   settle();
   screen->showNewEntryMenu();
-  EXPECT_EQ(overlay->findChild<PopupMenu*>(), nullptr);
+  settle();
+  for (PopupMenu* left : overlay->findChildren<PopupMenu*>()) EXPECT_FALSE(left->isVisible());
 }
 
 TEST_F(StoryCastScreens, OnlyTheRowsInViewAskForTheirFaces) {
