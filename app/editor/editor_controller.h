@@ -206,6 +206,7 @@ class EditorController : public QObject,
   void setHand();
   // The brush library's side (see BrushLibraryEditor): its cards' samples, and what follows a
   // change of the imported sets.
+  QObject* lifetime() override { return this; }
   LibrarySamples& librarySamples() override { return librarySamples_; }
   void forgetMissingImportedBrushes() override;
   void refreshBrushIfCurrent(const QString& id) override;

@@ -83,10 +83,11 @@ void LetteringController::refreshItemPictures() {
   for (const LetteringItemStamp& item : std::as_const(items_)) {
     seen.insert(item.id);
     const auto cached = pictures_.constFind(item.id);
-    if (cached != pictures_.constEnd() && cached->revision == item.revision) continue;
+    if (cached != pictures_.constEnd() && cached->revision == item.revision && cached->fontList == fontListsLoaded_)
+      continue;
     const std::optional<VectorPicture> picture = engineLetteringItemOutline(sheet, item.id);
     if (!picture) continue;
-    pictures_.insert(item.id, {item.revision, recordVectorPicture(*picture)});
+    pictures_.insert(item.id, {item.revision, recordVectorPicture(*picture), fontListsLoaded_});
   }
   pictures_.removeIf([&](const auto& entry) { return !seen.contains(entry.key()); });
   if (selected_) {
@@ -497,7 +498,17 @@ QCoro::Task<> LetteringController::reloadFonts() {
   }
   if (!self || request != fontListRequest_) co_return;
   loadingFonts_ = false;
-  if (fonts) fonts_ = std::move(*fonts);
+  if (fonts) {
+    fonts_ = std::move(*fonts);
+    // Items already on the sheet may be in a font that changed: their pictures come again.
+    ++fontListsLoaded_;
+    hint_.reset();
+    try {
+      refreshItemPictures();
+    } catch (...) {
+      host_.reportEngineFailure(QStringLiteral("engine.letteringItems"), std::current_exception());
+    }
+  }
   host_.notify();
 }
 

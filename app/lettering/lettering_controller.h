@@ -66,10 +66,12 @@ bool isDoublePress(std::chrono::microseconds elapsed, QPointF from, QPointF to);
 class LetteringController : public QObject {
   Q_OBJECT
  public:
-  // An item's picture and the revision of the item it was made from.
+  // An item's picture, the revision of the item it was made from and the font list it was laid
+  // out with (the count of lists loaded before it).
   struct ItemPicture {
     quint64 revision = 0;
     RecordedPicture picture;
+    quint64 fontList = 0;
   };
 
   LetteringController(LetteringHost& host, QObject* parent);
@@ -100,6 +102,7 @@ class LetteringController : public QObject {
   // is cleared, ending its text edit) and raises the editor's canvasRevision. While typing, a
   // text the engine changed comes back into the text state with the caret at its end. A failure
   // leaves the items read so far up to date and the others as they were.
+  // A picture laid out with an older font list than the last one loaded is asked for again too.
   void refreshItemPictures();
   // Forgets every picture and the selection (ending a text edit), then refreshes: for a newly
   // attached drawing.
@@ -176,7 +179,8 @@ class LetteringController : public QObject {
   // Loads the font list once; the editor's listeners are told when it arrives.
   QCoro::Task<> ensureFontsLoaded();
   // Reads the font list again, for a hand-made font built during the run; a failure keeps the list
-  // as it was. The editor's listeners are told when the new list arrives.
+  // as it was. The editor's listeners are told when the new list arrives, and the items' pictures
+  // and the hint are asked for again: the engine lays their letters out anew in the new fonts.
   QCoro::Task<> reloadFonts();
 
  Q_SIGNALS:
@@ -208,6 +212,7 @@ class LetteringController : public QObject {
   bool loadingFonts_ = false;
   // Counts the font list requests, so that a list overtaken by a newer request is dropped.
   quint64 fontListRequest_ = 0;
+  quint64 fontListsLoaded_ = 0;
   QString newItemKind_ = QStringLiteral("speech");
   QList<FontInfo> fonts_;
   std::optional<QString> clipboard_;

@@ -19,6 +19,10 @@ class BrushLibraryEditor {
  public:
   virtual ~BrushLibraryEditor() = default;
 
+  // The object that lives exactly as long as the editor: tasks that call back into the editor
+  // after a wait hold it in a QPointer and stop when it is gone.
+  virtual QObject* lifetime() = 0;
+
   // Calls back on every change the editor notifies, for as long as the receiver lives.
   virtual void onChanged(QObject* receiver, std::function<void()> callback) = 0;
   virtual const UiText& texts() const = 0;

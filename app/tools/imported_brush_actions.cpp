@@ -63,10 +63,13 @@ QCoro::Task<> toggleImportedBrushStamp(BrushLibraryEditor& editor, const Importe
   const ImportedBrushCalls calls = callsGiven;
   const ImportedBrushSet set = setGiven;
   const ImportedBrush brush = brushGiven;
+  const QPointer<QObject> editorAlive(editor.lifetime());
   auto flipping = calls.setStamp(calls.folder(), set.id, importedBrushKey(brush), !brush.stamp);
   co_await std::move(flipping);
   auto reloading = calls.reload();
   co_await std::move(reloading);
+  // The editor may have gone with its window while the engine worked.
+  if (!editorAlive) co_return;
   editor.refreshBrushIfCurrent(brush.id);
 }
 
@@ -76,6 +79,7 @@ QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, 
   const ImportedBrushCalls calls = callsGiven;
   const ImportedBrushSet set = setGiven;
   const ImportedBrush brush = brushGiven;
+  const QPointer<QObject> editorAlive(editor.lifetime());
   const UiText& texts = editor.texts();
   auto asking = showConfirmDialog(context, texts.text(QStringLiteral("brush_import_cancel")),
                                   texts.text(QStringLiteral("brush_import_delete")),
@@ -86,6 +90,7 @@ QCoro::Task<> deleteImportedBrush(QWidget* context, BrushLibraryEditor& editor, 
   co_await std::move(deleting);
   auto reloading = calls.reload();
   co_await std::move(reloading);
+  if (!editorAlive) co_return;
   editor.forgetMissingImportedBrushes();
 }
 
@@ -108,6 +113,7 @@ QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, co
   // Copies taken before the first suspension: the caller's values may be gone after it.
   const ImportedBrushCalls calls = callsGiven;
   const ImportedBrushSet set = setGiven;
+  const QPointer<QObject> editorAlive(editor.lifetime());
   const UiText& texts = editor.texts();
   auto asking = showConfirmDialog(context, texts.text(QStringLiteral("brush_import_cancel")),
                                   texts.text(QStringLiteral("brush_import_delete")),
@@ -119,6 +125,7 @@ QCoro::Task<> deleteImportedSet(QWidget* context, BrushLibraryEditor& editor, co
   co_await std::move(deleting);
   auto reloading = calls.reload();
   co_await std::move(reloading);
+  if (!editorAlive) co_return;
   editor.forgetMissingImportedBrushes();
 }
 
@@ -126,15 +133,22 @@ std::vector<MenuItem> importedBrushMenuItems(QWidget* context, BrushLibraryEdito
                                              const ImportedBrushSet& set, const ImportedBrush& brush) {
   const UiText& texts = editor.texts();
   BrushLibraryEditor* e = &editor;
+  const QPointer<QObject> alive(editor.lifetime());
   QPointer<QWidget> where(context);
   MenuItem rename{.label = texts.text(QStringLiteral("brush_import_rename_brush")), .icon = QStringLiteral("texte")};
-  rename.action = [=] { startDetached(renameImportedBrush(where, *e, calls, set, brush)); };
+  rename.action = [=] {
+    if (alive) startDetached(renameImportedBrush(where, *e, calls, set, brush));
+  };
   MenuItem stamp{.label = texts.text(QStringLiteral("brush_import_stamp")), .icon = QStringLiteral("tampon")};
   stamp.checked = brush.stamp;
-  stamp.action = [=] { startDetached(toggleImportedBrushStamp(*e, calls, set, brush)); };
+  stamp.action = [=] {
+    if (alive) startDetached(toggleImportedBrushStamp(*e, calls, set, brush));
+  };
   MenuItem remove{.label = texts.text(QStringLiteral("brush_import_delete_brush")), .icon = QStringLiteral("vider")};
   remove.danger = true;
-  remove.action = [=] { startDetached(deleteImportedBrush(where, *e, calls, set, brush)); };
+  remove.action = [=] {
+    if (alive) startDetached(deleteImportedBrush(where, *e, calls, set, brush));
+  };
   return {std::move(rename), std::move(stamp), MenuItem::separatorItem(), std::move(remove)};
 }
 
@@ -142,12 +156,17 @@ std::vector<MenuItem> importedSetMenuItems(QWidget* context, BrushLibraryEditor&
                                            const ImportedBrushSet& set) {
   const UiText& texts = editor.texts();
   BrushLibraryEditor* e = &editor;
+  const QPointer<QObject> alive(editor.lifetime());
   QPointer<QWidget> where(context);
   MenuItem rename{.label = texts.text(QStringLiteral("brush_import_rename_set")), .icon = QStringLiteral("texte")};
-  rename.action = [=] { startDetached(renameImportedSet(where, *e, calls, set)); };
+  rename.action = [=] {
+    if (alive) startDetached(renameImportedSet(where, *e, calls, set));
+  };
   MenuItem remove{.label = texts.text(QStringLiteral("brush_import_delete_set")), .icon = QStringLiteral("vider")};
   remove.danger = true;
-  remove.action = [=] { startDetached(deleteImportedSet(where, *e, calls, set)); };
+  remove.action = [=] {
+    if (alive) startDetached(deleteImportedSet(where, *e, calls, set));
+  };
   return {std::move(rename), MenuItem::separatorItem(), std::move(remove)};
 }
 

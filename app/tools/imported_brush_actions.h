@@ -34,7 +34,8 @@ struct ImportedBrushCalls {
 // Each action asks what it must (a name, a confirmation) in the dialog of the context's window,
 // then makes its engine call and reloads the library. A cancelled or blank answer does nothing.
 // An engine failure escapes the task, which is started detached: it is journalled there and the
-// library keeps its list. The arguments are copied before the first suspension.
+// library keeps its list. The arguments are copied before the first suspension, and the editor
+// is called back only while its lifetime() object still exists.
 QCoro::Task<> renameImportedBrush(QWidget* context, BrushLibraryEditor& editor, const ImportedBrushCalls& calls,
                                   const ImportedBrushSet& set, const ImportedBrush& brush);
 QCoro::Task<> toggleImportedBrushStamp(BrushLibraryEditor& editor, const ImportedBrushCalls& calls,

@@ -148,6 +148,50 @@ TEST_F(ItemPicturesTest, ASelectedItemTheEngineNoLongerKnowsEndsTheSelectionAndI
   EXPECT_TRUE(lettering->pictures().isEmpty());
 }
 
+// A rebuilt hand-made font changes the letters of items whose revisions stay the same: once the
+// new font list has arrived every picture is asked for again (and only once); a list that could not
+// be read asks for nothing.
+TEST_F(ItemPicturesTest, ANewFontListAsksForEveryPictureAgain) {
+  answerRefresh({stamp(1, 10), stamp(2, 20)}, {square(0xFFFF0000u), square(0xFF00FF00u)});
+  lettering->refreshItemPictures();
+  outlinesAsked();
+  const auto answerFontList = [](const QByteArray& reply) {
+    const QList<FakeCall> calls = fake().calls();
+    ASSERT_FALSE(calls.isEmpty());
+    ASSERT_EQ(calls.last().id, functionId::engineFontList);
+    fake().post(calls.last().port, reply);
+  };
+  const QByteArray oneFont = ok([](WireWriter& w) {
+    w.putCount(1);
+    FontInfo{QStringLiteral("Ma main"), false, true}.encode(w);
+  });
+
+  QCoro::Task<> reloading = lettering->reloadFonts();
+  EXPECT_TRUE(outlinesAsked().isEmpty()) << "nothing before the list arrives";
+  answerRefresh({stamp(1, 10), stamp(2, 20)}, {square(0xFF0000FFu), std::nullopt});
+  answerFontList(oneFont);
+  awaitTask(std::move(reloading));
+  EXPECT_EQ(outlinesAsked(), (QList<quint64>{1, 2}));
+  EXPECT_EQ(lettering->pictures().value(1).picture.parts.first().brush.color(), QColor(0xFF0000FFu));
+  EXPECT_EQ(lettering->pictures().value(2).picture.parts.first().brush.color(), QColor(0xFF00FF00u))
+      << "an absent outline keeps the old picture";
+  EXPECT_TRUE(host->failures.isEmpty());
+
+  // The item the engine could not draw is asked again at the next refresh; the other is not.
+  answerRefresh({stamp(1, 10), stamp(2, 20)}, {square(0xFFFFFF00u)});
+  lettering->refreshItemPictures();
+  EXPECT_EQ(outlinesAsked(), QList<quint64>{2});
+  answerRefresh({stamp(1, 10), stamp(2, 20)}, {});
+  lettering->refreshItemPictures();
+  EXPECT_TRUE(outlinesAsked().isEmpty());
+
+  QCoro::Task<> failing = lettering->reloadFonts();
+  answerFontList(failure(QStringLiteral("EngineError(no fonts)")));
+  awaitTask(std::move(failing));
+  EXPECT_TRUE(outlinesAsked().isEmpty());
+  EXPECT_EQ(lettering->fonts().size(), 1);
+}
+
 // Items paint through their placement, clipped to the sheet (a clip outline of fewer than three
 // points counts as none); an item without a picture is skipped and the others still paint.
 TEST_F(ItemPicturesTest, ItemsPaintThroughTheirPlacementWithinTheSheet) {

@@ -90,6 +90,9 @@ class FakeLibraryEditor : public QObject, public BrushLibraryEditor {
   void onChanged(QObject* receiver, std::function<void()> callback) override {
     listeners.push_back({QPointer<QObject>(receiver), std::move(callback)});
   }
+  // A separate object, so that a test can end the editor's life while its members stay readable
+  // and show whether anything still called it.
+  QObject* lifetime() override { return life.get(); }
   const UiText& texts() const override { return text; }
   const QString& currentTool() const override { return tool; }
   quint32 colour() const override { return ink; }
@@ -112,6 +115,7 @@ class FakeLibraryEditor : public QObject, public BrushLibraryEditor {
     notify();
   }
 
+  std::unique_ptr<QObject> life = std::make_unique<QObject>();
   UiText text = UiText::load(QLocale(QStringLiteral("fr")));
   QString tool = QStringLiteral("pinceau");
   quint32 ink = 0xFF1A1612;
@@ -123,20 +127,31 @@ class FakeLibraryEditor : public QObject, public BrushLibraryEditor {
   QStringList refreshed;
 };
 
-// Engine calls that record what they were sent.
+// Engine calls that record what they were sent. While hold is set, deleting a brush or a set and
+// the stamp flag stay pending, as an engine call on the worker pool does.
 struct RecordedCalls {
   QStringList sent;
   int reloads = 0;
+  bool hold = false;
+  int pending = 0;
+  QCoro::Task<> answerWhenReleased() {
+    ++pending;
+    while (hold) {
+      auto waiting = delay(std::chrono::milliseconds(1));
+      co_await std::move(waiting);
+    }
+    --pending;
+  }
   ImportedBrushCalls calls() {
     ImportedBrushCalls c;
     c.folder = [] { return QStringLiteral("/brushes"); };
     c.deleteBrush = [this](QString f, QString s, QString k) -> QCoro::Task<> {
       sent << QStringList{"deleteBrush", f, s, k}.join('|');
-      co_return;
+      return answerWhenReleased();
     };
     c.setStamp = [this](QString f, QString s, QString k, bool on) -> QCoro::Task<> {
       sent << QStringList{"setStamp", f, s, k, on ? "on" : "off"}.join('|');
-      co_return;
+      return answerWhenReleased();
     };
     c.renameBrush = [this](QString f, QString s, QString k, QString n) -> QCoro::Task<> {
       sent << QStringList{"renameBrush", f, s, k, n}.join('|');
@@ -144,7 +159,7 @@ struct RecordedCalls {
     };
     c.deleteSet = [this](QString f, QString s) -> QCoro::Task<> {
       sent << QStringList{"deleteSet", f, s}.join('|');
-      co_return;
+      return answerWhenReleased();
     };
     c.renameSet = [this](QString f, QString s, QString n) -> QCoro::Task<> {
       sent << QStringList{"renameSet", f, s, n}.join('|');
@@ -622,6 +637,60 @@ TEST_F(BrushLibraryPanelTest, RenamesTakeATrimmedNameAndDeletesAskFirst) {
     EXPECT_EQ(recorded.sent, d.sent);
     EXPECT_EQ(editor.forgets, d.confirmed ? 1 : 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  KitSettings::instance().setReducedMotion(false);
+}
+
+TEST_F(BrushLibraryPanelTest, AnEditorThatWentDuringTheEngineCallIsNotCalledBack) {
+  // The window closes (the project left) while the engine changes the brushes folder: the call
+  // still ends and the library reloads, but the editor that went is not called back.
+  KitSettings::instance().setReducedMotion(true);
+  FakeLibraryEditor& editor = makeEditor();
+  const ImportedBrushSet set = importedSet("s", "Jeu", "photoshop", {importedBrush("imp:s1", "k1", "Sec", true)});
+  // Plain returns: GCC 12 mishandles coroutine calls inside a conditional expression.
+  const auto start = [&](int which) -> QCoro::Task<> {
+    if (which == 0) return toggleImportedBrushStamp(editor, recorded.calls(), set, set.brushes[0]);
+    if (which == 1) return deleteImportedBrush(window.get(), editor, recorded.calls(), set, set.brushes[0]);
+    return deleteImportedSet(window.get(), editor, recorded.calls(), set);
+  };
+  struct Case {
+    const char* name;
+    int which;
+    QString sent;
+  } cases[] = {
+      {"stamp off", 0, QStringLiteral("setStamp|/brushes|s|k1|off")},
+      {"brush deleted", 1, QStringLiteral("deleteBrush|/brushes|s|k1")},
+      {"set deleted", 2, QStringLiteral("deleteSet|/brushes|s")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BrushLibrary::instance().replaceSets({set});
+    makePanel(editor);
+    editor.life = std::make_unique<QObject>();
+    recorded.sent.clear();
+    recorded.reloads = 0;
+    recorded.hold = true;
+    auto task = start(c.which);
+    if (c.which != 0) {
+      ASSERT_NE(route(), nullptr);
+      QTest::mouseClick(dialogButton<PrimaryButton>(editor.text.text(QStringLiteral("brush_import_delete"))),
+                        Qt::LeftButton, {}, QPoint(20, 20));
+    }
+    ASSERT_TRUE(spinUntil([&] { return recorded.pending == 1; }));
+
+    window.reset();
+    panel = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    editor.life.reset();
+    recorded.hold = false;
+    QCoro::waitFor(task);
+
+    EXPECT_EQ(recorded.sent, QStringList{c.sent});
+    EXPECT_EQ(recorded.reloads, 1) << "the library still follows the folder";
+    EXPECT_TRUE(editor.refreshed.isEmpty());
+    EXPECT_EQ(editor.forgets, 0);
+    window = std::make_unique<QWidget>();
+    window->resize(700, 900);
   }
   KitSettings::instance().setReducedMotion(false);
 }
