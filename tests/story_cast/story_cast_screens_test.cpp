@@ -387,7 +387,8 @@ TEST_F(StoryCastScreens, TheCompactNewButtonOffersTheThreeKinds) {
   screen->resize(1200, 700);
   settle();
   screen->showNewEntryMenu();
-  EXPECT_EQ(overlay->findChild<PopupMenu*>(), nullptr);
+  settle();
+  for (PopupMenu* left : overlay->findChildren<PopupMenu*>()) EXPECT_FALSE(left->isVisible());
 }
 
 TEST_F(StoryCastScreens, OnlyTheRowsInViewAskForTheirFaces) {
@@ -506,13 +507,26 @@ TEST_F(StoryCastScreens, TheSpeakerMenuOffersTheCastAndTicksTheSpeaker) {
   screen.resize(1000, 800);
   screen.show();
   settle();
-  const auto openMenu = [&]() -> PopupMenu* {
-    auto chips = visibleChildren<QWidget>(&screen, QStringLiteral("speakerChip"));
-    if (chips.size() != 1) return nullptr;
-    QTest::mouseClick(chips[0], Qt::LeftButton, {}, QPoint(8, 8));
-    settle();
+  // Waits by time, not by a count of event-loop turns: the screen refreshes its cards and the
+  // last menu goes away in later turns, and a loaded machine needs more of them.
+  const auto shownMenu = [&]() -> PopupMenu* {
     Overlay* overlay = Overlay::find(&screen);
-    return overlay ? overlay->findChild<PopupMenu*>() : nullptr;
+    if (!overlay) return nullptr;
+    for (PopupMenu* menu : overlay->findChildren<PopupMenu*>())
+      if (menu->isVisible()) return menu;
+    return nullptr;
+  };
+  const auto openMenu = [&]() -> PopupMenu* {
+    std::vector<QWidget*> chips;
+    const bool ready = processEventsUntil([&] {
+      settle();
+      chips = visibleChildren<QWidget>(&screen, QStringLiteral("speakerChip"));
+      return chips.size() == 1 && !shownMenu();
+    });
+    if (!ready) return nullptr;
+    QTest::mouseClick(chips[0], Qt::LeftButton, {}, QPoint(8, 8));
+    processEventsUntil([&] { return shownMenu() != nullptr; });
+    return shownMenu();
   };
   PopupMenu* menu = openMenu();
   ASSERT_TRUE(menu);
