@@ -20,7 +20,9 @@
 
 #include "base/async.h"
 #include "base/clock.h"
+#include "base/errors.h"
 #include "bridge/engine_calls.h"
+#include "core/error_report.h"
 #include "kit/app_palette.h"
 #include "kit/buttons.h"
 #include "kit/choice_tiles.h"
@@ -684,7 +686,19 @@ QCoro::Task<> NotesPanel::addNote() {
   QPointer<NotesPanel> self(this);
   const int n = int(notes_.size());
   const QPointF at = newNotePlace(n);
-  const quint64 id = engineAddNote(project_, QString(), n % 6, at.x(), at.y());
+  quint64 id = 0;
+  std::optional<QString> refused;
+  try {
+    id = engineAddNote(project_, QString(), n % 6, at.x(), at.y());
+  } catch (const std::exception& e) {
+    reportError(QStringLiteral("notes.add"), e);
+    refused = shownErrorText(texts_, errorText(e));
+  }
+  if (refused) {
+    auto telling = showMessageDialog(this, texts_.text(QStringLiteral("close")), *refused, texts_.text(QStringLiteral("notes_title")));
+    co_await std::move(telling);
+    co_return;
+  }
   refreshNotes();
   selectNote(id);
   auto saving = saveProject();

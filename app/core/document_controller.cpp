@@ -190,7 +190,7 @@ QCoro::Task<> DocumentController::keepStyle(ProjectHandle project, TextStyleEntr
   } catch (...) {
     const auto failure = std::current_exception();
     reportError(QStringLiteral("project.addStyle"), failure);
-    if (self && editor_) editor_->showStatus(errorTextOf(failure));
+    if (self && editor_) editor_->showStatus(texts_ ? shownErrorText(*texts_, errorTextOf(failure)) : errorTextOf(failure));
   }
 }
 

@@ -18,6 +18,24 @@ inline constexpr std::string_view invalidPanelCount = "invalid panel count";
 inline constexpr std::string_view lastPage = "last page";
 inline constexpr std::string_view damagedProject = "damaged project";
 inline constexpr std::string_view newerQuvrel = "newer Quvrel";
+// Refusals of the notes board, the kept styles, the cast, the story and the hand-made fonts: the
+// user is told them in their own words (engineRefusalText).
+inline constexpr std::string_view tooManyNotes = "too many notes";
+inline constexpr std::string_view emptyNoteUid = "note uid is empty";
+inline constexpr std::string_view emptyStyleName = "style name is empty";
+inline constexpr std::string_view tooManyStyles = "too many kept styles";
+inline constexpr std::string_view castFull = "the cast is full";
+inline constexpr std::string_view castEntrySheetsFull = "the cast entry has its most sheets";
+inline constexpr std::string_view castNameTooLong = "cast entry name too long";
+inline constexpr std::string_view castNotesTooLong = "cast entry notes too long";
+inline constexpr std::string_view storyFull = "the story is full";
+inline constexpr std::string_view storyLineTooLong = "story line too long";
+inline constexpr std::string_view invalidHandFontId = "invalid hand-made font id";
+inline constexpr std::string_view noSuchHandFont = "no such hand-made font";
+inline constexpr std::string_view damagedHandFont = "damaged hand-made font";
+inline constexpr std::string_view newerHandFont = "hand-made font made by a newer Quvrel";
+inline constexpr std::string_view handFontFileTooLarge = "hand-made font file too large";
+inline constexpr std::string_view handFontWithoutLetters = "the font has no drawn letter";
 // A picture from outside that the application refuses to decode (see core/ui_image.h).
 inline constexpr std::string_view unreadableImage = "unreadable image";
 // How the engine answers a call it does not offer yet: the phrase, then the function's name.

@@ -15,7 +15,44 @@ bool contains(const QString& text, std::string_view phrase) {
   return text.contains(QLatin1String(phrase.data(), qsizetype(phrase.size())));
 }
 
+struct Refusal {
+  std::string_view phrase;
+  const char* key;
+};
+
+// Looked for in this order in the engine's message; no phrase stands inside another.
+constexpr Refusal kRefusals[] = {
+    {error_phrases::tooManyNotes, "notes_full"},
+    {error_phrases::emptyNoteUid, "notes_without_id"},
+    {error_phrases::emptyStyleName, "styles_name_empty"},
+    {error_phrases::tooManyStyles, "styles_full"},
+    {error_phrases::castFull, "cast_full"},
+    {error_phrases::castEntrySheetsFull, "cast_entry_sheets_full"},
+    {error_phrases::castNameTooLong, "cast_name_too_long"},
+    {error_phrases::castNotesTooLong, "cast_notes_too_long"},
+    {error_phrases::storyFull, "story_full"},
+    {error_phrases::storyLineTooLong, "story_line_too_long"},
+    {error_phrases::invalidHandFontId, "handfont_bad_id"},
+    {error_phrases::noSuchHandFont, "handfont_missing"},
+    {error_phrases::damagedHandFont, "handfont_damaged"},
+    {error_phrases::newerHandFont, "handfont_newer"},
+    {error_phrases::handFontFileTooLarge, "handfont_too_large"},
+    {error_phrases::handFontWithoutLetters, "handfont_need_letters"},
+};
+
 }  // namespace
+
+std::optional<QString> engineRefusalText(const UiText& texts, const QString& errorText) {
+  const QString message = engineMessageOf(errorText);
+  for (const Refusal& refusal : kRefusals)
+    if (contains(message, refusal.phrase)) return texts.text(QLatin1String(refusal.key));
+  return std::nullopt;
+}
+
+QString shownErrorText(const UiText& texts, const QString& errorText) {
+  if (std::optional<QString> refusal = engineRefusalText(texts, errorText)) return *refusal;
+  return engineMessageOf(errorText);
+}
 
 bool isUserError(const QString& errorText) {
   for (std::string_view phrase : error_phrases::userErrors)

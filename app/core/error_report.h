@@ -29,6 +29,12 @@ std::optional<QString> missingEngineCall(const QString& errorText);
 // The message inside an "EngineError(…)" text form, or the whole text when it is not one.
 QString engineMessageOf(const QString& errorText);
 
+// The user's words for a refusal of the engine they can meet (a full notes board, cast or story,
+// an unnamed style, a hand-made font that cannot be used, …); none for any other failure.
+std::optional<QString> engineRefusalText(const UiText& texts, const QString& errorText);
+// What a failure shows the user: its refusal text, else the engine's message without its wrapper.
+QString shownErrorText(const UiText& texts, const QString& errorText);
+
 // The text shown when opening (or, with creating, making) a project failed.
 QString mapOpenError(const UiText& texts, const QString& errorText, bool creating = false);
 QString mapOpenError(const UiText& texts, const std::exception& error, bool creating = false);

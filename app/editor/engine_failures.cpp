@@ -17,6 +17,7 @@ QString EngineFailures::statusText(const std::exception_ptr& error, const UiText
   // The one refusal the user meets while drawing is said in their language.
   if (message.contains(QLatin1String(error_phrases::layerLocked.data(), qsizetype(error_phrases::layerLocked.size()))))
     return layerLockedText(texts);
+  if (std::optional<QString> refusal = engineRefusalText(texts, message)) return *refusal;
   return message;
 }
 

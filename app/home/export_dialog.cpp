@@ -484,7 +484,7 @@ QString ExportDialog::captionText() const {
   const QList<PageInfo> targets = model_.targets();
   if (targets.isEmpty()) return QString();
   const int index = std::clamp(model_.previewIndex, 0, int(targets.size()) - 1);
-  QString caption = ExportModel::targetLabel(targets[index], input_.texts);
+  QString caption = model_.targetLabel(targets[index], input_.texts);
   if (targets.size() >= 2)
     caption += QStringLiteral(" · ") + QString::number(index + 1) + QStringLiteral(" / ") + QString::number(targets.size());
   return caption;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ui_text.h"
+#include "home/home_model.h"
 
 namespace quvrel {
 
@@ -105,7 +106,12 @@ QList<PageInfo> ExportModel::targets() const {
   return out;
 }
 
-QString ExportModel::targetLabel(const PageInfo& page, const UiText& texts) {
+QString ExportModel::targetLabel(const PageInfo& page, const UiText& texts) const {
+  if (input_.projectInfo) {
+    const QList<PageInfo>& pages = input_.projectInfo->pages;
+    for (int i = 0; i < int(pages.size()); ++i)
+      if (pages[i].id == page.id) return sheetTileText(texts, *input_.projectInfo, i).title;
+  }
   if (page.cover) return texts.text(QStringLiteral("album_cover"));
   return texts.text(QStringLiteral("album_page"), {{QStringLiteral("n"), static_cast<qulonglong>(page.number.value_or(0))}});
 }

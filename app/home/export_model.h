@@ -69,7 +69,9 @@ class ExportModel {
   // 72, 150, 300 and 600 below the native resolution, and the native one, ascending.
   QList<int> dpiChoices() const;
   QList<PageInfo> targets() const;
-  static QString targetLabel(const PageInfo& page, const UiText& texts);
+  // A target's label as the album screen titles the same page: "sheet_n" by position in a
+  // drawing, else "album_cover" or "album_page" with the page's number.
+  QString targetLabel(const PageInfo& page, const UiText& texts) const;
   int itemCount() const;
   bool isDocumentFormat() const { return isDocument(format); }
   bool qualityApplies() const;

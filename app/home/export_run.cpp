@@ -79,13 +79,13 @@ QString exportDefaultFileName(const ExportModel& model, const UiText& texts) {
       for (const PageInfo& page : info->pages)
         for (qsizetype i = 0; i < page.panels.size(); ++i)
           if (page.panels[i].id == *model.input().panelId)
-            return base + QStringLiteral(" - ") + ExportModel::targetLabel(page, texts) + QStringLiteral(" - ") +
+            return base + QStringLiteral(" - ") + model.targetLabel(page, texts) + QStringLiteral(" - ") +
                    texts.text(QStringLiteral("export_panel_n"), {{QStringLiteral("n"), qlonglong(i + 1)}});
       return base;
     }
     case ExportScope::page: {
       const QList<PageInfo> targets = model.targets();
-      return targets.isEmpty() ? base : base + QStringLiteral(" - ") + ExportModel::targetLabel(targets.first(), texts);
+      return targets.isEmpty() ? base : base + QStringLiteral(" - ") + model.targetLabel(targets.first(), texts);
     }
     case ExportScope::album: return base;
     case ExportScope::sheet: return texts.text(QStringLiteral("free_sheet"));

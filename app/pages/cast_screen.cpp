@@ -414,7 +414,19 @@ void CastScreen::selectEntry(quint64 id) {
 
 QCoro::Task<> CastScreen::createEntry(QString kind) {
   commitEdits();
-  const quint64 id = engineAddCastEntry(project_, kind, QString(), QString());
+  quint64 id = 0;
+  std::optional<QString> refused;
+  try {
+    id = engineAddCastEntry(project_, kind, QString(), QString());
+  } catch (const std::exception& e) {
+    reportError(QStringLiteral("cast.add"), e);
+    refused = shownErrorText(texts_, QString::fromUtf8(e.what()));
+  }
+  if (refused) {
+    auto telling = showMessageDialog(this, text("close"), *refused, text("cast_title"));
+    co_await std::move(telling);
+    co_return;
+  }
   reloadEntries();
   selected_ = id;
   filter_.clear();
@@ -575,7 +587,7 @@ QCoro::Task<> CastScreen::addSheetBytes(QByteArray bytes) {
     unreadable = true;
   } catch (const std::exception& e) {
     reportError(QStringLiteral("cast.picture"), e);
-    problem = QString::fromUtf8(e.what());
+    problem = shownErrorText(texts_, QString::fromUtf8(e.what()));
   }
   if (!self) co_return;
   reloadEntries();

@@ -9,6 +9,7 @@
 
 #include "base/async.h"
 #include "bridge/engine_calls.h"
+#include "core/error_report.h"
 #include "kit/app_palette.h"
 #include "kit/appearance.h"
 #include "kit/buttons.h"
@@ -364,7 +365,7 @@ void StoryScreen::addLine(const PageInfo& page) {
   try {
     id = engineAddStoryLine(project_, page.id, QStringLiteral("speech"), QString());
   } catch (const std::exception& e) {
-    startDetached(showMessageDialog(this, text("close"), QString::fromUtf8(e.what()), text("story_title")));
+    startDetached(showMessageDialog(this, text("close"), shownErrorText(texts_, QString::fromUtf8(e.what())), text("story_title")));
     return;
   }
   reload();
@@ -450,7 +451,7 @@ QCoro::Task<> StoryScreen::splitStory(PageInfo page) {
   try {
     made = engineSplitStory(project_, page.id);
   } catch (const std::exception& e) {
-    failure = QString::fromUtf8(e.what());
+    failure = shownErrorText(texts_, QString::fromUtf8(e.what()));
   }
   if (failure.isEmpty()) rebuildAndSave();
   const QString message = !failure.isEmpty() ? failure

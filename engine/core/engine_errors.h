@@ -47,6 +47,16 @@ inline constexpr const char* kInvalidFilePath = "invalid file path";
 inline constexpr const char* kTooManyNotes = "too many notes";
 inline constexpr const char* kEmptyNoteUid = "note uid is empty";
 
+// The cast and the story script.
+inline constexpr const char* kCastFull = "the cast is full";
+inline constexpr const char* kCastEntrySheetsFull = "the cast entry has its most sheets";
+inline constexpr const char* kCastKindTooLong = "cast entry kind too long";
+inline constexpr const char* kCastNameTooLong = "cast entry name too long";
+inline constexpr const char* kCastNotesTooLong = "cast entry notes too long";
+inline constexpr const char* kStoryFull = "the story is full";
+inline constexpr const char* kStoryKindTooLong = "story line kind too long";
+inline constexpr const char* kStoryLineTooLong = "story line too long";
+
 // Arguments.
 inline constexpr const char* kMalformedText = "malformed UTF-8 in a text argument";
 

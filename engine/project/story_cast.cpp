@@ -87,10 +87,10 @@ StoryLine* StoryCast::findLine(std::uint64_t id) {
 }
 
 std::uint64_t StoryCast::addEntry(const std::string& kind, const std::string& name, const std::string& notes) {
-  if (!withinLength(kind, kMaxKindLength)) throw EngineError("cast entry kind too long");
-  if (!withinLength(name, kMaxNameLength)) throw EngineError("cast entry name too long");
-  if (!withinLength(notes, kMaxNotesLength)) throw EngineError("cast entry notes too long");
-  if (entries_.size() >= kMaxEntries) throw EngineError("the cast is full");
+  if (!withinLength(kind, kMaxKindLength)) throw EngineError(errors::kCastKindTooLong);
+  if (!withinLength(name, kMaxNameLength)) throw EngineError(errors::kCastNameTooLong);
+  if (!withinLength(notes, kMaxNotesLength)) throw EngineError(errors::kCastNotesTooLong);
+  if (entries_.size() >= kMaxEntries) throw EngineError(errors::kCastFull);
   CastEntry e;
   e.id = newId();
   e.key = freshKey();
@@ -146,7 +146,7 @@ bool StoryCast::moveEntry(std::uint64_t id, std::int32_t position) {
 void StoryCast::checkSheetRoom(std::uint64_t entryId) const {
   const CastEntry* e = entry(entryId);
   if (!e) throw EngineError("unknown cast entry");
-  if (e->pictures.size() >= kMaxSheets) throw EngineError("the cast entry has its most sheets");
+  if (e->pictures.size() >= kMaxSheets) throw EngineError(errors::kCastEntrySheetsFull);
 }
 
 std::uint32_t StoryCast::addSheet(std::uint64_t entryId, std::vector<std::uint8_t> png) {
@@ -221,9 +221,9 @@ CastImportCounts StoryCast::addCopies(std::vector<EntryCopy> copies) {
 
 std::uint64_t StoryCast::addLine(std::uint64_t pageId, const std::string& kind, const std::string& text,
                                  std::uint64_t speaker) {
-  if (!withinLength(kind, kMaxKindLength)) throw EngineError("story line kind too long");
-  if (!withinLength(text, kMaxLineLength)) throw EngineError("story line too long");
-  if (lines_.size() >= kMaxLines) throw EngineError("the story is full");
+  if (!withinLength(kind, kMaxKindLength)) throw EngineError(errors::kStoryKindTooLong);
+  if (!withinLength(text, kMaxLineLength)) throw EngineError(errors::kStoryLineTooLong);
+  if (lines_.size() >= kMaxLines) throw EngineError(errors::kStoryFull);
   StoryLine l;
   l.id = newId();
   l.text2 = freshKey();

@@ -101,6 +101,69 @@ TEST(ErrorReport, OpenErrorsMapToTheirTexts) {
   EXPECT_EQ(engineMessageOf("EngineError(a\nb)"), "a\nb");
 }
 
+// The engine's refusals the user meets are told in their language, from the real tables; any
+// other failure shows the engine's message without its wrapper.
+TEST(ErrorReport, EngineRefusalsAreToldInTheUsersWords) {
+  const UiText english = UiText::load(QLocale("en"));
+  struct Case {
+    const char* name;
+    QString error;
+    const char* key;       // none: not a refusal with a text of its own
+    const char* expected;  // the English text shown
+  } cases[] = {
+      {"notes board full", EngineError("too many notes").textForm(), "notes_full",
+       "The board holds as many notes as it can: delete one to add another."},
+      {"note without uid", EngineError("note uid is empty").textForm(), "notes_without_id",
+       "A note without an identifier was left out."},
+      {"unnamed style", EngineError("style name is empty").textForm(), "styles_name_empty", "Give the style a name."},
+      {"kept styles full", EngineError("too many kept styles").textForm(), "styles_full",
+       "No more styles can be kept: forget one to keep another."},
+      {"cast full", EngineError("the cast is full").textForm(), "cast_full",
+       "The cast is full: delete an entry to add another."},
+      {"entry sheets full", EngineError("the cast entry has its most sheets").textForm(), "cast_entry_sheets_full",
+       "This entry has no room for another sheet: remove one first."},
+      {"cast name too long", EngineError("cast entry name too long").textForm(), "cast_name_too_long",
+       "This name is too long."},
+      {"cast notes too long", EngineError("cast entry notes too long").textForm(), "cast_notes_too_long",
+       "These notes are too long."},
+      {"story full", EngineError("the story is full").textForm(), "story_full",
+       "The script is full: delete a line to add another."},
+      {"story line too long", EngineError("story line too long").textForm(), "story_line_too_long",
+       "This line is too long."},
+      {"hand-made font id", EngineError("invalid hand-made font id").textForm(), "handfont_bad_id",
+       "This hand-made font is not a valid one."},
+      {"hand-made font gone", EngineError("no such hand-made font").textForm(), "handfont_missing",
+       "This hand-made font no longer exists."},
+      {"hand-made font damaged", EngineError("damaged hand-made font: glyph 3").textForm(), "handfont_damaged",
+       "This hand-made font is damaged and cannot be read."},
+      {"hand-made font newer", EngineError("hand-made font made by a newer Quvrel").textForm(), "handfont_newer",
+       "This hand-made font was made with a newer version of Quvrel. Update Quvrel to use it."},
+      {"hand-made font too large", EngineError("hand-made font file too large").textForm(), "handfont_too_large",
+       "This hand-made font\u2019s file is too large."},
+      {"font without letters", EngineError("the font has no drawn letter").textForm(), "handfont_need_letters",
+       "Draw at least one letter before building the font."},
+      {"bare message", "too many notes", "notes_full",
+       "The board holds as many notes as it can: delete one to add another."},
+      // Phrases the user never causes keep the engine's words, without the wrapper.
+      {"story line kind", EngineError("story line kind too long").textForm(), nullptr, "story line kind too long"},
+      {"other failure", EngineError("disk full").textForm(), nullptr, "disk full"},
+      {"capital letter", EngineError("Too many notes").textForm(), nullptr, "Too many notes"},
+  };
+  const UiText french = UiText::load(QLocale("fr"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<QString> refusal = engineRefusalText(english, c.error);
+    EXPECT_EQ(refusal.has_value(), c.key != nullptr);
+    EXPECT_EQ(shownErrorText(english, c.error), QString::fromUtf8(c.expected));
+    if (!c.key) continue;
+    EXPECT_EQ(*refusal, english.text(c.key));
+    const std::optional<QString> translated = engineRefusalText(french, c.error);
+    ASSERT_TRUE(translated);
+    EXPECT_NE(*translated, *refusal) << "the French table has its own words";
+    EXPECT_NE(*translated, QString(c.key));
+  }
+}
+
 TEST(ErrorReport, ACaughtErrorIsJournalledWithTheStackItCarries) {
   ManualClock clock(test::kMarch4);
   ScopedClock scoped(clock);

@@ -23,8 +23,17 @@ TEST(EnginePhrases, TheApplicationLooksForWhatTheEngineWrites) {
       {app::newerProject, engine::kNewerProject}, {app::damagedProject, engine::kDamagedProject},
       {app::lastPage, engine::kLastPage},         {app::emptyPanel, engine::kEmptyPanel},
       {app::invalidSplit, engine::kInvalidSplit}, {app::invalidPanelCount, engine::kInvalidPanelCount},
+      {app::tooManyNotes, engine::kTooManyNotes}, {app::emptyNoteUid, engine::kEmptyNoteUid},
+      {app::emptyStyleName, engine::kEmptyStyleName}, {app::tooManyStyles, engine::kTooManyStyles},
+      {app::castFull, engine::kCastFull}, {app::castEntrySheetsFull, engine::kCastEntrySheetsFull},
+      {app::castNameTooLong, engine::kCastNameTooLong}, {app::castNotesTooLong, engine::kCastNotesTooLong},
+      {app::storyFull, engine::kStoryFull}, {app::storyLineTooLong, engine::kStoryLineTooLong},
+      {app::invalidHandFontId, engine::kInvalidHandFontId}, {app::noSuchHandFont, engine::kNoSuchHandFont},
+      {app::damagedHandFont, engine::kDamagedHandFont}, {app::newerHandFont, engine::kNewerHandFont},
+      {app::handFontFileTooLarge, engine::kHandFontFileTooLarge},
+      {app::handFontWithoutLetters, engine::kHandFontWithoutLetters},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.application, c.engine);
+  for (const Case& c : cases) EXPECT_EQ(c.application, c.engine) << c.engine;
   // The shorter form the application also matches stands inside the engine's phrase.
   EXPECT_NE(std::string_view(engine::kNewerProject).find(app::newerQuvrel), std::string_view::npos);
 }

@@ -2,6 +2,8 @@
 
 #include "core/ui_text.h"
 #include "home/export_model.h"
+#include "home/export_run.h"
+#include "home/home_model.h"
 
 namespace quvrel {
 namespace {
@@ -227,8 +229,8 @@ TEST(ExportModel, AlbumRangeAndItsTargets) {
   m.format = QStringLiteral("pdf");
   EXPECT_EQ(m.summaryText(english()), u"3 pages in one document · PDF");
 
-  EXPECT_EQ(ExportModel::targetLabel(in.projectInfo->pages[0], english()), u"Cover");
-  EXPECT_EQ(ExportModel::targetLabel(in.projectInfo->pages[4], english()), u"Page 5");
+  EXPECT_EQ(m.targetLabel(in.projectInfo->pages[0], english()), u"Cover");
+  EXPECT_EQ(m.targetLabel(in.projectInfo->pages[4], english()), u"Page 5");
 
   m.fromPage = -4;
   m.toPage = 40;
@@ -237,6 +239,45 @@ TEST(ExportModel, AlbumRangeAndItsTargets) {
   m.toPage = 6;
   EXPECT_EQ(m.targets().size(), 1);
   EXPECT_FALSE(m.hasPageBrowser());
+}
+
+// The dialog's caption and the default file name name a page as the album screen does: a
+// drawing's sheets by position (they carry no number), an album's pages by their number.
+TEST(ExportModel, TargetLabelsMatchTheAlbumScreen) {
+  ProjectInfo drawing = projectOf(3);
+  drawing.kind = QStringLiteral("drawing");
+  for (PageInfo& page : drawing.pages) page.number.reset();
+  ProjectInfo album = projectOf(4);
+  album.kind = QStringLiteral("album");
+  album.pages[0].cover = true;
+  album.pages[0].number.reset();
+  for (int i = 1; i < 4; ++i) album.pages[i].number = quint32(i);
+  album.pages[3].number.reset();  // a page inserted later has no number
+
+  const struct {
+    const char* name;
+    const ProjectInfo& project;
+    int index;
+    const char16_t* expected;
+  } cases[] = {
+      {"first sheet of a drawing", drawing, 0, u"Sheet 1"},
+      {"last sheet of a drawing", drawing, 2, u"Sheet 3"},
+      {"album cover", album, 0, u"Cover"},
+      {"first page after the cover", album, 1, u"Page 1"},
+      {"album page without a number", album, 3, u"Page 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExportModelInput in;
+    in.hasProject = true;
+    in.projectInfo = c.project;
+    in.pageId = c.project.pages[c.index].id;
+    const ExportModel m(in);
+    ASSERT_EQ(m.targets().size(), 1);
+    EXPECT_EQ(m.targetLabel(m.targets().first(), english()), c.expected);
+    EXPECT_EQ(m.targetLabel(m.targets().first(), english()), sheetTileText(english(), c.project, c.index).title);
+    EXPECT_EQ(exportDefaultFileName(m, english()), QStringLiteral("Renard - ") + QString::fromUtf16(c.expected));
+  }
 }
 
 TEST(ExportModel, SummaryWithItsSizeEstimate) {

@@ -142,7 +142,7 @@ QScrollArea* HandFontEditor::bodyArea() const { return dialog_ ? dialog_->bodyAr
 
 QWidget* HandFontEditor::part(const QString& key) const { return dialog_ ? dialog_->findChild<QWidget*>(key) : nullptr; }
 
-QString HandFontEditor::shownError(const std::exception_ptr& error) const { return engineMessageOf(quvrel::errorText(error)); }
+QString HandFontEditor::shownError(const std::exception_ptr& error) const { return shownErrorText(texts_, quvrel::errorText(error)); }
 
 void HandFontEditor::showView(HandFontMode view) {
   view_ = view;
