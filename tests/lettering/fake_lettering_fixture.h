@@ -16,6 +16,7 @@
 #include "bridge/wire_writer.h"
 #include "core/journal.h"
 #include "core/ui_text.h"
+#include "lettering/lettering_bar_editor.h"
 #include "lettering/lettering_controller.h"
 #include "lettering/lettering_host.h"
 #include "test_env.h"
@@ -84,6 +85,34 @@ class FakeLetteringTest : public ::testing::Test {
   std::unique_ptr<ScopedJournal> scoped;
   std::unique_ptr<RecordingHost> host;
   std::unique_ptr<LetteringController> lettering;
+};
+
+// The editor as the lettering bar and panel see it, over the recording host.
+class FakeBarEditor : public LetteringBarEditor {
+ public:
+  FakeBarEditor(RecordingHost& host, LetteringController& lettering) : host_(host), lettering_(lettering) {}
+  void onChanged(QObject*, std::function<void()>) override {}
+  const UiText& texts() const override { return host_.uiTexts; }
+  LetteringController& lettering() override { return lettering_; }
+  const QString& currentTool() const override { return host_.tool; }
+  void selectTool(const QString& id) override { host_.selectTool(id); }
+  Panel openPanel() const override { return panel; }
+  void toggleOpenMenu(Panel p) override { panel = panel == p ? Panel::none : p; }
+  quint32 colour() const override { return 0xFF123456u; }
+  void hideLetteringBar() override {
+    closed = true;
+    lettering_.deselect();
+  }
+  bool letteringBarClosed() const override { return closed; }
+  std::optional<QList<StoryLine>> storyLines() const override { return lines; }
+
+  Panel panel = Panel::none;
+  std::optional<QList<StoryLine>> lines;  // none: the open sheet is not an album page
+  bool closed = false;
+
+ private:
+  RecordingHost& host_;
+  LetteringController& lettering_;
 };
 
 }  // namespace quvrel::test

@@ -209,6 +209,9 @@ TEST_F(KeptStylesOnEngine, TheNameDialogDecidesWhatIsKept) {
       continue;
     }
     ASSERT_TRUE(savedWith(++count));
+    // The status comes after the save; the next case compares against it.
+    const QString said = editor->texts().text(QStringLiteral("styles_kept"), {{QStringLiteral("name"), *c.kept}});
+    EXPECT_TRUE(processEventsUntil([&] { return editor->status() == said; }));
     EXPECT_EQ(engineStyleList(project).last().name, *c.kept);
     EXPECT_EQ(bar->stylesMenu()[std::size_t(count - 1)].label, *c.kept) << "the menu shows the name as it is";
   }

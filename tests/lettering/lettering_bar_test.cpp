@@ -81,34 +81,6 @@ TEST(LetteringBarRules, FontGroupsKeepTheListOrder) {
   EXPECT_EQ(g.system[0].name, QStringLiteral("Sys B"));
 }
 
-// The editor's side of the bar, over the fixture's host and controller.
-class FakeBarEditor : public LetteringBarEditor {
- public:
-  FakeBarEditor(RecordingHost& host, LetteringController& lettering) : host_(host), lettering_(lettering) {}
-  void onChanged(QObject*, std::function<void()>) override {}
-  const UiText& texts() const override { return host_.uiTexts; }
-  LetteringController& lettering() override { return lettering_; }
-  const QString& currentTool() const override { return host_.tool; }
-  void selectTool(const QString& id) override { host_.selectTool(id); }
-  Panel openPanel() const override { return panel; }
-  void toggleOpenMenu(Panel p) override { panel = panel == p ? Panel::none : p; }
-  quint32 colour() const override { return 0xFF123456u; }
-  void hideLetteringBar() override {
-    closed = true;
-    lettering_.deselect();
-  }
-  bool letteringBarClosed() const override { return closed; }
-  std::optional<QList<StoryLine>> storyLines() const override { return lines; }
-
-  Panel panel = Panel::none;
-  std::optional<QList<StoryLine>> lines;  // none: the open sheet is not an album page
-  bool closed = false;
-
- private:
-  RecordingHost& host_;
-  LetteringController& lettering_;
-};
-
 LetteringItem bubble(quint64 id, const QString& shape, int tails, double outline = 3.5) {
   LetteringItem item;
   item.id = id;

@@ -88,26 +88,12 @@ TEST(LetteringPanelRules, GradientColourAndPreviewKey) {
   EXPECT_NE(optionTileLookKey(shouted), optionTileLookKey(item));
 }
 
-// The editor's side of the panel, over the fixture's host and controller.
-class PanelEditor : public LetteringBarEditor {
+// The bar's editor with the lettering panel open.
+class PanelEditor : public FakeBarEditor {
  public:
-  PanelEditor(RecordingHost& host, LetteringController& lettering) : host_(host), lettering_(lettering) {}
-  void onChanged(QObject*, std::function<void()>) override {}
-  const UiText& texts() const override { return host_.uiTexts; }
-  LetteringController& lettering() override { return lettering_; }
-  const QString& currentTool() const override { return host_.tool; }
-  void selectTool(const QString& id) override { host_.selectTool(id); }
-  Panel openPanel() const override { return panel; }
-  void toggleOpenMenu(Panel p) override { panel = panel == p ? Panel::none : p; }
-  quint32 colour() const override { return 0xFF123456u; }
-  void hideLetteringBar() override {}
-  bool letteringBarClosed() const override { return false; }
-
-  Panel panel = Panel::bubble;
-
- private:
-  RecordingHost& host_;
-  LetteringController& lettering_;
+  PanelEditor(RecordingHost& host, LetteringController& lettering) : FakeBarEditor(host, lettering) {
+    panel = Panel::bubble;
+  }
 };
 
 LetteringItem bubble(quint64 id, const QString& shape) {
