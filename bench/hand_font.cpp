@@ -40,12 +40,12 @@ const float kNibs[] = {0.025f, 0.04f, 0.06f, 0.09f};
 HandFontSpec drawing() {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> unit(0.f, 1.f);
-  HandFontSpec spec;
-  spec.name = "Banc d'essai";
-  spec.box = {0.1f, 0.38f, 0.76f, 0.96f};
-  spec.measure4 = 0.035f;
-  spec.measure5 = 0.26f;
-  spec.measure6 = 0.006f;
+  HandFontSpec fontDrawing;
+  fontDrawing.name = "Banc d'essai";
+  fontDrawing.box = {0.1f, 0.38f, 0.76f, 0.96f};
+  fontDrawing.measure4 = 0.035f;
+  fontDrawing.measure5 = 0.26f;
+  fontDrawing.measure6 = 0.006f;
   for (int g = 0; g < kGlyphs; ++g) {
     HandGlyph glyph{std::string(1, char(0x21 + g)), {}};
     for (int s = 0; s < kStrokes; ++s) {
@@ -61,17 +61,17 @@ HandFontSpec drawing() {
       }
       glyph.strokes.push_back(std::move(stroke));
     }
-    spec.glyphs.push_back(std::move(glyph));
+    fontDrawing.glyphs.push_back(std::move(glyph));
   }
-  return spec;
+  return fontDrawing;
 }
 
 // Qt's side of the build: every stroke stroked with a round pen, the strokes of a glyph united;
 // the glyphs spread over as many threads as the engine's build uses.
-std::size_t qtOutlines(const HandFontSpec& spec) {
-  std::vector<std::size_t> counts(spec.glyphs.size());
-  parallelFor(int(spec.glyphs.size()), [&](int i) {
-    const HandGlyph& g = spec.glyphs[std::size_t(i)];
+std::size_t qtOutlines(const HandFontSpec& fontDrawing) {
+  std::vector<std::size_t> counts(fontDrawing.glyphs.size());
+  parallelFor(int(fontDrawing.glyphs.size()), [&](int i) {
+    const HandGlyph& g = fontDrawing.glyphs[std::size_t(i)];
     QPainterPath glyph;
     for (const GlyphStroke& s : g.strokes) {
       QPainterPath spine(QPointF(s.points[0], s.points[1]));
@@ -100,9 +100,9 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
-  const HandFontSpec spec = drawing();
+  const HandFontSpec fontDrawing = drawing();
   std::size_t points = 0;
-  for (const HandGlyph& g : spec.glyphs)
+  for (const HandGlyph& g : fontDrawing.glyphs)
     for (const GlyphStroke& s : g.strokes) points += s.points.size() / 2;
   std::printf("hand-made font: %d glyphs, %d strokes each, %zu pen points, nibs 0.025/0.04/0.06/0.09 em\n", kGlyphs,
               kStrokes, points);
@@ -113,14 +113,14 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kRuns; ++run) {
     QElapsedTimer t;
     t.start();
-    engineBuildHandFont(folder, "banc-1", spec);
+    engineBuildHandFont(folder, "banc-1", fontDrawing);
     build.push_back(quvrel::bench::ms(t.nsecsElapsed()));
     fileSize = QFileInfo(dir.filePath(QStringLiteral("fonts/banc-1.ttf"))).size();
     t.restart();
-    handfont::makeFontFile(spec, QStringLiteral("hand-banc-1-1"));
+    handfont::makeFontFile(fontDrawing, QStringLiteral("hand-banc-1-1"));
     making.push_back(quvrel::bench::ms(t.nsecsElapsed()));
     t.restart();
-    qtElements = qtOutlines(spec);
+    qtElements = qtOutlines(fontDrawing);
     qt.push_back(quvrel::bench::ms(t.nsecsElapsed()));
   }
   std::printf("build (225: outlines, TrueType file written aside and renamed, font registered), %d threads: median "
@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < kPhraseRuns; ++run) {
     QElapsedTimer t;
     t.start();
-    bytes = engineHandFontSample(spec, forty, 46, 520, 76, int(0xFF101010u)).size();
+    bytes = engineHandFontSample(fontDrawing, forty, 46, 520, 76, int(0xFF101010u)).size();
     sample.push_back(quvrel::bench::ms(t.nsecsElapsed()));
     t.restart();
     QImage image(520, 76, QImage::Format_RGBA8888_Premultiplied);

@@ -513,23 +513,23 @@ QWidget* NewProjectDialog::buildFormatStep() {
   rtlChip_ = new ToggleChip(t(QStringLiteral("np_reading_rtl")), {}, false, [self] { if (self) self->setRightToLeft(true); });
   layout->addWidget(new LabelledField(t(QStringLiteral("np_reading")), QString(), std::vector<QWidget*>{ltrChip_, rtlChip_}, WrapGaps{}));
 
-  struct MarginSpec {
+  struct MarginField {
     const char* key;
     double maximum;
   };
-  const MarginSpec specs[] = {{"np_margin", NewProjectState::kMaxMarginMm},
+  const MarginField marginFields[] = {{"np_margin", NewProjectState::kMaxMarginMm},
                               {"np_gutter", NewProjectState::kMaxGutterMm},
                               {"np_bleed", NewProjectState::kMaxBleedMm}};
   std::vector<QWidget*> marginBoxes;
   for (int i = 0; i < 3; ++i) {
-    auto* stepper = new NumberStepper({0, 0, specs[i].maximum, QStringLiteral("mm"), false, [self, i](double v) {
+    auto* stepper = new NumberStepper({0, 0, marginFields[i].maximum, QStringLiteral("mm"), false, [self, i](double v) {
                                          if (!self) return;
                                          const AlbumValues& now = self->state_.values;
                                          self->setMargins(i == 0 ? v : now.marginMm, i == 1 ? v : now.gutterMm,
                                                           i == 2 ? v : now.bleedMm);
                                        }});
     margins_.push_back(stepper);
-    marginBoxes.push_back(captioned(t(QString::fromLatin1(specs[i].key)), stepper));
+    marginBoxes.push_back(captioned(t(QString::fromLatin1(marginFields[i].key)), stepper));
   }
   layout->addWidget(new LabelledField(t(QStringLiteral("np_margins")), QString(), marginBoxes, WrapGaps{16, 8}));
   layout->addStretch(1);

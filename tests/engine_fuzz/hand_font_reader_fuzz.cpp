@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   put(folder() + "/handfonts/f-1.json", bytes);
   put(folder() + "/fonts/f-1.ttf", bytes);
   try {
-    const HandFontSpec spec = handfont::readDrawing(folder(), "f-1");
-    handfont::checkDrawing(spec);
-    handfont::renderPhrase(spec, "Aa b", 24, 96, 32, 0xFF000000u);
-    handfont::makeFontFile(spec, QStringLiteral("hand-f-1-1"));
+    const HandFontSpec fontDrawing = handfont::readDrawing(folder(), "f-1");
+    handfont::checkDrawing(fontDrawing);
+    handfont::renderPhrase(fontDrawing, "Aa b", 24, 96, 32, 0xFF000000u);
+    handfont::makeFontFile(fontDrawing, QStringLiteral("hand-f-1-1"));
   } catch (const EngineError&) {
   }
   try {

@@ -41,14 +41,14 @@ inline HandGlyph penLetter(const std::string& c) {
 
 // A drawing of the letters of `characters` (each once), with the new font's guides and measures.
 inline HandFontSpec penFont(const std::string& name, const std::vector<std::string>& characters) {
-  HandFontSpec spec;
-  spec.name = name;
-  spec.box = {0.1f, 0.38f, 0.76f, 0.96f};
-  spec.measure4 = 0.035f;
-  spec.measure5 = 0.26f;
-  spec.measure6 = 0.006f;
-  for (const std::string& c : characters) spec.glyphs.push_back(penLetter(c));
-  return spec;
+  HandFontSpec fontDrawing;
+  fontDrawing.name = name;
+  fontDrawing.box = {0.1f, 0.38f, 0.76f, 0.96f};
+  fontDrawing.measure4 = 0.035f;
+  fontDrawing.measure5 = 0.26f;
+  fontDrawing.measure6 = 0.006f;
+  for (const std::string& c : characters) fontDrawing.glyphs.push_back(penLetter(c));
+  return fontDrawing;
 }
 
 inline const std::vector<std::string>& bonjourLetters() {

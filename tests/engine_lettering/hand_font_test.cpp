@@ -221,8 +221,8 @@ TEST(HandFontBuild, ARebuildNamesTheFileAnew) {
 TEST(HandFontBuild, ABubbleInTheFontShowsItsRebuiltLetters) {
   const std::string folder = freshFolder();
   const std::string id = handfont::newFontId(folder, "Bulle main");
-  HandFontSpec spec = penFont("Bulle main", {"o"});
-  engineBuildHandFont(folder, id, spec);
+  HandFontSpec fontDrawing = penFont("Bulle main", {"o"});
+  engineBuildHandFont(folder, id, fontDrawing);
   const auto sheet = test::plainSheet(1200, 900);
   const std::uint64_t bubble = engineAddBubble(sheet, "speech", 100, 100, 900, 600);
   LetteringItem item = test::itemOf(sheet, bubble);
@@ -233,8 +233,8 @@ TEST(HandFontBuild, ABubbleInTheFontShowsItsRebuiltLetters) {
   EXPECT_EQ(sheet->lettering().picture(bubble), before);
   const std::vector<std::uint8_t> sample = renderFontSample("Bulle main", "oo", 60, 300, 100, 0xFF000000u);
 
-  spec.glyphs[0].strokes = {penRing(0.4f, 0.57f, 0.08f, 0.09f)};
-  engineBuildHandFont(folder, id, spec);
+  fontDrawing.glyphs[0].strokes = {penRing(0.4f, 0.57f, 0.08f, 0.09f)};
+  engineBuildHandFont(folder, id, fontDrawing);
   EXPECT_NE(renderFontSample("Bulle main", "oo", 60, 300, 100, 0xFF000000u), sample);
   EXPECT_NE(sheet->lettering().picture(bubble), before);
   engineDeleteHandFont(folder, id, "");
@@ -250,7 +250,7 @@ TEST(HandFontBuild, RefusesADrawingNoFontCanBeMadeOf) {
   noNib.glyphs[0].strokes[0].nib = 0;
   struct Case {
     const char* name;
-    HandFontSpec spec;
+    HandFontSpec fontDrawing;
     std::string failure;
   };
   const Case cases[] = {
@@ -260,7 +260,7 @@ TEST(HandFontBuild, RefusesADrawingNoFontCanBeMadeOf) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(failureOf([&] { engineBuildHandFont(folder, "f-1", c.spec); }), c.failure);
+    EXPECT_EQ(failureOf([&] { engineBuildHandFont(folder, "f-1", c.fontDrawing); }), c.failure);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/fonts/f-1.ttf")));
   }
   // Saving the drawing without any stroke is fine; building it is not.
@@ -282,13 +282,13 @@ TEST(HandFontStore, RefusesIdsThatAreNoPlainFileName) {
   const auto before = treeOf(root);
   const std::string ids[] = {"../x", "CON", "a.", "", "..", ".x", "a..b", "a/b", "a\\b", std::string("a\0b", 3),
                              "con.txt", "COM1", "lpt9", "a b", "é", std::string(65, 'a'), "../../x"};
-  const HandFontSpec spec = penFont("Nom", {"A"});
+  const HandFontSpec fontDrawing = penFont("Nom", {"A"});
   for (const std::string& id : ids) {
     SCOPED_TRACE("id \"" + id + "\"");
     EXPECT_EQ(failureOf([&] { engineDeleteHandFont(folder, id, "Nom"); }), errors::kInvalidHandFontId);
     EXPECT_EQ(failureOf([&] { engineReadHandFont(folder, id); }), errors::kInvalidHandFontId);
-    EXPECT_EQ(failureOf([&] { engineSaveHandFontSpec(folder, id, spec); }), errors::kInvalidHandFontId);
-    EXPECT_EQ(failureOf([&] { engineBuildHandFont(folder, id, spec); }), errors::kInvalidHandFontId);
+    EXPECT_EQ(failureOf([&] { engineSaveHandFontSpec(folder, id, fontDrawing); }), errors::kInvalidHandFontId);
+    EXPECT_EQ(failureOf([&] { engineBuildHandFont(folder, id, fontDrawing); }), errors::kInvalidHandFontId);
   }
   EXPECT_EQ(treeOf(root), before);
   // Tokens that are plain file names pass.
@@ -323,13 +323,13 @@ TEST(HandFontStore, NewIdsAreSlugsWithASuffix) {
 // The drawing comes back exactly as saved, and the list reports it.
 TEST(HandFontStore, SavedDrawingReadsBackAndIsListed) {
   const std::string folder = freshFolder();
-  HandFontSpec spec = penFont("Écriture", {"A", "é", "o"});
-  spec.glyphs.push_back({"z", {}});  // a character with an empty stroke list
-  spec.box = {0.12f, 0.4f, 0.74f, 0.95f};
-  spec.measure4 = 0.041f;
-  spec.glyphs[0].strokes[0].points = {0.1f, 0.2f, 0.30000001f, 1.0f / 3.0f};
-  engineSaveHandFontSpec(folder, "ecriture-1", spec);
-  EXPECT_EQ(engineReadHandFont(folder, "ecriture-1"), spec);
+  HandFontSpec fontDrawing = penFont("Écriture", {"A", "é", "o"});
+  fontDrawing.glyphs.push_back({"z", {}});  // a character with an empty stroke list
+  fontDrawing.box = {0.12f, 0.4f, 0.74f, 0.95f};
+  fontDrawing.measure4 = 0.041f;
+  fontDrawing.glyphs[0].strokes[0].points = {0.1f, 0.2f, 0.30000001f, 1.0f / 3.0f};
+  engineSaveHandFontSpec(folder, "ecriture-1", fontDrawing);
+  EXPECT_EQ(engineReadHandFont(folder, "ecriture-1"), fontDrawing);
 
   engineSaveHandFontSpec(folder, "autre-2", penFont("autre", {"B"}));
   const std::vector<HandFontEntry> list = engineHandFontList(folder);
@@ -380,9 +380,9 @@ TEST(HandFontStore, OversizedAndDamagedFilesAreNotRead) {
 // The phrase in the drawing's own strokes: ink where letters are drawn, in the colour asked,
 // nothing for characters not drawn.
 TEST(HandFontSample, SetsThePhraseInTheStrokes) {
-  const HandFontSpec spec = penFont("Ma main", bonjourLetters());
+  const HandFontSpec fontDrawing = penFont("Ma main", bonjourLetters());
   const int w = 520, h = 76;
-  const std::vector<std::uint8_t> line = engineHandFontSample(spec, "Bonjour", 46, w, h, 0xFF2040C0);
+  const std::vector<std::uint8_t> line = engineHandFontSample(fontDrawing, "Bonjour", 46, w, h, 0xFF2040C0);
   ASSERT_EQ(line.size(), std::size_t(w * h * 4));
   int ink = 0, minX = w, maxX = 0;
   for (int y = 0; y < h; ++y)
@@ -401,14 +401,14 @@ TEST(HandFontSample, SetsThePhraseInTheStrokes) {
   // Seven letters of about half an em and their side bearings.
   EXPECT_GT(maxX - minX, 120);
 
-  const std::vector<std::uint8_t> undrawn = engineHandFontSample(spec, "zzz", 46, w, h, 0xFF000000);
+  const std::vector<std::uint8_t> undrawn = engineHandFontSample(fontDrawing, "zzz", 46, w, h, 0xFF000000);
   EXPECT_TRUE(std::all_of(undrawn.begin(), undrawn.end(), [](std::uint8_t v) { return v == 0; }));
   // A long phrase is made smaller to fit the card.
-  const std::vector<std::uint8_t> card = engineHandFontSample(spec, std::string(40, 'o'), 18, 134, 56, 0xFF000000);
+  const std::vector<std::uint8_t> card = engineHandFontSample(fontDrawing, std::string(40, 'o'), 18, 134, 56, 0xFF000000);
   ASSERT_EQ(card.size(), std::size_t(134 * 56 * 4));
   for (int y = 0; y < 56; ++y) EXPECT_EQ(card[std::size_t(y * 134 + 133) * 4 + 3], 0) << "ink cut at the edge";
-  EXPECT_TRUE(engineHandFontSample(spec, "Bonjour", 46, 0, 76, 0xFF000000).empty());
-  EXPECT_TRUE(engineHandFontSample(spec, "Bonjour", 46, 5000, 76, 0xFF000000).empty());
+  EXPECT_TRUE(engineHandFontSample(fontDrawing, "Bonjour", 46, 0, 76, 0xFF000000).empty());
+  EXPECT_TRUE(engineHandFontSample(fontDrawing, "Bonjour", 46, 5000, 76, 0xFF000000).empty());
 }
 
 // The outline code on its own: a dot is a disc, crossing strokes are one shape, a ring keeps

@@ -183,11 +183,11 @@ TEST_F(HandFontEditorTest, SavingTwiceReusesTheIdAlsoAfterAFailedList) {
     bridge::WireReader r(reinterpret_cast<const std::uint8_t*>(saved.bytes.constData()), saved.bytes.size());
     r.readText();
     r.readText();
-    const HandFontSpec spec = HandFontSpec::decode(r);
-    EXPECT_EQ(spec.name, QStringLiteral("Ma main")) << "trimmed";
-    ASSERT_EQ(spec.glyphs.size(), 1);
-    EXPECT_EQ(spec.glyphs[0].character, QStringLiteral("A"));
-    EXPECT_EQ(spec.glyphs[0].strokes[0].points.size(), 6);
+    const HandFontSpec fontDrawing = HandFontSpec::decode(r);
+    EXPECT_EQ(fontDrawing.name, QStringLiteral("Ma main")) << "trimmed";
+    ASSERT_EQ(fontDrawing.glyphs.size(), 1);
+    EXPECT_EQ(fontDrawing.glyphs[0].character, QStringLiteral("A"));
+    EXPECT_EQ(fontDrawing.glyphs[0].strokes[0].points.size(), 6);
     EXPECT_FALSE(editor->changed());
     EXPECT_FALSE(editor->busy());
   }

@@ -65,16 +65,16 @@ truetype::Glyph missingGlyph(const TypeSetting& t) {
 
 }  // namespace
 
-TypeSetting typeSettingOf(const HandFontSpec& spec) {
+TypeSetting typeSettingOf(const HandFontSpec& fontDrawing) {
   TypeSetting t;
-  t.capLine = finiteOr(spec.box.value1, 0.1, 0.0, 0.9);
-  t.xLine = finiteOr(spec.box.value2, 0.38, 0.0, 0.95);
-  t.baseline = finiteOr(spec.box.value3, 0.76, 0.3, 1.0);
+  t.capLine = finiteOr(fontDrawing.box.value1, 0.1, 0.0, 0.9);
+  t.xLine = finiteOr(fontDrawing.box.value2, 0.38, 0.0, 0.95);
+  t.baseline = finiteOr(fontDrawing.box.value3, 0.76, 0.3, 1.0);
   t.capLine = std::min(t.capLine, t.baseline);
   t.xLine = std::min(t.xLine, t.baseline);
-  t.sideBearing = finiteOr(spec.measure4, 0.035, 0.0, 0.5);
-  t.space = finiteOr(spec.measure5, 0.26, 0.02, 2.0);
-  t.mergeDistance = finiteOr(spec.measure6, 0.006, 0.0, 0.05);
+  t.sideBearing = finiteOr(fontDrawing.measure4, 0.035, 0.0, 0.5);
+  t.space = finiteOr(fontDrawing.measure5, 0.26, 0.02, 2.0);
+  t.mergeDistance = finiteOr(fontDrawing.measure6, 0.006, 0.0, 0.05);
   return t;
 }
 
@@ -110,8 +110,8 @@ std::optional<char32_t> codePointOf(const std::string& character) {
   return c;
 }
 
-BuiltFont makeFontFile(const HandFontSpec& spec, const QString& family, const OutlineSettings& settings) {
-  const TypeSetting t = typeSettingOf(spec);
+BuiltFont makeFontFile(const HandFontSpec& fontDrawing, const QString& family, const OutlineSettings& settings) {
+  const TypeSetting t = typeSettingOf(fontDrawing);
   OutlineSettings outline = settings;
   outline.mergeDistance = t.mergeDistance;
 
@@ -120,7 +120,7 @@ BuiltFont makeFontFile(const HandFontSpec& spec, const QString& family, const Ou
   std::vector<char32_t> codes;
   std::set<char32_t> seen;
   std::set<std::string> withStrokes;
-  for (const HandGlyph& g : spec.glyphs) {
+  for (const HandGlyph& g : fontDrawing.glyphs) {
     bool inked = false;
     for (const GlyphStroke& s : g.strokes) inked = inked || s.points.size() >= 2;
     if (!inked) continue;

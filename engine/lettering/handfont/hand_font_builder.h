@@ -23,7 +23,7 @@ struct TypeSetting {
   double space = 0.26;
   double mergeDistance = 0.006;
 };
-TypeSetting typeSettingOf(const HandFontSpec& spec);
+TypeSetting typeSettingOf(const HandFontSpec& fontDrawing);
 
 // The strokes of one glyph as the outline code takes them.
 std::vector<PenStroke> penStrokesOf(const HandGlyph& glyph);
@@ -49,6 +49,6 @@ struct BuiltFont {
 
 // The TrueType file of the drawing under `family`: a glyph for every character drawn, a space
 // (also for the no-break spaces), and the box shown for characters the font lacks.
-BuiltFont makeFontFile(const HandFontSpec& spec, const QString& family, const OutlineSettings& outline = {});
+BuiltFont makeFontFile(const HandFontSpec& fontDrawing, const QString& family, const OutlineSettings& outline = {});
 
 }  // namespace quvrel::engine::handfont

@@ -95,9 +95,9 @@ double shortest(float v) {
   return std::strtod(buffer, nullptr);
 }
 
-Json drawingJson(const HandFontSpec& spec) {
+Json drawingJson(const HandFontSpec& fontDrawing) {
   Json glyphs = Json::array();
-  for (const HandGlyph& g : spec.glyphs) {
+  for (const HandGlyph& g : fontDrawing.glyphs) {
     Json strokes = Json::array();
     for (const GlyphStroke& s : g.strokes) {
       Json points = Json::array();
@@ -107,10 +107,10 @@ Json drawingJson(const HandFontSpec& spec) {
     glyphs.push_back(Json{{"character", g.character}, {"strokes", std::move(strokes)}});
   }
   return Json{{"format", kFormat},
-              {"name", spec.name},
-              {"box", Json::array({shortest(spec.box.value1), shortest(spec.box.value2), shortest(spec.box.value3),
-                                   shortest(spec.box.value4)})},
-              {"measures", Json::array({shortest(spec.measure4), shortest(spec.measure5), shortest(spec.measure6)})},
+              {"name", fontDrawing.name},
+              {"box", Json::array({shortest(fontDrawing.box.value1), shortest(fontDrawing.box.value2), shortest(fontDrawing.box.value3),
+                                   shortest(fontDrawing.box.value4)})},
+              {"measures", Json::array({shortest(fontDrawing.measure4), shortest(fontDrawing.measure5), shortest(fontDrawing.measure6)})},
               {"glyphs", std::move(glyphs)}};
 }
 
@@ -126,14 +126,14 @@ HandFontSpec drawingOf(const QByteArray& bytes) {
   const auto format = j.find("format");
   if (format == j.end() || !format->is_number_integer()) fail(errors::kDamagedHandFont);
   if (format->get<long long>() > kFormat) fail(errors::kNewerHandFont);
-  HandFontSpec spec;
-  if (auto it = j.find("name"); it != j.end() && it->is_string()) spec.name = it->get<std::string>();
+  HandFontSpec fontDrawing;
+  if (auto it = j.find("name"); it != j.end() && it->is_string()) fontDrawing.name = it->get<std::string>();
   const Json& box = j.value("box", Json::array());
-  spec.box = {realAt(box, 0, 0.1f), realAt(box, 1, 0.38f), realAt(box, 2, 0.76f), realAt(box, 3, 0.96f)};
+  fontDrawing.box = {realAt(box, 0, 0.1f), realAt(box, 1, 0.38f), realAt(box, 2, 0.76f), realAt(box, 3, 0.96f)};
   const Json& measures = j.value("measures", Json::array());
-  spec.measure4 = realAt(measures, 0, 0.035f);
-  spec.measure5 = realAt(measures, 1, 0.26f);
-  spec.measure6 = realAt(measures, 2, 0.006f);
+  fontDrawing.measure4 = realAt(measures, 0, 0.035f);
+  fontDrawing.measure5 = realAt(measures, 1, 0.26f);
+  fontDrawing.measure6 = realAt(measures, 2, 0.006f);
   const auto glyphs = j.find("glyphs");
   if (glyphs == j.end() || !glyphs->is_array()) fail(errors::kDamagedHandFont);
   for (const Json& g : *glyphs) {
@@ -151,9 +151,9 @@ HandFontSpec drawingOf(const QByteArray& bytes) {
       if (!(stroke.nib > 0) || !std::isfinite(stroke.nib) || stroke.points.empty()) continue;
       glyph.strokes.push_back(std::move(stroke));
     }
-    spec.glyphs.push_back(std::move(glyph));
+    fontDrawing.glyphs.push_back(std::move(glyph));
   }
-  return spec;
+  return fontDrawing;
 }
 
 bool inked(const HandGlyph& g) {
@@ -280,15 +280,15 @@ std::string newFontId(const std::string& folder, const std::string& name) {
   fail(errors::kCannotWriteHandFont);
 }
 
-void checkDrawing(const HandFontSpec& spec) {
-  if (spec.name.size() > kMaxNameBytes) fail(errors::kInvalidHandFontDrawing, "the name is too long");
-  if (spec.glyphs.size() > kMaxGlyphs) fail(errors::kInvalidHandFontDrawing, "too many glyphs");
-  const float measures[] = {spec.box.value1, spec.box.value2, spec.box.value3, spec.box.value4,
-                            spec.measure4,   spec.measure5,   spec.measure6};
+void checkDrawing(const HandFontSpec& fontDrawing) {
+  if (fontDrawing.name.size() > kMaxNameBytes) fail(errors::kInvalidHandFontDrawing, "the name is too long");
+  if (fontDrawing.glyphs.size() > kMaxGlyphs) fail(errors::kInvalidHandFontDrawing, "too many glyphs");
+  const float measures[] = {fontDrawing.box.value1, fontDrawing.box.value2, fontDrawing.box.value3, fontDrawing.box.value4,
+                            fontDrawing.measure4,   fontDrawing.measure5,   fontDrawing.measure6};
   for (float v : measures)
     if (!std::isfinite(v)) fail(errors::kInvalidHandFontDrawing, "a measure is not a number");
   std::size_t values = 0;
-  for (const HandGlyph& g : spec.glyphs) {
+  for (const HandGlyph& g : fontDrawing.glyphs) {
     if (g.character.empty() || g.character.size() > kMaxCharacterBytes)
       fail(errors::kInvalidHandFontDrawing, "a glyph has no character");
     if (g.strokes.size() > kMaxStrokesPerGlyph) fail(errors::kInvalidHandFontDrawing, "too many strokes");
@@ -322,10 +322,10 @@ std::vector<HandFontEntry> listFonts(const std::string& folder) {
     entry.id = id;
     entry.built = fs::exists(fontPath(folder, id), ec);
     try {
-      const HandFontSpec spec = drawingOf(readCapped(e.path()).value_or(QByteArray()));
-      entry.name = spec.name;
+      const HandFontSpec fontDrawing = drawingOf(readCapped(e.path()).value_or(QByteArray()));
+      entry.name = fontDrawing.name;
       std::set<std::string> seen;
-      for (const HandGlyph& g : spec.glyphs)
+      for (const HandGlyph& g : fontDrawing.glyphs)
         if (inked(g) && seen.insert(g.character).second) {
           ++entry.written;
           entry.text4 += g.character;
@@ -350,17 +350,17 @@ HandFontSpec readDrawing(const std::string& folder, const std::string& id) {
   return drawingOf(*bytes);
 }
 
-void saveDrawing(const std::string& folder, const std::string& id, const HandFontSpec& spec) {
+void saveDrawing(const std::string& folder, const std::string& id, const HandFontSpec& fontDrawing) {
   checkFontId(id);
-  checkDrawing(spec);
-  const std::string text = drawingJson(spec).dump();
+  checkDrawing(fontDrawing);
+  const std::string text = drawingJson(fontDrawing).dump();
   writeAside(drawingPath(folder, id), QByteArray(text.data(), qsizetype(text.size())));
 }
 
-HandFontSaveResult buildFont(const std::string& folder, const std::string& id, const HandFontSpec& spec) {
+HandFontSaveResult buildFont(const std::string& folder, const std::string& id, const HandFontSpec& fontDrawing) {
   checkFontId(id);
-  checkDrawing(spec);
-  if (std::none_of(spec.glyphs.begin(), spec.glyphs.end(), inked)) fail(errors::kHandFontWithoutLetters);
+  checkDrawing(fontDrawing);
+  if (std::none_of(fontDrawing.glyphs.begin(), fontDrawing.glyphs.end(), inked)) fail(errors::kHandFontWithoutLetters);
   const fs::path target = fontPath(folder, id);
   // A family never used before in this run, nor by the file being replaced (which the
   // application may have loaded already).
@@ -378,11 +378,11 @@ HandFontSaveResult buildFont(const std::string& folder, const std::string& id, c
     serial = r.counter;
   }
   const QString family = QStringLiteral("hand-%1-%2").arg(QString::fromStdString(id)).arg(serial);
-  const BuiltFont built = makeFontFile(spec, family);
-  saveDrawing(folder, id, spec);
+  const BuiltFont built = makeFontFile(fontDrawing, family);
+  saveDrawing(folder, id, fontDrawing);
   writeAside(target, built.file);
-  registerForLettering(id, spec.name, built.file);
-  return {spec.name, family.toStdString(), built.missing};
+  registerForLettering(id, fontDrawing.name, built.file);
+  return {fontDrawing.name, family.toStdString(), built.missing};
 }
 
 void deleteFont(const std::string& folder, const std::string& id) {

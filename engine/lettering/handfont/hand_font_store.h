@@ -27,15 +27,15 @@ void checkFontId(const std::string& id);
 std::string newFontId(const std::string& folder, const std::string& name);
 // Throws EngineError(kInvalidHandFontDrawing: …) for a drawing no font can be made of: values
 // that are not numbers, a non-positive nib, or beyond the sizes an editor makes.
-void checkDrawing(const HandFontSpec& spec);
+void checkDrawing(const HandFontSpec& fontDrawing);
 
 std::vector<HandFontEntry> listFonts(const std::string& folder);
 HandFontSpec readDrawing(const std::string& folder, const std::string& id);
-void saveDrawing(const std::string& folder, const std::string& id, const HandFontSpec& spec);
+void saveDrawing(const std::string& folder, const std::string& id, const HandFontSpec& fontDrawing);
 // Saves the drawing and builds its font file; the font is then also known to lettering. The
 // result is the font's name, the family of the file's name table ("hand-<id>-<n>") and the
 // characters of the glyph set not drawn.
-HandFontSaveResult buildFont(const std::string& folder, const std::string& id, const HandFontSpec& spec);
+HandFontSaveResult buildFont(const std::string& folder, const std::string& id, const HandFontSpec& fontDrawing);
 void deleteFont(const std::string& folder, const std::string& id);
 // Makes every built font of the folder known to lettering; a font that cannot be read is left
 // out. Answers the lettering families, in the order of the ids.

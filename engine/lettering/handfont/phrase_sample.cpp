@@ -26,15 +26,15 @@ struct SetGlyph {
 
 }  // namespace
 
-std::vector<std::uint8_t> renderPhrase(const HandFontSpec& spec, const std::string& phrase, float size, int width,
+std::vector<std::uint8_t> renderPhrase(const HandFontSpec& fontDrawing, const std::string& phrase, float size, int width,
                                        int height, std::uint32_t colour) {
   if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return {};
-  checkDrawing(spec);
-  const TypeSetting t = typeSettingOf(spec);
+  checkDrawing(fontDrawing);
+  const TypeSetting t = typeSettingOf(fontDrawing);
   const QList<uint> text = QString::fromStdString(phrase).toUcs4();
   const std::set<char32_t> used(text.begin(), text.end());
   std::map<char32_t, SetGlyph> glyphs;
-  for (const HandGlyph& g : spec.glyphs) {
+  for (const HandGlyph& g : fontDrawing.glyphs) {
     const auto code = codePointOf(g.character);
     if (!code || !used.count(*code) || glyphs.count(*code)) continue;
     SetGlyph set;

@@ -14,7 +14,7 @@ namespace quvrel::engine::handfont {
 // line at the left, a card centres it; a phrase too wide is made smaller to fit. Characters not
 // drawn leave a space. Straight RGBA, rows from the top; empty for a card of no size or beyond
 // 4096 on a side. Throws EngineError for a drawing checkDrawing refuses.
-std::vector<std::uint8_t> renderPhrase(const HandFontSpec& spec, const std::string& phrase, float size, int width,
+std::vector<std::uint8_t> renderPhrase(const HandFontSpec& fontDrawing, const std::string& phrase, float size, int width,
                                        int height, std::uint32_t colour);
 
 }  // namespace quvrel::engine::handfont
